@@ -1,0 +1,13 @@
+#include <HubCore/Bundle/BundleInfo.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brimvale"));
+    QApplication::setApplicationVersion(HubCore::BundleInfo::version());
+    QApplication::setDesktopFileName(HubCore::BundleInfo::identifier());
+    QApplication::setQuitOnLastWindowClosed(false);
+    return QApplication::exec();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <HubCore/Module/HubPermission.h>
+#include <HubCore/Module/OperatingSystemVersion.h>
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace HubCore {
+
+// The contract of every feature module. Modules live on the main thread for the whole process.
+// The registry never overlaps start() and stop() of one module, but may start a module that
+// runs or stop one that is stopped: modules treat those as doing nothing.
+class HubModule : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void()>;
+
+    explicit HubModule(QObject* parent = nullptr) : QObject(parent) {}
+    ~HubModule() override = default;
+
+    virtual QString id() const = 0;
+    virtual QString displayName() const = 0;
+    virtual QString summary() const = 0;
+    virtual QString systemImage() const = 0;
+    virtual QColor tint() const = 0;
+    virtual OperatingSystemVersion minimumOS() const = 0;
+    virtual QList<HubPermission> requiredPermissions() const = 0;
+
+    // Set by the registry only.
+    bool isEnabled() const { return m_isEnabled; }
+    void setEnabled(bool enabled) { m_isEnabled = enabled; }
+
+    // Begin or end the module's work; call `done` exactly once when finished (never fails).
+    virtual void start(Done done) = 0;
+    virtual void stop(Done done) = 0;
+
+    virtual bool hasCompactIndicator() const { return true; }
+    // The indicator for the compact strip at this moment, or nullptr for none.
+    virtual QWidget* compactView(QWidget* parent) = 0;
+    virtual QWidget* expandedView(QWidget* parent) = 0;
+    virtual QWidget* settingsView(QWidget* parent) = 0;
+
+    bool isSupportedOnThisOS() const { return ProcessInfo::isOperatingSystemAtLeast(minimumOS()); }
+
+private:
+    bool m_isEnabled = false;
+};
+
+// The optional second contract of a module that accepts files dropped on the island.
+class FileDropReceiving {
+public:
+    virtual ~FileDropReceiving() = default;
+    // True when the module took at least one of the files.
+    virtual bool receiveFiles(const QList<QUrl>& urls) = 0;
+};
+
+} // namespace HubCore

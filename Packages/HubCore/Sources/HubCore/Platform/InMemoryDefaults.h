@@ -1,0 +1,30 @@
+#pragma once
+
+#include <HubCore/Platform/UserDefaults.h>
+
+#include <QHash>
+
+namespace HubCore {
+
+// Defaults kept only in memory: previews, and tests that need a store without a file.
+class InMemoryDefaults final : public UserDefaults {
+    Q_OBJECT
+public:
+    using UserDefaults::UserDefaults;
+
+    std::optional<Value> value(const QString& key) const override;
+    void setValue(const QString& key, const Value& value) override;
+    void remove(const QString& key) override;
+    bool contains(const QString& key) const override;
+    QStringList keys() const override;
+    void copyRawValue(const QString& from, const QString& to) override;
+
+    // How many writes (sets and removals) the store has taken; lets tests check that a read wrote nothing.
+    int writeCount() const { return m_writes; }
+
+private:
+    QHash<QString, Value> m_values;
+    int m_writes = 0;
+};
+
+} // namespace HubCore

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace HubCore {
+
+// A typed key-value store for settings. An absent key and a key holding a value of another
+// type both read as "no value" from the typed getters, so callers fall back to their default.
+class UserDefaults : public QObject {
+    Q_OBJECT
+public:
+    using Value = std::variant<bool, std::int64_t, double, QString, QStringList, QByteArray>;
+
+    explicit UserDefaults(QObject* parent = nullptr) : QObject(parent) {}
+    ~UserDefaults() override = default;
+
+    virtual std::optional<Value> value(const QString& key) const = 0;
+    virtual void setValue(const QString& key, const Value& value) = 0;
+    virtual void remove(const QString& key) = 0;
+    virtual bool contains(const QString& key) const = 0;
+    virtual QStringList keys() const = 0;
+    // Copies whatever is stored under `from`, also a value no typed getter can read.
+    virtual void copyRawValue(const QString& from, const QString& to) = 0;
+
+    std::optional<bool> boolValue(const QString& key) const;
+    // Integral numbers only: 2.5 is not an integer.
+    std::optional<std::int64_t> integerValue(const QString& key) const;
+    // Any finite number, integral or not.
+    std::optional<double> doubleValue(const QString& key) const;
+    std::optional<QString> stringValue(const QString& key) const;
+    // A list whose every element is a string.
+    std::optional<QStringList> stringListValue(const QString& key) const;
+    std::optional<QByteArray> dataValue(const QString& key) const;
+
+    void setBool(const QString& key, bool v) { setValue(key, Value{v}); }
+    void setInteger(const QString& key, std::int64_t v) { setValue(key, Value{v}); }
+    void setDouble(const QString& key, double v) { setValue(key, Value{v}); }
+    void setString(const QString& key, const QString& v) { setValue(key, Value{v}); }
+    void setStringList(const QString& key, const QStringList& v) { setValue(key, Value{v}); }
+    void setData(const QString& key, const QByteArray& v) { setValue(key, Value{v}); }
+
+    // Before the first write over a stored value that could not be read, call this: it copies
+    // the raw value to "<key>.unreadable" (once) and logs a warning, so nothing is lost silently.
+    // Answers whether a copy was made.
+    bool preserveUnreadable(const QString& key, const QString& category = QStringLiteral("defaults"));
+
+Q_SIGNALS:
+    void changed(const QString& key);
+};
+
+} // namespace HubCore

@@ -1,0 +1,46 @@
+#include <HubCore/Module/HubModule.h>
+
+#include <TestSupport/FakeModule.h>
+
+#include <gtest/gtest.h>
+
+using namespace HubCore;
+
+TEST(HubModule, supportIsDecidedByTheRunningVersion)
+{
+    struct Row {
+        OperatingSystemVersion running;
+        OperatingSystemVersion minimum;
+        bool supported;
+    };
+    const Row rows[] = {
+        {{14, 2, 0}, {14, 2, 0}, true},
+        {{14, 1, 9}, {14, 2, 0}, false},
+        {{15, 0, 0}, {14, 2, 0}, true},
+        {{14, 2, 0}, {14, 2, 1}, false},
+    };
+    TestSupport::FakeModule module(QStringLiteral("m"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.running.majorVersion * 10000 + row.running.minorVersion * 100 + row.running.patchVersion);
+        ProcessInfo::setRunningVersionForTesting(row.running);
+        module.m_minimumOS = row.minimum;
+        EXPECT_EQ(module.isSupportedOnThisOS(), row.supported);
+    }
+    ProcessInfo::setRunningVersionForTesting(std::nullopt);
+    module.m_minimumOS = {99, 0, 0};
+    EXPECT_TRUE(module.isSupportedOnThisOS()) << "on Linux no system version is required";
+    EXPECT_TRUE(module.hasCompactIndicator());
+    EXPECT_EQ(OperatingSystemVersion::hubMinimum(), (OperatingSystemVersion{14, 2, 0}));
+}
+
+TEST(HubPermission, rawTextsAreExactAndOrdered)
+{
+    QStringList names;
+    for (HubPermission p : allHubPermissions)
+        names << toString(p);
+    EXPECT_EQ(names, (QStringList{"accessibility", "audioCapture", "notifications", "folderAccess", "calendars"}));
+    EXPECT_EQ(hubPermissionFromString(QStringLiteral("folderAccess")), HubPermission::folderAccess);
+    EXPECT_EQ(hubPermissionFromString(QStringLiteral("FolderAccess")), std::nullopt);
+    EXPECT_EQ(hubPermissionFromString(QStringLiteral("camera")), std::nullopt);
+    EXPECT_EQ(hubPermissionFromString(QString()), std::nullopt);
+}

@@ -1,0 +1,177 @@
+#include <HubCore/Platform/InMemoryDefaults.h>
+#include <HubCore/Platform/JsonFileDefaults.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using HubCore::JsonFileDefaults;
+using HubCore::UserDefaults;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(JsonFileDefaults, keepsEveryTypeAcrossReload)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nested/defaults.json"));
+    {
+        JsonFileDefaults d(path);
+        d.setBool(QStringLiteral("b"), true);
+        d.setInteger(QStringLiteral("i"), -42);
+        d.setDouble(QStringLiteral("d"), 2.5);
+        d.setString(QStringLiteral("s"), QStringLiteral("çağ"));
+        d.setStringList(QStringLiteral("l"), {QStringLiteral("x"), QString()});
+        d.setData(QStringLiteral("data"), QByteArray("\x00\xff{}", 4));
+    }
+    JsonFileDefaults d(path);
+    EXPECT_EQ(d.boolValue(QStringLiteral("b")), true);
+    EXPECT_EQ(d.integerValue(QStringLiteral("i")), -42);
+    EXPECT_EQ(d.doubleValue(QStringLiteral("d")), 2.5);
+    EXPECT_EQ(d.doubleValue(QStringLiteral("i")), -42.0) << "an integer is also a number";
+    EXPECT_EQ(d.stringValue(QStringLiteral("s")), QStringLiteral("çağ"));
+    EXPECT_EQ(d.stringListValue(QStringLiteral("l")), (QStringList{QStringLiteral("x"), QString()}));
+    EXPECT_EQ(d.dataValue(QStringLiteral("data")), QByteArray("\x00\xff{}", 4));
+}
+
+TEST(JsonFileDefaults, wrongTypesReadAsAbsentAndUnknownKeysSurviveWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    writeFile(path, R"({"flag": "yes", "count": 2.5, "names": [1, "a"], "blob": {"data": "***"},
+                       "future.setting": {"nested": [1, 2, {"x": null}]}, "nothing": null})");
+    JsonFileDefaults d(path);
+    EXPECT_EQ(d.boolValue(QStringLiteral("flag")), std::nullopt);
+    EXPECT_EQ(d.integerValue(QStringLiteral("count")), std::nullopt);
+    EXPECT_EQ(d.doubleValue(QStringLiteral("count")), 2.5);
+    EXPECT_EQ(d.stringListValue(QStringLiteral("names")), std::nullopt);
+    EXPECT_EQ(d.dataValue(QStringLiteral("blob")), std::nullopt);
+    EXPECT_EQ(d.stringValue(QStringLiteral("nothing")), std::nullopt);
+    EXPECT_EQ(d.boolValue(QStringLiteral("never.stored")), std::nullopt);
+    EXPECT_TRUE(d.contains(QStringLiteral("future.setting")));
+
+    d.setBool(QStringLiteral("flag"), false);
+    const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
+    EXPECT_EQ(stored.value(QStringLiteral("future.setting")).toObject().value(QStringLiteral("nested")).toArray().size(), 3);
+    EXPECT_EQ(stored.value(QStringLiteral("names")).toArray().size(), 2);
+    EXPECT_EQ(stored.value(QStringLiteral("flag")).toBool(true), false);
+}
+
+TEST(JsonFileDefaults, unparsableFileIsMovedAsideNotOverwritten)
+{
+    const QByteArray cases[] = {"{ not json", "[1, 2, 3]", "\"just a string\"", QByteArray("\xff\xfe\x00", 3)};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        writeFile(path, bytes);
+        JsonFileDefaults d(path);
+        EXPECT_TRUE(d.keys().isEmpty());
+        ASSERT_FALSE(d.movedAsidePath().isEmpty());
+        EXPECT_EQ(readFile(d.movedAsidePath()), bytes);
+        d.setBool(QStringLiteral("a"), true);
+        EXPECT_EQ(readFile(d.movedAsidePath()), bytes) << "the old file is kept as it was";
+    }
+}
+
+TEST(JsonFileDefaults, readingDefaultsCreatesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    JsonFileDefaults d(path);
+    EXPECT_EQ(d.boolValue(QStringLiteral("x")), std::nullopt);
+    d.remove(QStringLiteral("x"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(UserDefaults, changeSignalNamesTheKey)
+{
+    HubCore::InMemoryDefaults d;
+    QSignalSpy spy(&d, &UserDefaults::changed);
+    d.setInteger(QStringLiteral("a"), 1);
+    d.remove(QStringLiteral("a"));
+    d.remove(QStringLiteral("a"));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("a"));
+}
+
+TEST(UserDefaults, preserveUnreadableCopiesTheRawValueOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    writeFile(path, R"({"notch.stripLayout": {"leading": 3}})");
+    JsonFileDefaults d(path);
+    EXPECT_TRUE(d.preserveUnreadable(QStringLiteral("notch.stripLayout")));
+    d.setData(QStringLiteral("notch.stripLayout"), "{}");
+    EXPECT_FALSE(d.preserveUnreadable(QStringLiteral("notch.stripLayout"))) << "an earlier copy is never replaced";
+    const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
+    EXPECT_EQ(stored.value(QStringLiteral("notch.stripLayout.unreadable")).toObject().value(QStringLiteral("leading")).toInt(), 3);
+    EXPECT_FALSE(d.preserveUnreadable(QStringLiteral("absent")));
+}
+
+// Run only as a child of the test below: writes growing values forever, one line per write.
+TEST(JsonFileDefaults, DISABLED_writerChild)
+{
+    const QString path = qEnvironmentVariable("BRIMVALE_WRITER_PATH");
+    ASSERT_FALSE(path.isEmpty());
+    JsonFileDefaults d(path);
+    for (int i = 0;; ++i) {
+        d.setString(QStringLiteral("payload"), QString(20000 + i, QLatin1Char('x')));
+        d.setInteger(QStringLiteral("counter"), i);
+        fprintf(stdout, "@wrote %d@\n", i);
+        fflush(stdout);
+    }
+}
+
+TEST(JsonFileDefaults, killedWriterNeverLeavesATruncatedFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRIMVALE_WRITER_PATH"), path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=JsonFileDefaults.DISABLED_writerChild")});
+        ASSERT_TRUE(child.waitForStarted());
+        int lines = 0;
+        while (lines < 3 + round * 7 && child.waitForReadyRead(10000))
+            lines += child.readAll().count("@wrote");
+        ASSERT_GE(lines, 3);
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        JsonFileDefaults d(path);
+        EXPECT_TRUE(d.movedAsidePath().isEmpty()) << "the file parsed after a kill";
+        const auto counter = d.integerValue(QStringLiteral("counter"));
+        ASSERT_TRUE(counter.has_value());
+        EXPECT_GE(d.stringValue(QStringLiteral("payload")).value_or(QString()).size(), 20000);
+    }
+}

@@ -1,0 +1,1 @@
+#include <HubDesign/HubDesign.h>

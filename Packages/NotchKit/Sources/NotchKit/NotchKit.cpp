@@ -1,0 +1,1 @@
+#include <NotchKit/NotchKit.h>
