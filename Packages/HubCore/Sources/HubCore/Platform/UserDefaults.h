@@ -21,6 +21,10 @@ public:
     explicit UserDefaults(QObject* parent = nullptr) : QObject(parent) {}
     ~UserDefaults() override = default;
 
+    // The user's own defaults file, made on first use. Tests may put another store in its place.
+    static UserDefaults& standard();
+    static void setStandardForTesting(UserDefaults* defaults);
+
     virtual std::optional<Value> value(const QString& key) const = 0;
     virtual void setValue(const QString& key, const Value& value) = 0;
     virtual void remove(const QString& key) = 0;
