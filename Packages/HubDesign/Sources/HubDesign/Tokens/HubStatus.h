@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+namespace HubDesign {
+
+// Declared from best to worst, so the worst of several statuses is their std::max.
+enum class HubStatus { ok, warning, critical };
+
+inline constexpr std::array<HubStatus, 3> allHubStatuses{HubStatus::ok, HubStatus::warning, HubStatus::critical};
+
+// Raw names "ok", "warning", "critical".
+QString toString(HubStatus status);
+// Exact and case-sensitive; any other text gives none.
+std::optional<HubStatus> hubStatusFromString(const QString& raw);
+
+// Fill of dots, bars and badges.
+QColor color(HubStatus status);
+// Text and numbers; only critical differs from its fill (a lighter red that reads on black).
+QColor textColor(HubStatus status);
+// Dark red behind critical content.
+QColor criticalBackground();
+
+constexpr size_t qHash(HubStatus status, size_t seed = 0) noexcept
+{
+    return ::qHash(static_cast<int>(status), seed);
+}
+
+} // namespace HubDesign
