@@ -1,0 +1,41 @@
+#pragma once
+
+#include <NotchKit/State/NotchActivity.h>
+
+#include <QList>
+
+#include <cstdint>
+#include <vector>
+
+namespace NotchKit {
+
+// The activities the island is to show, in showing order: by priority, highest first, then by
+// arrival. The head is the activity that should be current, so the one on screen stays in the
+// queue until it ends. Times are seconds on the caller's clock; the queue keeps none itself.
+class ActivityQueue {
+public:
+    // Drops every activity of the same module that arrived no more than `mergeWindow` seconds
+    // before (boundary included, on screen or not), then places the new one behind everything
+    // of equal or higher priority.
+    void enqueue(const NotchActivity& activity, double at, double mergeWindow);
+    void remove(const QUuid& id);
+    void removeAll(const QString& moduleID);
+
+    QList<NotchActivity> activities() const;
+    const NotchActivity* head() const { return m_entries.empty() ? nullptr : &m_entries.front().activity; }
+    const NotchActivity* find(const QUuid& id) const;
+    std::size_t count() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.empty(); }
+    std::int64_t nextSequence() const { return m_nextSequence; }
+
+private:
+    struct Entry {
+        NotchActivity activity;
+        double enqueuedAt;
+        std::int64_t sequence;
+    };
+    std::vector<Entry> m_entries;
+    std::int64_t m_nextSequence = 0;
+};
+
+} // namespace NotchKit
