@@ -1,0 +1,50 @@
+#include <HubDesign/Components/ModuleIcon.h>
+
+#include <HubDesign/Components/SystemSymbol.h>
+#include <HubDesign/Tokens/HubRadius.h>
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace HubDesign {
+
+namespace {
+constexpr double symbolScale = 0.55;
+}
+
+ModuleIcon::ModuleIcon(const QString& systemImage, const QColor& color, double size, QWidget* parent)
+    : QWidget(parent), m_systemImage(systemImage), m_color(color), m_size(std::max(0.0, size))
+{
+    const int side = static_cast<int>(std::ceil(m_size));
+    setFixedSize(side, side);
+}
+
+double ModuleIcon::cornerRadius() const
+{
+    return HubRadius::icon(m_size);
+}
+
+double ModuleIcon::symbolSize() const
+{
+    return m_size * symbolScale;
+}
+
+QSize ModuleIcon::sizeHint() const
+{
+    return minimumSize();
+}
+
+void ModuleIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(0, 0, m_size, m_size);
+    QPainterPath path;
+    path.addRoundedRect(tile, cornerRadius(), cornerRadius());
+    painter.fillPath(path, m_color);
+    SystemSymbol::paint(painter, tile, m_systemImage, symbolSize(), Qt::white);
+}
+
+} // namespace HubDesign
