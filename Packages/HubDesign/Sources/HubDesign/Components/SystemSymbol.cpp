@@ -195,6 +195,11 @@ bool fontIsLoaded()
     return !loadedFamily().isEmpty();
 }
 
+QString text(QStringView name)
+{
+    return glyphOrFallback(name);
+}
+
 void paint(QPainter& painter, const QRectF& rect, QStringView name, double pixelSize, const QColor& color)
 {
     if (!(pixelSize > 0))

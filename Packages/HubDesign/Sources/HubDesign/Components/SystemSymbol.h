@@ -25,6 +25,8 @@ QStringList knownNames();
 // The icon font at `pixelSize`; loaded from the system's font folder when fontconfig lacks it.
 QFont font(double pixelSize);
 bool fontIsLoaded();
+// The text a label set in font(...) shows for `name`: its glyph or the fallback glyph.
+QString text(QStringView name);
 
 // Draws the symbol (or the fallback glyph) centred in `rect` at a fractional pixel size.
 void paint(QPainter& painter, const QRectF& rect, QStringView name, double pixelSize, const QColor& color);
