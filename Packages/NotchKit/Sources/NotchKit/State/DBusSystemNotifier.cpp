@@ -1,0 +1,135 @@
+#include <NotchKit/State/DBusSystemNotifier.h>
+
+#include <HubCore/Bundle/BundleInfo.h>
+#include <HubCore/Logging/HubLog.h>
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+
+namespace NotchKit {
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interface = QStringLiteral("org.freedesktop.Notifications");
+
+// No server (or no bus) is the Linux form of "notifications not allowed", not a failure.
+bool meansNoServer(const QDBusError& error)
+{
+    return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::Disconnected
+        || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+void logFailure(const QDBusError& error)
+{
+    qCCritical(HubCore::HubLog::logger(QStringLiteral("notifications"))).noquote()
+        << QStringLiteral("Could not deliver a notification: %1").arg(HubCore::HubLog::privateValue(error.message()));
+}
+
+} // namespace
+
+DBusSystemNotifier::DBusSystemNotifier(QObject* parent) : DBusSystemNotifier(QDBusConnection::sessionBus(), parent) {}
+
+DBusSystemNotifier::DBusSystemNotifier(const QDBusConnection& connection, QObject* parent)
+    : QObject(parent), m_connection(connection)
+{
+}
+
+void DBusSystemNotifier::deliver(const QString& title, const std::optional<QString>& message,
+                                 const QString& identifier)
+{
+    auto it = m_slots.find(identifier);
+    if (it == m_slots.end()) {
+        it = m_slots.insert(identifier, Slot{});
+        m_order.push_back(identifier);
+        forgetOldIdentifiers();
+    }
+    // One delivery per identifier at a time, so the next one knows the server id to replace.
+    if (it->busy) {
+        it->next = Request{title, message};
+        return;
+    }
+    start(identifier, Request{title, message});
+}
+
+void DBusSystemNotifier::start(const QString& identifier, const Request& request)
+{
+    m_slots[identifier].busy = true;
+    if (!m_connection.isConnected()) {
+        // No bus at all gives no pending call to watch; end on a later turn like any other skip.
+        QMetaObject::invokeMethod(this, [this, identifier] { finish(identifier); }, Qt::QueuedConnection);
+        return;
+    }
+    const QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, callTimeoutMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, identifier, request] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        if (reply.isError()) {
+            if (!meansNoServer(reply.error()))
+                logFailure(reply.error());
+            finish(identifier);
+            return;
+        }
+        notify(identifier, request, reply.value().contains(QStringLiteral("body-markup")));
+    });
+}
+
+void DBusSystemNotifier::notify(const QString& identifier, const Request& request, bool bodyIsMarkup)
+{
+    if (!m_connection.isConnected()) {
+        finish(identifier);
+        return;
+    }
+    QString body = request.message.value_or(QString());
+    if (bodyIsMarkup)
+        body = body.toHtmlEscaped();
+    const QVariantMap hints{
+        {QStringLiteral("desktop-entry"), HubCore::BundleInfo::identifier()},
+        {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
+    };
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    call << QStringLiteral("Brimvale") << m_slots.value(identifier).serverID << QString() << request.title << body
+         << QStringList() << hints << qint32(-1);
+    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, callTimeoutMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, identifier] {
+        watcher->deleteLater();
+        const QDBusPendingReply<quint32> reply = *watcher;
+        if (reply.isError())
+            logFailure(reply.error());
+        else if (auto it = m_slots.find(identifier); it != m_slots.end())
+            it->serverID = reply.value();
+        finish(identifier);
+    });
+}
+
+void DBusSystemNotifier::finish(const QString& identifier)
+{
+    auto it = m_slots.find(identifier);
+    if (it == m_slots.end())
+        return;
+    it->busy = false;
+    if (it->next) {
+        const Request next = *it->next;
+        it->next.reset();
+        start(identifier, next);
+        return;
+    }
+    Q_EMIT deliveryEnded(identifier);
+}
+
+void DBusSystemNotifier::forgetOldIdentifiers()
+{
+    while (m_order.size() > static_cast<std::size_t>(rememberedIdentifiers)) {
+        const auto it = m_slots.constFind(m_order.front());
+        if (it != m_slots.constEnd() && it->busy)
+            break;
+        m_slots.remove(m_order.front());
+        m_order.pop_front();
+    }
+}
+
+} // namespace NotchKit

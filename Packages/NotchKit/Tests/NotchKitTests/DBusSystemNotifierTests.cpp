@@ -1,0 +1,177 @@
+#include "ActivityFixtures.h"
+#include "FakeNotificationServer.h"
+
+#include <NotchKit/State/ActivityCenter.h>
+#include <NotchKit/State/DBusSystemNotifier.h>
+
+#include <HubCore/Logging/HubLog.h>
+
+#include <TestSupport/ManualScheduler.h>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using NotchKit::DBusSystemNotifier;
+
+namespace {
+
+constexpr int busWait = 5000;
+
+// Messages of the notifications category while it lives.
+class NotificationLog {
+public:
+    NotificationLog()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&NotificationLog::handle);
+    }
+    ~NotificationLog() { qInstallMessageHandler(m_previous); }
+    const QStringList& messages() const { return s_messages; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QByteArray(context.category) == "com.tessmerrow.brimvale.notifications")
+            s_messages << message;
+    }
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Waits on the bus until every listed identifier has nothing more on its way.
+bool waitUntilEnded(QSignalSpy& spy, QStringList identifiers)
+{
+    auto drain = [&] {
+        for (const QList<QVariant>& args : std::as_const(spy))
+            identifiers.removeAll(args.at(0).toString());
+        spy.clear();
+    };
+    drain();
+    while (!identifiers.isEmpty()) {
+        if (!spy.wait(busWait))
+            return false;
+        drain();
+    }
+    return true;
+}
+
+constexpr const char* needsPrivateBus = "needs a private session bus without a notification server (dbus-run-session)";
+
+} // namespace
+
+TEST(DBusSystemNotifier, routedActivityBecomesExactlyOneNotify)
+{
+    FakeNotificationServer server;
+    if (!server.isRegistered())
+        GTEST_SKIP() << needsPrivateBus;
+    TestSupport::ManualScheduler scheduler;
+    NotchKit::ActivityCenter center(scheduler, 1.5);
+    auto notifier = std::make_shared<DBusSystemNotifier>();
+    QSignalSpy ended(notifier.get(), &DBusSystemNotifier::deliveryEnded);
+    center.setSystemNotifier(notifier);
+    center.setAllowsNotchDelivery([](const QString&) { return false; });
+
+    const NotchKit::NotchActivity activity = makeActivity(
+        {.moduleID = QStringLiteral("serverMonitor"), .title = QStringLiteral("Server down"),
+         .message = QStringLiteral("web-1 stopped answering")});
+    center.post(activity);
+    scheduler.runDue();
+    ASSERT_TRUE(waitUntilEnded(ended, {activity.identifierText()}));
+
+    ASSERT_EQ(server.calls.size(), 1u);
+    const FakeNotificationServer::Call& call = server.calls[0];
+    EXPECT_EQ(call.appName, QStringLiteral("Brimvale"));
+    EXPECT_EQ(call.replacesID, 0u);
+    EXPECT_EQ(call.summary, QStringLiteral("Server down"));
+    EXPECT_EQ(call.body, QStringLiteral("web-1 stopped answering"));
+    EXPECT_TRUE(call.actions.isEmpty());
+    EXPECT_EQ(call.hints, (QVariantMap{{"desktop-entry", "com.tessmerrow.brimvale"},
+                                       {"sound-name", "message-new-instant"}}));
+    EXPECT_EQ(call.expireTimeout, -1);
+}
+
+TEST(DBusSystemNotifier, escapesTheBodyOnlyForServersThatReadMarkup)
+{
+    struct Row {
+        QStringList capabilities;
+        std::optional<QString> message;
+        QString body;
+    };
+    const Row rows[] = {
+        {{"body", "body-markup"}, QStringLiteral("<b>5</b> & \"more\""), QStringLiteral("&lt;b&gt;5&lt;/b&gt; &amp; &quot;more&quot;")},
+        {{"body"}, QStringLiteral("<b>5</b> & more"), QStringLiteral("<b>5</b> & more")},
+        {{"body", "body-markup"}, std::nullopt, QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.capabilities.join(QLatin1Char(',')).toStdString());
+        FakeNotificationServer server(row.capabilities);
+        if (!server.isRegistered())
+        GTEST_SKIP() << needsPrivateBus;
+        DBusSystemNotifier notifier;
+        QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
+        notifier.deliver(QStringLiteral("<i>title</i>"), row.message, QStringLiteral("ID-1"));
+        ASSERT_TRUE(waitUntilEnded(ended, {"ID-1"}));
+        ASSERT_EQ(server.calls.size(), 1u);
+        EXPECT_EQ(server.calls[0].body, row.body);
+        EXPECT_EQ(server.calls[0].summary, QStringLiteral("<i>title</i>")) << "the summary is never markup";
+    }
+}
+
+TEST(DBusSystemNotifier, repeatedIdentifierReplacesTheEarlierNotification)
+{
+    FakeNotificationServer server;
+    if (!server.isRegistered())
+        GTEST_SKIP() << needsPrivateBus;
+    DBusSystemNotifier notifier;
+    QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
+    // The second comes before the server has answered the first.
+    notifier.deliver(QStringLiteral("one"), std::nullopt, QStringLiteral("A"));
+    notifier.deliver(QStringLiteral("one again"), std::nullopt, QStringLiteral("A"));
+    notifier.deliver(QStringLiteral("other"), std::nullopt, QStringLiteral("B"));
+    ASSERT_TRUE(waitUntilEnded(ended, {"A", "B"}));
+    notifier.deliver(QStringLiteral("one, later"), std::nullopt, QStringLiteral("A"));
+    ASSERT_TRUE(waitUntilEnded(ended, {"A"}));
+
+    ASSERT_EQ(server.calls.size(), 4u);
+    std::map<QString, std::vector<uint>> replaces;
+    uint firstID = 0;
+    for (const auto& call : server.calls) {
+        if (call.summary == QStringLiteral("one"))
+            firstID = call.answeredID;
+        replaces[call.summary].push_back(call.replacesID);
+    }
+    ASSERT_NE(firstID, 0u);
+    EXPECT_EQ(replaces["one"], std::vector<uint>{0});
+    EXPECT_EQ(replaces["one again"], std::vector<uint>{firstID});
+    EXPECT_EQ(replaces["one, later"], std::vector<uint>{firstID});
+    EXPECT_EQ(replaces["other"], std::vector<uint>{0});
+}
+
+TEST(DBusSystemNotifier, noServerIsQuietAndARefusalIsLoggedPrivately)
+{
+    const bool logsPrivate = HubCore::HubLog::logsPrivateValues();
+    HubCore::HubLog::setLogsPrivateValues(false);
+    {
+        NotificationLog log;
+        DBusSystemNotifier notifier;
+        QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
+        notifier.deliver(QStringLiteral("nobody listens"), QStringLiteral("body"), QStringLiteral("X"));
+        ASSERT_TRUE(waitUntilEnded(ended, {"X"}));
+        EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        FakeNotificationServer server;
+        if (!server.isRegistered())
+        GTEST_SKIP() << needsPrivateBus;
+        server.refuses = true;
+        NotificationLog log;
+        DBusSystemNotifier notifier;
+        QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
+        notifier.deliver(QStringLiteral("refused"), std::nullopt, QStringLiteral("Y"));
+        ASSERT_TRUE(waitUntilEnded(ended, {"Y"}));
+        EXPECT_TRUE(server.calls.empty());
+        EXPECT_EQ(log.messages(), QStringList{"Could not deliver a notification: <private>"});
+    }
+    HubCore::HubLog::setLogsPrivateValues(logsPrivate);
+}
