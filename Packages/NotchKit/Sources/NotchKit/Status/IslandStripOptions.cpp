@@ -1,0 +1,55 @@
+#include <NotchKit/Status/IslandStripOptions.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace NotchKit {
+
+namespace {
+
+const QString showsSecondsKey = QStringLiteral("showsSeconds");
+const QString showsWeekdayKey = QStringLiteral("showsWeekday");
+const QString showsBatteryPercentageKey = QStringLiteral("showsBatteryPercentage");
+
+// Leaves `field` at its default when the key is absent.
+bool readSwitch(const QJsonObject& record, const QString& key, bool& field)
+{
+    if (!record.contains(key))
+        return true;
+    const QJsonValue value = record.value(key);
+    if (!value.isBool())
+        return false;
+    field = value.toBool();
+    return true;
+}
+
+} // namespace
+
+QByteArray IslandStripOptions::toJson() const
+{
+    const QJsonObject record{
+        {showsSecondsKey, showsSeconds},
+        {showsWeekdayKey, showsWeekday},
+        {showsBatteryPercentageKey, showsBatteryPercentage},
+    };
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+std::expected<IslandStripOptions, IslandStripDecodingError> IslandStripOptions::fromJson(const QByteArray& data)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return std::unexpected(IslandStripDecodingError::dataCorrupted);
+    if (!document.isObject())
+        return std::unexpected(IslandStripDecodingError::typeMismatch);
+    const QJsonObject record = document.object();
+    IslandStripOptions options = standard();
+    if (!readSwitch(record, showsSecondsKey, options.showsSeconds)
+        || !readSwitch(record, showsWeekdayKey, options.showsWeekday)
+        || !readSwitch(record, showsBatteryPercentageKey, options.showsBatteryPercentage))
+        return std::unexpected(IslandStripDecodingError::typeMismatch);
+    return options;
+}
+
+} // namespace NotchKit

@@ -1,0 +1,230 @@
+#include "NotchStatePrinting.h"
+
+#include <NotchKit/Status/IslandStripLayout.h>
+#include <NotchKit/Status/IslandStripOptions.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace NotchKit;
+
+namespace {
+
+using Item = IslandStripItem;
+
+const QString calendar = QStringLiteral("calendar");
+const QString devices = QStringLiteral("devices");
+const QString shelf = QStringLiteral("shelf");
+
+// Key order within a record carries no meaning: compare parsed documents.
+QJsonDocument parsed(const QByteArray& json) { return QJsonDocument::fromJson(json); }
+
+} // namespace
+
+TEST(IslandStripItem, turnsCodesIntoItemsAndBack)
+{
+    struct Case {
+        const char* code;
+        std::optional<Item> item;
+    };
+    const Case cases[] = {
+        {"processor", Item::processor()},
+        {"memory", Item::memory()},
+        {"disk", Item::disk()},
+        {"network", Item::network()},
+        {"battery", Item::battery()},
+        {"date", Item::date()},
+        {"time", Item::time()},
+        {"module:calendar", Item::module(calendar)},
+        {"module:processor", Item::module(QStringLiteral("processor"))},
+        {"module:", std::nullopt},
+        {"Processor", std::nullopt},
+        {"module", std::nullopt},
+        {" time", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.code);
+        const auto item = Item::fromCode(QString::fromUtf8(row.code));
+        EXPECT_EQ(item, row.item);
+        if (item) {
+            EXPECT_EQ(item->code(), QString::fromUtf8(row.code));
+        }
+    }
+    EXPECT_NE(Item::module(calendar), Item::module(devices));
+    EXPECT_NE(qHash(Item::module(calendar)), qHash(Item::module(devices)));
+}
+
+TEST(IslandStripItem, readsItemRecords)
+{
+    struct Case {
+        const char* json;
+        std::expected<Item, IslandStripDecodingError> item;
+    };
+    const auto fails = [](IslandStripDecodingError e) { return std::unexpected(e); };
+    const Case cases[] = {
+        {R"({"processor":{}})", Item::processor()},
+        {R"({"time":{"ignored":1}})", Item::time()},
+        {R"({"module":{"_0":"calendar"}})", Item::module(calendar)},
+        {R"({"battery":{},"extra":true})", Item::battery()},
+        {R"({})", fails(IslandStripDecodingError::typeMismatch)},
+        {R"({"date":{},"time":{}})", fails(IslandStripDecodingError::typeMismatch)},
+        {R"({"Processor":{}})", fails(IslandStripDecodingError::typeMismatch)},
+        {R"({"disk":true})", fails(IslandStripDecodingError::typeMismatch)},
+        {R"({"module":{}})", fails(IslandStripDecodingError::keyNotFound)},
+        {R"({"module":{"_0":7}})", fails(IslandStripDecodingError::typeMismatch)},
+        {R"(["processor"])", fails(IslandStripDecodingError::typeMismatch)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.json);
+        const QJsonDocument document = parsed(row.json);
+        const QJsonValue value = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        EXPECT_EQ(Item::fromJsonValue(value), row.item);
+    }
+}
+
+TEST(IslandStripLayout, standardLayoutPutsModulesFirstOnTheLeft)
+{
+    const IslandStripLayout layout = IslandStripLayout::standard({calendar, devices});
+    EXPECT_EQ(layout.leading,
+              (QList<Item>{Item::module(calendar), Item::module(devices), Item::processor(), Item::memory()}));
+    EXPECT_EQ(layout.trailing, (QList<Item>{Item::time(), Item::battery(), Item::date()}));
+    EXPECT_EQ(layout.knownModules, (QStringList{calendar, devices}));
+
+    const IslandStripLayout empty = IslandStripLayout::standard({});
+    EXPECT_EQ(empty.leading, (QList<Item>{Item::processor(), Item::memory()}));
+    EXPECT_EQ(empty.trailing, layout.trailing);
+    EXPECT_TRUE(empty.knownModules.isEmpty());
+}
+
+TEST(IslandStripLayout, resolvesAgainstTheCurrentModules)
+{
+    const QString a = QStringLiteral("a");
+    const QString b = QStringLiteral("b");
+    const QString c = QStringLiteral("c");
+    struct Case {
+        const char* name;
+        IslandStripLayout layout;
+        QStringList moduleIDs;
+        IslandStripLayout expected;
+    };
+    const Case cases[] = {
+        {"a new module joins next to the camera on the left",
+         {{Item::module(a), Item::processor()}, {Item::time()}, {a, b}},
+         {a, b, c},
+         {{Item::module(a), Item::processor(), Item::module(c)}, {Item::time()}, {a, b, c}}},
+        {"modules the user took out stay out",
+         {{Item::processor()}, {Item::time()}, {a, b}},
+         {a, b},
+         {{Item::processor()}, {Item::time()}, {a, b}}},
+        {"items of gone modules leave both sides and the known list",
+         {{Item::module(b), Item::module(a)}, {Item::module(b), Item::date()}, {a, b}},
+         {a},
+         {{Item::module(a)}, {Item::date()}, {a}}},
+        {"a placed module missing from the known list is not added twice",
+         {{Item::memory()}, {Item::module(c)}, {}},
+         {c},
+         {{Item::memory()}, {Item::module(c)}, {c}}},
+        {"system items survive whatever the modules",
+         {{Item::disk(), Item::network()}, {Item::battery()}, {a}},
+         {},
+         {{Item::disk(), Item::network()}, {Item::battery()}, {}}},
+        {"new modules join in the given order",
+         {{}, {}, {}},
+         {c, a},
+         {{Item::module(c), Item::module(a)}, {}, {c, a}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.layout.resolved(row.moduleIDs), row.expected);
+    }
+
+    // Gone and back: the module returns at the end of the left side; a, known all along, does not.
+    const IslandStripLayout start{{Item::module(b), Item::processor()}, {}, {a, b}};
+    EXPECT_EQ(start.resolved({a}).resolved({a, b}),
+              (IslandStripLayout{{Item::processor(), Item::module(b)}, {}, {a, b}}));
+}
+
+TEST(IslandStripLayout, comparesListsInOrder)
+{
+    const IslandStripLayout layout{{Item::processor(), Item::memory()}, {}, {}};
+    EXPECT_NE(layout, (IslandStripLayout{{Item::memory(), Item::processor()}, {}, {}}));
+    EXPECT_NE(layout, (IslandStripLayout{{Item::processor(), Item::memory()}, {}, {calendar}}));
+    EXPECT_EQ(layout, (IslandStripLayout{{Item::processor(), Item::memory()}, {}, {}}));
+}
+
+TEST(IslandStripLayout, writesTheStoredFormCompactly)
+{
+    const QByteArray json = IslandStripLayout::standard({calendar, devices}).toJson();
+    EXPECT_EQ(parsed(json),
+              parsed(R"({"leading":[{"module":{"_0":"calendar"}},{"module":{"_0":"devices"}},{"processor":{}},)"
+                     R"({"memory":{}}],"trailing":[{"time":{}},{"battery":{}},{"date":{}}],)"
+                     R"("knownModules":["calendar","devices"]})"));
+    EXPECT_FALSE(json.contains(' '));
+    EXPECT_FALSE(json.contains('\n'));
+
+    const IslandStripLayout edited{{Item::network(), Item::module(shelf)}, {Item::disk()}, {shelf, calendar}};
+    EXPECT_EQ(IslandStripLayout::fromJson(edited.toJson()), edited);
+}
+
+TEST(IslandStripLayout, rejectsIncompleteOrMalformedData)
+{
+    struct Case {
+        const char* json;
+        IslandStripDecodingError error;
+    };
+    const Case cases[] = {
+        {R"({"leading":[],"trailing":[]})", IslandStripDecodingError::keyNotFound},
+        {R"({"trailing":[],"knownModules":[]})", IslandStripDecodingError::keyNotFound},
+        {R"({"leading":[],"knownModules":[]})", IslandStripDecodingError::keyNotFound},
+        {R"({"leading":{},"trailing":[],"knownModules":[]})", IslandStripDecodingError::typeMismatch},
+        {R"({"leading":[],"trailing":[],"knownModules":[1]})", IslandStripDecodingError::typeMismatch},
+        {R"({"leading":[{"cpu":{}}],"trailing":[],"knownModules":[]})", IslandStripDecodingError::typeMismatch},
+        {R"({"leading":[],"trailing":[{"module":{}}],"knownModules":[]})", IslandStripDecodingError::keyNotFound},
+        {R"([])", IslandStripDecodingError::typeMismatch},
+        {R"(not json)", IslandStripDecodingError::dataCorrupted},
+        {"", IslandStripDecodingError::dataCorrupted},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.json);
+        EXPECT_EQ(IslandStripLayout::fromJson(row.json), std::unexpected(row.error));
+    }
+    EXPECT_EQ(IslandStripLayout::fromJson(R"({"knownModules":[],"trailing":[],"leading":[{"date":{}}]})"),
+              (IslandStripLayout{{Item::date()}, {}, {}}));
+}
+
+TEST(IslandStripOptions, writesAllThreeSwitches)
+{
+    EXPECT_EQ(parsed(IslandStripOptions::standard().toJson()),
+              parsed(R"({"showsSeconds":false,"showsWeekday":true,"showsBatteryPercentage":true})"));
+    EXPECT_FALSE(IslandStripOptions::standard().toJson().contains(' '));
+    const IslandStripOptions options{true, false, false};
+    EXPECT_EQ(IslandStripOptions::fromJson(options.toJson()), options);
+}
+
+TEST(IslandStripOptions, readsMissingSwitchesAsStandard)
+{
+    struct Case {
+        const char* json;
+        std::expected<IslandStripOptions, IslandStripDecodingError> options;
+    };
+    const auto fails = [](IslandStripDecodingError e) { return std::unexpected(e); };
+    const Case cases[] = {
+        {R"({})", IslandStripOptions::standard()},
+        {R"({"showsWeekday":false})", IslandStripOptions{false, false, true}},
+        {R"({"showsSeconds":true,"other":3})", IslandStripOptions{true, true, true}},
+        {R"({"showsSeconds":true,"showsWeekday":true,"showsBatteryPercentage":false})",
+         IslandStripOptions{true, true, false}},
+        {R"({"showsSeconds":1})", fails(IslandStripDecodingError::typeMismatch)},
+        {R"({"showsBatteryPercentage":"yes"})", fails(IslandStripDecodingError::typeMismatch)},
+        {R"([true])", fails(IslandStripDecodingError::typeMismatch)},
+        {R"({)", fails(IslandStripDecodingError::dataCorrupted)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.json);
+        EXPECT_EQ(IslandStripOptions::fromJson(row.json), row.options);
+    }
+}
