@@ -1,0 +1,47 @@
+#pragma once
+
+#include <NotchKit/Window/FullscreenDetector.h>
+
+#include <QByteArray>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace NotchKit {
+
+// The client windows an EWMH window manager lists, read over a private X11 connection so that
+// watching the root window never changes what Qt's own connection selected.
+class X11WindowList final : public QObject {
+    Q_OBJECT
+public:
+    // At most this many clients are read, the topmost ones.
+    static constexpr int maximumClients = 2048;
+
+    // `displayName` empty: the display of $DISPLAY.
+    explicit X11WindowList(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    ~X11WindowList() override;
+
+    bool isConnected() const;
+
+    // The windows shown on the current desktop, front to back, each with its frame and owner;
+    // windows of `excludedPID` are left out. Docks, the desktop, menus, tooltips and
+    // notifications are not application windows and never count.
+    std::vector<FullscreenDetector::Window> windows(qint32 excludedPID);
+
+    // While on, `changed` follows the active window, the desktop, the stacking order and
+    // windows entering or leaving full screen; each burst of X events gives one signal.
+    void setWatching(bool on);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Connection;
+    void drainEvents();
+    void watchClients(const std::vector<quint32>& clients);
+
+    std::unique_ptr<Connection> m_x;
+};
+
+} // namespace NotchKit
