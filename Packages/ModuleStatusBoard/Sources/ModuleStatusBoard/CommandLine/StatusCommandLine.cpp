@@ -155,7 +155,8 @@ const QString& usage()
             QCoreApplication::translate("StatusCommandLine", "Shows a short status in Brimvale."),
             QString(),
             QCoreApplication::translate("StatusCommandLine", "Usage:"),
-            QStringLiteral("  Brimvale status --source <text> --state <%1> --title <text> [--detail <text>] [--key <text>]")
+            QStringLiteral("  Brimvale status --source <text> --state <%1> --title <text> "
+                           "[--detail <text>] [--key <text>]")
                 .arg(names.join(QLatin1Char('|'))),
             QStringLiteral("  Brimvale status --clear [--source <text>] [--key <text>]"),
             QStringLiteral("  Brimvale status --help"),
@@ -165,7 +166,8 @@ const QString& usage()
                 "Statuses with the same source and key replace each other; without a key, the same title does."),
             QCoreApplication::translate(
                 "StatusCommandLine",
-                "Brimvale must be running, with “Accept statuses from Shortcuts and the command line” turned on in its Status Board settings."),
+                "Brimvale must be running, with “Accept statuses from Shortcuts and the command line” "
+                "turned on in its Status Board settings."),
         }
             .join(QLatin1Char('\n'));
     }();
