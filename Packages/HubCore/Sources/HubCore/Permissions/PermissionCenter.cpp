@@ -1,0 +1,190 @@
+#include <HubCore/Permissions/PermissionCenter.h>
+
+#include <HubCore/Permissions/X11WindowManagerProbe.h>
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QMetaObject>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace HubCore::PermissionCenter {
+
+namespace {
+
+const QString notificationService = QStringLiteral("org.freedesktop.Notifications");
+
+QObject* receiver(QObject* context)
+{
+    return context ? context : QCoreApplication::instance();
+}
+
+void answerLater(QObject* context, StatusHandler done, PermissionStatus status)
+{
+    QMetaObject::invokeMethod(
+        receiver(context), [done = std::move(done), status] { done(status); }, Qt::QueuedConnection);
+}
+
+QDBusMessage busCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), method);
+}
+
+// A running server takes notifications; so does one the bus starts on the first of them.
+void readNotificationStatus(QObject* context, StatusHandler done, QDBusConnection bus)
+{
+    if (!bus.isConnected()) {
+        answerLater(context, std::move(done), PermissionStatus::denied);
+        return;
+    }
+    QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
+    hasOwner << notificationService;
+    auto* ownerWatcher = new QDBusPendingCallWatcher(bus.asyncCall(hasOwner), receiver(context));
+    QObject::connect(ownerWatcher, &QDBusPendingCallWatcher::finished, ownerWatcher,
+                     [done = std::move(done), bus](QDBusPendingCallWatcher* finished) mutable {
+                         finished->deleteLater();
+                         const QDBusPendingReply<bool> owned = *finished;
+                         if (owned.isValid() && owned.value()) {
+                             done(PermissionStatus::granted);
+                             return;
+                         }
+                         auto* listWatcher = new QDBusPendingCallWatcher(
+                             bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"))), finished->parent());
+                         QObject::connect(listWatcher, &QDBusPendingCallWatcher::finished, listWatcher,
+                                          [done = std::move(done)](QDBusPendingCallWatcher* listed) {
+                                              listed->deleteLater();
+                                              const QDBusPendingReply<QStringList> names = *listed;
+                                              const bool activatable =
+                                                  names.isValid() && names.value().contains(notificationService);
+                                              done(activatable ? PermissionStatus::granted : PermissionStatus::denied);
+                                          });
+                     });
+}
+
+bool desktopIs(const QString& entry, const char* name)
+{
+    return entry.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Environment Environment::live()
+{
+    Environment environment;
+    environment.isWindowManagerReachable = [] { return X11WindowManagerProbe::isReachable(); };
+    environment.sessionBus = [] { return QDBusConnection::sessionBus(); };
+    environment.currentDesktops = [] {
+        return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    };
+    environment.openPage = [](const DesktopSettingsPage& page) {
+        const QString program = QStandardPaths::findExecutable(page.program);
+        if (program.isEmpty())
+            return false;
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(page.arguments);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        return process.startDetached();
+    };
+    return environment;
+}
+
+void status(HubPermission permission, QObject* context, StatusHandler done, const Environment& environment)
+{
+    switch (permission) {
+    case HubPermission::accessibility: {
+        const bool reachable = environment.isWindowManagerReachable && environment.isWindowManagerReachable();
+        answerLater(context, std::move(done), reachable ? PermissionStatus::granted : PermissionStatus::denied);
+        return;
+    }
+    case HubPermission::notifications:
+        if (!environment.sessionBus) {
+            answerLater(context, std::move(done), PermissionStatus::denied);
+            return;
+        }
+        readNotificationStatus(context, std::move(done), environment.sessionBus());
+        return;
+    case HubPermission::calendars:
+        // Calendars are iCalendar files in the user's own folders; nothing stands in between.
+        answerLater(context, std::move(done), PermissionStatus::granted);
+        return;
+    case HubPermission::audioCapture:
+    case HubPermission::folderAccess:
+        answerLater(context, std::move(done), PermissionStatus::askedOnFirstUse);
+        return;
+    }
+}
+
+void request(HubPermission permission, QObject* context, StatusHandler done, const Environment& environment)
+{
+    status(permission, context, std::move(done), environment);
+}
+
+std::optional<QUrl> settingsURL(HubPermission permission)
+{
+    QString text;
+    switch (permission) {
+    case HubPermission::accessibility:
+        text = QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+        break;
+    case HubPermission::audioCapture:
+        text = QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AudioCapture");
+        break;
+    case HubPermission::notifications:
+        text = QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension");
+        break;
+    case HubPermission::folderAccess:
+        text = QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders");
+        break;
+    case HubPermission::calendars:
+        text = QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars");
+        break;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<DesktopSettingsPage> desktopSettingsPage(HubPermission permission, const QStringList& desktops)
+{
+    // Accessibility is the kind of session, not a setting; folders and calendars have no guard.
+    for (const QString& desktop : desktops) {
+        if (desktopIs(desktop, "GNOME")) {
+            if (permission == HubPermission::notifications)
+                return DesktopSettingsPage{QStringLiteral("gnome-control-center"), {QStringLiteral("notifications")}};
+            if (permission == HubPermission::audioCapture)
+                return DesktopSettingsPage{QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}};
+            return std::nullopt;
+        }
+        if (desktopIs(desktop, "KDE")) {
+            if (permission == HubPermission::notifications)
+                return DesktopSettingsPage{QStringLiteral("systemsettings"), {QStringLiteral("kcm_notifications")}};
+            if (permission == HubPermission::audioCapture)
+                return DesktopSettingsPage{QStringLiteral("systemsettings"), {QStringLiteral("kcm_pulseaudio")}};
+            return std::nullopt;
+        }
+        if (desktopIs(desktop, "XFCE")) {
+            if (permission == HubPermission::notifications)
+                return DesktopSettingsPage{QStringLiteral("xfce4-notifyd-config"), {}};
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void openSystemSettings(HubPermission permission, const Environment& environment)
+{
+    if (!settingsURL(permission) || !environment.currentDesktops || !environment.openPage)
+        return;
+    if (const auto page = desktopSettingsPage(permission, environment.currentDesktops()))
+        environment.openPage(*page);
+}
+
+} // namespace HubCore::PermissionCenter

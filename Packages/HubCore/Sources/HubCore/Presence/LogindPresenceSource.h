@@ -1,0 +1,37 @@
+#pragma once
+
+#include <HubCore/Presence/PresenceSource.h>
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace HubCore {
+
+// systemd-logind on the system bus: the session's lock and unlock requests and its LockedHint
+// (read once at start, then followed) give `locked`; PrepareForSleep gives `systemAsleep`.
+class LogindPresenceSource final : public QObject, public PresenceSource {
+    Q_OBJECT
+public:
+    explicit LogindPresenceSource(QDBusConnection bus, QObject* parent = nullptr);
+    void start(Report report) override;
+
+private Q_SLOTS:
+    void onPrepareForSleep(bool starting);
+    void onLock();
+    void onUnlock();
+    void onSessionPropertiesChanged(const QString& interfaceName, const QVariantMap& changedProperties,
+                                    const QStringList& invalidatedProperties);
+
+private:
+    void watchSession(const QString& sessionPath);
+    void reportLocked(bool locked);
+
+    QDBusConnection m_bus;
+    Report m_report;
+    // Once the session said something about its lock, the first reading is older news.
+    bool m_heardLockNews = false;
+};
+
+} // namespace HubCore

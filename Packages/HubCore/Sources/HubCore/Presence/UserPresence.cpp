@@ -1,0 +1,54 @@
+#include <HubCore/Presence/UserPresence.h>
+
+#include <HubCore/Presence/LogindPresenceSource.h>
+#include <HubCore/Presence/PowerProfilesPresenceSource.h>
+#include <HubCore/Presence/ScreenSaverPresenceSource.h>
+
+#include <QDBusConnection>
+
+namespace HubCore {
+
+UserPresence::UserPresence(std::vector<std::unique_ptr<PresenceSource>> sources, QObject* parent)
+    : QObject(parent), m_sources(std::move(sources))
+{
+    // Everyone counts as present until a source says otherwise.
+    for (const auto& source : m_sources)
+        source->start([this](PresenceFlag flag, bool value) { apply(flag, value); });
+}
+
+UserPresence::~UserPresence() = default;
+
+UserPresence& UserPresence::shared()
+{
+    // Deliberately leaked: its D-Bus watches must not be torn down after the application object.
+    static UserPresence* const instance =
+        new UserPresence(liveSources(QDBusConnection::systemBus(), QDBusConnection::sessionBus()));
+    return *instance;
+}
+
+std::vector<std::unique_ptr<PresenceSource>> UserPresence::liveSources(const QDBusConnection& systemBus,
+                                                                       const QDBusConnection& sessionBus)
+{
+    std::vector<std::unique_ptr<PresenceSource>> sources;
+    sources.push_back(std::make_unique<LogindPresenceSource>(systemBus));
+    sources.push_back(std::make_unique<ScreenSaverPresenceSource>(sessionBus));
+    sources.push_back(std::make_unique<PowerProfilesPresenceSource>(systemBus));
+    return sources;
+}
+
+void UserPresence::apply(PresenceFlag flag, bool value)
+{
+    bool* field = nullptr;
+    switch (flag) {
+    case PresenceFlag::lowPowerMode: field = &m_isLowPowerMode; break;
+    case PresenceFlag::locked: field = &m_isLocked; break;
+    case PresenceFlag::displaysAsleep: field = &m_displaysAsleep; break;
+    case PresenceFlag::systemAsleep: field = &m_systemAsleep; break;
+    }
+    if (!field || *field == value)
+        return;
+    *field = value;
+    Q_EMIT changed();
+}
+
+} // namespace HubCore

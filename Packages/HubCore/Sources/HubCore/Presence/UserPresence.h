@@ -1,0 +1,45 @@
+#pragma once
+
+#include <HubCore/Presence/PresenceSource.h>
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QDBusConnection;
+
+namespace HubCore {
+
+// Whether anybody is at the machine (screen locked, displays or system asleep) and whether the
+// system saves power. Pollers pause while the user is away. Lives on the main thread.
+class UserPresence : public QObject {
+    Q_OBJECT
+public:
+    explicit UserPresence(std::vector<std::unique_ptr<PresenceSource>> sources, QObject* parent = nullptr);
+    ~UserPresence() override;
+
+    // The process's one presence, over the live sources; made on first use and never released.
+    static UserPresence& shared();
+    // logind and power-profiles-daemon on `systemBus`, the screen saver on `sessionBus`.
+    static std::vector<std::unique_ptr<PresenceSource>> liveSources(const QDBusConnection& systemBus,
+                                                                    const QDBusConnection& sessionBus);
+
+    bool isAway() const { return m_isLocked || m_displaysAsleep || m_systemAsleep; }
+    bool isLowPowerMode() const { return m_isLowPowerMode; }
+
+Q_SIGNALS:
+    // Any of the four flags took a new value (also when isAway stays what it was).
+    void changed();
+
+private:
+    void apply(PresenceFlag flag, bool value);
+
+    bool m_isLowPowerMode = false;
+    bool m_isLocked = false;
+    bool m_displaysAsleep = false;
+    bool m_systemAsleep = false;
+    std::vector<std::unique_ptr<PresenceSource>> m_sources;
+};
+
+} // namespace HubCore

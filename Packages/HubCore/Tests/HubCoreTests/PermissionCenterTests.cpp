@@ -1,0 +1,285 @@
+#include <HubCore/Permissions/PermissionCenter.h>
+#include <HubCore/Permissions/X11WindowManagerProbe.h>
+
+#include <TestSupport/PrivateBus.h>
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+#include <xcb/xcb.h>
+
+using HubCore::DesktopSettingsPage;
+using HubCore::HubPermission;
+using HubCore::PermissionStatus;
+namespace PermissionCenter = HubCore::PermissionCenter;
+
+namespace {
+
+std::optional<PermissionStatus> waitForStatus(HubPermission permission, const PermissionCenter::Environment& environment,
+                                              bool viaRequest = false)
+{
+    std::optional<PermissionStatus> answer;
+    QObject context;
+    QEventLoop loop;
+    auto done = [&](PermissionStatus status) {
+        answer = status;
+        loop.quit();
+    };
+    if (viaRequest)
+        PermissionCenter::request(permission, &context, done, environment);
+    else
+        PermissionCenter::status(permission, &context, done, environment);
+    EXPECT_FALSE(answer.has_value()) << "answered inside the call";
+    // Only D-Bus replies are waited for here; the timer keeps a lost reply from hanging the suite.
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return answer;
+}
+
+PermissionCenter::Environment offlineEnvironment(bool windowManager)
+{
+    PermissionCenter::Environment environment;
+    environment.isWindowManagerReachable = [windowManager] { return windowManager; };
+    environment.currentDesktops = [] { return QStringList{}; };
+    environment.openPage = [](const DesktopSettingsPage&) { return false; };
+    return environment;
+}
+
+} // namespace
+
+TEST(PermissionStatus, needsExplanationOnlyWhileTheUserCanAct)
+{
+    for (HubPermission permission : HubCore::allHubPermissions) {
+        SCOPED_TRACE(HubCore::toString(permission).toStdString());
+        EXPECT_TRUE(needsExplanation(PermissionStatus::notDetermined, permission));
+        EXPECT_EQ(needsExplanation(PermissionStatus::denied, permission), permission == HubPermission::accessibility);
+        EXPECT_FALSE(needsExplanation(PermissionStatus::granted, permission));
+        EXPECT_FALSE(needsExplanation(PermissionStatus::askedOnFirstUse, permission));
+    }
+}
+
+TEST(PermissionCenter, keepsTheSystemSettingsLinks)
+{
+    const std::pair<HubPermission, const char*> rows[] = {
+        {HubPermission::accessibility, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"},
+        {HubPermission::audioCapture, "x-apple.systempreferences:com.apple.preference.security?Privacy_AudioCapture"},
+        {HubPermission::notifications, "x-apple.systempreferences:com.apple.Notifications-Settings.extension"},
+        {HubPermission::folderAccess, "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"},
+        {HubPermission::calendars, "x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars"},
+    };
+    for (const auto& [permission, link] : rows) {
+        SCOPED_TRACE(link);
+        const auto url = PermissionCenter::settingsURL(permission);
+        ASSERT_TRUE(url.has_value());
+        EXPECT_EQ(url->toString(), QString::fromLatin1(link));
+        EXPECT_EQ(url->hasQuery(), permission != HubPermission::notifications);
+    }
+}
+
+TEST(PermissionCenter, answersWithoutAskingAndRequestsChangeNothing)
+{
+    struct Row {
+        HubPermission permission;
+        bool windowManager;
+        PermissionStatus expected;
+    };
+    const Row rows[] = {
+        {HubPermission::accessibility, true, PermissionStatus::granted},
+        {HubPermission::accessibility, false, PermissionStatus::denied},
+        {HubPermission::audioCapture, false, PermissionStatus::askedOnFirstUse},
+        {HubPermission::folderAccess, false, PermissionStatus::askedOnFirstUse},
+        {HubPermission::calendars, false, PermissionStatus::granted},
+    };
+    for (const Row& row : rows) {
+        for (const bool viaRequest : {false, true}) {
+            SCOPED_TRACE(HubCore::toString(row.permission).toStdString() + (row.windowManager ? " with" : " without")
+                         + " window manager" + (viaRequest ? ", requested" : ""));
+            EXPECT_EQ(waitForStatus(row.permission, offlineEnvironment(row.windowManager), viaRequest), row.expected);
+        }
+    }
+}
+
+TEST(PermissionCenter, answersNothingOnceTheContextIsGone)
+{
+    bool answered = false;
+    {
+        QObject context;
+        PermissionCenter::status(HubPermission::audioCapture, &context, [&](PermissionStatus) { answered = true; },
+                                 offlineEnvironment(false));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
+}
+
+TEST(PermissionCenterOnDBus, grantsNotificationsWhenAServerCanTakeThem)
+{
+    const QString notifications = QStringLiteral("org.freedesktop.Notifications");
+    struct Row {
+        const char* name;
+        bool running;
+        bool activatable;
+        PermissionStatus expected;
+    };
+    const Row rows[] = {
+        {"no server", false, false, PermissionStatus::denied},
+        {"a running server", true, false, PermissionStatus::granted},
+        {"a server the bus starts on demand", false, true, PermissionStatus::granted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::PrivateBus bus(row.activatable ? QStringList{notifications} : QStringList{});
+        ASSERT_TRUE(bus.isValid());
+        QDBusConnection server = bus.newConnection(QStringLiteral("server"));
+        if (row.running) {
+            ASSERT_TRUE(server.registerService(notifications));
+        }
+        PermissionCenter::Environment environment = offlineEnvironment(false);
+        environment.sessionBus = [&bus] { return bus.connection(); };
+        for (const bool viaRequest : {false, true})
+            EXPECT_EQ(waitForStatus(HubPermission::notifications, environment, viaRequest), row.expected);
+    }
+}
+
+TEST(PermissionCenter, opensTheNearestDesktopSettingsPage)
+{
+    using Page = std::optional<DesktopSettingsPage>;
+    const DesktopSettingsPage gnomeNotifications{"gnome-control-center", {"notifications"}};
+    struct Row {
+        HubPermission permission;
+        QStringList desktops;
+        Page expected;
+    };
+    const Row rows[] = {
+        {HubPermission::notifications, {"ubuntu", "GNOME"}, gnomeNotifications},
+        {HubPermission::notifications, {"gnome"}, gnomeNotifications},
+        {HubPermission::audioCapture, {"GNOME"}, DesktopSettingsPage{"gnome-control-center", {"sound"}}},
+        {HubPermission::notifications, {"KDE"}, DesktopSettingsPage{"systemsettings", {"kcm_notifications"}}},
+        {HubPermission::audioCapture, {"KDE"}, DesktopSettingsPage{"systemsettings", {"kcm_pulseaudio"}}},
+        {HubPermission::notifications, {"XFCE"}, DesktopSettingsPage{"xfce4-notifyd-config", {}}},
+        {HubPermission::accessibility, {"GNOME"}, std::nullopt},
+        {HubPermission::folderAccess, {"KDE"}, std::nullopt},
+        {HubPermission::calendars, {"GNOME"}, std::nullopt},
+        {HubPermission::audioCapture, {"XFCE"}, std::nullopt},
+        {HubPermission::notifications, {"Hyprland"}, std::nullopt},
+        {HubPermission::notifications, {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE((HubCore::toString(row.permission) + " on " + row.desktops.join(':')).toStdString());
+        EXPECT_EQ(PermissionCenter::desktopSettingsPage(row.permission, row.desktops), row.expected);
+
+        std::optional<DesktopSettingsPage> opened;
+        PermissionCenter::Environment environment = offlineEnvironment(false);
+        environment.currentDesktops = [&row] { return row.desktops; };
+        environment.openPage = [&](const DesktopSettingsPage& page) {
+            opened = page;
+            return true;
+        };
+        PermissionCenter::openSystemSettings(row.permission, environment);
+        EXPECT_EQ(opened, row.expected);
+    }
+}
+
+namespace {
+
+// An X server of the test's own, and a connection through which the test plays window manager.
+class PrivateXServer {
+public:
+    PrivateXServer()
+    {
+        // Xvfb writes its display number to standard output once it takes connections.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("320x200x24")});
+        if (!m_server.waitForStarted(10000))
+            return;
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) {
+        }
+        const QByteArray number = m_server.readLine().trimmed();
+        if (number.isEmpty())
+            return;
+        m_display = ':' + number;
+        m_connection = xcb_connect(m_display.constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return;
+        m_check = atom->atom;
+        std::free(atom);
+    }
+
+    ~PrivateXServer()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000))
+            m_server.kill();
+        m_server.waitForFinished(3000);
+    }
+
+    bool isValid() const { return m_check != XCB_ATOM_NONE; }
+    QByteArray display() const { return m_display; }
+
+    xcb_window_t createWindow()
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        return window;
+    }
+    void destroyWindow(xcb_window_t window) { xcb_destroy_window(m_connection, window); }
+    void pointCheck(xcb_window_t on, xcb_window_t to)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, on == 0 ? m_root : on, m_check, XCB_ATOM_WINDOW, 32, 1, &to);
+    }
+    // Waits until the server has handled everything sent so far.
+    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+private:
+    QProcess m_server;
+    QByteArray m_display;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_check = XCB_ATOM_NONE;
+};
+
+} // namespace
+
+TEST(X11WindowManagerProbe, findsOnlyARunningEwmhWindowManager)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isValid());
+    EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "no window manager";
+
+    const xcb_window_t stale = server.createWindow();
+    server.pointCheck(0, stale);
+    server.pointCheck(stale, stale);
+    server.destroyWindow(stale);
+    server.sync();
+    EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "a manager that died";
+
+    const xcb_window_t other = server.createWindow();
+    const xcb_window_t check = server.createWindow();
+    server.pointCheck(0, check);
+    server.pointCheck(check, other);
+    server.sync();
+    EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "a window that does not name itself";
+
+    server.pointCheck(check, check);
+    server.sync();
+    EXPECT_TRUE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "a running manager";
+
+    EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(":999999")) << "no display there";
+}
