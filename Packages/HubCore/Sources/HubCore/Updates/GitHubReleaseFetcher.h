@@ -1,0 +1,31 @@
+#pragma once
+
+#include <HubCore/Updates/ReleaseFetching.h>
+#include <HubCore/Updates/ReleaseHosts.h>
+#include <HubCore/Updates/ReleaseRepository.h>
+
+namespace HubCore {
+
+class Scheduler;
+
+// One request per call to the service's release listing, with its own network session (no
+// cache, no cookies), a total time limit and a cap on the body.
+class GitHubReleaseFetcher final : public ReleaseFetching {
+public:
+    static constexpr qint64 bodyLimit = 1'048'576;
+    static constexpr double timeLimit = 10.0;
+
+    // The scheduler times the whole call; by default the main thread's.
+    explicit GitHubReleaseFetcher(ReleaseRepository repository, ReleaseHosts hosts = ReleaseHosts::standard(),
+                                  Scheduler* scheduler = nullptr);
+
+    const ReleaseRepository& repository() const { return m_repository; }
+    void newestRelease(Completion completion) override;
+
+private:
+    ReleaseRepository m_repository;
+    ReleaseHosts m_hosts;
+    Scheduler* m_scheduler;
+};
+
+} // namespace HubCore

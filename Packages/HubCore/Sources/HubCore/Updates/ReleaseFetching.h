@@ -1,0 +1,26 @@
+#pragma once
+
+#include <HubCore/Updates/AvailableRelease.h>
+#include <HubCore/Updates/ReleaseCheckError.h>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+namespace HubCore {
+
+// None when the repository has no usable release.
+using ReleaseCheckResult = std::expected<std::optional<AvailableRelease>, ReleaseCheckError>;
+
+// Learns the newest published release of the application's repository.
+class ReleaseFetching {
+public:
+    using Completion = std::function<void(ReleaseCheckResult)>;
+
+    virtual ~ReleaseFetching() = default;
+    // Calls `completion` exactly once, on a later turn of the calling thread's event loop,
+    // never inside this call. Calls may overlap.
+    virtual void newestRelease(Completion completion) = 0;
+};
+
+} // namespace HubCore
