@@ -2,9 +2,11 @@
 
 #include <NotchKit/State/NotchActivity.h>
 
+#include <QHash>
 #include <QList>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace NotchKit {
@@ -22,19 +24,25 @@ public:
     void removeAll(const QString& moduleID);
 
     QList<NotchActivity> activities() const;
-    const NotchActivity* head() const { return m_entries.empty() ? nullptr : &m_entries.front().activity; }
+    const NotchActivity* head() const { return m_entries.empty() ? nullptr : &m_entries.begin()->second; }
     const NotchActivity* find(const QUuid& id) const;
     std::size_t count() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.empty(); }
     std::int64_t nextSequence() const { return m_nextSequence; }
 
 private:
-    struct Entry {
-        NotchActivity activity;
+    // Showing order: highest priority first, then the arrival sequence.
+    using Key = std::pair<int, std::int64_t>;
+    struct Arrival {
+        Key key;
         double enqueuedAt;
-        std::int64_t sequence;
     };
-    std::vector<Entry> m_entries;
+    void erase(const Key& key);
+
+    std::map<Key, NotchActivity> m_entries;
+    // Keys by module and by id, so merging, removing and renewing never walk the whole queue.
+    QHash<QString, std::vector<Arrival>> m_arrivalsByModule;
+    QHash<QUuid, std::vector<Key>> m_keysByID;
     std::int64_t m_nextSequence = 0;
 };
 
