@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace NotchKit {
+
+// One reading of the memory counters.
+struct MemorySample {
+    // Anonymous pages.
+    std::uint64_t internalPages = 0;
+    std::uint64_t purgeablePages = 0;
+    std::uint64_t wiredPages = 0;
+    std::uint64_t compressedPages = 0;
+    // Bytes per page.
+    std::uint64_t pageSize = 0;
+    // Bytes of installed memory.
+    std::uint64_t physicalMemory = 0;
+};
+
+} // namespace NotchKit

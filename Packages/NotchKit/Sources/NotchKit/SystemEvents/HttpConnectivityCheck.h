@@ -1,0 +1,13 @@
+#pragma once
+
+#include <NotchKit/SystemEvents/InternetChecking.h>
+
+namespace NotchKit {
+
+// Checks reachability by fetching a captive-portal check page. Sends nothing until asked.
+class HttpConnectivityCheck final : public InternetChecking {
+public:
+    HttpConnectivityCheck() = default;
+};
+
+} // namespace NotchKit

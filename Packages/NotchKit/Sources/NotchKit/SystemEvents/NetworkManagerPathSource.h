@@ -1,0 +1,13 @@
+#pragma once
+
+#include <NotchKit/SystemEvents/NetworkPathSource.h>
+
+namespace NotchKit {
+
+// The network path as NetworkManager reports it. Watches nothing until started.
+class NetworkManagerPathSource final : public NetworkPathSource {
+public:
+    NetworkManagerPathSource() = default;
+};
+
+} // namespace NotchKit
