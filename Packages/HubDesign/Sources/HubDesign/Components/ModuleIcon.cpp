@@ -36,15 +36,21 @@ QSize ModuleIcon::sizeHint() const
     return minimumSize();
 }
 
+void ModuleIcon::paint(QPainter& painter, const QRectF& tile, const QString& systemImage, const QColor& color)
+{
+    const double side = std::min(tile.width(), tile.height());
+    const double radius = HubRadius::icon(side);
+    QPainterPath path;
+    path.addRoundedRect(tile, radius, radius);
+    painter.fillPath(path, color);
+    SystemSymbol::paint(painter, tile, systemImage, side * symbolScale, Qt::white);
+}
+
 void ModuleIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile(0, 0, m_size, m_size);
-    QPainterPath path;
-    path.addRoundedRect(tile, cornerRadius(), cornerRadius());
-    painter.fillPath(path, m_color);
-    SystemSymbol::paint(painter, tile, m_systemImage, symbolSize(), Qt::white);
+    paint(painter, QRectF(0, 0, m_size, m_size), m_systemImage, m_color);
 }
 
 } // namespace HubDesign

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace HubDesign {
 
@@ -19,6 +22,9 @@ public:
     double symbolSize() const;
 
     QSize sizeHint() const override;
+
+    // The tile drawn into `tile` (a square) of another widget's painting.
+    static void paint(QPainter& painter, const QRectF& tile, const QString& systemImage, const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
