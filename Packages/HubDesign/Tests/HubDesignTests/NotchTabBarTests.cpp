@@ -1,5 +1,3 @@
-#include "ControlTesting.h"
-
 #include <HubDesign/Components/NotchTabBar.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
@@ -7,17 +5,41 @@
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
+#include <QAbstractAnimation>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace HubDesign;
-using namespace ControlTesting;
 using Form = NotchTabBar::Form;
 
 namespace {
+
+// Animations are stepped to their end, never waited for.
+void finishAnimations(QObject& root)
+{
+    for (auto* animation : root.findChildren<QAbstractAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running && animation->duration() >= 0)
+            animation->setCurrentTime(animation->totalDuration());
+    }
+}
+
+QImage render(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+bool near(const QColor& actual, const QColor& expected)
+{
+    return std::abs(actual.red() - expected.red()) <= 3 && std::abs(actual.green() - expected.green()) <= 3
+        && std::abs(actual.blue() - expected.blue()) <= 3;
+}
 
 // The width the open island offers its tab bar.
 constexpr int islandWidth = static_cast<int>(HubIsland::expandedWidth - 2 * HubIsland::expandedHorizontalPadding);
