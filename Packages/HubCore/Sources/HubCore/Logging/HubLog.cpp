@@ -33,13 +33,22 @@ std::atomic<bool>& privateFlag()
 
 } // namespace
 
+QString subsystem()
+{
+    static const QString value = [] {
+        const QString identifier = BundleInfo::identifier();
+        return identifier.isEmpty() ? QStringLiteral("com.tessmerrow.brimvale") : identifier;
+    }();
+    return value;
+}
+
 const QLoggingCategory& logger(const QString& category)
 {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     auto it = r.categories.find(category);
     if (it == r.categories.end()) {
-        auto name = std::make_unique<QByteArray>((BundleInfo::identifier() + QLatin1Char('.') + category).toUtf8());
+        auto name = std::make_unique<QByteArray>((subsystem() + QLatin1Char('.') + category).toUtf8());
         auto cat = std::make_unique<QLoggingCategory>(name->constData());
         it = r.categories.emplace(category, std::make_pair(std::move(name), std::move(cat))).first;
     }

@@ -5,6 +5,9 @@
 
 namespace HubCore::HubLog {
 
+// The bundle identifier every category lives under, read once and kept for the process.
+QString subsystem();
+
 // The logging category "com.tessmerrow.brimvale.<category>", made once per name and kept.
 const QLoggingCategory& logger(const QString& category);
 
