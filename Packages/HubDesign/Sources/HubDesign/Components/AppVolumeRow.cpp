@@ -1,0 +1,316 @@
+#include <HubDesign/Components/AppVolumeRow.h>
+
+#include <HubDesign/Components/AnimatedNumber.h>
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/NotchSlider.h>
+#include <HubDesign/Components/PercentText.h>
+#include <HubDesign/Components/SystemSymbol.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
+#include <HubDesign/Tokens/HubRadius.h>
+#include <HubDesign/Tokens/HubSize.h>
+#include <HubDesign/Tokens/HubSpacing.h>
+#include <HubDesign/Tokens/HubStatus.h>
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace HubDesign {
+
+namespace {
+
+constexpr double muteButtonSize = 24;
+// The speaker shrinks to this and springs back when the mute state changes.
+constexpr double bounceStartScale = 0.8;
+// Below this level the speaker shows one wave instead of all of them.
+constexpr double fullWavesLevel = 0.5;
+
+constexpr auto slashedSpeaker = u"speaker.slash.fill";
+constexpr auto wavingSpeaker = u"speaker.wave.3.fill";
+constexpr auto quietSpeaker = u"speaker.wave.1.fill";
+
+int whole(double points)
+{
+    return static_cast<int>(std::ceil(points));
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+class IconView final : public QWidget {
+public:
+    IconView(const QIcon& icon, QWidget* parent) : QWidget(parent), m_icon(icon)
+    {
+        setFixedSize(whole(HubSize::appIcon), whole(HubSize::appIcon));
+    }
+
+    void setSymbolColor(const QColor& color)
+    {
+        m_symbolColor = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile(0, 0, HubSize::appIcon, HubSize::appIcon);
+        if (!m_icon.isNull()) {
+            m_icon.paint(&painter, rect());
+            return;
+        }
+        QPainterPath path;
+        path.addRoundedRect(tile, HubRadius::appIcon, HubRadius::appIcon);
+        painter.fillPath(path, HubColor::Notch::surfaceElevated());
+        SystemSymbol::paint(painter, tile, u"waveform", HubFont::cardTitle().pixelSize(), m_symbolColor);
+    }
+
+private:
+    QIcon m_icon;
+    QColor m_symbolColor;
+};
+
+class MuteButton final : public QAbstractButton {
+public:
+    explicit MuteButton(QWidget* parent) : QAbstractButton(parent), m_bounce(new AnimatedNumber(1, this))
+    {
+        setCheckable(true);
+        setFixedSize(whole(muteButtonSize), whole(muteButtonSize));
+        connect(m_bounce, &AnimatedNumber::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    void display(QStringView symbol, double level, const QColor& color)
+    {
+        m_symbol = symbol.toString();
+        m_level = level;
+        m_color = color;
+        update();
+    }
+
+    void bounce()
+    {
+        // A decorative bounce: not started at all while motion is reduced or off screen.
+        const bool reduceMotion = IslandEnvironment::reducesMotion(this);
+        if (!isVisible() || reduceMotion)
+            return;
+        m_bounce->jumpTo(bounceStartScale);
+        m_bounce->animateTo(1.0, HubMotion::resolved(HubMotion::select, reduceMotion));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QStringView glyph = m_symbol == QStringView(wavingSpeaker) && m_level < fullWavesLevel
+                                      ? QStringView(quietSpeaker)
+                                      : QStringView(m_symbol);
+        SystemSymbol::paint(painter, QRectF(rect()), glyph, HubFont::cardBody().pixelSize() * m_bounce->value(),
+                            m_color);
+    }
+
+    // The whole square is clickable.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    AnimatedNumber* m_bounce;
+    QString m_symbol;
+    double m_level = 0;
+    QColor m_color;
+};
+
+class ValueText final : public QWidget {
+public:
+    explicit ValueText(QWidget* parent) : QWidget(parent), m_opacity(new AnimatedNumber(1, this))
+    {
+        setFixedWidth(whole(HubSize::volumeValueWidth));
+        setFixedHeight(whole(QFontMetricsF(HubFont::metricLabel()).height()));
+        connect(m_opacity, &AnimatedNumber::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    // Switching between the muted label and the percentage fades the new text in.
+    void display(const QString& text, bool isLabel, const QColor& color)
+    {
+        const bool switched = isLabel != m_isLabel && !m_text.isEmpty();
+        m_text = text;
+        m_isLabel = isLabel;
+        m_color = color;
+        if (switched && isVisible()) {
+            m_opacity->jumpTo(0);
+            m_opacity->animateTo(1, HubMotion::resolved(HubMotion::control, IslandEnvironment::reducesMotion(this)));
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(std::clamp(m_opacity->value(), 0.0, 1.0));
+        painter.setFont(HubFont::metricLabel());
+        painter.setPen(m_color);
+        painter.drawText(QRectF(rect()), Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    }
+
+private:
+    AnimatedNumber* m_opacity;
+    QString m_text;
+    bool m_isLabel = false;
+    QColor m_color;
+};
+
+QLabel* oneLineLabel(const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(false);
+    return label;
+}
+
+double sanitisedMaximum(double maximum)
+{
+    return maximum > 0 && std::isfinite(maximum) ? maximum : 0.0;
+}
+
+} // namespace
+
+AppVolumeRow::AppVolumeRow(const QIcon& icon, const QString& name, double level, bool isMuted, double maximum,
+                           const QString& mutedLabel, const QString& muteLabel, const std::optional<QString>& note,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_name(name)
+    , m_level(std::isnan(level) ? 0.0 : level)
+    , m_isMuted(isMuted)
+    , m_maximum(sanitisedMaximum(maximum))
+    , m_mutedLabel(mutedLabel)
+    , m_icon(new IconView(icon, this))
+    , m_nameLabel(oneLineLabel(HubFont::cardBody(), this))
+    , m_noteLabel(oneLineLabel(HubFont::caption(), this))
+    , m_mute(new MuteButton(this))
+    , m_slider(new NotchSlider(m_level, 0, m_maximum, 1.0, isMuted, this))
+    , m_value(new ValueText(this))
+{
+    auto* names = new QWidget(this);
+    names->setFixedWidth(whole(HubSize::volumeNameWidth));
+    names->setToolTip(name);
+    auto* nameLayout = new QVBoxLayout(names);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->setSpacing(whole(HubSpacing::s2));
+    m_nameLabel->setParent(names);
+    m_noteLabel->setParent(names);
+    nameLayout->addWidget(m_nameLabel);
+    nameLayout->addWidget(m_noteLabel);
+    m_nameLabel->setText(QFontMetricsF(m_nameLabel->font()).elidedText(name, Qt::ElideRight, HubSize::volumeNameWidth));
+    setTextColor(m_nameLabel, HubColor::Notch::textPrimary());
+    setTextColor(m_noteLabel, color(HubStatus::warning));
+    setNote(note);
+
+    auto* mute = static_cast<MuteButton*>(m_mute);
+    mute->setAccessibleName(muteLabel);
+    mute->setChecked(isMuted);
+    m_slider->setAccessibleName(name);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(whole(HubSpacing::s10));
+    layout->addWidget(m_icon, 0, Qt::AlignVCenter);
+    layout->addWidget(names, 0, Qt::AlignVCenter);
+    layout->addWidget(m_mute, 0, Qt::AlignVCenter);
+    layout->addWidget(m_slider, 1, Qt::AlignVCenter);
+    layout->addWidget(m_value, 0, Qt::AlignVCenter);
+
+    connect(mute, &QAbstractButton::clicked, this, [this](bool checked) {
+        if (checked == m_isMuted)
+            return;
+        setMuted(checked);
+        Q_EMIT mutedChanged(checked);
+    });
+    connect(m_slider, &NotchSlider::valueChanged, this, [this](double value) {
+        m_level = value;
+        refresh();
+        Q_EMIT levelChanged(value);
+    });
+    refresh();
+}
+
+QAbstractButton* AppVolumeRow::muteButton() const
+{
+    return static_cast<MuteButton*>(m_mute);
+}
+
+void AppVolumeRow::setLevel(double level)
+{
+    const double next = std::isnan(level) ? 0.0 : level;
+    if (next == m_level)
+        return;
+    m_level = next;
+    m_slider->setValue(next);
+    refresh();
+}
+
+void AppVolumeRow::setMuted(bool muted)
+{
+    if (muted == m_isMuted)
+        return;
+    m_isMuted = muted;
+    auto* mute = static_cast<MuteButton*>(m_mute);
+    mute->setChecked(muted);
+    mute->bounce();
+    m_slider->setDimmed(muted);
+    refresh();
+}
+
+void AppVolumeRow::setNote(const std::optional<QString>& note)
+{
+    m_noteLabel->setText(note.value_or(QString()));
+    m_noteLabel->setVisible(note.has_value());
+}
+
+void AppVolumeRow::setIncreasedContrast(bool increased)
+{
+    if (m_increasedContrast == increased)
+        return;
+    m_increasedContrast = increased;
+    refresh();
+}
+
+bool AppVolumeRow::isSilent() const
+{
+    return m_isMuted || !(m_level > 0);
+}
+
+QString AppVolumeRow::valueText() const
+{
+    return isSilent() ? m_mutedLabel : percentText(m_level);
+}
+
+QString AppVolumeRow::speakerSymbol() const
+{
+    return QString::fromUtf16(isSilent() ? slashedSpeaker : wavingSpeaker);
+}
+
+void AppVolumeRow::refresh()
+{
+    const QColor secondary = HubColor::Notch::textSecondary(m_increasedContrast);
+    static_cast<IconView*>(m_icon)->setSymbolColor(secondary);
+    static_cast<MuteButton*>(m_mute)->display(speakerSymbol(), std::clamp(m_level, 0.0, 1.0),
+                                           isSilent() ? textColor(HubStatus::critical) : secondary);
+    static_cast<ValueText*>(m_value)->display(valueText(), isSilent(), secondary);
+}
+
+} // namespace HubDesign

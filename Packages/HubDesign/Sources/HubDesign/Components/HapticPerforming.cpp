@@ -1,0 +1,11 @@
+#include <HubDesign/Components/HapticPerforming.h>
+
+namespace HubDesign {
+
+HapticPerforming& defaultHapticPerformer()
+{
+    static NoHapticPerformer performer;
+    return performer;
+}
+
+} // namespace HubDesign

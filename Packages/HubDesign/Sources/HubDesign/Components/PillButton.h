@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace HubDesign {
+
+// The small rounded action button of the modules' pages in the island. Its kind sets its
+// colours; a disabled pill never runs its action.
+class PillButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Kind { accent, destructive, neutral, disabled };
+
+    PillButton(Kind kind, const QString& title, const std::optional<QString>& systemImage,
+               std::function<void()> action, QWidget* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+    const std::optional<QString>& systemImage() const { return m_systemImage; }
+    // Follows the desktop's higher-contrast setting where the host knows it.
+    void setIncreasedContrast(bool increased);
+    bool increasedContrast() const { return m_increasedContrast; }
+
+    QColor foreground() const;
+    QColor background() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    Kind m_kind;
+    std::optional<QString> m_systemImage;
+    bool m_increasedContrast = false;
+};
+
+} // namespace HubDesign
