@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+// The desktop's text styles for settings and onboarding views: its general font, sized and
+// weighted the way body (13), headline (13 semibold), callout (12) and title 2 (17) relate.
+namespace HubDesign::SystemTextStyle {
+
+QFont body();
+QFont headline();
+QFont callout();
+QFont title2();
+
+// Text that supports the main text: the window text, faded.
+QColor secondary(const QPalette& palette);
+
+} // namespace HubDesign::SystemTextStyle
