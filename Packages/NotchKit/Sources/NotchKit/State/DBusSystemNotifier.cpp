@@ -41,15 +41,15 @@ DBusSystemNotifier::DBusSystemNotifier(const QDBusConnection& connection, QObjec
 void DBusSystemNotifier::deliver(const QString& title, const std::optional<QString>& message,
                                  const QString& identifier)
 {
-    auto it = m_slots.find(identifier);
-    if (it == m_slots.end()) {
-        it = m_slots.insert(identifier, Slot{});
+    if (!m_slots.contains(identifier)) {
+        m_slots.insert(identifier, Slot{});
         m_order.push_back(identifier);
         forgetOldIdentifiers();
     }
     // One delivery per identifier at a time, so the next one knows the server id to replace.
-    if (it->busy) {
-        it->next = Request{title, message};
+    Slot& slot = m_slots[identifier];
+    if (slot.busy) {
+        slot.next = Request{title, message};
         return;
     }
     start(identifier, Request{title, message});
