@@ -7,6 +7,7 @@
 #include <HubCore/Logging/HubLog.h>
 
 #include <TestSupport/ManualScheduler.h>
+#include <TestSupport/PrivateBus.h>
 
 #include <QSignalSpy>
 
@@ -56,18 +57,34 @@ bool waitUntilEnded(QSignalSpy& spy, QStringList identifiers)
     return true;
 }
 
-constexpr const char* needsPrivateBus = "needs a private session bus without a notification server (dbus-run-session)";
+// A bus of the test's own, so no other test's notification server ever answers, optionally
+// with the fake server on it.
+struct NotificationBus {
+    TestSupport::PrivateBus bus;
+    std::unique_ptr<FakeNotificationServer> server;
+
+    explicit NotificationBus(std::optional<QStringList> serverCapabilities = QStringList{})
+    {
+        if (bus.isValid() && serverCapabilities)
+            server = std::make_unique<FakeNotificationServer>(bus.newConnection(QStringLiteral("notifications")),
+                                                              *serverCapabilities);
+    }
+    bool isReady() const { return bus.isValid() && (!server || server->isRegistered()); }
+};
+
+constexpr const char* needsBus = "needs dbus-daemon for a private bus";
 
 } // namespace
 
 TEST(DBusSystemNotifier, routedActivityBecomesExactlyOneNotify)
 {
-    FakeNotificationServer server;
-    if (!server.isRegistered())
-        GTEST_SKIP() << needsPrivateBus;
+    NotificationBus bus;
+    if (!bus.isReady())
+        GTEST_SKIP() << needsBus;
+    const FakeNotificationServer& server = *bus.server;
     TestSupport::ManualScheduler scheduler;
     NotchKit::ActivityCenter center(scheduler, 1.5);
-    auto notifier = std::make_shared<DBusSystemNotifier>();
+    auto notifier = std::make_shared<DBusSystemNotifier>(bus.bus.connection());
     QSignalSpy ended(notifier.get(), &DBusSystemNotifier::deliveryEnded);
     center.setSystemNotifier(notifier);
     center.setAllowsNotchDelivery([](const QString&) { return false; });
@@ -105,10 +122,11 @@ TEST(DBusSystemNotifier, escapesTheBodyOnlyForServersThatReadMarkup)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.capabilities.join(QLatin1Char(',')).toStdString());
-        FakeNotificationServer server(row.capabilities);
-        if (!server.isRegistered())
-        GTEST_SKIP() << needsPrivateBus;
-        DBusSystemNotifier notifier;
+        NotificationBus bus(row.capabilities);
+        if (!bus.isReady())
+            GTEST_SKIP() << needsBus;
+        const FakeNotificationServer& server = *bus.server;
+        DBusSystemNotifier notifier(bus.bus.connection());
         QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
         notifier.deliver(QStringLiteral("<i>title</i>"), row.message, QStringLiteral("ID-1"));
         ASSERT_TRUE(waitUntilEnded(ended, {"ID-1"}));
@@ -120,10 +138,11 @@ TEST(DBusSystemNotifier, escapesTheBodyOnlyForServersThatReadMarkup)
 
 TEST(DBusSystemNotifier, repeatedIdentifierReplacesTheEarlierNotification)
 {
-    FakeNotificationServer server;
-    if (!server.isRegistered())
-        GTEST_SKIP() << needsPrivateBus;
-    DBusSystemNotifier notifier;
+    NotificationBus bus;
+    if (!bus.isReady())
+        GTEST_SKIP() << needsBus;
+    const FakeNotificationServer& server = *bus.server;
+    DBusSystemNotifier notifier(bus.bus.connection());
     QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
     // The second comes before the server has answered the first.
     notifier.deliver(QStringLiteral("one"), std::nullopt, QStringLiteral("A"));
@@ -150,28 +169,40 @@ TEST(DBusSystemNotifier, repeatedIdentifierReplacesTheEarlierNotification)
 
 TEST(DBusSystemNotifier, noServerIsQuietAndARefusalIsLoggedPrivately)
 {
-    const bool logsPrivate = HubCore::HubLog::logsPrivateValues();
-    HubCore::HubLog::setLogsPrivateValues(false);
+    struct RedactedLogging {
+        const bool before = HubCore::HubLog::logsPrivateValues();
+        RedactedLogging() { HubCore::HubLog::setLogsPrivateValues(false); }
+        ~RedactedLogging() { HubCore::HubLog::setLogsPrivateValues(before); }
+    } redacted;
     {
+        SCOPED_TRACE("no server on the bus, and no bus at all");
+        NotificationBus bus(std::nullopt);
+        if (!bus.isReady())
+            GTEST_SKIP() << needsBus;
         NotificationLog log;
-        DBusSystemNotifier notifier;
+        DBusSystemNotifier notifier(bus.bus.connection());
+        DBusSystemNotifier unconnected(QDBusConnection(QStringLiteral("never-connected")));
         QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
+        QSignalSpy unconnectedEnded(&unconnected, &DBusSystemNotifier::deliveryEnded);
         notifier.deliver(QStringLiteral("nobody listens"), QStringLiteral("body"), QStringLiteral("X"));
+        unconnected.deliver(QStringLiteral("no bus"), std::nullopt, QStringLiteral("Z"));
+        EXPECT_EQ(unconnectedEnded.count(), 0) << "ends on a later turn, not inside deliver";
         ASSERT_TRUE(waitUntilEnded(ended, {"X"}));
+        ASSERT_TRUE(waitUntilEnded(unconnectedEnded, {"Z"}));
         EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(QLatin1Char('\n')).toStdString();
     }
     {
-        FakeNotificationServer server;
-        if (!server.isRegistered())
-        GTEST_SKIP() << needsPrivateBus;
-        server.refuses = true;
+        SCOPED_TRACE("the server refuses");
+        NotificationBus bus;
+        if (!bus.isReady())
+            GTEST_SKIP() << needsBus;
+        bus.server->refuses = true;
         NotificationLog log;
-        DBusSystemNotifier notifier;
+        DBusSystemNotifier notifier(bus.bus.connection());
         QSignalSpy ended(&notifier, &DBusSystemNotifier::deliveryEnded);
         notifier.deliver(QStringLiteral("refused"), std::nullopt, QStringLiteral("Y"));
         ASSERT_TRUE(waitUntilEnded(ended, {"Y"}));
-        EXPECT_TRUE(server.calls.empty());
+        EXPECT_TRUE(bus.server->calls.empty());
         EXPECT_EQ(log.messages(), QStringList{"Could not deliver a notification: <private>"});
     }
-    HubCore::HubLog::setLogsPrivateValues(logsPrivate);
 }

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// A notification server on its own connection to the test's session bus. It records every
-// Notify, answers with increasing ids, and can be told to refuse.
+// A notification server on its own connection to the test's bus. It records every Notify,
+// answers with increasing ids, and can be told to refuse.
 class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -24,9 +24,8 @@ public:
         uint answeredID;
     };
 
-    explicit FakeNotificationServer(QStringList capabilities = {})
-        : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"))),
-          m_capabilities(std::move(capabilities))
+    FakeNotificationServer(const QDBusConnection& connection, QStringList capabilities)
+        : m_connection(connection), m_capabilities(std::move(capabilities))
     {
         m_registered = m_connection.isConnected()
             && m_connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
@@ -38,10 +37,8 @@ public:
     {
         m_connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         m_connection.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
     }
 
-    // False without a session bus or when a real server already owns the name.
     bool isRegistered() const { return m_registered; }
 
     std::vector<Call> calls;
