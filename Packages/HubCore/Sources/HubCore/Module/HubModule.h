@@ -50,6 +50,10 @@ public:
 
     bool isSupportedOnThisOS() const { return ProcessInfo::isOperatingSystemAtLeast(minimumOS()); }
 
+Q_SIGNALS:
+    // compactView() would now answer otherwise: an indicator appeared or went away.
+    void compactIndicatorChanged();
+
 private:
     bool m_isEnabled = false;
 };

@@ -54,6 +54,8 @@ void DesktopAppearance::start()
     m_isStarted = true;
     if (!m_bus.isConnected())
         return;
+    // The slot is found by its signature's type names, which must be known before the first signal.
+    qRegisterMetaType<QDBusVariant>();
     // Listening first, so a change between the read and its answer is not lost.
     m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                   SLOT(settingChanged(QString, QString, QDBusVariant)));
