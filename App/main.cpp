@@ -1,3 +1,4 @@
+#include <App/AppDelegate.h>
 #include <App/StatusBoard/StatusCommandLineMode.h>
 #include <HubCore/Bundle/BundleInfo.h>
 
@@ -13,5 +14,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(HubCore::BundleInfo::version());
     QApplication::setDesktopFileName(HubCore::BundleInfo::identifier());
     QApplication::setQuitOnLastWindowClosed(false);
+
+    Brimvale::AppDelegate delegate;
+    delegate.launch();
     return QApplication::exec();
 }

@@ -47,6 +47,9 @@ CommandOutcome StatusBoardModule::receive(const StatusUpdate& update, StatusChan
     const StatusBoard::Applied applied = m_board->apply(*cleaned, channel);
     qCInfo(m_logger).noquote() << QStringLiteral("Status from %1: %2")
                                       .arg(privateValue(sender), toString(cleaned->state));
+    qCDebug(m_logger).noquote() << QStringLiteral("The board holds %1 of at most %2 statuses")
+                                       .arg(m_board->rows().size())
+                                       .arg(StatusBoard::maximumRows);
     peekIfWanted(applied.row);
     return StatusAnswers::shown(applied.row, applied.change);
 }
