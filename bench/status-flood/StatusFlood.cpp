@@ -180,8 +180,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const QString brimvale = arguments.size() > 1 ? arguments[1]
-                                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/brimvale");
+    const QString brimvale =
+        arguments.size() > 1 ? arguments[1] : QCoreApplication::applicationDirPath() + QStringLiteral("/brimvale");
     const int signalCount = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : defaultSignals;
     const int senderCount = arguments.size() > 3 ? std::clamp(arguments[3].toInt(), 1, 64) : defaultSenders;
 

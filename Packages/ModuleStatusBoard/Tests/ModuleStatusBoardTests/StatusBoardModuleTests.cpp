@@ -61,8 +61,9 @@ struct LogCapture {
 TEST_F(Module, refusesUntilEnabledAndAccepting)
 {
     module->setEnabled(false);
-    EXPECT_EQ(send("ci", "Tests passed"), CommandOutcome("Status Board is turned off. Turn it on in Brimvale's settings.",
-                                                         "Status Board", "Turned off", HubStatus::warning));
+    EXPECT_EQ(send("ci", "Tests passed"),
+              CommandOutcome("Status Board is turned off. Turn it on in Brimvale's settings.", "Status Board",
+                             "Turned off", HubStatus::warning));
     EXPECT_EQ(module->clear({}, {}).detail, "Turned off");
 
     module->setEnabled(true);

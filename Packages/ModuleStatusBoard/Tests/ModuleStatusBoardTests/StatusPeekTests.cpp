@@ -79,7 +79,8 @@ TEST(StatusPeek, buildsAnUnrequestedStandardActivityForTheRow)
     EXPECT_EQ(ModuleStatusBoard::StatusPeek::activity(detailed, "statusBoard").message(),
               QStringLiteral("Shortcuts \u00B7 ci: 412 tests"));
 
-    std::unique_ptr<QWidget> content(ModuleStatusBoard::StatusPeek::activity(detailed, "statusBoard").makeContent(nullptr));
+    const NotchActivity withDetail = ModuleStatusBoard::StatusPeek::activity(detailed, "statusBoard");
+    std::unique_ptr<QWidget> content(withDetail.makeContent(nullptr));
     auto* view = qobject_cast<StatusPeekView*>(content.get());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->update(), detailed.update);
