@@ -1,7 +1,7 @@
 #include "StatusSignalRecorder.h"
 
 #include <App/StatusBoard/DBusStatusPoster.h>
-#include <TestSupport/PrivateSessionBus.h>
+#include <TestSupport/PrivateBus.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -18,7 +18,7 @@ constexpr int busTimeoutMilliseconds = 10'000;
 
 TEST(DBusStatusPoster, countsOnlyAnotherProcessAsTheRunningApplication)
 {
-    TestSupport::PrivateSessionBus bus;
+    TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     const qint64 ownId = QCoreApplication::applicationPid();
     EXPECT_FALSE(DBusStatusPoster(bus.connection(), ownId).isAppRunning());
@@ -31,7 +31,7 @@ TEST(DBusStatusPoster, countsOnlyAnotherProcessAsTheRunningApplication)
 
 TEST(DBusStatusPoster, sendsOneDictionarySignal)
 {
-    TestSupport::PrivateSessionBus bus;
+    TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     StatusSignalRecorder recorder(bus.connection());
     ASSERT_TRUE(recorder.isListening());

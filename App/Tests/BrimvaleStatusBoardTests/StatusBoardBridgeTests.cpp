@@ -4,7 +4,7 @@
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/FakeModule.h>
 #include <TestSupport/ManualScheduler.h>
-#include <TestSupport/PrivateSessionBus.h>
+#include <TestSupport/PrivateBus.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
@@ -53,7 +53,7 @@ QVariantMap showEntries(const QString& title)
 
 // The application's side on a bus of the test's own, with a second connection as the sender.
 struct Bridge : ::testing::Test {
-    TestSupport::PrivateSessionBus bus;
+    TestSupport::PrivateBus bus;
     QDBusConnection sender{QString()};
     TestSupport::ManualScheduler scheduler;
     HubCore::InMemoryDefaults defaults;

@@ -1,4 +1,4 @@
-#include <TestSupport/PrivateSessionBus.h>
+#include <TestSupport/PrivateBus.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -116,7 +116,7 @@ const QStringList testsPassed{"--source", "ci", "--state", "done", "--title", "T
 
 TEST(StatusBoardEndToEnd, showsACommandLineStatusAndPeeksOnce)
 {
-    TestSupport::PrivateSessionBus bus;
+    TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     RunningApplication app(bus.address(), true);
     ASSERT_TRUE(app.waitForLine(readyLine)) << app.lines().join('\n').toStdString();
@@ -134,7 +134,7 @@ TEST(StatusBoardEndToEnd, showsACommandLineStatusAndPeeksOnce)
 
 TEST(StatusBoardEndToEnd, leavesTheBoardEmptyWhileNotAccepting)
 {
-    TestSupport::PrivateSessionBus bus;
+    TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     RunningApplication app(bus.address(), false);
     ASSERT_TRUE(app.waitForLine(readyLine)) << app.lines().join('\n').toStdString();

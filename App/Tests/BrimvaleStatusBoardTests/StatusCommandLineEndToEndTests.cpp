@@ -2,7 +2,7 @@
 
 #include <ModuleStatusBoard/CommandLine/StatusCommandLine.h>
 #include <ModuleStatusBoard/Models/StatusCommand.h>
-#include <TestSupport/PrivateSessionBus.h>
+#include <TestSupport/PrivateBus.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -51,7 +51,7 @@ Outcome runStatus(const QStringList& arguments, const QString& busAddress)
 // A bus of its own where the test can stand in for the application (owning the name) and
 // records what arrives.
 struct StatusCommandLineModeEndToEnd : ::testing::Test {
-    TestSupport::PrivateSessionBus bus;
+    TestSupport::PrivateBus bus;
     std::unique_ptr<StatusSignalRecorder> recorder;
 
     void SetUp() override
