@@ -1,0 +1,256 @@
+#include <NotchKit/Window/NotchPanel.h>
+
+#include <NotchKit/Window/X11CompositorWatch.h>
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPolygonF>
+#include <QRegion>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace NotchKit {
+
+namespace {
+
+constexpr quint32 allDesktops = 0xFFFFFFFFu;
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool hasShape(xcb_connection_t* c)
+{
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+QRect nativeRect(const QRect& rect, double ratio)
+{
+    if (ratio == 1.0)
+        return rect;
+    const QPoint topLeft(int(std::floor(rect.left() * ratio)), int(std::floor(rect.top() * ratio)));
+    const QPoint end(int(std::ceil((rect.left() + rect.width()) * ratio)),
+                     int(std::ceil((rect.top() + rect.height()) * ratio)));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
+void setShape(xcb_connection_t* c, xcb_window_t window, xcb_shape_kind_t kind, const std::vector<QRect>& rects)
+{
+    std::vector<xcb_rectangle_t> xRects;
+    xRects.reserve(rects.size());
+    for (const QRect& r : rects)
+        xRects.push_back({qint16(r.x()), qint16(r.y()), quint16(r.width()), quint16(r.height())});
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, xRects.size(),
+                         xRects.data());
+    xcb_flush(c);
+}
+
+} // namespace
+
+NotchPanel::NotchPanel(const QRectF& frame)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                           | Qt::NoDropShadowWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Closing only hides the panel; its owner decides when it goes.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFrame(frame);
+    winId();
+    applyWindowProperties();
+    if (windowHandle())
+        windowHandle()->installEventFilter(this);
+    connect(&X11CompositorWatch::shared(), &X11CompositorWatch::changed, this, [this] { applyBoundingShape(); });
+    applyInputShape();
+    applyBoundingShape();
+}
+
+NotchPanel::~NotchPanel() = default;
+
+void NotchPanel::setFrame(const QRectF& frame)
+{
+    const QRect rect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height()));
+    // A fixed size also tells the window manager the panel is not to be resized.
+    setFixedSize(rect.size());
+    setGeometry(rect);
+}
+
+void NotchPanel::setContentView(QWidget* view)
+{
+    if (view == m_content)
+        return;
+    delete m_content;
+    m_content = view;
+    if (!layout()) {
+        auto* fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSpacing(0);
+    }
+    if (view)
+        layout()->addWidget(view);
+}
+
+void NotchPanel::ignoreMouseEvents()
+{
+    m_mouseRect.reset();
+    applyInputShape();
+}
+
+void NotchPanel::acceptMouseEvents(const QRectF& globalRect)
+{
+    m_mouseRect = globalRect;
+    applyInputShape();
+}
+
+QRect NotchPanel::inputArea() const
+{
+    if (!m_mouseRect)
+        return {};
+    return m_mouseRect->translated(-QPointF(geometry().topLeft())).toAlignedRect() & rect();
+}
+
+void NotchPanel::setIslandShape(const QPainterPath& shape)
+{
+    if (shape == m_islandShape)
+        return;
+    m_islandShape = shape;
+    applyBoundingShape();
+}
+
+bool NotchPanel::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+        m_sentInputArea.reset();
+        applyWindowProperties();
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
+        applyInputShape();
+        applyBoundingShape();
+        break;
+    case QEvent::Show:
+        // Window managers drop these when a window is withdrawn; they count only before mapping.
+        applyWindowProperties();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        updateSeesWholeInputArea();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        applyInputShape();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool NotchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
+        takeKeyboardIfNeeded(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return QWidget::eventFilter(watched, event);
+}
+
+void NotchPanel::takeKeyboardIfNeeded(const QPoint& position)
+{
+    // Like a panel that becomes key only when needed: a click on a text field takes the keyboard,
+    // any other click leaves it with the application the user is in.
+    QWidget* target = childAt(position);
+    while (target && target != this && !(target->focusPolicy() & Qt::ClickFocus))
+        target = target->parentWidget();
+    if (!target || target == this)
+        return;
+    const QWidget* input = target->focusProxy() ? target->focusProxy() : target;
+    if (!input->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    if (xcb_connection_t* c = x11Connection()) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, xcb_window_t(winId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
+void NotchPanel::updateSeesWholeInputArea()
+{
+    xcb_connection_t* c = x11Connection();
+    // Cut to the island, the window neither takes input nor hears crossings outside its shape.
+    const bool sees = c && hasShape(c) && X11CompositorWatch::shared().isCompositing() && isVisible();
+    if (sees == m_seesWholeInputArea)
+        return;
+    m_seesWholeInputArea = sees;
+    Q_EMIT seesWholeInputAreaChanged();
+}
+
+void NotchPanel::applyWindowProperties()
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return;
+    const xcb_window_t window = xcb_window_t(winId());
+    // Qt adds the "above" state for the stays-on-top hint and keeps these beside it.
+    const std::array<xcb_atom_t, 3> states{atom(c, "_NET_WM_STATE_STICKY"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                           atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        states.size(), states.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
+    xcb_flush(c);
+}
+
+void NotchPanel::applyInputShape()
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || !hasShape(c))
+        return;
+    const QRect area = nativeRect(inputArea(), devicePixelRatioF());
+    if (m_sentInputArea == area)
+        return;
+    m_sentInputArea = area;
+    setShape(c, xcb_window_t(winId()), XCB_SHAPE_SK_INPUT,
+             area.isEmpty() ? std::vector<QRect>{} : std::vector<QRect>{area});
+}
+
+void NotchPanel::applyBoundingShape()
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || !hasShape(c))
+        return;
+    const xcb_window_t window = xcb_window_t(winId());
+    updateSeesWholeInputArea();
+    if (X11CompositorWatch::shared().isCompositing()) {
+        // The compositor blends the transparent parts: the whole window may stay.
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+        xcb_flush(c);
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    QRegion region;
+    for (const QPolygonF& outline : m_islandShape.toFillPolygons(QTransform::fromScale(ratio, ratio)))
+        region += QRegion(outline.toPolygon(), m_islandShape.fillRule());
+    setShape(c, window, XCB_SHAPE_SK_BOUNDING, std::vector<QRect>(region.begin(), region.end()));
+}
+
+} // namespace NotchKit

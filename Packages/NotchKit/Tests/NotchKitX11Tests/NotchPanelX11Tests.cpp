@@ -1,0 +1,411 @@
+#include <NotchKit/Geometry/NotchGeometry.h>
+#include <NotchKit/Geometry/QtScreenDescription.h>
+#include <NotchKit/Window/MouseRegionTracker.h>
+#include <NotchKit/Window/NotchPanel.h>
+#include <NotchKit/Window/XInputPointerEventSource.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace NotchKit;
+
+namespace {
+
+constexpr int waitLimit = 5000;
+
+// Another X client: it owns windows beneath the island and reads what the server holds.
+class OtherClient {
+public:
+    OtherClient() : m_c(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    }
+    ~OtherClient()
+    {
+        for (const xcb_window_t window : m_windows)
+            xcb_destroy_window(m_c, window);
+        xcb_flush(m_c);
+        xcb_disconnect(m_c);
+    }
+
+    bool isConnected() const { return !xcb_connection_has_error(m_c); }
+
+    // A mapped window that counts the clicks it receives.
+    xcb_window_t window(QRect frame)
+    {
+        const xcb_window_t window = xcb_generate_id(m_c);
+        const quint32 values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, window, m_root, frame.x(), frame.y(), frame.width(),
+                          frame.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(m_c, window);
+        m_windows.push_back(window);
+        sync();
+        return window;
+    }
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(m_c, window);
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+        sync();
+    }
+
+    int pressesReceived()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
+                ++m_presses;
+            std::free(event);
+        }
+        return m_presses;
+    }
+
+    // Plays a compositing manager starting up: owns the screen's compositor selection.
+    xcb_window_t startCompositor()
+    {
+        const xcb_window_t owner = window(QRect(0, 0, 1, 1));
+        xcb_set_selection_owner(m_c, owner, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+        sync();
+        return owner;
+    }
+
+    QRect frame(xcb_window_t window)
+    {
+        auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        auto* place = xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
+        const QRect result = geometry && place ? QRect(place->dst_x, place->dst_y, geometry->width, geometry->height) : QRect();
+        std::free(geometry);
+        std::free(place);
+        return result;
+    }
+
+    std::vector<QString> atomsOf(xcb_window_t window, const char* property)
+    {
+        std::vector<QString> names;
+        for (const quint32 item : cardinals(window, property, XCB_ATOM_ATOM)) {
+            auto* name = xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, item), nullptr);
+            if (name)
+                names.push_back(QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name)));
+            std::free(name);
+        }
+        return names;
+    }
+
+    std::vector<quint32> cardinals(xcb_window_t window, const char* property, xcb_atom_t type)
+    {
+        auto* reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        std::vector<quint32> items;
+        if (reply && reply->format == 32 && reply->type == type) {
+            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+            items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return items;
+    }
+
+    std::vector<QRect> shape(xcb_window_t window, xcb_shape_kind_t kind)
+    {
+        auto* reply = xcb_shape_get_rectangles_reply(m_c, xcb_shape_get_rectangles(m_c, window, kind), nullptr);
+        std::vector<QRect> rects;
+        if (reply) {
+            const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+                rects.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height);
+        }
+        std::free(reply);
+        return rects;
+    }
+
+    QRect boundingExtents(xcb_window_t window)
+    {
+        QRect united;
+        for (const QRect& r : shape(window, XCB_SHAPE_SK_BOUNDING))
+            united |= r;
+        return united;
+    }
+
+    xcb_window_t inputFocus()
+    {
+        auto* reply = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return focus;
+    }
+
+    void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    std::vector<xcb_window_t> m_windows;
+    int m_presses = 0;
+};
+
+// The pointer and keyboard as a user drives them, through the X server's test extension.
+void xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(waitLimit)) << arguments.join(' ').toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// A jump next to the point, then one pixel of device motion onto it: the desktop reports device
+// motion only, never a jump (a warp) that a program makes.
+void movePointer(QPointF point)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(int(point.x()) - 1), QString::number(int(point.y()))});
+    xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"), QStringLiteral("0")});
+}
+
+// The island's content: counts the clicks that reach it and offers a text field.
+class IslandContent final : public QWidget {
+public:
+    IslandContent()
+    {
+        field = new QLineEdit(this);
+        field->setGeometry(300, 4, 120, 24);
+    }
+    QLineEdit* field;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// Waits until the server has handled every request the panel sent over Qt's connection.
+void syncPanel()
+{
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// One island session on the primary screen, drawn as a compact pill.
+struct IslandFixture : ::testing::Test {
+    NotchGeometry geometry{QtScreenDescription(QGuiApplication::primaryScreen()), true};
+    QRectF island = geometry.islandFrame(QSizeF(200, 32));
+    std::optional<QRectF> hitRect = island;
+    std::vector<bool> hovers;
+    int dismissals = 0;
+    int moves = 0;
+    int presses = 0;
+
+    OtherClient other;
+    NotchPanel panel{geometry.panelFrame()};
+    IslandContent* content = new IslandContent;
+    std::unique_ptr<MouseRegionTracker> tracker;
+    std::unique_ptr<EventMonitor> moveProbe;
+    std::unique_ptr<EventMonitor> pressProbe;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(other.isConnected());
+        ASSERT_TRUE(XInputPointerEventSource::shared().isAvailable());
+        movePointer(QPointF(20, 900));
+        panel.setContentView(content);
+        // Without a compositor the window is cut to the island, and only what is left takes input.
+        QPainterPath outline;
+        outline.addRect(QRectF(islandInPanel()));
+        panel.setIslandShape(outline);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, waitLimit));
+        tracker = std::make_unique<MouseRegionTracker>(
+            &panel, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); },
+            [this] { ++dismissals; });
+        tracker->start();
+        // Installed after the tracker's, so they run after it: once they count, it has seen the event.
+        moveProbe = XInputPointerEventSource::shared().monitorMoves([this] { ++moves; });
+        pressProbe = XInputPointerEventSource::shared().monitorPresses([this] { ++presses; });
+    }
+    void TearDown() override
+    {
+        if (tracker)
+            tracker->stop();
+    }
+
+    xcb_window_t panelWindow() { return xcb_window_t(panel.winId()); }
+    QRect islandInPanel() const { return island.translated(-geometry.panelFrame().topLeft()).toAlignedRect(); }
+
+    void moveAndWait(QPointF point)
+    {
+        const int before = moves;
+        movePointer(point);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return moves > before; }, waitLimit));
+    }
+    void clickAndWait()
+    {
+        const int before = presses;
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presses > before; }, waitLimit));
+    }
+};
+
+} // namespace
+
+TEST_F(IslandFixture, panelStandsAtTheTopCentreOfTheScreenOnEveryDesktopAboveOtherWindows)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(other.frame(panelWindow()), QRect((screen.width() - 756) / 2, 0, 756, 492));
+
+    const auto states = other.atomsOf(panelWindow(), "_NET_WM_STATE");
+    for (const char* state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"}) {
+        SCOPED_TRACE(state);
+        EXPECT_NE(std::find(states.begin(), states.end(), QLatin1String(state)), states.end());
+    }
+    EXPECT_EQ(other.cardinals(panelWindow(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), std::vector<quint32>{0xFFFFFFFFu});
+    // The window manager is told never to give it the keyboard: input hint set, input off.
+    const auto hints = other.cardinals(panelWindow(), "WM_HINTS", XCB_ATOM_WM_HINTS);
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_TRUE(hints[0] & 1u);
+    EXPECT_EQ(hints[1], 0u);
+}
+
+TEST_F(IslandFixture, pointerOverTheIslandHoversOnceAndOnlyTheIslandTakesTheMouse)
+{
+    syncPanel();
+    EXPECT_EQ(other.shape(panelWindow(), XCB_SHAPE_SK_INPUT), std::vector<QRect>{islandInPanel()});
+
+    moveAndWait(island.center());
+    EXPECT_EQ(hovers, std::vector<bool>{true});
+    moveAndWait(island.center() + QPointF(30, 4));
+    EXPECT_EQ(hovers, std::vector<bool>{true});
+
+    moveAndWait(QPointF(island.center().x(), 300));
+    EXPECT_EQ(hovers, (std::vector<bool>{true, false}));
+
+    // Closed: nothing takes the mouse.
+    tracker->stop();
+    syncPanel();
+    EXPECT_TRUE(other.shape(panelWindow(), XCB_SHAPE_SK_INPUT).empty());
+}
+
+TEST_F(IslandFixture, withACompositorTheDesktopsMovesAreWatchedOnlyDuringDrags)
+{
+    // Only the tracker watches now.
+    moveProbe.reset();
+    const xcb_window_t compositor = other.startCompositor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.seesWholeInputArea(); }, waitLimit));
+    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
+
+    // The panel hears the pointer arrive and leave, also when a program jumps it there.
+    xdotool({QStringLiteral("mousemove"), QString::number(int(island.center().x())), QStringLiteral("10")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hovers == std::vector<bool>{true}; }, waitLimit));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("300")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hovers == std::vector<bool>{true, false}; }, waitLimit));
+
+    // A drag in another program holds the pointer there; the desktop's moves tell where it goes.
+    const xcb_window_t beneath = other.window(QRect(0, 0, 400, 400));
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return XInputPointerEventSource::shared().selectsMotion(); }, waitLimit));
+    movePointer(island.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hovers == std::vector<bool>{true, false, true}; }, waitLimit));
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !XInputPointerEventSource::shared().selectsMotion(); }, waitLimit));
+    EXPECT_EQ(other.pressesReceived(), 1);
+    other.destroy(beneath);
+    other.destroy(compositor);
+}
+
+TEST_F(IslandFixture, clickBesideTheIslandReachesTheWindowBeneathAndRequestsDismiss)
+{
+    const xcb_window_t beneath = other.window(geometry.panelFrame().toRect());
+    panel.raise();
+    QCoreApplication::processEvents();
+
+    moveAndWait(QPointF(island.center().x(), 200));
+    clickAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.pressesReceived() == 1; }, waitLimit));
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(content->presses, 0);
+
+    // An idle island takes no clicks at all, not even where it would be drawn.
+    hitRect.reset();
+    moveAndWait(island.center());
+    clickAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.pressesReceived() == 2; }, waitLimit));
+    EXPECT_EQ(dismissals, 2);
+    EXPECT_TRUE(hovers.empty());
+    other.destroy(beneath);
+}
+
+TEST_F(IslandFixture, clickOnTheIslandReachesItsViewsAndDismissesNothing)
+{
+    const xcb_window_t beneath = other.window(geometry.panelFrame().toRect());
+    panel.raise();
+    QCoreApplication::processEvents();
+
+    moveAndWait(island.topLeft() + QPointF(10, 10));
+    clickAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->presses == 1; }, waitLimit));
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_EQ(other.pressesReceived(), 0);
+    other.destroy(beneath);
+}
+
+TEST_F(IslandFixture, panelTakesTheKeyboardOnlyForATextFieldAndEscapeThereDismisses)
+{
+    const xcb_window_t before = other.inputFocus();
+    moveAndWait(island.topLeft() + QPointF(10, 10));
+    clickAndWait();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->presses == 1; }, waitLimit));
+    EXPECT_EQ(other.inputFocus(), before);
+
+    const QPointF field = geometry.panelFrame().topLeft() + QPointF(content->field->geometry().center());
+    ASSERT_TRUE(island.contains(field));
+    moveAndWait(field);
+    clickAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.inputFocus() == panelWindow(); }, waitLimit));
+
+    xdotool({QStringLiteral("type"), QStringLiteral("ab")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->field->text() == QLatin1String("ab"); }, waitLimit));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dismissals == 1; }, waitLimit));
+}
+
+TEST_F(IslandFixture, withoutACompositorThePanelIsCutToTheIslandAndWholeWithOne)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(islandInPanel()), 12, 12);
+    panel.setIslandShape(outline);
+    syncPanel();
+    EXPECT_EQ(other.boundingExtents(panelWindow()), islandInPanel());
+
+    const xcb_window_t compositor = other.startCompositor();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return other.boundingExtents(panelWindow()) == QRect(QPoint(0, 0), panel.size()); }, waitLimit));
+
+    other.destroy(compositor);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.boundingExtents(panelWindow()) == islandInPanel(); }, waitLimit));
+
+    // Nothing drawn: nothing of the window shows.
+    panel.setIslandShape(QPainterPath());
+    syncPanel();
+    EXPECT_TRUE(other.shape(panelWindow(), XCB_SHAPE_SK_BOUNDING).empty());
+}
