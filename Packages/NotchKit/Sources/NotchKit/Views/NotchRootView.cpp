@@ -1,0 +1,399 @@
+#include <NotchKit/Views/NotchRootView.h>
+
+#include <NotchKit/State/ActivityCenter.h>
+#include <NotchKit/State/NotchSettings.h>
+#include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Views/CompactView.h>
+#include <NotchKit/Views/ExpandedView.h>
+#include <NotchKit/Views/FileDropTarget.h>
+#include <NotchKit/Views/IslandSettingsButton.h>
+#include <NotchKit/Views/PeekView.h>
+#include <NotchKit/Views/ViewTransition.h>
+#include <NotchKit/Window/DesktopAppearance.h>
+
+#include <HubCore/Platform/SystemClock.h>
+#include <HubCore/Platform/UserDefaults.h>
+
+#include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Tokens/HubAccent.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubIsland.h>
+#include <HubDesign/Tokens/HubMotion.h>
+
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+namespace NotchKit {
+
+namespace {
+
+namespace HubColor = HubDesign::HubColor;
+namespace HubIsland = HubDesign::HubIsland;
+
+// Bezier handles as a share of the corner's radius: a circle's, and longer ones that let the
+// curvature grow gently out of the straight edges.
+constexpr double circleHandle = 0.5523;
+constexpr double smoothHandle = 0.64;
+
+double lerp(double from, double to, double progress) { return from + (to - from) * progress; }
+
+// The black outline and, through its effect, the shadow under it; it takes no input.
+class IslandShapeView final : public QWidget {
+public:
+    explicit IslandShapeView(NotchRootView* root) : QWidget(root), m_root(root)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_shadow = new QGraphicsDropShadowEffect(this);
+        // The shadow's radius is its blur's reach on either side: twice the spread the
+        // token gives as radius.
+        m_shadow->setBlurRadius(2 * HubIsland::shadowRadius);
+        m_shadow->setOffset(0, HubIsland::shadowYOffset);
+        setGraphicsEffect(m_shadow);
+    }
+
+    void setShadowOpacity(double opacity)
+    {
+        QColor color = Qt::black;
+        color.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+        m_shadow->setColor(color);
+        m_shadow->setEnabled(opacity > 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double opacity = m_root->islandOpacity();
+        if (opacity <= 0)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity);
+        painter.fillPath(m_root->islandShape(), HubColor::Notch::background());
+    }
+
+private:
+    NotchRootView* m_root;
+    QGraphicsDropShadowEffect* m_shadow;
+};
+
+// The island's own area: cut to its outline, so only the outline takes clicks and drops, and
+// holding the state's content.
+class IslandHost final : public QWidget {
+public:
+    IslandHost(NotchRootView* root, NotchViewModel& model) : QWidget(root), m_root(root), m_model(model) {}
+
+    bool contains(const QPointF& position) const
+    {
+        return m_root->islandShape().contains(mapTo(m_root, position.toPoint()));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressed = event->button() == Qt::LeftButton && contains(event->position());
+        event->setAccepted(m_pressed);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = m_pressed && event->button() == Qt::LeftButton && contains(event->position());
+        m_pressed = false;
+        event->accept();
+        // What a click does is the state machine's decision.
+        if (click)
+            m_model.send(NotchStateMachine::Event::islandClicked());
+    }
+
+private:
+    NotchRootView* m_root;
+    NotchViewModel& m_model;
+    bool m_pressed = false;
+};
+
+QPalette darkPalette(QPalette palette)
+{
+    palette.setColor(QPalette::Window, HubColor::Notch::background());
+    palette.setColor(QPalette::WindowText, HubColor::Notch::textPrimary());
+    palette.setColor(QPalette::Base, HubColor::Notch::surface());
+    palette.setColor(QPalette::AlternateBase, HubColor::Notch::surfaceElevated());
+    palette.setColor(QPalette::Text, HubColor::Notch::textPrimary());
+    palette.setColor(QPalette::Button, HubColor::Notch::surfaceElevated());
+    palette.setColor(QPalette::ButtonText, HubColor::Notch::textPrimary());
+    palette.setColor(QPalette::PlaceholderText, HubColor::Notch::textTertiary(false));
+    return palette;
+}
+
+} // namespace
+
+NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_scheduler(scheduler ? *scheduler : HubCore::QtScheduler::shared())
+    , m_environment(new HubDesign::IslandEnvironment(this))
+    , m_driver(new HubDesign::AnimationDriver(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setPalette(darkPalette(palette()));
+    HubDesign::IslandEnvironment::install(this, m_environment);
+
+    m_shapeView = new IslandShapeView(this);
+    auto* host = new IslandHost(this, model);
+    m_host = host;
+    m_dropTarget = new FileDropTarget(model, host, [host](const QPointF& position) { return host->contains(position); });
+    // Behind everything and sizeless; it lends the settings action whenever the island shows.
+    auto* lender = new SettingsActionLender(this);
+    lender->lower();
+
+    connect(m_driver, &HubDesign::AnimationDriver::progressed, this, [this](double progress) {
+        m_look.size = QSizeF(std::max(0.0, lerp(m_from.size.width(), m_to.size.width(), progress)),
+                             std::max(0.0, lerp(m_from.size.height(), m_to.size.height(), progress)));
+        m_look.topRadius = std::max(0.0, lerp(m_from.topRadius, m_to.topRadius, progress));
+        m_look.bottomRadius = std::max(0.0, lerp(m_from.bottomRadius, m_to.bottomRadius, progress));
+        m_look.shadowOpacity = std::clamp(lerp(m_from.shadowOpacity, m_to.shadowOpacity, progress), 0.0, 1.0);
+        m_look.opacity = std::clamp(lerp(m_from.opacity, m_to.opacity, progress), 0.0, 1.0);
+        applyLook();
+    });
+    connect(&model, &NotchViewModel::stateChanged, this, [this](const HubDesign::HubAnimation& animation) {
+        applyEnvironment();
+        updateContent();
+        animate(animation);
+    });
+    connect(&model, &NotchViewModel::measurementsChanged, this, &NotchRootView::animate);
+    connect(&model, &NotchViewModel::geometryChanged, this, [this] {
+        applyEnvironment();
+        animate(m_model.measurementAnimation());
+    });
+    connect(&model.activityCenter(), &ActivityCenter::currentChanged, this, &NotchRootView::updateContent);
+    connect(&model.settings(), &NotchSettings::changed, this, &NotchRootView::applyReducedMotion);
+    if (HubCore::UserDefaults* defaults = model.settings().defaults()) {
+        connect(defaults, &HubCore::UserDefaults::changed, this, [this](const QString& key) {
+            if (key == HubDesign::hubAccentStorageKey)
+                applyAccent();
+        });
+    }
+
+    m_look = targetLook();
+    m_from = m_to = m_look;
+    applyAccent();
+    applyReducedMotion();
+    applyEnvironment();
+    resize(NotchGeometry::panelSize.toSize());
+    // The first content comes without a transition: nothing was there before.
+    m_contentKey = ContentKey{NotchState::Kind::idle, {}};
+    updateContent();
+    if (m_content) {
+        if (auto* transition = qobject_cast<ViewTransition*>(m_content->graphicsEffect()))
+            transition->finish();
+    }
+    applyLook();
+}
+
+NotchRootView::~NotchRootView() = default;
+
+void NotchRootView::setSystemReducesMotion(bool on)
+{
+    if (m_systemReducesMotion == on)
+        return;
+    m_systemReducesMotion = on;
+    applyReducedMotion();
+}
+
+void NotchRootView::setIncreasedContrast(bool increased)
+{
+    if (m_increasedContrast == increased)
+        return;
+    m_increasedContrast = increased;
+    if (auto* expanded = qobject_cast<ExpandedView*>(m_content.data()))
+        expanded->setIncreasedContrast(increased);
+}
+
+void NotchRootView::follow(DesktopAppearance& appearance)
+{
+    const auto apply = [this, &appearance] {
+        setSystemReducesMotion(appearance.reducesMotion());
+        setIncreasedContrast(appearance.increasedContrast());
+    };
+    connect(&appearance, &DesktopAppearance::changed, this, apply);
+    apply();
+}
+
+bool NotchRootView::reducesMotion() const { return m_systemReducesMotion || m_model.settings().debugReducesMotion(); }
+
+QRectF NotchRootView::islandRect() const
+{
+    const double x = (width() - m_look.size.width()) / 2;
+    return QRectF(QPointF(x, m_model.geometry().topOffset()), m_look.size);
+}
+
+QPainterPath NotchRootView::islandShape() const
+{
+    return shape(islandRect(), m_look.topRadius, m_look.bottomRadius);
+}
+
+QPainterPath NotchRootView::shape(const QRectF& rect, double topRadius, double bottomRadius)
+{
+    QPainterPath path;
+    if (rect.isEmpty())
+        return path;
+    double top = std::clamp(topRadius, 0.0, rect.width() / 2);
+    double bottom = std::clamp(bottomRadius, 0.0, rect.width() / 2);
+    if (top + bottom > rect.height()) {
+        const double scale = rect.height() / (top + bottom);
+        top *= scale;
+        bottom *= scale;
+    }
+    // Corners that meet halfway up a side form a round end, drawn as a circle.
+    const double end = top + bottom >= rect.height() - 1e-6 ? circleHandle : smoothHandle;
+    const auto corner = [&path, end](QPointF from, QPointF at, QPointF to, double radius) {
+        // `from` and `to` lie `radius` before and after the corner `at` along its two edges.
+        const QPointF c1 = from + (at - from) * end;
+        const QPointF c2 = to + (at - to) * end;
+        path.lineTo(from);
+        if (radius > 0)
+            path.cubicTo(c1, c2, to);
+    };
+    const double l = rect.left();
+    const double r = rect.right();
+    const double t = rect.top();
+    const double b = rect.bottom();
+    path.moveTo(l + top, t);
+    corner({r - top, t}, {r, t}, {r, t + top}, top);
+    corner({r, b - bottom}, {r, b}, {r - bottom, b}, bottom);
+    corner({l + bottom, b}, {l, b}, {l, b - bottom}, bottom);
+    corner({l, t + top}, {l, t}, {l + top, t}, top);
+    path.closeSubpath();
+    return path;
+}
+
+void NotchRootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_shapeView->setGeometry(rect());
+    applyLook();
+}
+
+NotchRootView::Look NotchRootView::targetLook() const
+{
+    const NotchMetrics metrics = m_model.metrics();
+    Look look;
+    look.size = metrics.size;
+    look.topRadius = metrics.topRadius;
+    look.bottomRadius = metrics.bottomRadius;
+    const bool visible = m_model.isVisible();
+    look.shadowOpacity = visible && m_model.state().kind() != NotchState::Kind::idle ? HubIsland::shadowOpacity : 0;
+    look.opacity = visible ? 1 : 0;
+    return look;
+}
+
+void NotchRootView::animate(const HubDesign::HubAnimation& animation)
+{
+    m_from = m_look;
+    m_to = targetLook();
+    placeContent();
+    if (!isVisible()) {
+        // Nothing to watch: the island simply is in its new shape.
+        m_driver->stop();
+        m_look = m_to;
+        applyLook();
+        return;
+    }
+    m_driver->play(HubDesign::HubMotion::resolved(animation, reducesMotion()));
+}
+
+void NotchRootView::applyLook()
+{
+    const QRect island = islandRect().toAlignedRect();
+    m_host->setGeometry(island);
+    m_host->setMask(QRegion(islandShape().translated(-island.topLeft()).toFillPolygon().toPolygon()));
+    static_cast<IslandShapeView*>(m_shapeView)->setShadowOpacity(m_look.shadowOpacity);
+    m_shapeView->update();
+    placeContent();
+    Q_EMIT islandShapeChanged();
+}
+
+void NotchRootView::updateContent()
+{
+    const NotchState& state = m_model.state();
+    ContentKey key{state.kind(), state.activityID()};
+    const std::optional<NotchActivity> peek = m_model.peekActivity();
+    if (state.isPeek() && !peek)
+        key = ContentKey{NotchState::Kind::idle, {}};
+    if (key == m_contentKey)
+        return;
+    m_contentKey = key;
+
+    const bool reduces = reducesMotion();
+    if (m_content) {
+        QWidget* leaving = m_content;
+        m_content = nullptr;
+        // Leaving content takes no clicks while it fades.
+        leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ViewTransition::content(leaving, ViewTransition::Direction::removal, reduces);
+    }
+    switch (key.kind) {
+    case NotchState::Kind::idle:
+        return;
+    case NotchState::Kind::compact:
+        m_content = new CompactView(m_model, m_host);
+        break;
+    case NotchState::Kind::peek:
+        m_content = new PeekView(*peek, m_model, m_host);
+        break;
+    case NotchState::Kind::expanded: {
+        auto* expanded = new ExpandedView(m_model, m_model.metrics().size, m_scheduler, m_host);
+        expanded->setIncreasedContrast(m_increasedContrast);
+        m_content = expanded;
+        break;
+    }
+    }
+    placeContent();
+    m_content->show();
+    ViewTransition::content(m_content, ViewTransition::Direction::insertion, reduces);
+}
+
+void NotchRootView::placeContent()
+{
+    const QSizeF target = m_to.size;
+    for (QWidget* child : m_host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QSize size = child->size();
+        if (child == m_content) {
+            size = target.toSize();
+            if (auto* expanded = qobject_cast<ExpandedView*>(child))
+                expanded->setIslandSize(target);
+            else
+                child->resize(size);
+        }
+        // Top-aligned and centred: the island reveals its content as it grows.
+        child->move((m_host->width() - size.width()) / 2, 0);
+    }
+}
+
+void NotchRootView::applyReducedMotion()
+{
+    const bool reduces = reducesMotion();
+    if (m_pushedReducesMotion == reduces)
+        return;
+    m_pushedReducesMotion = reduces;
+    m_environment->setReducesMotion(reduces);
+    m_model.setReducesMotion(reduces);
+}
+
+void NotchRootView::applyEnvironment()
+{
+    m_environment->setCameraGap(m_model.geometry().cameraGap());
+    m_environment->setShowing(m_model.isVisible());
+}
+
+void NotchRootView::applyAccent()
+{
+    HubCore::UserDefaults* defaults = m_model.settings().defaults();
+    HubDesign::AccentTint::apply(this, defaults ? defaults->stringValue(HubDesign::hubAccentStorageKey) : std::nullopt);
+}
+
+} // namespace NotchKit

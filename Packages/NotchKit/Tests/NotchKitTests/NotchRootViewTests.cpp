@@ -1,0 +1,311 @@
+#include "ActivityFixtures.h"
+#include "IslandViewFixture.h"
+
+#include <NotchKit/Views/CompactView.h>
+#include <NotchKit/Views/ExpandedView.h>
+#include <NotchKit/Views/IslandSettingsButton.h>
+#include <NotchKit/Views/NotchRootView.h>
+#include <NotchKit/Views/PeekView.h>
+#include <NotchKit/Views/ViewTransition.h>
+
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/OneLineText.h>
+#include <HubDesign/Components/PeekLayout.h>
+#include <HubDesign/Components/StatusDot.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
+#include <HubDesign/Tokens/HubSize.h>
+#include <HubDesign/Tokens/HubStatus.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace NotchKit;
+using namespace IslandViews;
+namespace HubMotion = HubDesign::HubMotion;
+using Style = NotchActivity::Style;
+
+namespace {
+
+QWidget* text(const QString& value, QWidget* parent = nullptr, bool secondary = false)
+{
+    auto* label = new HubDesign::OneLineText(value, parent);
+    label->setFont(secondary ? HubDesign::HubFont::caption() : HubDesign::HubFont::peekLabel());
+    label->setColor(secondary ? HubDesign::HubColor::Notch::textSecondary(false) : HubDesign::HubColor::Notch::textPrimary());
+    return label;
+}
+
+// A peek body of each style, as modules build them.
+NotchActivity::ContentFactory bodyFor(Style style)
+{
+    switch (style) {
+    case Style::standard:
+        return [](QWidget* parent) -> QWidget* {
+            QWidget* dot = new HubDesign::StatusDot(HubDesign::HubStatus::ok, HubDesign::HubSize::statusDotPeek, false);
+            return new HubDesign::PeekLayout(QList<QWidget*>{dot, text(QStringLiteral("Build passed"))},
+                                             QList<QWidget*>{text(QStringLiteral("2m 14s"))}, parent);
+        };
+    case Style::preview:
+        return [](QWidget* parent) -> QWidget* {
+            auto* column = new QWidget;
+            auto* rows = new QVBoxLayout(column);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->addWidget(text(QStringLiteral("Screenshot saved"), column));
+            rows->addWidget(text(QStringLiteral("Invoice March.png"), column, true));
+            return new HubDesign::PeekLayout(QList<QWidget*>{column}, QList<QWidget*>{text(QStringLiteral("Undo"))}, parent);
+        };
+    case Style::showcase:
+        break;
+    }
+    return [](QWidget* parent) -> QWidget* {
+        auto* body = new QWidget(parent);
+        auto* rows = new QVBoxLayout(body);
+        rows->addWidget(text(QStringLiteral("Welcome to the island"), body));
+        rows->addWidget(text(QStringLiteral("Hover to open, click a peek to act on it."), body, true));
+        rows->addStretch(1);
+        return body;
+    };
+}
+
+NotchActivity peek(Style style, const QString& moduleID = QStringLiteral("calendar"),
+                   NotchActivity::Priority priority = NotchActivity::Priority::normal)
+{
+    return NotchActivity(QUuid::createUuid(), moduleID, priority, NotchActivity::Lifetime::automatic(), style,
+                         QStringLiteral("Build passed"), QStringLiteral("2m 14s"), HubDesign::HubStatus::ok, false,
+                         false, {}, bodyFor(style));
+}
+
+std::vector<std::unique_ptr<ViewModule>> placeholderModules()
+{
+    std::vector<std::unique_ptr<ViewModule>> list;
+    const std::pair<const char*, const char*> specs[] = {
+        {"calendar", "9:41"}, {"devices", "82%"}, {"shelf", "3"}, {"tools", nullptr}};
+    for (const auto& [id, indicator] : specs) {
+        list.push_back(std::make_unique<ViewModule>(QString::fromLatin1(id),
+                                                    indicator ? std::optional(QString::fromLatin1(indicator)) : std::nullopt));
+    }
+    list[0]->m_systemImage = QStringLiteral("calendar");
+    list[1]->m_systemImage = QStringLiteral("headphones");
+    list[2]->m_systemImage = QStringLiteral("tray.full");
+    list[3]->m_systemImage = QStringLiteral("wrench.and.screwdriver");
+    return list;
+}
+
+const QStringList allPlaceholders{QStringLiteral("calendar"), QStringLiteral("devices"), QStringLiteral("shelf"),
+                                  QStringLiteral("tools")};
+
+struct RootIsland : Island {
+    RootIsland(std::vector<std::unique_ptr<ViewModule>> list, const QStringList& enabled, NotchGeometry geometry = pill())
+        : Island(std::move(list), enabled, geometry)
+    {
+        settle();
+        root = std::make_unique<NotchRootView>(*model, &scheduler);
+        root->show();
+        finish();
+    }
+    void finish()
+    {
+        settle();
+        finishAnimations(*root);
+    }
+    std::unique_ptr<NotchRootView> root;
+};
+
+} // namespace
+
+TEST(NotchRootView, drawsEveryStateAtItsMetricsAndSavesAPictureOfIt)
+{
+    enum class Arrange { idle, compact, standardPeek, previewPeek, showcasePeek, expandedEmpty, expandedPages };
+    struct Row {
+        const char* name;
+        Arrange arrange;
+        NotchState::Kind kind;
+    } rows[] = {
+        {"idle", Arrange::idle, NotchState::Kind::idle},
+        {"compact", Arrange::compact, NotchState::Kind::compact},
+        {"peek-standard", Arrange::standardPeek, NotchState::Kind::peek},
+        {"peek-preview", Arrange::previewPeek, NotchState::Kind::peek},
+        {"peek-showcase", Arrange::showcasePeek, NotchState::Kind::peek},
+        {"expanded-no-modules", Arrange::expandedEmpty, NotchState::Kind::expanded},
+        {"expanded-placeholder-pages", Arrange::expandedPages, NotchState::Kind::expanded},
+    };
+    const std::pair<const char*, NotchGeometry> screens[] = {{"pill", pill()}, {"notch", notch()}};
+    for (const auto& [screenName, geometry] : screens) {
+        for (const Row& row : rows) {
+            const QString name = QStringLiteral("%1-%2").arg(QLatin1String(screenName), QLatin1String(row.name));
+            SCOPED_TRACE(name.toStdString());
+            const bool withModules = row.arrange != Arrange::idle && row.arrange != Arrange::expandedEmpty;
+            RootIsland island(withModules ? placeholderModules() : std::vector<std::unique_ptr<ViewModule>>{},
+                              withModules ? allPlaceholders : QStringList{}, geometry);
+            switch (row.arrange) {
+            case Arrange::idle:
+            case Arrange::compact:
+                break;
+            case Arrange::standardPeek: island.post(peek(Style::standard)); break;
+            case Arrange::previewPeek: island.post(peek(Style::preview)); break;
+            case Arrange::showcasePeek: island.post(peek(Style::showcase)); break;
+            case Arrange::expandedEmpty: island.open(QString()); break;
+            case Arrange::expandedPages: island.open(QStringLiteral("devices")); break;
+            }
+            island.finish();
+            NotchRootView& root = *island.root;
+
+            ASSERT_EQ(island.model->state().kind(), row.kind);
+            const NotchMetrics metrics = island.model->metrics();
+            EXPECT_EQ(root.size(), NotchGeometry::panelSize.toSize());
+            EXPECT_EQ(root.islandRect().size(), metrics.size);
+            EXPECT_DOUBLE_EQ(root.islandRect().top(), geometry.hasNotch ? 0 : 6);
+            EXPECT_DOUBLE_EQ(root.islandRect().center().x(), root.width() / 2.0);
+            EXPECT_EQ(root.displayedTopRadius(), metrics.topRadius);
+            EXPECT_EQ(root.displayedBottomRadius(), metrics.bottomRadius);
+            EXPECT_DOUBLE_EQ(root.shadowOpacity(), row.kind == NotchState::Kind::idle ? 0.0 : 0.45);
+            EXPECT_DOUBLE_EQ(root.environment()->cameraGap(), geometry.hasNotch ? 185 : 0);
+            switch (row.kind) {
+            case NotchState::Kind::idle: EXPECT_EQ(root.content(), nullptr); break;
+            case NotchState::Kind::compact: EXPECT_NE(qobject_cast<CompactView*>(root.content()), nullptr); break;
+            case NotchState::Kind::peek: EXPECT_NE(qobject_cast<PeekView*>(root.content()), nullptr); break;
+            case NotchState::Kind::expanded: EXPECT_NE(qobject_cast<ExpandedView*>(root.content()), nullptr); break;
+            }
+            if (root.content()) {
+                EXPECT_EQ(root.content()->size(), metrics.size.toSize());
+                EXPECT_EQ(root.content()->graphicsEffect(), nullptr) << "no transition left over";
+            }
+
+            // One black shape: its middle, where the camera sits, is filled.
+            const QImage picture = render(root);
+            const QRectF outline = root.islandRect();
+            EXPECT_EQ(picture.pixelColor(outline.center().toPoint().x(), static_cast<int>(outline.top()) + 2), QColor(Qt::black));
+            if (auto* compact = qobject_cast<CompactView*>(root.content())) {
+                const int leadingEnd = compact->leadingSide()->mapTo(&root, QPoint(compact->leadingSide()->width(), 0)).x();
+                const int trailingStart = compact->trailingSide()->mapTo(&root, QPoint(0, 0)).x();
+                EXPECT_LE(leadingEnd, root.width() / 2 - geometry.cameraGap() / 2);
+                EXPECT_GE(trailingStart, root.width() / 2 + geometry.cameraGap() / 2);
+            }
+            saveScreenshot(root, name);
+        }
+    }
+}
+
+TEST(NotchRootView, anInvisibleIslandIsTransparentButKeepsItsFrame)
+{
+    RootIsland island(placeholderModules(), allPlaceholders, notch());
+    island.settings->setNotificationOnly(true);
+    island.finish();
+    ASSERT_FALSE(island.model->isVisible());
+    NotchRootView& root = *island.root;
+    EXPECT_EQ(root.islandOpacity(), 0);
+    EXPECT_EQ(root.shadowOpacity(), 0);
+    EXPECT_EQ(root.islandRect().size(), island.model->metrics().size);
+    EXPECT_FALSE(root.environment()->isShowing());
+    const QColor ground(0x8a, 0x94, 0xa0);
+    EXPECT_EQ(render(root, ground).pixelColor(root.islandRect().center().toPoint()), ground);
+}
+
+TEST(NotchRootView, aClickInsideTheOutlineGoesToTheStateMachine)
+{
+    RootIsland island(placeholderModules(), allPlaceholders);
+    island.settings->setOpenTrigger(IslandOpenTrigger::click);
+    island.finish();
+    ASSERT_EQ(island.model->state(), NotchState::compact());
+    QWidget* target = island.root->island();
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(island.model->state(), NotchState::compact()) << "a corner outside the round end";
+    QTest::mouseClick(island.root.get(), Qt::LeftButton, {}, QPoint(10, 300));
+    EXPECT_EQ(island.model->state(), NotchState::compact()) << "the panel beside the island";
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    EXPECT_TRUE(island.model->state().isExpanded());
+}
+
+TEST(NotchRootView, aNewPeekComesInAfterTheOldOneHasGone)
+{
+    struct Row {
+        bool reducesMotion;
+        HubDesign::HubAnimation in;
+        HubDesign::HubAnimation out;
+        bool moves;
+    } rows[] = {{false, HubMotion::contentIn, HubMotion::contentOut, true},
+                {true, HubMotion::reduced, HubMotion::reduced, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reducesMotion);
+        RootIsland island(placeholderModules(), allPlaceholders);
+        island.settings->setDebugReducesMotion(row.reducesMotion);
+        island.settle();
+        EXPECT_EQ(island.model->reducesMotion(), row.reducesMotion) << "pushed into the model at once";
+        const NotchActivity first = peek(Style::standard);
+        island.post(first);
+        finishAnimations(*island.root);
+        QPointer<QWidget> firstView = island.root->content();
+
+        const NotchActivity second = peek(Style::standard, QStringLiteral("devices"), NotchActivity::Priority::high);
+        island.post(second);
+        ASSERT_EQ(island.model->state(), NotchState::peek(second.id()));
+        auto* leaving = qobject_cast<ViewTransition*>(firstView->graphicsEffect());
+        ASSERT_NE(leaving, nullptr);
+        EXPECT_EQ(leaving->direction(), ViewTransition::Direction::removal);
+        EXPECT_EQ(leaving->animation(), row.out);
+
+        auto* arriving = qobject_cast<ViewTransition*>(island.root->content()->graphicsEffect());
+        ASSERT_NE(arriving, nullptr);
+        EXPECT_EQ(arriving->animation(), row.in);
+        EXPECT_EQ(arriving->moves(), row.moves);
+        EXPECT_EQ(arriving->opacity(), 0);
+        EXPECT_DOUBLE_EQ(arriving->yOffset(), row.moves ? -8 : 0);
+        EXPECT_DOUBLE_EQ(arriving->scale(), row.moves ? 0.98 : 1);
+        if (row.moves) {
+            leaving->driver()->setCurrentTime(120);
+            arriving->driver()->setCurrentTime(120);
+            EXPECT_EQ(arriving->opacity(), 0) << "waits until the old peek has gone";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(firstView.isNull());
+        }
+        finishAnimations(*island.root);
+        EXPECT_TRUE(firstView.isNull());
+        EXPECT_EQ(island.root->content()->graphicsEffect(), nullptr);
+    }
+}
+
+TEST(NotchRootView, aPeekWhoseActivityIsGoneIsAnEmptyIslandOfThePeeksSize)
+{
+    RootIsland island(placeholderModules(), allPlaceholders);
+    const NotchActivity activity = peek(Style::standard);
+    island.post(activity);
+    island.finish();
+    const QSizeF peekSize = island.model->metrics().size;
+
+    island.center.dismiss(activity.id());
+    ASSERT_EQ(island.model->state(), NotchState::peek(activity.id())) << "the model catches up a turn later";
+    EXPECT_EQ(island.root->content(), nullptr);
+    EXPECT_EQ(island.root->islandRect().size(), peekSize);
+    island.finish();
+    EXPECT_EQ(island.model->state(), NotchState::compact());
+}
+
+TEST(NotchRootView, pushesTheSystemsReducedMotionIntoTheIsland)
+{
+    RootIsland island(placeholderModules(), allPlaceholders);
+    EXPECT_FALSE(island.model->reducesMotion());
+    island.root->setSystemReducesMotion(true);
+    EXPECT_TRUE(island.model->reducesMotion());
+    EXPECT_TRUE(island.root->environment()->reducesMotion());
+    island.root->setSystemReducesMotion(false);
+    EXPECT_FALSE(island.model->reducesMotion());
+}
+
+TEST(NotchRootView, lendsTheSettingsActionWhenItComesOnScreen)
+{
+    int opened = 0;
+    OpenSettingsAction::set([&] { ++opened; });
+    IslandSettingsOpener::resetForTesting();
+    {
+        RootIsland island({}, {});
+        EXPECT_TRUE(IslandSettingsOpener::open());
+    }
+    EXPECT_EQ(opened, 1);
+    OpenSettingsAction::set(nullptr);
+    IslandSettingsOpener::resetForTesting();
+}
