@@ -329,6 +329,14 @@ TEST_F(IslandFixture, withACompositorTheDesktopsMovesAreWatchedOnlyDuringDrags)
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !XInputPointerEventSource::shared().selectsMotion(); }, waitLimit));
     EXPECT_EQ(other.pressesReceived(), 1);
+
+    // A tracker let go during a drag never sees its release; the next one asks what is held.
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return XInputPointerEventSource::shared().selectsMotion(); }, waitLimit));
+    tracker->stop();
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    tracker->start();
+    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
     other.destroy(beneath);
     other.destroy(compositor);
 }

@@ -169,6 +169,23 @@ void XInputPointerEventSource::updateSelection()
         drags = drags || handler.kind == Kind::drag;
         presses = presses || handler.kind == Kind::press;
     }
+    const bool watchesButtons = drags;
+    const bool watchedButtons = m_x->selectedMask & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    if (watchesButtons && !watchedButtons) {
+        // A drag may already be under way: start from the buttons held now.
+        auto* pointer = xcb_query_pointer_reply(m_x->c, xcb_query_pointer(m_x->c, m_x->root), nullptr);
+        const quint16 buttons = pointer ? pointer->mask : 0;
+        std::free(pointer);
+        m_heldButtons = 0;
+        for (const quint32 button : {1u, 2u, 3u})
+            if (buttons & (XCB_KEY_BUT_MASK_BUTTON_1 << (button - 1)))
+                m_heldButtons |= 1u << button;
+        // Events read while waiting sit in xcb's queue and wake nothing.
+        QMetaObject::invokeMethod(this, &XInputPointerEventSource::drainEvents, Qt::QueuedConnection);
+    } else if (!watchesButtons) {
+        // Releases go unseen from here on; what is held is no longer known.
+        m_heldButtons = 0;
+    }
     quint32 mask = 0;
     if (moves || (drags && m_heldButtons != 0))
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
@@ -183,7 +200,6 @@ void XInputPointerEventSource::updateSelection()
 void XInputPointerEventSource::drainEvents()
 {
     // A burst of moves is one test of the pointer; a press still comes after the moves before it.
-    // Handlers may wait for replies on other connections, never this one, so one pass is enough.
     bool moved = false;
     bool dragged = false;
     const auto flushMoves = [&] {
@@ -194,38 +210,45 @@ void XInputPointerEventSource::drainEvents()
         moved = dragged = false;
     };
     const QPointer<XInputPointerEventSource> guard(this);
-    const quint32 heldBefore = m_heldButtons;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->c)) {
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        const bool isInput = (event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == m_x->inputOpcode;
-        const quint32 button =
-            isInput ? reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail : 0;
-        const quint32 bit = button >= 1 && button <= 3 ? 1u << button : 0;
-        if (isInput && generic->event_type == XCB_INPUT_RAW_MOTION) {
-            moved = true;
-            dragged = dragged || m_heldButtons != 0;
-        } else if (isInput && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-            m_heldButtons |= bit;
-            // Left and right only: the middle button and the wheel's buttons do not count as clicks.
-            if (button == 1 || button == 3) {
+    // A reply awaited meanwhile (a handler adding a monitor) may leave events in xcb's queue
+    // without waking the notifier: read until a pass finds nothing.
+    for (bool any = true; any;) {
+        any = false;
+        const quint32 heldBefore = m_heldButtons;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->c)) {
+            any = true;
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            const bool isInput =
+                (event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == m_x->inputOpcode;
+            const quint32 button =
+                isInput ? reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail : 0;
+            const quint32 bit = button >= 1 && button <= 3 ? 1u << button : 0;
+            if (isInput && generic->event_type == XCB_INPUT_RAW_MOTION) {
+                moved = true;
+                dragged = dragged || m_heldButtons != 0;
+            } else if (isInput && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                m_heldButtons |= bit;
+                // Left and right only: the middle button and the wheel's buttons are no clicks.
+                if (button == 1 || button == 3) {
+                    flushMoves();
+                    if (guard)
+                        deliver(Kind::press);
+                }
+            } else if (isInput && generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
                 flushMoves();
                 if (guard)
-                    deliver(Kind::press);
+                    m_heldButtons &= ~bit;
             }
-        } else if (isInput && generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
-            flushMoves();
-            if (guard)
-                m_heldButtons &= ~bit;
+            std::free(event);
+            if (!guard)
+                return;
         }
-        std::free(event);
+        flushMoves();
         if (!guard)
             return;
+        if (m_heldButtons != heldBefore)
+            updateSelection();
     }
-    flushMoves();
-    if (!guard)
-        return;
-    if (m_heldButtons != heldBefore)
-        updateSelection();
     if (xcb_connection_has_error(m_x->c) && m_x->notifier->isEnabled()) {
         // A broken connection stays readable; listening on would spin.
         qCWarning(log) << "Lost the X display's pointer events";
