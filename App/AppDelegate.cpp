@@ -5,6 +5,8 @@
 #include <App/StatusBoard/StatusBusAddress.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/DBusSystemNotifier.h>
+#include <NotchKit/State/NotchSettings.h>
+#include <NotchKit/Window/NotchWindowController.h>
 
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Module/ModuleRegistry.h>
@@ -44,6 +46,9 @@ void AppDelegate::launch()
 {
     NotchKit::ActivityCenter::shared().setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
     watchQuitSignals();
+    m_windowController = std::make_unique<NotchKit::NotchWindowController>(
+        m_registry, NotchKit::ActivityCenter::shared(), NotchKit::NotchSettings::shared());
+    m_windowController->start();
     m_registry.startEnabledModules();
 
     m_bridge = std::make_unique<StatusBoardBridge>(m_registry, m_bus);

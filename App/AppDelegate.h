@@ -13,6 +13,10 @@ namespace HubCore {
 class ModuleRegistry;
 }
 
+namespace NotchKit {
+class NotchWindowController;
+}
+
 namespace Brimvale {
 
 class StatusBoardBridge;
@@ -35,6 +39,8 @@ public:
     void requestQuit();
 
     HubCore::ModuleRegistry& registry() const { return m_registry; }
+    // The island, from launch until the delegate goes.
+    NotchKit::NotchWindowController* windowController() const { return m_windowController.get(); }
     StatusBoardBridge* statusBoardBridge() const { return m_bridge.get(); }
 
 private:
@@ -44,6 +50,7 @@ private:
 
     HubCore::ModuleRegistry& m_registry;
     QDBusConnection m_bus;
+    std::unique_ptr<NotchKit::NotchWindowController> m_windowController;
     std::unique_ptr<StatusBoardBridge> m_bridge;
     QSocketNotifier* m_quitSignals = nullptr;
     bool m_isQuitting = false;

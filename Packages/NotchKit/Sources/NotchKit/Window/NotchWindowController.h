@@ -1,0 +1,126 @@
+#pragma once
+
+#include <NotchKit/State/NotchDisplayMode.h>
+#include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Window/FullscreenDetector.h>
+#include <NotchKit/Window/ScreenListing.h>
+
+#include <HubCore/Platform/Scheduler.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QScreen;
+
+namespace HubCore {
+class ModuleRegistry;
+} // namespace HubCore
+
+namespace NotchKit {
+
+class ActivityCenter;
+class ActivityPosting;
+class DesktopAppearance;
+class FullscreenMonitor;
+class FullscreenSource;
+class MouseRegionTracker;
+class NotchPanel;
+class NotchSettings;
+class PointerEventSource;
+class SystemEvents;
+
+// Owns the island on screen: one session (panel, view model, tracker) per screen that shows an
+// island by the display mode, rebuilt when the screens or those settings change. Sessions are
+// matched by display id, so a screen that keeps its id keeps its island and its state. Also owns
+// the watchers every island shares. Main thread only.
+class NotchWindowController final : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        // Out of line, so users need not see the owned types.
+        Environment();
+        ~Environment();
+        Environment(Environment&&) noexcept;
+        Environment& operator=(Environment&&) noexcept;
+
+        HubCore::Scheduler* scheduler = nullptr;
+        std::unique_ptr<ScreenListing> screens;
+        // Reports the desktop's pointer to the trackers and says where it is.
+        PointerEventSource* pointer = nullptr;
+        std::unique_ptr<FullscreenSource> fullscreenSource;
+        // The desktop's reduce-motion and contrast settings for every island; none keeps the defaults.
+        std::unique_ptr<DesktopAppearance> appearance;
+        std::function<std::unique_ptr<SystemEvents>(ActivityPosting& poster, NotchSettings& settings)> makeSystemEvents;
+        NotchViewModel::Environment viewModel;
+
+        // Qt's screens, the X11 desktop's pointer and windows, and the system's event sources.
+        static Environment live();
+        // The announcers over the system's own sources.
+        static std::unique_ptr<SystemEvents> systemEvents(ActivityPosting& poster, NotchSettings& settings);
+    };
+
+    using OpenSettings = std::function<void(const std::optional<QString>& moduleID)>;
+
+    // Shows and starts nothing. The three shared objects must outlive the controller.
+    NotchWindowController(HubCore::ModuleRegistry& registry, ActivityCenter& activityCenter, NotchSettings& settings,
+                          Environment environment = Environment::live(), QObject* parent = nullptr);
+    ~NotchWindowController() override;
+
+    // Both do nothing when already in that state; start() after stop() sets everything up anew.
+    void start();
+    void stop();
+    bool isRunning() const { return m_isRunning; }
+
+    // Addressed to the island under the pointer, else the first one; nothing without islands.
+    void open(const std::optional<QString>& tab);
+    void toggleExpanded();
+    bool showsIsland(const QScreen* screen) const;
+    bool showsIsland(DisplayID displayID) const;
+
+    const OpenSettings& onOpenSettings() const { return m_onOpenSettings; }
+    // Also handed at once to every island already on screen.
+    void setOnOpenSettings(OpenSettings callback);
+
+    FullscreenMonitor& fullscreen() const { return *m_fullscreen; }
+    SystemEvents& systemEvents() const { return *m_systemEvents; }
+
+    // The islands in screen order, the primary screen's first.
+    std::vector<DisplayID> sessionDisplayIDs() const;
+    NotchViewModel* viewModel(DisplayID displayID) const;
+    NotchPanel* panel(DisplayID displayID) const;
+
+private:
+    class Session;
+    using SessionEntry = std::pair<DisplayID, std::unique_ptr<Session>>;
+
+    void rebuildSessions();
+    void observeSettings();
+    std::unique_ptr<Session> makeSession(const NotchGeometry& geometry, DisplayID displayID);
+    static void closeSession(Session& session);
+    Session* session(DisplayID displayID) const;
+    Session* activeSession() const;
+
+    HubCore::ModuleRegistry& m_registry;
+    ActivityCenter& m_activityCenter;
+    NotchSettings& m_settings;
+    Environment m_environment;
+    std::unique_ptr<FullscreenMonitor> m_fullscreen;
+    std::unique_ptr<SystemEvents> m_systemEvents;
+    std::vector<SessionEntry> m_sessions;
+    OpenSettings m_onOpenSettings;
+    bool m_isRunning = false;
+
+    // What the last rebuild laid out by; a change of either rebuilds a turn later.
+    NotchDisplayMode m_observedDisplayMode{};
+    bool m_observedForcesPill = false;
+    QMetaObject::Connection m_settingsConnection;
+    HubCore::ScheduledTask m_settingsRebuild;
+};
+
+} // namespace NotchKit
