@@ -1,6 +1,7 @@
 #include <HubDesign/Components/PeekLayout.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/SideRow.h>
 
 #include <QHBoxLayout>
 
@@ -13,24 +14,6 @@ namespace {
 
 constexpr int itemSpacing = static_cast<int>(HubSpacing::s8);
 
-// A side's items at their ideal size, inside a frame that takes whatever width is left.
-QWidget* makeSide(QWidget* parent, Qt::Alignment edge, QWidget*& side, QHBoxLayout*& items)
-{
-    auto* frame = new QWidget(parent);
-    auto* frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->setSpacing(0);
-    side = new QWidget(frame);
-    items = new QHBoxLayout(side);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(itemSpacing);
-    // Never compressed or wrapped: the side is always exactly as wide as its items want.
-    items->setSizeConstraint(QLayout::SetFixedSize);
-    frameLayout->addWidget(side, 0, edge | Qt::AlignVCenter);
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return frame;
-}
-
 } // namespace
 
 PeekLayout::PeekLayout(QWidget* parent) : QWidget(parent)
@@ -39,10 +22,14 @@ PeekLayout::PeekLayout(QWidget* parent) : QWidget(parent)
     const int padding = static_cast<int>(horizontalPadding);
     row->setContentsMargins(padding, 0, padding, 0);
     row->setSpacing(0);
-    row->addWidget(makeSide(this, Qt::AlignLeading, m_leadingSide, m_leadingItems), 1);
+    row->addWidget(SideRow::makeFramedSide(this, Qt::AlignLeading, itemSpacing, QSizePolicy::Expanding,
+                                           m_leadingSide, m_leadingItems),
+                   1);
     m_spacer = new QWidget(this);
     row->addWidget(m_spacer, 0);
-    row->addWidget(makeSide(this, Qt::AlignTrailing, m_trailingSide, m_trailingItems), 1);
+    row->addWidget(SideRow::makeFramedSide(this, Qt::AlignTrailing, itemSpacing, QSizePolicy::Expanding,
+                                           m_trailingSide, m_trailingItems),
+                   1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     readSize(m_leadingSide, [this](QSizeF size) { setSideWidths(size.width(), m_trailingWidth); });

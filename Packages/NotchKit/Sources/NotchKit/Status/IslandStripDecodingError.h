@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <expected>
+
 namespace NotchKit {
 
 // Why stored strip JSON could not be read; the reader then falls back to its default.
@@ -11,5 +16,8 @@ enum class IslandStripDecodingError {
     // A required key is missing.
     keyNotFound,
 };
+
+// The keyed record stored strip JSON must be.
+std::expected<QJsonObject, IslandStripDecodingError> decodeStripRecord(const QByteArray& data);
 
 } // namespace NotchKit

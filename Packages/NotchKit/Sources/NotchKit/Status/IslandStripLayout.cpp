@@ -83,13 +83,10 @@ QByteArray IslandStripLayout::toJson() const
 
 std::expected<IslandStripLayout, IslandStripDecodingError> IslandStripLayout::fromJson(const QByteArray& data)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(IslandStripDecodingError::dataCorrupted);
-    if (!document.isObject())
-        return std::unexpected(IslandStripDecodingError::typeMismatch);
-    const QJsonObject record = document.object();
+    const auto decoded = decodeStripRecord(data);
+    if (!decoded)
+        return std::unexpected(decoded.error());
+    const QJsonObject& record = *decoded;
 
     IslandStripLayout layout;
     auto leadingItems = itemsFromJson(record, leadingKey);

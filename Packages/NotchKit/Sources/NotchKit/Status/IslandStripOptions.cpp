@@ -37,13 +37,10 @@ QByteArray IslandStripOptions::toJson() const
 
 std::expected<IslandStripOptions, IslandStripDecodingError> IslandStripOptions::fromJson(const QByteArray& data)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(IslandStripDecodingError::dataCorrupted);
-    if (!document.isObject())
-        return std::unexpected(IslandStripDecodingError::typeMismatch);
-    const QJsonObject record = document.object();
+    const auto decoded = decodeStripRecord(data);
+    if (!decoded)
+        return std::unexpected(decoded.error());
+    const QJsonObject& record = *decoded;
     IslandStripOptions options = standard();
     if (!readSwitch(record, showsSecondsKey, options.showsSeconds)
         || !readSwitch(record, showsWeekdayKey, options.showsWeekday)

@@ -5,6 +5,7 @@
 #include <HubCore/Module/HubModule.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/SideRow.h>
 #include <HubDesign/Tokens/HubIsland.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
@@ -16,36 +17,9 @@ namespace NotchKit {
 
 namespace {
 
+constexpr int indicatorSpacing = static_cast<int>(HubDesign::HubSpacing::s8);
+
 using HubDesign::CompactSideWidthKey;
-
-// A side's indicators at their ideal size, inside a frame that takes half the width left.
-QWidget* makeSide(QWidget* parent, Qt::Alignment edge, QWidget*& side, QHBoxLayout*& items)
-{
-    auto* frame = new QWidget(parent);
-    auto* frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->setSpacing(0);
-    side = new QWidget(frame);
-    items = new QHBoxLayout(side);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
-    // Indicators are never compressed: the side is exactly as wide as they want.
-    items->setSizeConstraint(QLayout::SetFixedSize);
-    frameLayout->addWidget(side, 0, edge | Qt::AlignVCenter);
-    frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return frame;
-}
-
-void clear(QHBoxLayout* items)
-{
-    while (QLayoutItem* item = items->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -55,10 +29,14 @@ CompactView::CompactView(NotchViewModel& model, QWidget* parent) : QWidget(paren
     const int inset = static_cast<int>(HubDesign::HubIsland::compactInset);
     row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(0);
-    row->addWidget(makeSide(this, Qt::AlignLeading, m_leadingSide, m_leadingItems), 1);
+    row->addWidget(HubDesign::SideRow::makeFramedSide(this, Qt::AlignLeading, indicatorSpacing, QSizePolicy::Ignored,
+                                                             m_leadingSide, m_leadingItems),
+                   1);
     m_spacer = new QWidget(this);
     row->addWidget(m_spacer, 0);
-    row->addWidget(makeSide(this, Qt::AlignTrailing, m_trailingSide, m_trailingItems), 1);
+    row->addWidget(HubDesign::SideRow::makeFramedSide(this, Qt::AlignTrailing, indicatorSpacing, QSizePolicy::Ignored,
+                                                             m_trailingSide, m_trailingItems),
+                   1);
 
     HubDesign::readSize(m_leadingSide, [this](QSizeF size) {
         m_leadingWidth = size.width();
@@ -82,8 +60,8 @@ double CompactView::sideWidth() const
 
 void CompactView::rebuild()
 {
-    clear(m_leadingItems);
-    clear(m_trailingItems);
+    HubDesign::SideRow::clearRow(m_leadingItems);
+    HubDesign::SideRow::clearRow(m_trailingItems);
     m_leadingIDs.clear();
     m_trailingIDs.clear();
     const auto& indicators = m_model.compactIndicators();

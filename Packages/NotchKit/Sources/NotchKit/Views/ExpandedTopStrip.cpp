@@ -9,6 +9,8 @@
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/Scheduler.h>
 
+#include <HubDesign/Components/SideRow.h>
+
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
 #include <HubDesign/Tokens/HubIsland.h>
@@ -96,33 +98,12 @@ private:
     HubCore::ScheduledTask m_tick;
 };
 
-QWidget* makeSide(QWidget* parent, QWidget*& side, QHBoxLayout*& items)
-{
-    side = new QWidget(parent);
-    items = new QHBoxLayout(side);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(static_cast<int>(itemSpacing));
-    items->setSizeConstraint(QLayout::SetFixedSize);
-    return side;
-}
-
 QWidget* makeFrame(QWidget* parent)
 {
     auto* frame = new QWidget(parent);
     // Both frames share what is left beside the camera equally, whatever they hold.
     frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return frame;
-}
-
-void clear(QHBoxLayout* items)
-{
-    while (QLayoutItem* item = items->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -138,7 +119,7 @@ ExpandedTopStrip::ExpandedTopStrip(NotchViewModel& model, HubCore::Scheduler& sc
     QWidget* leadingFrame = makeFrame(this);
     auto* leadingLayout = new QHBoxLayout(leadingFrame);
     leadingLayout->setContentsMargins(0, 0, 0, 0);
-    leadingLayout->addWidget(makeSide(leadingFrame, m_leadingSide, m_leadingItems), 0, Qt::AlignLeading | Qt::AlignVCenter);
+    leadingLayout->addWidget((m_leadingSide = HubDesign::SideRow::makeFixedRow(leadingFrame, static_cast<int>(itemSpacing), m_leadingItems)), 0, Qt::AlignLeading | Qt::AlignVCenter);
     leadingLayout->addStretch(1);
 
     m_spacer = new QWidget(this);
@@ -148,7 +129,7 @@ ExpandedTopStrip::ExpandedTopStrip(NotchViewModel& model, HubCore::Scheduler& sc
     trailingLayout->setContentsMargins(0, 0, 0, 0);
     trailingLayout->setSpacing(static_cast<int>(buttonSpacing));
     trailingLayout->addStretch(1);
-    trailingLayout->addWidget(makeSide(trailingFrame, m_trailingSide, m_trailingItems), 0, Qt::AlignVCenter);
+    trailingLayout->addWidget((m_trailingSide = HubDesign::SideRow::makeFixedRow(trailingFrame, static_cast<int>(itemSpacing), m_trailingItems)), 0, Qt::AlignVCenter);
     m_settingsButton = new IslandSettingsButton([this] { m_model.settingsRequested(); }, trailingFrame);
     trailingLayout->addWidget(m_settingsButton, 0, Qt::AlignVCenter);
 
@@ -192,8 +173,8 @@ void ExpandedTopStrip::resizeEvent(QResizeEvent* event)
 
 void ExpandedTopStrip::rebuild()
 {
-    clear(m_leadingItems);
-    clear(m_trailingItems);
+    HubDesign::SideRow::clearRow(m_leadingItems);
+    HubDesign::SideRow::clearRow(m_trailingItems);
     m_leading.clear();
     m_trailing.clear();
     m_spacer->setFixedWidth(cameraSpace());
