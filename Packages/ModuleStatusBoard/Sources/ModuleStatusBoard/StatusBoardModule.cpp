@@ -1,13 +1,18 @@
 #include <ModuleStatusBoard/StatusBoardModule.h>
 
+#include <ModuleStatusBoard/Views/StatusBoardCompactView.h>
+#include <ModuleStatusBoard/Views/StatusBoardExpandedView.h>
+#include <ModuleStatusBoard/Views/StatusBoardSettingsView.h>
+#include <ModuleStatusBoard/Views/StatusSendExamples.h>
+
 #include <NotchKit/State/ActivityCenter.h>
 
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Platform/SystemClock.h>
-#include <HubCore/Views/ModulePlaceholderView.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace ModuleStatusBoard {
 
@@ -23,6 +28,16 @@ StatusBoardModule::StatusBoardModule(std::unique_ptr<StatusBoardSettings> settin
     : HubModule(parent), m_settings(std::move(settings)), m_poster(poster), m_scheduler(scheduler),
       m_board(new StatusBoard(scheduler, this)), m_logger(HubCore::HubLog::logger(QString(moduleID)))
 {
+    // The island asks for the indicator again only when it comes or goes.
+    const auto indicatorMayHaveChanged = [this] {
+        const bool shows = StatusBoardCompactView::hasContent(*m_board);
+        if (shows == m_showsCompactIndicator)
+            return;
+        m_showsCompactIndicator = shows;
+        Q_EMIT compactIndicatorChanged();
+    };
+    connect(m_board, &StatusBoard::rowsChanged, this, indicatorMayHaveChanged);
+    connect(m_board, &StatusBoard::showsRecentFailureChanged, this, indicatorMayHaveChanged);
 }
 
 StatusBoardModule::~StatusBoardModule() = default;
@@ -47,16 +62,29 @@ void StatusBoardModule::stop(Done done)
     done();
 }
 
-QWidget* StatusBoardModule::compactView(QWidget*) { return nullptr; }
+QWidget* StatusBoardModule::compactView(QWidget* parent)
+{
+    if (!StatusBoardCompactView::hasContent(*m_board))
+        return nullptr;
+    return new StatusBoardCompactView(*m_board, parent);
+}
 
 QWidget* StatusBoardModule::expandedView(QWidget* parent)
 {
-    return new HubCore::ModulePlaceholderView(systemImage(), parent);
+    return new StatusBoardExpandedView(*m_board, *m_settings, m_scheduler, parent);
 }
 
 QWidget* StatusBoardModule::settingsView(QWidget* parent)
 {
-    return new HubCore::ModulePlaceholderView(systemImage(), parent);
+    // Held weakly: the page never keeps the module alive.
+    const QPointer<StatusBoardModule> module(this);
+    return new StatusBoardSettingsView(
+        *m_settings,
+        [module](bool on) {
+            if (module)
+                module->setAccepting(on);
+        },
+        m_scheduler, StatusSendExamples::runningExecutable(), parent);
 }
 
 bool StatusBoardModule::isAccepting() const { return isEnabled() && m_settings->acceptsStatuses(); }

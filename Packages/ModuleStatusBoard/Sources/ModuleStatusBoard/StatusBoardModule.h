@@ -78,6 +78,7 @@ private:
     const QLoggingCategory& m_logger;
     StatusRateLimiter m_limiter;
     PeekThrottle m_throttle;
+    bool m_showsCompactIndicator = false;
 };
 
 } // namespace ModuleStatusBoard

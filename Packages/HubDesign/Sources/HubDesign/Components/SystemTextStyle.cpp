@@ -37,6 +37,13 @@ QFont callout()
     return scaled(calloutSize, QFont::Normal);
 }
 
+QFont calloutMonospaced()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(callout().pointSizeF());
+    return font;
+}
+
 QFont title2()
 {
     return scaled(title2Size, QFont::Normal);

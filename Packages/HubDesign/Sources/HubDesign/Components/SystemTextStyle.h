@@ -11,6 +11,8 @@ namespace HubDesign::SystemTextStyle {
 QFont body();
 QFont headline();
 QFont callout();
+// The desktop's fixed-width font at the callout size, for code the user copies.
+QFont calloutMonospaced();
 QFont title2();
 
 // Text that supports the main text: the window text, faded.

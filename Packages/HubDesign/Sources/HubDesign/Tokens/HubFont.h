@@ -17,6 +17,7 @@ QFont cardTitle();      // 14, semibold
 QFont portNumber();     // 15, semibold, digits
 QFont timerValue();     // 28, semibold, digits
 QFont tab();            // 12, medium
+QFont compactIndicator(); // 12, medium, digits
 QFont peekLabel();      // 12, regular
 QFont peekTitle();      // the card title
 QFont peekValue();      // the port number

@@ -1,0 +1,103 @@
+#include <ModuleStatusBoard/Views/RollingCountText.h>
+
+#include <HubDesign/Components/AnimationDriver.h>
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ModuleStatusBoard {
+
+RollingCountText::RollingCountText(int value, QWidget* parent)
+    : QWidget(parent), m_value(value), m_previous(value), m_roll(new HubDesign::AnimationDriver(this))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_roll, &HubDesign::AnimationDriver::progressed, this, [this] { update(); });
+}
+
+QString RollingCountText::textOf(int value) const { return locale().toString(value); }
+
+QString RollingCountText::text() const { return textOf(m_value); }
+
+void RollingCountText::setValue(int value, const std::optional<HubDesign::HubAnimation>& animation)
+{
+    if (m_value == value)
+        return;
+    const bool widthChanges = textOf(value).size() != text().size();
+    m_previous = m_value;
+    m_value = value;
+    if (animation)
+        m_roll->play(*animation);
+    else
+        m_roll->finishNow();
+    if (widthChanges)
+        updateGeometry();
+    update();
+}
+
+void RollingCountText::setColor(const QColor& color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
+bool RollingCountText::isRolling() const { return m_roll->state() == QAbstractAnimation::Running; }
+
+QSize RollingCountText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    double widest = 0;
+    for (int digit = 0; digit <= 9; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(textOf(digit)));
+    // Separators keep their own width; every digit is given the widest digit's.
+    const QString shown = text();
+    double width = 0;
+    for (const QChar character : shown)
+        width += character.isDigit() ? widest : metrics.horizontalAdvance(character);
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height()))};
+}
+
+void RollingCountText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setClipRect(rect());
+    const QRectF area(rect());
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    if (!isRolling()) {
+        painter.setPen(m_color);
+        painter.drawText(area, flags, text());
+        return;
+    }
+    const double progress = std::clamp(m_roll->progress(), 0.0, 1.0);
+    // Counting up the new number rises from below; counting down it drops from above.
+    const double direction = m_value > m_previous ? 1.0 : -1.0;
+    const double travel = area.height() * direction;
+    QColor leaving = m_color;
+    leaving.setAlphaF(static_cast<float>(m_color.alphaF() * (1.0 - progress)));
+    painter.setPen(leaving);
+    painter.drawText(area.translated(0, -travel * progress), flags, textOf(m_previous));
+    QColor arriving = m_color;
+    arriving.setAlphaF(static_cast<float>(m_color.alphaF() * progress));
+    painter.setPen(arriving);
+    painter.drawText(area.translated(0, travel * (1.0 - progress)), flags, text());
+}
+
+void RollingCountText::changeEvent(QEvent* event)
+{
+    // The digits follow the user's locale, also when it changes while shown.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace ModuleStatusBoard

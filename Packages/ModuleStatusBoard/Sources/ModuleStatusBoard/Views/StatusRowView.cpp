@@ -1,0 +1,179 @@
+#include <ModuleStatusBoard/Views/StatusRowView.h>
+
+#include <ModuleStatusBoard/Views/StatusStateSymbol.h>
+
+#include <HubDesign/Components/OneLineText.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubSize.h>
+#include <HubDesign/Tokens/HubSpacing.h>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <mutex>
+
+namespace ModuleStatusBoard {
+
+namespace {
+
+constexpr double symbolPixelSize = 14;
+constexpr qint64 minute = 60;
+constexpr qint64 hour = 3600;
+
+// The row is one element for assistive technologies, read as one sentence.
+class RowAccessible final : public QAccessibleWidget {
+public:
+    explicit RowAccessible(StatusRowView* view) : QAccessibleWidget(view, QAccessible::ListItem) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<StatusRowView*>(widget())->accessibilityText();
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(StatusRowView::staticMetaObject.className()))
+        if (auto* view = qobject_cast<StatusRowView*>(object))
+            return new RowAccessible(view);
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(accessibleFactory); });
+}
+
+HubDesign::OneLineText* lineText(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* line = new HubDesign::OneLineText(text, parent);
+    line->setFont(font);
+    // Shrinks with the row and ends in "…" rather than widening the page.
+    line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return line;
+}
+
+qint64 wholeSeconds(double seconds)
+{
+    // A row dated ahead of the clock reads as just now.
+    if (!std::isfinite(seconds) || seconds < 0)
+        return 0;
+    return static_cast<qint64>(std::floor(seconds));
+}
+
+} // namespace
+
+StatusRowView::StatusRowView(StatusRow row, QWidget* parent)
+    : NotchRow(parent), m_row(std::move(row)), m_symbol(new StatusStateSymbol(m_row.update.state, symbolPixelSize))
+{
+    installAccessibleFactory();
+
+    auto* symbolFrame = new QWidget(this);
+    symbolFrame->setFixedWidth(static_cast<int>(HubDesign::HubSize::statusBoardRowSymbol));
+    auto* symbolLayout = new QHBoxLayout(symbolFrame);
+    symbolLayout->setContentsMargins(0, 0, 0, 0);
+    symbolLayout->addWidget(m_symbol, 0, Qt::AlignCenter);
+    addWidget(symbolFrame);
+
+    auto* lines = new QVBoxLayout;
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(static_cast<int>(HubDesign::HubSpacing::s2));
+    m_title = lineText(m_row.update.title, HubDesign::HubFont::cardBody(), this);
+    lines->addWidget(m_title);
+    if (m_row.update.detail) {
+        m_detail = lineText(*m_row.update.detail, HubDesign::HubFont::caption(), this);
+        lines->addWidget(m_detail);
+    }
+    auto* origin = new QHBoxLayout;
+    origin->setContentsMargins(0, 0, 0, 0);
+    origin->setSpacing(static_cast<int>(HubDesign::HubSpacing::s4));
+    // The label is the sender as it arrived, never looked up as a translation.
+    m_source = lineText(m_row.senderKey(), HubDesign::HubFont::caption(), this);
+    m_separator = lineText(QStringLiteral("\u00B7"), HubDesign::HubFont::caption(), this);
+    m_separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_age = lineText(elapsedText(0, locale()), HubDesign::HubFont::metricLabel(), this);
+    m_age->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    origin->addWidget(m_source, 0, Qt::AlignVCenter);
+    origin->addWidget(m_separator, 0, Qt::AlignVCenter);
+    origin->addWidget(m_age, 0, Qt::AlignVCenter);
+    lines->addLayout(origin);
+    addLayout(lines);
+    addStretch();
+
+    applyColors();
+}
+
+void StatusRowView::setIncreasedContrast(bool increased)
+{
+    if (m_increasedContrast == increased)
+        return;
+    m_increasedContrast = increased;
+    applyColors();
+}
+
+void StatusRowView::applyColors()
+{
+    using namespace HubDesign::HubColor;
+    m_symbol->setIncreasedContrast(m_increasedContrast);
+    m_title->setColor(Notch::textPrimary());
+    if (m_detail)
+        m_detail->setColor(Notch::textSecondary(m_increasedContrast));
+    for (auto* text : {m_source, m_separator, m_age})
+        text->setColor(Notch::textTertiary(m_increasedContrast));
+}
+
+void StatusRowView::showAge(double seconds)
+{
+    m_age->setText(elapsedText(seconds, locale()));
+}
+
+QString StatusRowView::elapsedText(double seconds, const QLocale& locale)
+{
+    const qint64 total = wholeSeconds(seconds);
+    const auto number = [&locale](qint64 value) { return locale.toString(value); };
+    if (total < minute)
+        return QCoreApplication::translate("StatusRowView", "%1 sec").arg(number(total));
+    if (total < hour) {
+        const qint64 rest = total % minute;
+        if (rest == 0)
+            return QCoreApplication::translate("StatusRowView", "%1 min").arg(number(total / minute));
+        return QCoreApplication::translate("StatusRowView", "%1 min, %2 sec").arg(number(total / minute), number(rest));
+    }
+    const qint64 minutes = total % hour / minute;
+    if (minutes == 0)
+        return QCoreApplication::translate("StatusRowView", "%1 hr").arg(number(total / hour));
+    return QCoreApplication::translate("StatusRowView", "%1 hr, %2 min").arg(number(total / hour), number(minutes));
+}
+
+double StatusRowView::untilTextChanges(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return 1.0;
+    // Ahead of the clock the row reads "0 sec" until it is a second old.
+    if (seconds < 0)
+        return 1.0 - seconds;
+    const double step = seconds < hour ? 1.0 : static_cast<double>(minute);
+    return step - std::fmod(seconds, step);
+}
+
+QString StatusRowView::accessibilityText() const
+{
+    QStringList parts{m_row.update.title};
+    if (m_row.update.detail)
+        parts << *m_row.update.detail;
+    parts << m_row.senderKey() << m_age->text();
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace ModuleStatusBoard
