@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # CPU time of the island at rest, as a share of one core, on a desktop with a compositor: first
 # with the pointer still, then with the pointer moving elsewhere on the screen (about 60 device
-# moves a second, far from the island). Target: under 0.2 % in both. A last phase measures the
-# same moves without a compositor, where the panel is cut to the island and cannot hear the
-# pointer arrive, so every move is tested; it has no target and is shown for comparison.
+# moves a second, far from the island), and last the same moves without a compositor, where the
+# panel is cut to the island and an invisible window hears the pointer over the rest of its
+# hit rectangle. Target: under 0.2 % in every phase.
 # Usage: bench/island-idle/run.sh   (BRIMVALE_BUILD_DIR picks the build, BENCH_SECONDS the phase length)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -94,5 +94,5 @@ wait "$compositor" 2>/dev/null || true
 compositor=""
 sleep 2
 startMoving
-measure "pointer moving elsewhere, no compositor"
+measure "pointer moving elsewhere, no compositor" "$target"
 stopMoving

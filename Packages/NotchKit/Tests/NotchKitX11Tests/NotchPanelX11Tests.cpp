@@ -417,3 +417,48 @@ TEST_F(IslandFixture, withoutACompositorThePanelIsCutToTheIslandAndWholeWithOne)
     syncPanel();
     EXPECT_TRUE(other.shape(panelWindow(), XCB_SHAPE_SK_BOUNDING).empty());
 }
+
+TEST_F(IslandFixture, withoutACompositorThePointerIsHeardOverTheMarginsFromCrossingsAlone)
+{
+    // Only the tracker watches; the hit rectangle reaches past the drawn island, as the open
+    // island's does.
+    moveProbe.reset();
+    hitRect = island.adjusted(-24, 0, 24, 24);
+    tracker->evaluate();
+    int crossings = 0;
+    QObject::connect(&panel, &NotchPanel::marginCrossed, [&] { ++crossings; });
+    // Another program's window over the panel, then the panel raised over it: the margins come along.
+    const xcb_window_t beneath = other.window(geometry.panelFrame().toRect());
+    panel.raise();
+    syncPanel();
+    EXPECT_TRUE(panel.seesWholeInputArea());
+    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
+
+    movePointer(QPointF(island.left() - 12, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hovers == std::vector<bool>{true}; }, waitLimit));
+    // Over the drawn island the panel hears the pointer itself; the margin below hears it again.
+    int before = crossings;
+    movePointer(island.topLeft() + QPointF(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return crossings > before; }, waitLimit));
+    // The island itself stays uncovered: its clicks reach its views.
+    clickAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->presses == 1; }, waitLimit));
+    before = crossings;
+    movePointer(QPointF(island.center().x(), island.bottom() + 12));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return crossings > before; }, waitLimit));
+    EXPECT_EQ(hovers, std::vector<bool>{true});
+
+    // A click on the margin stays with the island; the next one, elsewhere, reaches the window
+    // beneath first of the two.
+    clickAndWait();
+    EXPECT_EQ(dismissals, 0);
+    movePointer(QPointF(island.center().x(), 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hovers == std::vector<bool>{true, false}; }, waitLimit));
+    clickAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.pressesReceived() >= 1; }, waitLimit));
+    EXPECT_EQ(other.pressesReceived(), 1);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(content->presses, 1);
+    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
+    other.destroy(beneath);
+}

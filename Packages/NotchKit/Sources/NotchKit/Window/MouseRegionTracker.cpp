@@ -105,8 +105,10 @@ void MouseRegionTracker::start()
             m_onDismissRequested();
         return true;
     }));
-    if (m_panel)
+    if (m_panel) {
         m_panelWatch = connect(m_panel, &NotchPanel::seesWholeInputAreaChanged, this, [this] { evaluate(); });
+        m_marginWatch = connect(m_panel, &NotchPanel::marginCrossed, this, [this] { evaluate(); });
+    }
     evaluate();
 }
 
@@ -141,6 +143,7 @@ void MouseRegionTracker::evaluate(std::optional<QPointF> location)
 void MouseRegionTracker::stop()
 {
     disconnect(m_panelWatch);
+    disconnect(m_marginWatch);
     m_desktopMoves = nullptr;
     m_monitors.clear();
     if (m_panel)

@@ -19,8 +19,8 @@ class NotchPanel;
 // the mouse over the hit rectangle only, so clicks anywhere else fall through to the windows
 // beneath. It also asks for the island to close on a click elsewhere or on Escape in the panel.
 // It works from event monitors only and never polls: where the panel hears the pointer cross its
-// input area itself, the desktop's moves are watched only during drags, so a pointer moving
-// elsewhere costs nothing. Main thread only.
+// input area, the desktop's moves are watched only during drags, so a pointer moving elsewhere
+// costs nothing. Main thread only.
 class MouseRegionTracker final : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +57,7 @@ private:
     std::vector<std::unique_ptr<EventMonitor>> m_monitors;
     MoveMonitor* m_desktopMoves = nullptr;
     QMetaObject::Connection m_panelWatch;
+    QMetaObject::Connection m_marginWatch;
     bool m_isInside = false;
 };
 

@@ -1,6 +1,7 @@
 #include <NotchKit/Window/NotchPanel.h>
 
 #include <NotchKit/Window/X11CompositorWatch.h>
+#include <NotchKit/Window/X11CrossingWindow.h>
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -70,6 +71,7 @@ void setShape(xcb_connection_t* c, xcb_window_t window, xcb_shape_kind_t kind, c
 NotchPanel::NotchPanel(const QRectF& frame)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::NoDropShadowWindowHint)
+    , m_marginCover(new X11CrossingWindow(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -83,6 +85,7 @@ NotchPanel::NotchPanel(const QRectF& frame)
     if (windowHandle())
         windowHandle()->installEventFilter(this);
     connect(&X11CompositorWatch::shared(), &X11CompositorWatch::changed, this, [this] { applyBoundingShape(); });
+    connect(m_marginCover, &X11CrossingWindow::crossed, this, &NotchPanel::marginCrossed);
     applyInputShape();
     applyBoundingShape();
 }
@@ -136,6 +139,7 @@ void NotchPanel::setIslandShape(const QPainterPath& shape)
     if (shape == m_islandShape)
         return;
     m_islandShape = shape;
+    m_islandRegion.reset();
     applyBoundingShape();
 }
 
@@ -149,18 +153,28 @@ bool NotchPanel::event(QEvent* event)
             windowHandle()->installEventFilter(this);
         applyInputShape();
         applyBoundingShape();
+        applyMarginCover(true);
         break;
     case QEvent::Show:
         // Window managers drop these when a window is withdrawn; they count only before mapping.
         applyWindowProperties();
         break;
     case QEvent::ShowToParent:
-    case QEvent::HideToParent:
         updateSeesWholeInputArea();
+        applyMarginCover(true);
+        break;
+    case QEvent::HideToParent:
+        m_wasExposed = false;
+        updateSeesWholeInputArea();
+        applyMarginCover();
+        break;
+    case QEvent::ZOrderChange:
+        applyMarginCover(true);
         break;
     case QEvent::Move:
     case QEvent::Resize:
         applyInputShape();
+        applyMarginCover(true);
         break;
     default:
         break;
@@ -172,6 +186,12 @@ bool NotchPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
         takeKeyboardIfNeeded(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() != m_wasExposed) {
+        // A window manager may stack the panel anew when it maps it.
+        m_wasExposed = windowHandle()->isExposed();
+        if (m_wasExposed)
+            applyMarginCover(true);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -196,8 +216,10 @@ void NotchPanel::takeKeyboardIfNeeded(const QPoint& position)
 void NotchPanel::updateSeesWholeInputArea()
 {
     xcb_connection_t* c = x11Connection();
-    // Cut to the island, the window neither takes input nor hears crossings outside its shape.
-    const bool sees = c && hasShape(c) && X11CompositorWatch::shared().isCompositing() && isVisible();
+    // Cut to the island, the window neither takes input nor hears crossings outside its shape;
+    // the cover over the rest hears them there.
+    const bool sees = c && hasShape(c) && isVisible()
+        && (X11CompositorWatch::shared().isCompositing() || X11CrossingWindow::isAvailable());
     if (sees == m_seesWholeInputArea)
         return;
     m_seesWholeInputArea = sees;
@@ -231,6 +253,7 @@ void NotchPanel::applyInputShape()
     m_sentInputArea = area;
     setShape(c, xcb_window_t(winId()), XCB_SHAPE_SK_INPUT,
              area.isEmpty() ? std::vector<QRect>{} : std::vector<QRect>{area});
+    applyMarginCover();
 }
 
 void NotchPanel::applyBoundingShape()
@@ -244,13 +267,39 @@ void NotchPanel::applyBoundingShape()
         // The compositor blends the transparent parts: the whole window may stay.
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
         xcb_flush(c);
+        applyMarginCover();
         return;
     }
-    const double ratio = devicePixelRatioF();
-    QRegion region;
-    for (const QPolygonF& outline : m_islandShape.toFillPolygons(QTransform::fromScale(ratio, ratio)))
-        region += QRegion(outline.toPolygon(), m_islandShape.fillRule());
+    const QRegion& region = islandRegion();
     setShape(c, window, XCB_SHAPE_SK_BOUNDING, std::vector<QRect>(region.begin(), region.end()));
+    applyMarginCover();
+}
+
+void NotchPanel::applyMarginCover(bool restack)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || !hasShape(c))
+        return;
+    // Only the input area's part outside the island's shape: the island itself stays the
+    // panel's, so its clicks reach the island's views.
+    QRegion margin;
+    if (isVisible() && !X11CompositorWatch::shared().isCompositing())
+        margin = QRegion(nativeRect(inputArea(), devicePixelRatioF())) - islandRegion();
+    m_marginCover->cover(quint32(winId()), margin, restack);
+}
+
+const QRegion& NotchPanel::islandRegion()
+{
+    // Made once per shape, for the bounding shape and the margin both.
+    const double ratio = devicePixelRatioF();
+    if (!m_islandRegion || m_islandRegionRatio != ratio) {
+        QRegion region;
+        for (const QPolygonF& outline : m_islandShape.toFillPolygons(QTransform::fromScale(ratio, ratio)))
+            region += QRegion(outline.toPolygon(), m_islandShape.fillRule());
+        m_islandRegion = region;
+        m_islandRegionRatio = ratio;
+    }
+    return *m_islandRegion;
 }
 
 } // namespace NotchKit

@@ -3,18 +3,21 @@
 #include <QPainterPath>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
 
 namespace NotchKit {
 
+class X11CrossingWindow;
+
 // The island's window on one screen: frameless, transparent, above other windows on every
 // desktop, never activated by showing or hovering. It is larger than the island and keeps its
 // size in every state; the island grows and shrinks inside it. On X11 it takes pointer input
 // only where the tracker lets it, so clicks anywhere else reach the windows beneath, and
 // without a compositor it is cut to the island's shape, so its transparent parts never show
-// black.
+// black; an invisible window then covers the rest of the input area, to hear the pointer there.
 class NotchPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -40,12 +43,15 @@ public:
     void setIslandShape(const QPainterPath& shape);
     const QPainterPath& islandShape() const { return m_islandShape; }
 
-    // Whether the window takes input, and so hears the pointer arrive and leave, across the
-    // whole input area: on screen and not cut to the island's shape.
+    // Whether the pointer arriving and leaving is heard across the whole input area: on screen,
+    // and either whole or, cut to the island's shape, with the rest covered.
     bool seesWholeInputArea() const { return m_seesWholeInputArea; }
 
 Q_SIGNALS:
     void seesWholeInputAreaChanged();
+    // The pointer entered or left the input area outside the island's shape, where the cut
+    // window itself hears nothing.
+    void marginCrossed();
 
 protected:
     bool event(QEvent* event) override;
@@ -55,6 +61,8 @@ private:
     void applyWindowProperties();
     void applyInputShape();
     void applyBoundingShape();
+    void applyMarginCover(bool restack = false);
+    const QRegion& islandRegion();
     void takeKeyboardIfNeeded(const QPoint& position);
     void updateSeesWholeInputArea();
 
@@ -64,6 +72,11 @@ private:
     // What the X server was last told, to spare it repeats on every pointer move.
     std::optional<QRect> m_sentInputArea;
     bool m_seesWholeInputArea = false;
+    // The island's shape in native pixels, and the scale it was made for.
+    std::optional<QRegion> m_islandRegion;
+    double m_islandRegionRatio = 0;
+    X11CrossingWindow* m_marginCover;
+    bool m_wasExposed = false;
 };
 
 } // namespace NotchKit
