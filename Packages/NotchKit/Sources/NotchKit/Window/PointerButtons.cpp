@@ -1,5 +1,7 @@
 #include <NotchKit/Window/PointerButtons.h>
 
+#include <NotchKit/Window/X11Display.h>
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -16,14 +18,9 @@ struct PointerConnection {
 
     PointerConnection()
     {
-        int screenNumber = 0;
-        connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(connection))
-            return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-            xcb_screen_next(&screens);
-        root = screens.data->root;
+        const X11Display display = openX11Display();
+        connection = display.connection;
+        root = display.root;
     }
     ~PointerConnection() { xcb_disconnect(connection); }
 

@@ -1,5 +1,7 @@
 #include <NotchKit/Window/X11CompositorWatch.h>
 
+#include <NotchKit/Window/X11Display.h>
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
@@ -19,14 +21,12 @@ struct X11CompositorWatch::Connection {
 
     explicit Connection(const QByteArray& displayName)
     {
-        int screenNumber = 0;
-        c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-        if (xcb_connection_has_error(c))
+        const X11Display display = openX11Display(displayName);
+        c = display.connection;
+        if (display.root == XCB_WINDOW_NONE)
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-            xcb_screen_next(&screens);
-        const xcb_window_t root = screens.data->root;
+        const int screenNumber = display.screenNumber;
+        const xcb_window_t root = display.root;
 
         const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
         auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr);

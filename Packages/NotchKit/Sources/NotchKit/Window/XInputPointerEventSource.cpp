@@ -1,5 +1,7 @@
 #include <NotchKit/Window/XInputPointerEventSource.h>
 
+#include <NotchKit/Window/X11Display.h>
+
 #include <HubCore/Logging/HubLog.h>
 
 #include <QCursor>
@@ -31,14 +33,11 @@ struct XInputPointerEventSource::Connection {
 
     explicit Connection(const QByteArray& displayName)
     {
-        int screenNumber = 0;
-        c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-        if (xcb_connection_has_error(c))
+        const X11Display display = openX11Display(displayName);
+        c = display.connection;
+        root = display.root;
+        if (root == XCB_WINDOW_NONE)
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-            xcb_screen_next(&screens);
-        root = screens.data->root;
 
         const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
         if (!extension || !extension->present)
