@@ -7,14 +7,24 @@
 
 namespace HubCore {
 
+// How a child ended: `exit` of its own accord, or killed by a signal.
+enum class Termination { exited, signalled };
+
 // What a finished child left behind. A non-zero exit is no failure; callers read the texts.
+// Each stream is kept up to a safety bound; when a stream went past it, its text is cut there
+// and its `…Truncated` flag is set. A caller that parses the texts treats truncated output as
+// a failure: what is missing may change the meaning of what is there.
 struct ProcessOutput {
-    // The exit status of a normal exit, or the number of the signal that ended the child.
+    // The exit status when the child exited, the signal number when a signal ended it.
     std::int32_t exitCode = 0;
     QString standardOutput;
     QString standardError;
+    Termination termination = Termination::exited;
+    bool standardOutputTruncated = false;
+    bool standardErrorTruncated = false;
 
-    bool succeeded() const { return exitCode == 0; }
+    bool succeeded() const { return termination == Termination::exited && exitCode == 0; }
+    bool truncated() const { return standardOutputTruncated || standardErrorTruncated; }
     friend bool operator==(const ProcessOutput&, const ProcessOutput&) = default;
 };
 

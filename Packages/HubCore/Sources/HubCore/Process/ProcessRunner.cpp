@@ -1,16 +1,16 @@
 #include <HubCore/Process/ProcessRunner.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,8 +33,12 @@ namespace Detail {
 struct ProcessRunState {
     std::mutex mutex;
     bool cancelled = false;
+    // Set when the runner shuts down: a run not yet started launches nothing.
+    bool stopped = false;
     bool finished = false;
     QObject* relay = nullptr;
+    // The child while it is not reaped yet, so its pid still names its group and nobody else's.
+    pid_t pid = -1;
     // Wakes the worker's poll when the run is cancelled.
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
@@ -65,6 +69,63 @@ struct ProcessRunState {
     {
         std::lock_guard lock(mutex);
         return cancelled;
+    }
+
+    bool isStopped()
+    {
+        std::lock_guard lock(mutex);
+        return stopped;
+    }
+
+    void stop()
+    {
+        std::lock_guard lock(mutex);
+        stopped = true;
+        cancelLocked();
+    }
+
+    void setPid(pid_t child)
+    {
+        std::lock_guard lock(mutex);
+        pid = child;
+    }
+
+    void killGroup()
+    {
+        std::lock_guard lock(mutex);
+        if (pid > 0)
+            ::kill(-pid, SIGKILL);
+    }
+};
+
+// Every run a runner has started, for its shutdown. A run's state lives as long as its worker,
+// its relay or the caller's handle holds it; expired entries are dropped as runs are added.
+struct ProcessRunRegistry {
+    std::mutex mutex;
+    bool closed = false;
+    std::vector<std::weak_ptr<ProcessRunState>> runs;
+
+    bool add(const std::shared_ptr<ProcessRunState>& state)
+    {
+        std::lock_guard lock(mutex);
+        if (closed)
+            return false;
+        std::erase_if(runs, [](const std::weak_ptr<ProcessRunState>& run) { return run.expired(); });
+        runs.push_back(state);
+        return true;
+    }
+
+    std::vector<std::shared_ptr<ProcessRunState>> close()
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
+        std::vector<std::shared_ptr<ProcessRunState>> live;
+        for (const std::weak_ptr<ProcessRunState>& run : runs) {
+            if (auto state = run.lock())
+                live.push_back(std::move(state));
+        }
+        runs.clear();
+        return live;
     }
 };
 
@@ -131,11 +192,9 @@ double bootSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-double sanitisedSeconds(double seconds)
+double seconds(std::chrono::milliseconds duration)
 {
-    if (std::isnan(seconds) || seconds < 0)
-        return 0;
-    return seconds;
+    return std::max(0.0, std::chrono::duration<double>(duration).count());
 }
 
 // Milliseconds for poll(), rounded up so a wake-up never comes before the deadline.
@@ -161,6 +220,7 @@ int openPidFd(pid_t pid)
 struct Stream {
     int fd = -1;
     QByteArray bytes;
+    bool truncated = false;
 
     bool isOpen() const { return fd >= 0; }
 
@@ -178,6 +238,8 @@ struct Stream {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count > 0) {
             const qsizetype room = ProcessRunner::outputLimit - bytes.size();
+            if (count > room)
+                truncated = true;
             if (room > 0)
                 bytes.append(buffer, std::min<qsizetype>(room, count));
         } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -262,8 +324,9 @@ public:
     bool wasKilled() const { return m_killed; }
 
     std::int32_t exitCode() const { return m_exitCode; }
-    QByteArray takeOutput() { return std::move(m_out.bytes); }
-    QByteArray takeError() { return std::move(m_err.bytes); }
+    Termination termination() const { return m_termination; }
+    Stream& output() { return m_out; }
+    Stream& error() { return m_err; }
 
     void closePipes()
     {
@@ -290,6 +353,7 @@ private:
         m_exited = true;
         // The exit status for a normal exit, the signal number otherwise.
         m_exitCode = info.si_status;
+        m_termination = info.si_code == CLD_EXITED ? Termination::exited : Termination::signalled;
     }
 
     pid_t m_pid;
@@ -300,27 +364,48 @@ private:
     bool m_exited = false;
     bool m_killed = false;
     std::int32_t m_exitCode = 0;
+    Termination m_termination = Termination::exited;
 };
+
+QString takeText(Stream& stream)
+{
+    // One stream at a time, its bytes freed before the next is decoded: the bytes and the text
+    // of a stream near the bound are large.
+    const QByteArray bytes = std::move(stream.bytes);
+    return QString::fromUtf8(bytes);
+}
 
 ProcessOutput makeOutput(ChildWatch& child)
 {
-    return ProcessOutput{child.exitCode(), QString::fromUtf8(child.takeOutput()), QString::fromUtf8(child.takeError())};
+    ProcessOutput output;
+    output.exitCode = child.exitCode();
+    output.termination = child.termination();
+    output.standardOutputTruncated = child.output().truncated;
+    output.standardErrorTruncated = child.error().truncated;
+    output.standardOutput = takeText(child.output());
+    output.standardError = takeText(child.error());
+    return output;
 }
 
 // After SIGTERM: SIGKILL for whatever of the group still holds on once the grace is over,
 // then the pid is released. Runs after the caller has had its answer.
-void finishGroup(ChildWatch& child, double termSentAt, double grace)
+void finishGroup(const std::shared_ptr<ProcessRunState>& state, ChildWatch& child, double termSentAt, double grace)
 {
     child.pump(termSentAt + grace, false, [&] { return child.isDone(); });
     if (!child.isDone() && !child.wasKilled())
         child.signalGroup(SIGKILL);
     child.closePipes();
+    state->setPid(-1);
     child.reap();
 }
 
 void runBlocking(const std::shared_ptr<ProcessRunState>& state, const QByteArray& path,
                  const std::vector<QByteArray>& arguments, double timeout, double grace)
 {
+    if (state->isStopped()) {
+        deliver(state, std::unexpected(ProcessRunnerError::cancelled()));
+        return;
+    }
     const double deadline = bootSeconds() + timeout;
 
     int outPipe[2] = {-1, -1};
@@ -375,11 +460,13 @@ void runBlocking(const std::shared_ptr<ProcessRunState>& state, const QByteArray
         return;
     }
 
+    state->setPid(pid);
     ChildWatch child(pid, outPipe[0], errPipe[0], state->wakeFd);
     child.pump(deadline, true, [&] { return child.isDone() || state->isCancelled(); });
 
     if (child.isDone() && !state->isCancelled()) {
         ProcessOutput output = makeOutput(child);
+        state->setPid(-1);
         child.reap();
         deliver(state, std::move(output));
         return;
@@ -391,7 +478,7 @@ void runBlocking(const std::shared_ptr<ProcessRunState>& state, const QByteArray
         deliver(state, makeOutput(child));
         const double termSentAt = bootSeconds();
         child.signalGroup(SIGTERM);
-        finishGroup(child, termSentAt, grace);
+        finishGroup(state, child, termSentAt, grace);
         return;
     }
 
@@ -406,7 +493,7 @@ void runBlocking(const std::shared_ptr<ProcessRunState>& state, const QByteArray
     // Cancellation wins over the time limit, also when it came during the grace.
     const bool answerCancelled = cancelled || state->isCancelled();
     deliver(state, std::unexpected(answerCancelled ? ProcessRunnerError::cancelled() : ProcessRunnerError::timedOut()));
-    finishGroup(child, termSentAt, grace);
+    finishGroup(state, child, termSentAt, grace);
 }
 
 } // namespace
@@ -419,13 +506,32 @@ void ProcessRun::cancel()
     }
 }
 
-namespace ProcessRunner {
+ProcessRunner::ProcessRunner(std::chrono::milliseconds grace)
+    : m_grace(std::max(grace, std::chrono::milliseconds::zero()))
+    , m_runs(std::make_unique<Detail::ProcessRunRegistry>())
+    , m_pool(std::make_unique<QThreadPool>())
+{
+    // Each run holds a thread for its whole length; a queue behind long runs would start the
+    // clock of the ones waiting late.
+    m_pool->setMaxThreadCount(std::max(QThreadPool::globalInstance()->maxThreadCount(), 64));
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, m_pool.get(), [this] { shutdown(); });
+}
 
-ProcessRun run(const QString& executable, const QStringList& arguments, double timeout, QObject* context,
-               ResultHandler done, double grace)
+ProcessRunner::~ProcessRunner()
+{
+    shutdown();
+}
+
+ProcessRun ProcessRunner::run(const QString& executable, const QStringList& arguments,
+                              std::chrono::milliseconds timeout, QObject* context, ResultHandler done)
 {
     auto state = std::make_shared<ProcessRunState>();
     new ProcessRunRelay(context, state, std::move(done));
+    if (!m_runs->add(state)) {
+        deliver(state, std::unexpected(ProcessRunnerError::cancelled()));
+        return ProcessRun(state);
+    }
 
     QByteArray path = executable.toLocal8Bit();
     std::vector<QByteArray> encoded;
@@ -433,16 +539,22 @@ ProcessRun run(const QString& executable, const QStringList& arguments, double t
     for (const QString& argument : arguments)
         encoded.push_back(argument.toLocal8Bit());
 
-    try {
-        std::thread(runBlocking, state, std::move(path), std::move(encoded), sanitisedSeconds(timeout),
-                    sanitisedSeconds(grace))
-            .detach();
-    } catch (const std::system_error& error) {
-        deliver(state, std::unexpected(ProcessRunnerError::launchFailed(QString::fromLocal8Bit(error.what()))));
-    }
+    m_pool->start([state, path = std::move(path), encoded = std::move(encoded), timeout = seconds(timeout),
+                   grace = seconds(m_grace)] { runBlocking(state, path, encoded, timeout, grace); });
     return ProcessRun(state);
 }
 
-} // namespace ProcessRunner
+void ProcessRunner::shutdown()
+{
+    const std::vector<std::shared_ptr<ProcessRunState>> runs = m_runs->close();
+    for (const auto& run : runs)
+        run->stop();
+    const int graceMilliseconds = int(std::min<std::chrono::milliseconds::rep>(m_grace.count(), INT_MAX));
+    if (m_pool->waitForDone(graceMilliseconds))
+        return;
+    for (const auto& run : runs)
+        run->killGroup();
+    m_pool->waitForDone(graceMilliseconds);
+}
 
 } // namespace HubCore
