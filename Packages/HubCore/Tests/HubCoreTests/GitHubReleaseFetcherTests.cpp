@@ -3,7 +3,13 @@
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
 
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace HubCore;
 using TestSupport::HttpReply;
@@ -180,4 +186,43 @@ TEST(GitHubReleaseFetcher, anAddressThatCannotBeFormedIsUnreachableLater)
     ASSERT_FALSE(f.result->has_value());
     EXPECT_EQ(f.result->error(), ReleaseCheckError::unreachable);
     EXPECT_EQ(f.server.connectionCount(), 0);
+}
+
+TEST(GitHubReleaseFetcher, refusesToRunOffTheMainThread)
+{
+#ifndef QT_NO_DEBUG
+    GTEST_SKIP() << "a call off the main thread asserts in debug builds";
+#else
+    FetchFixture f;
+    ASSERT_TRUE(f.server.isListening());
+    f.server.enqueue(HttpReply::make(200, oneRelease, {{"Content-Type", "application/json"}}));
+
+    QThread worker;
+    worker.start();
+    auto* onWorker = new QObject;
+    onWorker->moveToThread(&worker);
+    std::atomic<QThread*> answeredOn{nullptr};
+    std::optional<ReleaseCheckResult> result;
+    QEventLoop loop;
+    const ReleaseHosts hosts = f.hosts();
+    QMetaObject::invokeMethod(onWorker, [&] {
+        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), hosts, &f.scheduler);
+        fetcher.newestRelease([&](ReleaseCheckResult answer) {
+            result = answer;
+            answeredOn = QThread::currentThread();
+            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); });
+        });
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    worker.quit();
+    worker.wait();
+    delete onWorker;
+
+    ASSERT_TRUE(result.has_value());
+    ASSERT_FALSE(result->has_value());
+    EXPECT_EQ(result->error(), ReleaseCheckError::unreachable);
+    EXPECT_EQ(answeredOn.load(), &worker);
+    EXPECT_EQ(f.server.connectionCount(), 0) << "nothing was sent";
+#endif
 }

@@ -5,13 +5,18 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <xcb/xcb.h>
@@ -117,6 +122,85 @@ TEST(PermissionCenter, answersNothingOnceTheContextIsGone)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
+}
+
+TEST(PermissionCenter, readsAccessibilityOnAWorkerAndAnswersOnTheCallersThread)
+{
+    SCOPED_TRACE("a probe that hangs does not hold up the caller");
+    {
+        struct Probe {
+            QSemaphore release;
+            std::atomic<QThread*> thread{nullptr};
+        };
+        auto probe = std::make_shared<Probe>();
+        PermissionCenter::Environment environment = offlineEnvironment(true);
+        environment.isWindowManagerReachable = [probe] {
+            probe->thread = QThread::currentThread();
+            probe->release.tryAcquire(1, 5000);
+            return true;
+        };
+        std::optional<PermissionStatus> answer;
+        QThread* answeredOn = nullptr;
+        QObject context;
+        QEventLoop loop;
+        QElapsedTimer clock;
+        clock.start();
+        PermissionCenter::status(
+            HubPermission::accessibility, &context,
+            [&](PermissionStatus status) {
+                answer = status;
+                answeredOn = QThread::currentThread();
+                loop.quit();
+            },
+            environment);
+        EXPECT_LT(clock.elapsed(), 1000) << "the call waited for the probe";
+        EXPECT_FALSE(answer.has_value());
+        probe->release.release();
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(answer, PermissionStatus::granted);
+        EXPECT_EQ(answeredOn, context.thread());
+        EXPECT_NE(probe->thread.load(), nullptr);
+        EXPECT_NE(probe->thread.load(), context.thread());
+    }
+
+    SCOPED_TRACE("no X server at the display, asked from a thread of its own");
+    {
+        const QByteArray savedDisplay = qgetenv("DISPLAY");
+        const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+        qputenv("DISPLAY", ":987");
+        QThread caller;
+        caller.start();
+        auto* context = new QObject;
+        context->moveToThread(&caller);
+        std::atomic<bool> returned{false};
+        std::atomic<bool> answeredInsideTheCall{false};
+        std::atomic<QThread*> answeredOn{nullptr};
+        std::optional<PermissionStatus> answer;
+        QEventLoop loop;
+        QMetaObject::invokeMethod(context, [&, context] {
+            PermissionCenter::status(HubPermission::accessibility, context, [&](PermissionStatus status) {
+                answeredInsideTheCall = !returned;
+                answer = status;
+                answeredOn = QThread::currentThread();
+                QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); });
+            });
+            returned = true;
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        caller.quit();
+        caller.wait();
+        delete context;
+        if (hadDisplay)
+            qputenv("DISPLAY", savedDisplay);
+        else
+            qunsetenv("DISPLAY");
+        EXPECT_TRUE(returned);
+        EXPECT_FALSE(answeredInsideTheCall);
+        EXPECT_EQ(answer, PermissionStatus::denied);
+        EXPECT_EQ(answeredOn.load(), &caller);
+    }
 }
 
 TEST(PermissionCenterOnDBus, grantsNotificationsWhenAServerCanTakeThem)

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 
 namespace HubCore::PermissionCenter {
 
@@ -26,6 +28,30 @@ void answerLater(QObject* context, StatusHandler done, PermissionStatus status)
 {
     QMetaObject::invokeMethod(
         receiver(context), [done = std::move(done), status] { done(status); }, Qt::QueuedConnection);
+}
+
+// Runs `probe` on a worker thread, which it may block, and answers on `context`'s thread. The
+// carrier lives on that thread and is freed only by the answer, so the worker can always post
+// to it; the context may be gone by then.
+void answerFromWorker(QObject* context, std::function<PermissionStatus()> probe, StatusHandler done)
+{
+    QObject* target = receiver(context);
+    auto* carrier = new QObject;
+    if (carrier->thread() != target->thread())
+        carrier->moveToThread(target->thread());
+    QThreadPool::globalInstance()->start(
+        [carrier, guard = QPointer<QObject>(context), hadContext = context != nullptr, probe = std::move(probe),
+         done = std::move(done)]() mutable {
+            const PermissionStatus status = probe();
+            QMetaObject::invokeMethod(
+                carrier,
+                [carrier, guard, hadContext, done = std::move(done), status] {
+                    carrier->deleteLater();
+                    if (!hadContext || guard)
+                        done(status);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 QDBusMessage busCall(const QString& method)
@@ -99,8 +125,17 @@ void status(HubPermission permission, QObject* context, StatusHandler done, cons
 {
     switch (permission) {
     case HubPermission::accessibility: {
-        const bool reachable = environment.isWindowManagerReachable && environment.isWindowManagerReachable();
-        answerLater(context, std::move(done), reachable ? PermissionStatus::granted : PermissionStatus::denied);
+        if (!environment.isWindowManagerReachable) {
+            answerLater(context, std::move(done), PermissionStatus::denied);
+            return;
+        }
+        // Connecting to a display can hang on a server that does not answer; never here.
+        answerFromWorker(
+            context,
+            [probe = environment.isWindowManagerReachable] {
+                return probe() ? PermissionStatus::granted : PermissionStatus::denied;
+            },
+            std::move(done));
         return;
     }
     case HubPermission::notifications:

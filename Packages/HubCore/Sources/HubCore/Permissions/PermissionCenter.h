@@ -29,6 +29,7 @@ struct DesktopSettingsPage {
 namespace PermissionCenter {
 
 struct Environment {
+    // Called on a worker thread, and may block there.
     std::function<bool()> isWindowManagerReachable;
     std::function<QDBusConnection()> sessionBus;
     // The entries of XDG_CURRENT_DESKTOP, in order.
@@ -41,8 +42,9 @@ struct Environment {
 
 using StatusHandler = std::function<void(PermissionStatus)>;
 
-// Never asks the user. `done` runs once on a later turn of `context`'s thread, unless
-// `context` is gone by then.
+// Never asks the user and never blocks: what may block is read on a worker thread. `done` runs
+// once on a later turn of `context`'s thread (the main thread without one), unless `context` is
+// gone by then.
 void status(HubPermission permission, QObject* context, StatusHandler done,
             const Environment& environment = Environment::live());
 // Nothing on Linux shows a prompt for these permissions, so this answers the status read now.

@@ -1,5 +1,6 @@
 #include <HubCore/Updates/GitHubReleaseFetcher.h>
 
+#include <HubCore/Logging/HubLog.h>
 #include <HubCore/Platform/SystemClock.h>
 #include <HubCore/Updates/ReleaseFeed.h>
 
@@ -8,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 
 namespace HubCore {
 
@@ -152,6 +154,23 @@ GitHubReleaseFetcher::GitHubReleaseFetcher(ReleaseRepository repository, Release
 
 void GitHubReleaseFetcher::newestRelease(Completion completion)
 {
+    const QCoreApplication* application = QCoreApplication::instance();
+    const bool onMainThread = application && QThread::currentThread() == application->thread();
+    Q_ASSERT_X(onMainThread, "GitHubReleaseFetcher::newestRelease", "called off the main thread");
+    if (!onMainThread) {
+        // The session, its deadline and the download belong to the main thread; elsewhere they
+        // would be split across threads. Refuse on the calling thread instead.
+        qCCritical(HubLog::logger(QStringLiteral("updates"))) << "newestRelease called off the main thread";
+        auto* carrier = new QObject;
+        QMetaObject::invokeMethod(
+            carrier,
+            [carrier, completion = std::move(completion)] {
+                carrier->deleteLater();
+                completion(std::unexpected(ReleaseCheckError::unreachable));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const std::optional<QUrl> url = m_repository.releasesAPIURL(m_hosts);
     if (!url) {
         QMetaObject::invokeMethod(

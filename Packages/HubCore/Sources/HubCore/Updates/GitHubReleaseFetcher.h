@@ -9,13 +9,16 @@ namespace HubCore {
 class Scheduler;
 
 // One request per call to the service's release listing, with its own network session (no
-// cache, no cookies), a total time limit and a cap on the body.
+// cache, no cookies), a total time limit and a cap on the body. Main thread only: a call from
+// another thread asserts, and where assertions are off it answers `unreachable` on the calling
+// thread without sending anything.
 class GitHubReleaseFetcher final : public ReleaseFetching {
 public:
     static constexpr qint64 bodyLimit = 1'048'576;
     static constexpr double timeLimit = 10.0;
 
-    // The scheduler times the whole call; by default the main thread's.
+    // The scheduler times the whole call; by default the main thread's. It must be one of the
+    // main thread.
     explicit GitHubReleaseFetcher(ReleaseRepository repository, ReleaseHosts hosts = ReleaseHosts::standard(),
                                   Scheduler* scheduler = nullptr);
 

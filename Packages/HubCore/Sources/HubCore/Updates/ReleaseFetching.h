@@ -18,8 +18,9 @@ public:
     using Completion = std::function<void(ReleaseCheckResult)>;
 
     virtual ~ReleaseFetching() = default;
-    // Calls `completion` exactly once, on a later turn of the calling thread's event loop,
-    // never inside this call. Calls may overlap.
+    // Call it on the main thread only (the update check's); implementations keep their
+    // network session and timers there. Calls `completion` exactly once, on a later turn of
+    // the main thread's event loop, never inside this call. Calls may overlap.
     virtual void newestRelease(Completion completion) = 0;
 };
 
