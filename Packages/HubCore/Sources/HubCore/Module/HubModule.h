@@ -15,6 +15,8 @@ class QWidget;
 
 namespace HubCore {
 
+class ModuleRegistry;
+
 // The contract of every feature module. Modules live on the main thread for the whole process.
 // The registry never overlaps start() and stop() of one module, but may start a module that
 // runs or stop one that is stopped: modules treat those as doing nothing.
@@ -34,9 +36,8 @@ public:
     virtual OperatingSystemVersion minimumOS() const = 0;
     virtual QList<HubPermission> requiredPermissions() const = 0;
 
-    // Set by the registry only.
+    // Switched by the registry only, so the flag never parts from its stored switch.
     bool isEnabled() const { return m_isEnabled; }
-    void setEnabled(bool enabled) { m_isEnabled = enabled; }
 
     // Begin or end the module's work; call `done` exactly once when finished (never fails).
     virtual void start(Done done) = 0;
@@ -55,6 +56,9 @@ Q_SIGNALS:
     void compactIndicatorChanged();
 
 private:
+    friend class ModuleRegistry;
+    void setEnabled(bool enabled) { m_isEnabled = enabled; }
+
     bool m_isEnabled = false;
 };
 
