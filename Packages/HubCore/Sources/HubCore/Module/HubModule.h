@@ -43,8 +43,15 @@ public:
     virtual void start(Done done) = 0;
     virtual void stop(Done done) = 0;
 
+    // Whether the module can ever show an indicator in the compact strip.
     virtual bool hasCompactIndicator() const { return true; }
-    // The indicator for the compact strip at this moment, or nullptr for none.
+    // Whether compactView() would give a view now; cheap, builds nothing. The island asks this
+    // on every change and builds an indicator only where it shows one.
+    virtual bool showsCompactIndicator() const = 0;
+
+    // Each view is a new widget owned by `parent` (by the caller when `parent` is null).
+    // The indicator for the compact strip at this moment, or nullptr exactly when
+    // showsCompactIndicator() is false.
     virtual QWidget* compactView(QWidget* parent) = 0;
     virtual QWidget* expandedView(QWidget* parent) = 0;
     virtual QWidget* settingsView(QWidget* parent) = 0;
@@ -52,7 +59,7 @@ public:
     bool isSupportedOnThisOS() const { return ProcessInfo::isOperatingSystemAtLeast(minimumOS()); }
 
 Q_SIGNALS:
-    // compactView() would now answer otherwise: an indicator appeared or went away.
+    // showsCompactIndicator() would now answer otherwise: an indicator appeared or went away.
     void compactIndicatorChanged();
 
 private:
