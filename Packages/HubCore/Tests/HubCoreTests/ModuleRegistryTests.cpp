@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 using HubCore::InMemoryDefaults;
 using HubCore::ModuleRegistry;
 using HubCore::OperatingSystemVersion;
@@ -191,4 +194,47 @@ TEST_F(RegistryFixture, enabledModulesFollowRegistrationOrder)
     EXPECT_EQ(registry->module(QStringLiteral("c")), fakes[2]);
     EXPECT_EQ(registry->module(QStringLiteral("C")), nullptr);
     EXPECT_EQ(ModuleRegistry::defaultsKey(QStringLiteral("serverMonitor")), QStringLiteral("module.serverMonitor.enabled"));
+}
+
+TEST_F(RegistryFixture, aListenerReversingTheSwitchInsideTheSignalIsHeardInOrder)
+{
+    struct Row {
+        const char* name;
+        bool startsOn;
+        QStringList steps;
+    };
+    const Row rows[] = {
+        {"turned on, then off by the listener", false, {"a:start", "a:stop"}},
+        {"turned off, then on by the listener", true, {"a:stop", "a:start"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        journal.clear();
+        fakes.clear();
+        defaults.setBool(QStringLiteral("module.a.enabled"), row.startsOn);
+        auto registry = make({"a"});
+        fakes[0]->finishesImmediately = true;
+        const QString a = QStringLiteral("a");
+        // What the listener sees each time it is told: set, flag and stored switch.
+        QList<std::tuple<bool, bool, bool>> seen;
+        bool reversed = false;
+        QObject::connect(registry.get(), &ModuleRegistry::enabledModuleIDsChanged, [&] {
+            seen.append({registry->isEnabled(a), fakes[0]->isEnabled(),
+                         defaults.boolValue(ModuleRegistry::defaultsKey(a)).value_or(false)});
+            if (!std::exchange(reversed, true))
+                registry->setEnabled(row.startsOn, a);
+        });
+
+        ASSERT_NE(registry->setEnabled(!row.startsOn, a), nullptr);
+
+        EXPECT_EQ(registry->isEnabled(a), row.startsOn);
+        EXPECT_EQ(fakes[0]->isEnabled(), row.startsOn);
+        EXPECT_EQ(defaults.boolValue(ModuleRegistry::defaultsKey(a)), row.startsOn);
+        EXPECT_EQ(journal, row.steps);
+        ASSERT_EQ(seen.size(), 2);
+        for (const auto& [inSet, flag, stored] : seen) {
+            EXPECT_EQ(flag, inSet);
+            EXPECT_EQ(stored, inSet);
+        }
+    }
 }

@@ -30,7 +30,7 @@ StatusBoardModule::StatusBoardModule(std::unique_ptr<StatusBoardSettings> settin
 {
     // The island asks for the indicator again only when it comes or goes.
     const auto indicatorMayHaveChanged = [this] {
-        const bool shows = StatusBoardCompactView::hasContent(*m_board);
+        const bool shows = showsCompactIndicator();
         if (shows == m_showsCompactIndicator)
             return;
         m_showsCompactIndicator = shows;
@@ -62,9 +62,11 @@ void StatusBoardModule::stop(Done done)
     done();
 }
 
+bool StatusBoardModule::showsCompactIndicator() const { return StatusBoardCompactView::hasContent(*m_board); }
+
 QWidget* StatusBoardModule::compactView(QWidget* parent)
 {
-    if (!StatusBoardCompactView::hasContent(*m_board))
+    if (!showsCompactIndicator())
         return nullptr;
     return new StatusBoardCompactView(*m_board, parent);
 }

@@ -49,6 +49,7 @@ public:
     // Forgets every row, limit and peek.
     void stop(Done done) override;
 
+    bool showsCompactIndicator() const override;
     QWidget* compactView(QWidget* parent) override;
     QWidget* expandedView(QWidget* parent) override;
     QWidget* settingsView(QWidget* parent) override;

@@ -45,6 +45,7 @@ TEST(StatusBoardCompactView, isOfferedOnlyWhileSomethingRunsWaitsOrRecentlyFaile
         int changes;
     };
     const Row rows[] = {
+        {"nothing sent", {}, 0, false, 0},
         {"done and info only", {State::done, State::info}, 0, false, 0},
         {"a failure 599 s old", {State::failed}, 599, true, 1},
         {"a failure past its recent window", {State::failed}, 601, false, 2},
@@ -55,12 +56,15 @@ TEST(StatusBoardCompactView, isOfferedOnlyWhileSomethingRunsWaitsOrRecentlyFaile
         SCOPED_TRACE(row.name);
         StatusFixtures::StatusViewHarness h;
         int changes = 0;
-        QObject::connect(h.module.get(), &HubCore::HubModule::compactIndicatorChanged, [&] { ++changes; });
+        QObject::connect(h.module, &HubCore::HubModule::compactIndicatorChanged, [&] { ++changes; });
         int index = 0;
         for (const State state : row.states)
             h.send("ci", QStringLiteral("job %1").arg(index++), state);
         h.scheduler.advance(row.later);
-        EXPECT_EQ(compactOf(*h.module) != nullptr, row.offered);
+        // The cheap answer the island asks on every change must match the view it then builds.
+        EXPECT_EQ(h.module->showsCompactIndicator(), row.offered);
+        QWidget parent;
+        EXPECT_EQ(h.module->compactView(&parent) != nullptr, row.offered);
         EXPECT_EQ(changes, row.changes);
     }
 }

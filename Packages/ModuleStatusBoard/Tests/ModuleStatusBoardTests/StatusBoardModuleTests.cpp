@@ -1,4 +1,5 @@
 #include "StatusFixtures.h"
+#include "StatusViewHarness.h"
 
 #include <ModuleStatusBoard/Commands/StatusAnswers.h>
 #include <ModuleStatusBoard/StatusBoardModule.h>
@@ -20,20 +21,7 @@ using StatusFixtures::status;
 
 namespace {
 
-struct Module : ::testing::Test {
-    TestSupport::ManualScheduler scheduler;
-    HubCore::InMemoryDefaults defaults;
-    TestSupport::FakeActivityPoster poster;
-    std::unique_ptr<StatusBoardModule> module;
-
-    void SetUp() override
-    {
-        module = std::make_unique<StatusBoardModule>(std::make_unique<StatusBoardSettings>(defaults), poster,
-                                                     scheduler);
-        module->setEnabled(true);
-        module->settings().setAcceptsStatuses(true);
-    }
-
+struct Module : ::testing::Test, StatusFixtures::StatusViewHarness {
     CommandOutcome send(const QString& source, const QString& title, State state = State::done,
                         StatusChannel channel = StatusChannel::commandLine, std::optional<QString> key = {})
     {
@@ -60,13 +48,13 @@ struct LogCapture {
 
 TEST_F(Module, refusesUntilEnabledAndAccepting)
 {
-    module->setEnabled(false);
+    setEnabled(false);
     EXPECT_EQ(send("ci", "Tests passed"),
               CommandOutcome("Status Board is turned off. Turn it on in Brimvale's settings.", "Status Board",
                              "Turned off", HubStatus::warning));
     EXPECT_EQ(module->clear({}, {}).detail, "Turned off");
 
-    module->setEnabled(true);
+    setEnabled(true);
     module->settings().setAcceptsStatuses(false);
     const CommandOutcome notAccepting(
         "Brimvale is not accepting statuses. Turn on \u201C" "Accept statuses from Shortcuts and the command line"

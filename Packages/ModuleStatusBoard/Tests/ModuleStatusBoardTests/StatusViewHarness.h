@@ -6,28 +6,42 @@
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/ManualScheduler.h>
 
+#include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 
 #include <QLocale>
 
 #include <memory>
+#include <vector>
 
 namespace StatusFixtures {
 
-// An enabled, accepting module on virtual time, for building its views.
+// An enabled, accepting module on virtual time, for building its views. It is switched as in
+// the application, by a registry that owns it.
 struct StatusViewHarness {
     TestSupport::ManualScheduler scheduler;
     HubCore::InMemoryDefaults defaults;
     TestSupport::FakeActivityPoster poster;
-    std::unique_ptr<ModuleStatusBoard::StatusBoardModule> module;
+    // The registry's stored switch, apart from the module's own settings.
+    HubCore::InMemoryDefaults switches;
+    std::unique_ptr<HubCore::ModuleRegistry> registry;
+    ModuleStatusBoard::StatusBoardModule* module = nullptr;
 
     StatusViewHarness()
-        : module(std::make_unique<ModuleStatusBoard::StatusBoardModule>(
-              std::make_unique<ModuleStatusBoard::StatusBoardSettings>(defaults), poster, scheduler))
     {
-        module->setEnabled(true);
+        using ModuleStatusBoard::StatusBoardModule;
+        switches.setBool(HubCore::ModuleRegistry::defaultsKey(QString(StatusBoardModule::moduleID)), true);
+        auto owned = std::make_unique<StatusBoardModule>(
+            std::make_unique<ModuleStatusBoard::StatusBoardSettings>(defaults), poster, scheduler);
+        module = owned.get();
+        std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+        modules.push_back(std::move(owned));
+        registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), switches);
         module->settings().setAcceptsStatuses(true);
     }
+
+    // Through the registry, which also stops or starts the module.
+    void setEnabled(bool on) { registry->setEnabled(on, module->id()); }
 
     void send(const QString& source, const QString& title, State state, std::optional<QString> detail = {},
               ModuleStatusBoard::StatusChannel channel = ModuleStatusBoard::StatusChannel::commandLine)

@@ -107,6 +107,24 @@ TEST(CompactView, aGrowingIndicatorWidensTheIsland)
     EXPECT_GT(island.model->metrics().size.width(), before + 100);
 }
 
+TEST(CompactView, buildsAnIndicatorOnlyForTheModulesThatShowOne)
+{
+    std::vector<std::unique_ptr<ViewModule>> list;
+    list.push_back(std::make_unique<ViewModule>(QStringLiteral("m1"), QStringLiteral("I1")));
+    list.push_back(std::make_unique<ViewModule>(QStringLiteral("m2")));
+    Island island(std::move(list), {"m1", "m2"});
+    CompactView view(*island.model);
+    EXPECT_EQ(view.leadingIDs(), QStringList{"m1"});
+    EXPECT_EQ(island.module(QStringLiteral("m1"))->compactViewCalls, 1);
+    EXPECT_EQ(island.module(QStringLiteral("m2"))->compactViewCalls, 0);
+
+    island.module(QStringLiteral("m2"))->setIndicator(QStringLiteral("I2"));
+    island.settle();
+    EXPECT_EQ(view.leadingIDs(), QStringList{"m1"});
+    EXPECT_EQ(view.trailingIDs(), QStringList{"m2"});
+    EXPECT_EQ(island.module(QStringLiteral("m2"))->compactViewCalls, 1);
+}
+
 TEST(PeekView, keepsAShowcaseClearOfTheCameraAndTheEdges)
 {
     struct Row {

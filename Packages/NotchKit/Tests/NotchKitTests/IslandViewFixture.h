@@ -61,8 +61,10 @@ public:
     QString displayName() const override { return id().left(1).toUpper() + id().mid(1); }
     QString systemImage() const override { return m_systemImage; }
 
+    bool showsCompactIndicator() const override { return m_indicator.has_value(); }
     QWidget* compactView(QWidget* parent) override
     {
+        ++compactViewCalls;
         if (!m_indicator)
             return nullptr;
         auto* label = new QLabel(*m_indicator, parent);

@@ -38,20 +38,14 @@ const QRectF screenFrame(0, 0, 1512, 982);
 class IndicatorModule : public TestSupport::FakeModule {
 public:
     IndicatorModule(const QString& id, bool showsIndicator, bool listsIndicator = true)
-        : FakeModule(id), m_showsIndicator(showsIndicator), m_listsIndicator(listsIndicator)
+        : FakeModule(id), m_listsIndicator(listsIndicator)
     {
         finishesImmediately = true;
+        setShowsIndicator(showsIndicator);
     }
     bool hasCompactIndicator() const override { return m_listsIndicator; }
-    QWidget* compactView(QWidget* parent) override { return m_showsIndicator ? FakeModule::compactView(parent) : nullptr; }
-    void setShowsIndicator(bool on)
-    {
-        m_showsIndicator = on;
-        Q_EMIT compactIndicatorChanged();
-    }
 
 private:
-    bool m_showsIndicator;
     bool m_listsIndicator;
 };
 
@@ -390,6 +384,35 @@ TEST(NotchViewModel, followsChangesOnceABurstHasSettled)
     f.settings->setNotificationOnly(true);
     f.scheduler.runDue();
     EXPECT_TRUE(f.model->isVisible());
+}
+
+TEST(NotchViewModel, followsWhichIndicatorsShowWithoutBuildingAny)
+{
+    IslandFixture f;
+    const auto shown = [&f] {
+        QStringList ids;
+        for (const NotchViewModel::CompactIndicator& indicator : f.model->compactIndicators())
+            ids << indicator.id;
+        return ids;
+    };
+    EXPECT_EQ(shown(), QStringList{calendar});
+
+    f.registry->setEnabled(true, devices);
+    f.scheduler.runDue();
+    EXPECT_EQ(shown(), (QStringList{calendar, devices}));
+    f.calendarIndicator->setShowsIndicator(false);
+    f.scheduler.runDue();
+    EXPECT_EQ(shown(), QStringList{devices});
+    EXPECT_EQ(f.kind(), NotchState::Kind::compact);
+    f.settings->setFocusHidesIndicators(true);
+    f.scheduler.runDue();
+    EXPECT_EQ(f.kind(), NotchState::Kind::idle);
+    f.enterFullscreen();
+
+    for (HubCore::HubModule* module : f.registry->modules()) {
+        SCOPED_TRACE(module->id().toStdString());
+        EXPECT_EQ(static_cast<TestSupport::FakeModule*>(module)->compactViewCalls, 0);
+    }
 }
 
 TEST(NotchViewModel, movesToANewGeometryOnlyWhenTheScreenChanged)

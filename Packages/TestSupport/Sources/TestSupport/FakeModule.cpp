@@ -38,7 +38,19 @@ bool FakeModule::finishPending()
     return true;
 }
 
-QWidget* FakeModule::compactView(QWidget* parent) { return new QLabel(m_id, parent); }
+void FakeModule::setShowsIndicator(bool on)
+{
+    if (on == m_showsIndicator)
+        return;
+    m_showsIndicator = on;
+    Q_EMIT compactIndicatorChanged();
+}
+
+QWidget* FakeModule::compactView(QWidget* parent)
+{
+    ++compactViewCalls;
+    return m_showsIndicator ? new QLabel(m_id, parent) : nullptr;
+}
 QWidget* FakeModule::expandedView(QWidget* parent) { return new QLabel(m_id + QStringLiteral(" page"), parent); }
 QWidget* FakeModule::settingsView(QWidget* parent) { return new QLabel(m_id + QStringLiteral(" settings"), parent); }
 

@@ -9,7 +9,8 @@
 namespace TestSupport {
 
 // A module whose starts and stops finish only when the test says so (or at once when
-// `finishesImmediately`), recording every lifecycle call in a shared journal.
+// `finishesImmediately`), recording every lifecycle call in a shared journal. Its indicator
+// shows until setShowsIndicator(false); compactViewCalls counts every indicator built.
 class FakeModule : public HubCore::HubModule {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
     void start(Done done) override;
     void stop(Done done) override;
 
+    bool showsCompactIndicator() const override { return m_showsIndicator; }
     QWidget* compactView(QWidget* parent) override;
     QWidget* expandedView(QWidget* parent) override;
     QWidget* settingsView(QWidget* parent) override;
@@ -33,6 +35,10 @@ public:
     // Finishes the oldest step still running; false when none runs.
     bool finishPending();
     int runningSteps() const { return static_cast<int>(m_pending.size()); }
+    // Announces the change as a module does when its indicator comes or goes.
+    void setShowsIndicator(bool on);
+
+    int compactViewCalls = 0;
 
     bool finishesImmediately = false;
     HubCore::OperatingSystemVersion m_minimumOS = HubCore::OperatingSystemVersion::hubMinimum();
@@ -42,6 +48,7 @@ private:
     QString m_id;
     QStringList* m_journal;
     std::vector<Done> m_pending;
+    bool m_showsIndicator = true;
 };
 
 } // namespace TestSupport

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace HubCore {
 
+class ModuleRegistry;
+
 // The contract of every feature module. Modules live on the main thread for the whole process.
 // The registry never overlaps start() and stop() of one module, but may start a module that
 // runs or stop one that is stopped: modules treat those as doing nothing.
@@ -34,16 +36,22 @@ public:
     virtual OperatingSystemVersion minimumOS() const = 0;
     virtual QList<HubPermission> requiredPermissions() const = 0;
 
-    // Set by the registry only.
+    // Switched by the registry only, so the flag never parts from its stored switch.
     bool isEnabled() const { return m_isEnabled; }
-    void setEnabled(bool enabled) { m_isEnabled = enabled; }
 
     // Begin or end the module's work; call `done` exactly once when finished (never fails).
     virtual void start(Done done) = 0;
     virtual void stop(Done done) = 0;
 
+    // Whether the module can ever show an indicator in the compact strip.
     virtual bool hasCompactIndicator() const { return true; }
-    // The indicator for the compact strip at this moment, or nullptr for none.
+    // Whether compactView() would give a view now; cheap, builds nothing. The island asks this
+    // on every change and builds an indicator only where it shows one.
+    virtual bool showsCompactIndicator() const = 0;
+
+    // Each view is a new widget owned by `parent` (by the caller when `parent` is null).
+    // The indicator for the compact strip at this moment, or nullptr exactly when
+    // showsCompactIndicator() is false.
     virtual QWidget* compactView(QWidget* parent) = 0;
     virtual QWidget* expandedView(QWidget* parent) = 0;
     virtual QWidget* settingsView(QWidget* parent) = 0;
@@ -51,10 +59,13 @@ public:
     bool isSupportedOnThisOS() const { return ProcessInfo::isOperatingSystemAtLeast(minimumOS()); }
 
 Q_SIGNALS:
-    // compactView() would now answer otherwise: an indicator appeared or went away.
+    // showsCompactIndicator() would now answer otherwise: an indicator appeared or went away.
     void compactIndicatorChanged();
 
 private:
+    friend class ModuleRegistry;
+    void setEnabled(bool enabled) { m_isEnabled = enabled; }
+
     bool m_isEnabled = false;
 };
 

@@ -53,10 +53,13 @@ TaskHandle ModuleRegistry::setEnabled(bool enabled, const QString& moduleID)
         m_enabledModuleIDs.insert(moduleID);
     else
         m_enabledModuleIDs.remove(moduleID);
-    Q_EMIT enabledModuleIDsChanged();
     target->setEnabled(enabled);
     m_defaults.setBool(defaultsKey(moduleID), enabled);
-    return enqueueLifecycle(target, enabled);
+    TaskHandle step = enqueueLifecycle(target, enabled);
+    // Told last, so a listener that switches again finds set, flag, stored switch and step
+    // chain in agreement, and its own step queues after this one.
+    Q_EMIT enabledModuleIDsChanged();
+    return step;
 }
 
 void ModuleRegistry::startEnabledModules(std::function<void()> done)

@@ -31,6 +31,7 @@ public:
     bool isEnabled(const QString& moduleID) const { return m_enabledModuleIDs.contains(moduleID); }
 
     // The queued step, or none when nothing changed (unknown id, no change, unsupported module).
+    // enabledModuleIDsChanged() is emitted once the switch is stored and its step queued.
     TaskHandle setEnabled(bool enabled, const QString& moduleID);
 
     // Queues a start (or stop) for every enabled module first, then waits for them in order.

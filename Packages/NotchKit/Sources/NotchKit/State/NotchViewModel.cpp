@@ -17,8 +17,6 @@
 #include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubTiming.h>
 
-#include <QWidget>
-
 #include <cmath>
 
 namespace NotchKit {
@@ -298,14 +296,10 @@ void NotchViewModel::scheduleContextUpdate()
 void NotchViewModel::refreshCompactIndicators()
 {
     std::vector<CompactIndicator> indicators;
+    // Asked, never built: the compact view builds the widgets of the indicators listed here.
     for (HubCore::HubModule* module : m_registry.enabledModules()) {
-        // A module answers with a new widget or none; the probe is only asked whether it has one.
-        QWidget* probe = module->compactView(nullptr);
-        if (!probe)
-            continue;
-        if (!probe->parent())
-            delete probe;
-        indicators.push_back(CompactIndicator{module->id(), module});
+        if (module->showsCompactIndicator())
+            indicators.push_back(CompactIndicator{module->id(), module});
     }
     m_compactIndicators = std::move(indicators);
 }
