@@ -11,6 +11,7 @@
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/SystemClock.h>
+#include <HubCore/Presence/UserPresence.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -46,6 +47,8 @@ void AppDelegate::launch()
 {
     NotchKit::ActivityCenter::shared().setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
     watchQuitSignals();
+    connect(&HubCore::UserPresence::shared(), &HubCore::UserPresence::didWake, &HubCore::QtScheduler::shared(),
+            &HubCore::QtScheduler::recheck);
     m_windowController = std::make_unique<NotchKit::NotchWindowController>(
         m_registry, NotchKit::ActivityCenter::shared(), NotchKit::NotchSettings::shared());
     m_windowController->start();

@@ -3,10 +3,72 @@
 
 #include <TestSupport/ManualScheduler.h>
 
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using HubCore::ScheduledTask;
 using TestSupport::ManualScheduler;
+
+namespace {
+
+QSet<QString> openTimerDescriptors()
+{
+    QSet<QString> found;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(fds.filePath(name)).symLinkTarget().endsWith(QStringLiteral("[timerfd]")))
+            found.insert(name);
+    }
+    return found;
+}
+
+// What the kernel says about a timer descriptor: its clock, whether it was set with an absolute
+// instant, and the seconds left until it fires (0 when disarmed).
+struct TimerInfo {
+    int clockID = -1;
+    bool absolute = false;
+    double secondsLeft = -1;
+};
+
+TimerInfo timerInfo(const QString& descriptor)
+{
+    QFile file(QStringLiteral("/proc/self/fdinfo/") + descriptor);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    TimerInfo info;
+    if (const auto m = QRegularExpression(QStringLiteral("clockid:\\s*(\\d+)")).match(text); m.hasMatch())
+        info.clockID = m.captured(1).toInt();
+    if (const auto m = QRegularExpression(QStringLiteral("settime flags:\\s*(\\d+)")).match(text); m.hasMatch())
+        info.absolute = (m.captured(1).toInt(nullptr, 8) & 1) != 0;
+    if (const auto m = QRegularExpression(QStringLiteral("it_value:\\s*\\((\\d+),\\s*(\\d+)\\)")).match(text); m.hasMatch())
+        info.secondsLeft = m.captured(1).toDouble() + m.captured(2).toDouble() / 1e9;
+    return info;
+}
+
+// Spins the real event loop until `done` holds or `milliseconds` pass.
+bool spinUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QEventLoop loop;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(milliseconds);
+    while (!done() && giveUp.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+} // namespace
 
 TEST(ManualScheduler, runsDueCallbacksInDeadlineOrderIncludingNestedOnes)
 {
@@ -74,6 +136,53 @@ TEST(QtScheduler, zeroDelayThatReschedulesItselfDoesNotStarveTheLoop)
     EXPECT_EQ(runs, 1);
     scheduler.recheck();
     EXPECT_EQ(runs, 2);
+}
+
+TEST(QtScheduler, waitsOnAnAbsoluteBoottimeTimerForTheEarliestDeadline)
+{
+    const QSet<QString> before = openTimerDescriptors();
+    HubCore::QtScheduler scheduler;
+    const QSet<QString> added = openTimerDescriptors() - before;
+    ASSERT_EQ(added.size(), 1) << "the scheduler owns one timer descriptor";
+    const QString fd = *added.begin();
+
+    auto late = scheduler.after(60, [] {});
+    auto early = scheduler.after(5, [] {});
+    TimerInfo info = timerInfo(fd);
+    EXPECT_EQ(info.clockID, CLOCK_BOOTTIME) << "a clock that counts on through a suspend";
+    EXPECT_TRUE(info.absolute) << "an instant, not a span that a suspend would stretch";
+    EXPECT_GT(info.secondsLeft, 4);
+    EXPECT_LE(info.secondsLeft, 5);
+
+    early.reset();
+    EXPECT_GT(timerInfo(fd).secondsLeft, 59) << "re-armed to the next deadline";
+    late.reset();
+    EXPECT_EQ(timerInfo(fd).secondsLeft, 0) << "disarmed with nothing pending";
+}
+
+TEST(QtScheduler, firesOnTheBoottimeClockAndLetsTheLoopTurnMeanwhile)
+{
+    const auto& clock = HubCore::SystemClock::shared();
+    HubCore::QtScheduler scheduler;
+    // A zero delay that schedules itself again must not keep the deadline or other events out.
+    int spins = 0;
+    ScheduledTask spinner;
+    std::function<void()> again = [&] {
+        ++spins;
+        spinner = scheduler.after(0, again);
+    };
+    spinner = scheduler.after(0, again);
+    bool otherEventRan = false;
+    QTimer::singleShot(0, [&] { otherEventRan = true; });
+
+    const double deadline = clock.now() + 0.03;
+    double firedAt = 0;
+    auto task = scheduler.after(0.03, [&] { firedAt = clock.now(); });
+    ASSERT_TRUE(spinUntil([&] { return firedAt > 0; }, 5000));
+    EXPECT_GE(firedAt, deadline);
+    EXPECT_TRUE(otherEventRan);
+    EXPECT_GT(spins, 1);
+    spinner.reset();
 }
 
 TEST(SystemClock, countsForward)

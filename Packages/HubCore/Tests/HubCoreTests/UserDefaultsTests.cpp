@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using HubCore::JsonFileDefaults;
 using HubCore::UserDefaults;
@@ -32,6 +35,32 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// While alive, file permissions bind the calling thread even when the suite runs as root:
+// capabilities are per thread, and the store does its file work on the caller's thread.
+class PermissionsBindThisThread {
+public:
+    PermissionsBindThisThread()
+    {
+        m_ok = ::syscall(SYS_capget, &m_header, m_saved) == 0;
+        if (!m_ok)
+            return;
+        __user_cap_data_struct bound[2] = {m_saved[0], m_saved[1]};
+        bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_ok = ::syscall(SYS_capset, &m_header, bound) == 0;
+    }
+    ~PermissionsBindThisThread()
+    {
+        if (m_ok)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool isValid() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -95,6 +124,56 @@ TEST(JsonFileDefaults, unparsableFileIsMovedAsideNotOverwritten)
         EXPECT_EQ(readFile(d.movedAsidePath()), bytes);
         d.setBool(QStringLiteral("a"), true);
         EXPECT_EQ(readFile(d.movedAsidePath()), bytes) << "the old file is kept as it was";
+    }
+}
+
+TEST(JsonFileDefaults, aFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const QByteArray stored = R"({"theme": "dark", "count": 3, "module.clock.enabled": false})";
+    struct Row {
+        const char* name;
+        std::function<void(const QString& path)> makeUnreadable;
+        std::function<void(const QString& path)> makeReadable;
+        bool keepsTheStoredKeys;
+    };
+    const Row rows[] = {
+        {"no read permission",
+         [&](const QString& path) {
+             writeFile(path, stored);
+             QFile::setPermissions(path, QFileDevice::WriteOwner);
+         },
+         [](const QString& path) { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+         true},
+        {"a folder in its place", [](const QString& path) { QDir().mkpath(path); },
+         [](const QString& path) { QDir().rmdir(path); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        row.makeUnreadable(path);
+        {
+            PermissionsBindThisThread bind;
+            ASSERT_TRUE(bind.isValid());
+            JsonFileDefaults d(path);
+            EXPECT_TRUE(d.keys().isEmpty());
+            const auto saved = d.setBool(QStringLiteral("probe"), true);
+            ASSERT_FALSE(saved.has_value()) << "a save over unread settings is refused";
+            EXPECT_EQ(saved.error(), UserDefaults::SaveError::storedFileUnread);
+            EXPECT_EQ(d.boolValue(QStringLiteral("probe")), true) << "the change holds for the session";
+            EXPECT_FALSE(d.remove(QStringLiteral("theme")).has_value());
+
+            row.makeReadable(path);
+            if (row.keepsTheStoredKeys) {
+                EXPECT_EQ(readFile(path), stored) << "the user's file is untouched";
+            }
+            EXPECT_TRUE(d.setInteger(QStringLiteral("count"), 4).has_value()) << "saves once the file reads again";
+        }
+        const QJsonObject now = QJsonDocument::fromJson(readFile(path)).object();
+        EXPECT_EQ(now.value(QStringLiteral("probe")).toBool(), true);
+        EXPECT_EQ(now.value(QStringLiteral("count")).toInt(), 4) << "the session's change wins";
+        EXPECT_FALSE(now.contains(QStringLiteral("theme"))) << "a removal made meanwhile holds";
+        EXPECT_EQ(now.contains(QStringLiteral("module.clock.enabled")), row.keepsTheStoredKeys);
     }
 }
 

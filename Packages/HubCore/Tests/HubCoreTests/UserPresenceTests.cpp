@@ -1,6 +1,9 @@
 #include <HubCore/Presence/UserPresence.h>
 
+#include <HubCore/Platform/SystemClock.h>
+
 #include <TestSupport/FakePresenceSource.h>
+#include <TestSupport/ManualScheduler.h>
 #include <TestSupport/PrivateBus.h>
 
 #include <QDBusObjectPath>
@@ -190,6 +193,39 @@ TEST(UserPresenceOnDBus, ignoresLockAndSleepSignalsFromAnyoneButLogind)
     ASSERT_TRUE(real(sessionPath, sessionInterface, QStringLiteral("Lock")));
     ASSERT_TRUE(real(sessionPath, sessionInterface, QStringLiteral("Unlock")));
     EXPECT_FALSE(presence->isAway());
+}
+
+TEST(UserPresenceOnDBus, wakingFromSleepRunsTheDeadlinesThatFellDueMeanwhile)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isValid());
+    ASSERT_TRUE(startLogind(bus));
+    auto presence = livePresence(bus);
+    TestSupport::ManualClock clock;
+    HubCore::QtScheduler scheduler(clock);
+    QObject::connect(presence.get(), &UserPresence::didWake, &scheduler, &HubCore::QtScheduler::recheck);
+    QStringList fired;
+    auto peek = scheduler.after(3, [&] { fired << QStringLiteral("peek"); });
+    auto fetch = scheduler.after(120, [&] { fired << QStringLiteral("fetch"); });
+    const auto sleepSignal = [&](bool starting) {
+        QSignalSpy wakes(presence.get(), &UserPresence::didWake);
+        QSignalSpy changes(presence.get(), &UserPresence::changed);
+        if (!bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b", {starting}))
+            return -1;
+        (starting ? changes : wakes).wait(signalMilliseconds);
+        return int(wakes.count());
+    };
+
+    ASSERT_EQ(sleepSignal(true), 0);
+    clock.set(clock.now() + 60); // asleep for a minute
+    ASSERT_EQ(sleepSignal(false), 1);
+    EXPECT_EQ(fired, QStringList{QStringLiteral("peek")});
+    EXPECT_TRUE(fetch.isPending());
+
+    SCOPED_TRACE("a wake whose sleep was not heard");
+    clock.set(clock.now() + 60);
+    ASSERT_EQ(sleepSignal(false), 1);
+    EXPECT_EQ(fired, (QStringList{QStringLiteral("peek"), QStringLiteral("fetch")}));
 }
 
 TEST(UserPresenceOnDBus, takesThePowerSaverProfileAsLowPowerMode)

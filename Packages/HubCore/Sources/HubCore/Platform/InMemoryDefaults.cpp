@@ -10,28 +10,31 @@ std::optional<UserDefaults::Value> InMemoryDefaults::value(const QString& key) c
     return *it;
 }
 
-void InMemoryDefaults::setValue(const QString& key, const Value& value)
+UserDefaults::SaveResult InMemoryDefaults::setValue(const QString& key, const Value& value)
 {
     ++m_writes;
     m_values.insert(key, value);
     Q_EMIT changed(key);
+    return {};
 }
 
-void InMemoryDefaults::remove(const QString& key)
+UserDefaults::SaveResult InMemoryDefaults::remove(const QString& key)
 {
     ++m_writes;
     if (m_values.remove(key) > 0)
         Q_EMIT changed(key);
+    return {};
 }
 
 bool InMemoryDefaults::contains(const QString& key) const { return m_values.contains(key); }
 
 QStringList InMemoryDefaults::keys() const { return m_values.keys(); }
 
-void InMemoryDefaults::copyRawValue(const QString& from, const QString& to)
+UserDefaults::SaveResult InMemoryDefaults::copyRawValue(const QString& from, const QString& to)
 {
     if (const auto v = value(from))
-        setValue(to, *v);
+        return setValue(to, *v);
+    return {};
 }
 
 } // namespace HubCore

@@ -13,11 +13,11 @@ public:
     using UserDefaults::UserDefaults;
 
     std::optional<Value> value(const QString& key) const override;
-    void setValue(const QString& key, const Value& value) override;
-    void remove(const QString& key) override;
+    SaveResult setValue(const QString& key, const Value& value) override;
+    SaveResult remove(const QString& key) override;
     bool contains(const QString& key) const override;
     QStringList keys() const override;
-    void copyRawValue(const QString& from, const QString& to) override;
+    SaveResult copyRawValue(const QString& from, const QString& to) override;
 
     // How many writes (sets and removals) the store has taken; lets tests check that a read wrote nothing.
     int writeCount() const { return m_writes; }

@@ -85,47 +85,77 @@ QString JsonFileDefaults::standardPath()
 
 JsonFileDefaults::JsonFileDefaults(QString path, QObject* parent) : UserDefaults(parent), m_path(std::move(path))
 {
-    load();
+    m_fileUnread = read(m_object) == ReadOutcome::unread;
 }
 
-void JsonFileDefaults::load()
+JsonFileDefaults::ReadOutcome JsonFileDefaults::read(QJsonObject& into)
 {
+    const auto& log = HubLog::logger(QStringLiteral("defaults"));
     QFile file(m_path);
     if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Unreadable now (permissions, I/O): start empty but leave the file alone.
-        qCWarning(HubLog::logger(QStringLiteral("defaults"))) << "Cannot read the defaults file:" << file.errorString();
-        return;
+        return ReadOutcome::absent;
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        if (!m_fileUnread)
+            qCWarning(log) << "Cannot read the defaults file; changes stay unsaved until it can be read:"
+                           << file.errorString();
+        return ReadOutcome::unread;
     }
-    const QByteArray bytes = file.readAll();
     file.close();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
-        m_object = document.object();
-        return;
+        into = document.object();
+        return ReadOutcome::parsed;
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString aside = m_path + QStringLiteral(".corrupt-") + stamp;
-    if (QFile::rename(m_path, aside))
-        m_movedAside = aside;
-    qCWarning(HubLog::logger(QStringLiteral("defaults"))).noquote()
-        << "The defaults file could not be parsed and was moved to" << (m_movedAside.isEmpty() ? m_path : m_movedAside);
+    if (!QFile::rename(m_path, aside)) {
+        // Still in place, so a save would destroy the only copy.
+        if (!m_fileUnread)
+            qCWarning(log).noquote() << "The defaults file could not be parsed nor moved aside; changes stay unsaved:"
+                                     << m_path;
+        return ReadOutcome::unread;
+    }
+    m_movedAside = aside;
+    qCWarning(log).noquote() << "The defaults file could not be parsed and was moved to" << aside;
+    return ReadOutcome::movedAside;
 }
 
-void JsonFileDefaults::save() const
+bool JsonFileDefaults::readBeforeSaving()
 {
+    QJsonObject stored;
+    if (read(stored) == ReadOutcome::unread)
+        return false;
+    for (const QString& key : std::as_const(m_removedWhileUnread))
+        stored.remove(key);
+    for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it)
+        stored.insert(it.key(), it.value());
+    m_object = stored;
+    m_removedWhileUnread.clear();
+    m_fileUnread = false;
+    return true;
+}
+
+UserDefaults::SaveResult JsonFileDefaults::save()
+{
+    // Refusing keeps the user's file where it is; moving it aside could fail for the same reason.
+    if (m_fileUnread && !readBeforeSaving())
+        return std::unexpected(SaveError::storedFileUnread);
+    const auto& log = HubLog::logger(QStringLiteral("defaults"));
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(HubLog::logger(QStringLiteral("defaults"))) << "Cannot write the defaults file:" << file.errorString();
-        return;
+        qCWarning(log) << "Cannot write the defaults file:" << file.errorString();
+        return std::unexpected(SaveError::writeFailed);
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(m_object).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        qCWarning(HubLog::logger(QStringLiteral("defaults"))) << "Cannot write the defaults file:" << file.errorString();
+    if (!file.commit()) {
+        qCWarning(log) << "Cannot write the defaults file:" << file.errorString();
+        return std::unexpected(SaveError::writeFailed);
+    }
+    return {};
 }
 
 std::optional<UserDefaults::Value> JsonFileDefaults::value(const QString& key) const
@@ -136,33 +166,43 @@ std::optional<UserDefaults::Value> JsonFileDefaults::value(const QString& key) c
     return decode(*it);
 }
 
-void JsonFileDefaults::setValue(const QString& key, const Value& value)
+UserDefaults::SaveResult JsonFileDefaults::setValue(const QString& key, const Value& value)
 {
     m_object.insert(key, encode(value));
-    save();
+    m_removedWhileUnread.remove(key);
+    auto saved = save();
     Q_EMIT changed(key);
+    return saved;
 }
 
-void JsonFileDefaults::remove(const QString& key)
+UserDefaults::SaveResult JsonFileDefaults::remove(const QString& key)
 {
-    if (!m_object.contains(key))
-        return;
+    const bool held = m_object.contains(key);
+    if (!held && !m_fileUnread)
+        return {};
     m_object.remove(key);
-    save();
-    Q_EMIT changed(key);
+    // The unread file may hold the key; it must not come back once the file is read.
+    if (m_fileUnread)
+        m_removedWhileUnread.insert(key);
+    auto saved = save();
+    if (held)
+        Q_EMIT changed(key);
+    return saved;
 }
 
 bool JsonFileDefaults::contains(const QString& key) const { return m_object.contains(key); }
 
 QStringList JsonFileDefaults::keys() const { return m_object.keys(); }
 
-void JsonFileDefaults::copyRawValue(const QString& from, const QString& to)
+UserDefaults::SaveResult JsonFileDefaults::copyRawValue(const QString& from, const QString& to)
 {
     if (!m_object.contains(from))
-        return;
+        return {};
     m_object.insert(to, m_object.value(from));
-    save();
+    m_removedWhileUnread.remove(to);
+    auto saved = save();
     Q_EMIT changed(to);
+    return saved;
 }
 
 } // namespace HubCore

@@ -1,10 +1,18 @@
 #include <HubCore/Platform/SystemClock.h>
 
+#include <HubCore/Logging/HubLog.h>
+
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace HubCore {
 
@@ -25,15 +33,26 @@ const SystemClock& SystemClock::shared()
 
 QtScheduler::QtScheduler(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &QtScheduler::recheck);
+    m_timerFd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_timerFd >= 0) {
+        m_timerNotifier = std::make_unique<QSocketNotifier>(m_timerFd, QSocketNotifier::Read);
+        connect(m_timerNotifier.get(), &QSocketNotifier::activated, this, &QtScheduler::onTimerReadable);
+        return;
+    }
+    qCWarning(HubLog::logger(QStringLiteral("scheduler")))
+        << "No boottime timer; deadlines due in a suspend wait for the next check:" << strerror(errno);
+    m_fallbackTimer.setSingleShot(true);
+    m_fallbackTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_fallbackTimer, &QTimer::timeout, this, &QtScheduler::recheck);
 }
 
 QtScheduler::~QtScheduler()
 {
     for (auto& [key, entry] : m_entries)
         entry.state->onCancel = nullptr;
+    m_timerNotifier.reset();
+    if (m_timerFd >= 0)
+        ::close(m_timerFd);
 }
 
 QtScheduler& QtScheduler::shared()
@@ -84,15 +103,45 @@ void QtScheduler::recheck()
     arm();
 }
 
+void QtScheduler::onTimerReadable()
+{
+    // Reading clears the expiry count; a re-arm since the wake-up may already have cleared it.
+    std::uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t read = ::read(m_timerFd, &expirations, sizeof expirations);
+    recheck();
+}
+
 void QtScheduler::arm()
 {
-    if (m_entries.empty()) {
-        m_timer.stop();
+    if (m_timerFd < 0) {
+        if (m_entries.empty()) {
+            m_fallbackTimer.stop();
+            return;
+        }
+        const double wait = m_entries.begin()->first.first - m_clock.now();
+        const int ms = wait <= 0 ? 0 : static_cast<int>(std::min(std::ceil(wait * 1000.0), 2.0e9));
+        m_fallbackTimer.start(ms);
         return;
     }
-    const double wait = m_entries.begin()->first.first - m_clock.now();
-    const int ms = wait <= 0 ? 0 : static_cast<int>(std::min(std::ceil(wait * 1000.0), 2.0e9));
-    m_timer.start(ms);
+    itimerspec spec{}; // all zero disarms
+    if (!m_entries.empty()) {
+        const double deadline = m_entries.begin()->first.first;
+        // The live clock is boottime itself; any other clock is mapped onto it from now.
+        const double boottime = dynamic_cast<const SystemClock*>(&m_clock)
+            ? deadline
+            : SystemClock::shared().now() + (deadline - m_clock.now());
+        // A zero instant would disarm: one nanosecond is as good as any past instant.
+        const double bounded = std::clamp(boottime, 1e-9, 1e12);
+        spec.it_value.tv_sec = static_cast<time_t>(bounded);
+        spec.it_value.tv_nsec = static_cast<long>(std::ceil((bounded - std::floor(bounded)) * 1e9));
+        if (spec.it_value.tv_nsec >= 1000000000L) {
+            spec.it_value.tv_sec += 1;
+            spec.it_value.tv_nsec = 0;
+        }
+        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
+            spec.it_value.tv_nsec = 1;
+    }
+    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
 }
 
 } // namespace HubCore

@@ -6,7 +6,10 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 #include <vector>
+
+class QSocketNotifier;
 
 namespace HubCore {
 
@@ -18,8 +21,10 @@ public:
     static const SystemClock& shared();
 };
 
-// Deadlines are kept on the continuous clock; one QTimer only wakes the loop for the earliest.
-// After a suspend the timer may be late, so `recheck()` (called on resume) runs whatever is due.
+// Deadlines are kept on the continuous clock. One timerfd on CLOCK_BOOTTIME, armed with the
+// earliest deadline as an absolute instant, wakes the loop: its clock counts on through a suspend,
+// so a deadline that fell due while the machine slept fires on resume, not late by the time it had
+// left. `recheck()` runs whatever is due; it is also called on resume as a second guard.
 class QtScheduler final : public QObject, public Scheduler {
     Q_OBJECT
 public:
@@ -43,9 +48,13 @@ private:
         std::function<void()> callback;
     };
     void arm();
+    void onTimerReadable();
 
     const Clock& m_clock;
-    QTimer m_timer;
+    // The boottime timer, or -1 when the kernel refused one; then the QTimer stands in.
+    int m_timerFd = -1;
+    std::unique_ptr<QSocketNotifier> m_timerNotifier;
+    QTimer m_fallbackTimer;
     std::uint64_t m_sequence = 0;
     // Ordered by deadline, then by the order of scheduling.
     std::multimap<std::pair<double, std::uint64_t>, Entry> m_entries;

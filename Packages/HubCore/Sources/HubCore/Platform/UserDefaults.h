@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <variant>
 
@@ -18,6 +19,15 @@ class UserDefaults : public QObject {
 public:
     using Value = std::variant<bool, std::int64_t, double, QString, QStringList, QByteArray>;
 
+    enum class SaveError {
+        // The stored file exists but could not be read, so writing it would replace settings
+        // never seen; the change is kept for this session only.
+        storedFileUnread,
+        writeFailed,
+    };
+    // Every write answers whether it reached the store; the value is in effect either way.
+    using SaveResult = std::expected<void, SaveError>;
+
     explicit UserDefaults(QObject* parent = nullptr) : QObject(parent) {}
     ~UserDefaults() override = default;
 
@@ -26,12 +36,12 @@ public:
     static void setStandardForTesting(UserDefaults* defaults);
 
     virtual std::optional<Value> value(const QString& key) const = 0;
-    virtual void setValue(const QString& key, const Value& value) = 0;
-    virtual void remove(const QString& key) = 0;
+    virtual SaveResult setValue(const QString& key, const Value& value) = 0;
+    virtual SaveResult remove(const QString& key) = 0;
     virtual bool contains(const QString& key) const = 0;
     virtual QStringList keys() const = 0;
     // Copies whatever is stored under `from`, also a value no typed getter can read.
-    virtual void copyRawValue(const QString& from, const QString& to) = 0;
+    virtual SaveResult copyRawValue(const QString& from, const QString& to) = 0;
 
     std::optional<bool> boolValue(const QString& key) const;
     // Integral numbers only: 2.5 is not an integer.
@@ -43,12 +53,12 @@ public:
     std::optional<QStringList> stringListValue(const QString& key) const;
     std::optional<QByteArray> dataValue(const QString& key) const;
 
-    void setBool(const QString& key, bool v) { setValue(key, Value{v}); }
-    void setInteger(const QString& key, std::int64_t v) { setValue(key, Value{v}); }
-    void setDouble(const QString& key, double v) { setValue(key, Value{v}); }
-    void setString(const QString& key, const QString& v) { setValue(key, Value{v}); }
-    void setStringList(const QString& key, const QStringList& v) { setValue(key, Value{v}); }
-    void setData(const QString& key, const QByteArray& v) { setValue(key, Value{v}); }
+    SaveResult setBool(const QString& key, bool v) { return setValue(key, Value{v}); }
+    SaveResult setInteger(const QString& key, std::int64_t v) { return setValue(key, Value{v}); }
+    SaveResult setDouble(const QString& key, double v) { return setValue(key, Value{v}); }
+    SaveResult setString(const QString& key, const QString& v) { return setValue(key, Value{v}); }
+    SaveResult setStringList(const QString& key, const QStringList& v) { return setValue(key, Value{v}); }
+    SaveResult setData(const QString& key, const QByteArray& v) { return setValue(key, Value{v}); }
 
     // Before the first write over a stored value that could not be read, call this: it copies
     // the raw value to "<key>.unreadable" (once) and logs a warning, so nothing is lost silently.

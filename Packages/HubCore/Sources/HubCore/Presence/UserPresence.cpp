@@ -45,10 +45,15 @@ void UserPresence::apply(PresenceFlag flag, bool value)
     case PresenceFlag::displaysAsleep: field = &m_displaysAsleep; break;
     case PresenceFlag::systemAsleep: field = &m_systemAsleep; break;
     }
-    if (!field || *field == value)
+    if (!field)
         return;
-    *field = value;
-    Q_EMIT changed();
+    if (*field != value) {
+        *field = value;
+        Q_EMIT changed();
+    }
+    // A wake whose sleep went unheard is still a wake.
+    if (flag == PresenceFlag::systemAsleep && !value)
+        Q_EMIT didWake();
 }
 
 } // namespace HubCore

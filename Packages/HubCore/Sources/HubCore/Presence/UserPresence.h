@@ -31,6 +31,9 @@ public:
 Q_SIGNALS:
     // Any of the four flags took a new value (also when isAway stays what it was).
     void changed();
+    // The system reported itself awake after a sleep, each time it says so (after `changed()`
+    // when the flag moved). Pending deadlines are checked again on it.
+    void didWake();
 
 private:
     void apply(PresenceFlag flag, bool value);
