@@ -11,6 +11,7 @@
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/SystemClock.h>
+#include <HubCore/Platform/UserDefaults.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -46,8 +47,10 @@ void AppDelegate::launch()
 {
     NotchKit::ActivityCenter::shared().setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
     watchQuitSignals();
+    auto island = NotchKit::NotchWindowController::Environment::live();
+    island.appDefaults = &HubCore::UserDefaults::standard();
     m_windowController = std::make_unique<NotchKit::NotchWindowController>(
-        m_registry, NotchKit::ActivityCenter::shared(), NotchKit::NotchSettings::shared());
+        m_registry, NotchKit::ActivityCenter::shared(), NotchKit::NotchSettings::shared(), std::move(island));
     m_windowController->start();
     m_registry.startEnabledModules();
 
