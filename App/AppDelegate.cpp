@@ -11,6 +11,7 @@
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/SystemClock.h>
+#include <HubCore/Platform/UserDefaults.h>
 #include <HubCore/Presence/UserPresence.h>
 
 #include <QCoreApplication>
@@ -49,8 +50,10 @@ void AppDelegate::launch()
     watchQuitSignals();
     connect(&HubCore::UserPresence::shared(), &HubCore::UserPresence::didWake, &HubCore::QtScheduler::shared(),
             &HubCore::QtScheduler::recheck);
+    auto island = NotchKit::NotchWindowController::Environment::live();
+    island.appDefaults = &HubCore::UserDefaults::standard();
     m_windowController = std::make_unique<NotchKit::NotchWindowController>(
-        m_registry, NotchKit::ActivityCenter::shared(), NotchKit::NotchSettings::shared());
+        m_registry, NotchKit::ActivityCenter::shared(), NotchKit::NotchSettings::shared(), std::move(island));
     m_windowController->start();
     m_registry.startEnabledModules();
 

@@ -1,9 +1,12 @@
 #include "ControlTesting.h"
 
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/AppVolumeRow.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchSlider.h>
 #include <HubDesign/Components/PercentText.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubMotion.h>
 
 #include <QAbstractButton>
 #include <QLocale>
@@ -143,4 +146,67 @@ TEST(AppVolumeRow, theSpeakerBouncesOnMuteChangesUnlessMotionIsReduced)
         finishAnimations(island);
         EXPECT_EQ(runningAnimations(island), 0);
     }
+}
+
+TEST(AppVolumeRow, aNewSpeakerSymbolReplacesTheOldOneOrOnlyCrossFadesUnderReducedMotion)
+{
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        IslandEnvironment environment;
+        environment.setReducesMotion(reduce);
+        QWidget island;
+        IslandEnvironment::install(&island, &environment);
+        AppVolumeRow* row = makeRow(0.8, false, 1.5, &island);
+        island.show();
+        AnimationDriver* transition = row->speakerTransition();
+
+        row->setLevel(0.6);
+        EXPECT_NE(transition->state(), QAbstractAnimation::Running) << "the same symbol, only fuller";
+
+        // Silencing by level changes the symbol without the mute bounce.
+        row->setLevel(0.0);
+        ASSERT_EQ(transition->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(transition->animation(), HubMotion::resolved(HubMotion::control, reduce));
+        transition->setCurrentTime(transition->duration() / 2);
+        const auto layers = row->speakerLayers();
+        ASSERT_EQ(layers.size(), 2u);
+        EXPECT_EQ(layers[0].symbol, QStringLiteral("speaker.wave.3.fill"));
+        EXPECT_EQ(layers[1].symbol, QStringLiteral("speaker.slash.fill"));
+        EXPECT_GT(layers[0].opacity, 0.0);
+        EXPECT_LT(layers[0].opacity, 1.0);
+        EXPECT_DOUBLE_EQ(layers[0].opacity + layers[1].opacity, 1.0);
+        for (const auto& layer : layers) {
+            if (reduce)
+                EXPECT_EQ(layer.scale, 1.0) << "reduced motion only cross-fades";
+            else
+                EXPECT_LT(layer.scale, 1.0) << "the old speaker shrinks away, the new one grows in";
+        }
+
+        finishAnimations(island);
+        const auto settled = row->speakerLayers();
+        ASSERT_EQ(settled.size(), 1u);
+        EXPECT_EQ(settled[0].symbol, QStringLiteral("speaker.slash.fill"));
+        EXPECT_EQ(settled[0].opacity, 1.0);
+        EXPECT_EQ(settled[0].scale, 1.0);
+    }
+}
+
+TEST(AppVolumeRow, takesItsSecondaryColourFromTheEnvironmentsContrast)
+{
+    IslandEnvironment environment;
+    QWidget island;
+    IslandEnvironment::install(&island, &environment);
+    AppVolumeRow* row = makeRow(0.5, false, 1.5, &island);
+    // The brightest grey of the percentage at the trailing end is its text colour.
+    const auto valueGrey = [&] {
+        const QImage image = render(*row);
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() - 30; x < image.width(); ++x)
+                brightest = std::max(brightest, image.pixelColor(x, y).red());
+        return brightest;
+    };
+    EXPECT_NEAR(valueGrey(), HubColor::Notch::textSecondary(false).red(), 8);
+    environment.setIncreasesContrast(true);
+    EXPECT_NEAR(valueGrey(), HubColor::Notch::textSecondary(true).red(), 8);
 }

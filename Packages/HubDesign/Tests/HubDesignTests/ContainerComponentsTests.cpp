@@ -1,4 +1,5 @@
 #include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/EqualizerBars.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/LivePreviewStrip.h>
 #include <HubDesign/Components/ModuleIcon.h>
@@ -10,6 +11,8 @@
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubSize.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -164,7 +167,10 @@ TEST(NotchEmptyState, showsTheMessageOnlyWhenGiven)
     QLabel* message = labels.at(2);
     EXPECT_EQ(symbol->palette().color(QPalette::WindowText), QColor(0x8E, 0x8E, 0x93));
     EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(0xAE, 0xAE, 0xB2));
-    full.setIncreasedContrast(true);
+    // The environment comes after the view was built, as a window that installs it last.
+    IslandEnvironment environment;
+    IslandEnvironment::install(&full, &environment);
+    environment.setIncreasesContrast(true);
     EXPECT_EQ(symbol->palette().color(QPalette::WindowText), QColor(0xAE, 0xAE, 0xB2));
     EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(0xD1, 0xD1, 0xD6));
 }
@@ -209,4 +215,44 @@ TEST(LivePreviewStrip, hangsTheIslandFromTheTopCentre)
     EXPECT_EQ(island->geometry(), QRect(150, 0, 200, 40));
     EXPECT_FALSE(strip.mask().contains(QPoint(0, 0))) << "the island is clipped to the rounded well";
     EXPECT_TRUE(strip.mask().contains(QPoint(250, 46)));
+}
+
+TEST(DecorativeViews, areInvisibleToAssistiveTechnologiesWhileOnScreen)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* island = new QLabel(QStringLiteral("Build passed"));
+    struct Row {
+        const char* name;
+        QWidget* view;
+    } rows[] = {
+        {"status dot", new StatusDot(HubStatus::critical, HubSize::statusDotPeek, true)},
+        {"module icon", new ModuleIcon(QStringLiteral("calendar"), HubColor::Module::calendar(), 30)},
+        {"equalizer bars", new EqualizerBars(true)},
+        {"preview strip", new LivePreviewStrip(island)},
+    };
+    for (const Row& row : rows) {
+        // A name given by a caller must not make a decoration speak either.
+        row.view->setAccessibleName(QString::fromLatin1(row.name));
+        layout->addWidget(row.view);
+    }
+    auto* control = new QLabel(QStringLiteral("Calendar"));
+    layout->addWidget(control);
+    window.show();
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.view->isVisible());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row.view);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->state().invisible);
+        EXPECT_TRUE(accessible->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(accessible->childCount(), 0);
+    }
+    // The island inside the strip is not reached through it, and plain views stay readable.
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(rows[3].view);
+    EXPECT_EQ(strip->child(0), nullptr);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->state().invisible);
 }

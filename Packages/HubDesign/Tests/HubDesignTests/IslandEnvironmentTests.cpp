@@ -12,7 +12,49 @@ TEST(IslandEnvironment, defaultsApplyOutsideAnyIsland)
     EXPECT_FALSE(IslandEnvironment::reducesMotion(&lone));
     EXPECT_TRUE(IslandEnvironment::isShowing(&lone));
     EXPECT_EQ(IslandEnvironment::cameraGap(&lone), 0);
+    EXPECT_FALSE(IslandEnvironment::increasesContrast(&lone));
     EXPECT_EQ(IslandEnvironment::of(nullptr), nullptr);
+}
+
+TEST(IslandEnvironment, viewsBuiltApartFollowTheContainerTheyEndUpUnder)
+{
+    enum class Arrival { containerGetsItLate, followedPageMovesIn, pageMovesInAndIsShown };
+    struct Row {
+        const char* name;
+        Arrival arrival;
+    } rows[] = {{"container gets its environment late", Arrival::containerGetsItLate},
+                {"a followed page moves under the container", Arrival::followedPageMovesIn},
+                {"a plain page moves in and is shown", Arrival::pageMovesInAndIsShown}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        IslandEnvironment environment;
+        QWidget window;
+        // A page built on its own with a follower deep inside, as a module hands it over.
+        QWidget* page = new QWidget;
+        auto* leaf = new QWidget(new QWidget(page));
+        int heard = 0;
+        IslandEnvironment::follow(leaf, [&] { ++heard; });
+        switch (row.arrival) {
+        case Arrival::containerGetsItLate:
+            page->setParent(&window);
+            IslandEnvironment::install(&window, &environment);
+            break;
+        case Arrival::followedPageMovesIn:
+            IslandEnvironment::follow(page, [] {});
+            IslandEnvironment::install(&window, &environment);
+            page->setParent(&window);
+            break;
+        case Arrival::pageMovesInAndIsShown:
+            IslandEnvironment::install(&window, &environment);
+            page->setParent(&window);
+            window.show();
+            break;
+        }
+        EXPECT_EQ(heard, 1) << "the new environment is news";
+        environment.setIncreasesContrast(true);
+        EXPECT_EQ(heard, 2);
+        EXPECT_TRUE(IslandEnvironment::increasesContrast(leaf));
+    }
 }
 
 TEST(IslandEnvironment, nearestContainerWinsAndFollowersHearChanges)

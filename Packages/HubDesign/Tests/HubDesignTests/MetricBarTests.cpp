@@ -76,8 +76,10 @@ TEST(MetricBar, onlyTheStatusColoursTheMeterAndContrastOnlyTheSecondaryText)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(toString(row.status).toStdString() + (row.increasedContrast ? " increased" : " standard"));
+        IslandEnvironment environment;
+        environment.setIncreasesContrast(row.increasedContrast);
         MetricBar meter(QStringLiteral("MEM"), 0.95, row.status);
-        meter.setIncreasedContrast(row.increasedContrast);
+        IslandEnvironment::install(&meter, &environment);
         meter.resize(meterWidth, meter.sizeHint().height());
         EXPECT_EQ(meter.barColor(), row.bar);
         EXPECT_EQ(meter.valueColor(), row.value);

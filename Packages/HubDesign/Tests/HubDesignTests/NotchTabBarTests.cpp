@@ -1,3 +1,4 @@
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchTabBar.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
@@ -202,7 +203,9 @@ TEST(NotchTabBar, drawsTheSelectedCapsuleInvertedAndFollowsContrastOnlyOnOthers)
 
     const QColor selectedText = selected->foreground();
     EXPECT_EQ(other->foreground(), HubColor::Notch::textSecondary(false));
-    f.bar.setIncreasedContrast(true);
+    IslandEnvironment environment;
+    IslandEnvironment::install(&f.bar, &environment);
+    environment.setIncreasesContrast(true);
     EXPECT_EQ(other->foreground(), HubColor::Notch::textSecondary(true));
     EXPECT_EQ(selected->foreground(), selectedText);
     EXPECT_EQ(selected->background(), HubColor::Notch::tabActiveBackground());

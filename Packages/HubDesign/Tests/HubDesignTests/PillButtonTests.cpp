@@ -35,12 +35,15 @@ TEST(PillButton, kindsSetColoursAndOnlyDisabledFollowsContrast)
         {Kind::disabled, HubColor::Notch::textTertiary(false), HubColor::Notch::textTertiary(true),
          HubColor::Notch::surfaceElevated()},
     };
+    IslandEnvironment environment;
+    IslandEnvironment::install(&tinted, &environment);
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.kind));
+        environment.setIncreasesContrast(false);
         auto* pill = new PillButton(row.kind, QStringLiteral("Restart"), std::nullopt, {}, &tinted);
         EXPECT_EQ(pill->foreground(), row.foreground);
         EXPECT_EQ(pill->background(), row.background);
-        pill->setIncreasedContrast(true);
+        environment.setIncreasesContrast(true);
         EXPECT_EQ(pill->foreground(), row.increasedForeground);
         EXPECT_EQ(pill->background(), row.background);
 

@@ -122,6 +122,43 @@ TEST(SelectableModuleCard, aClickRunsTheActionAndLeavesTheSelectionToTheCaller)
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Calendar"));
 }
 
+TEST(SelectableModuleCard, onlyTheRoundedCardTakesClicksNotTheMarginAroundIt)
+{
+    Host host(false);
+    int clicks = 0;
+    SelectableModuleCard* card = makeCard(host, false, &clicks);
+    card->resize(400, card->height());
+    host.window.resize(420, 200);
+    host.window.show();
+    // The card is 80 high and 400 / 1.02 wide, centred: the rest is room for its growth.
+    const int middleY = card->height() / 2;
+    struct Row {
+        const char* name;
+        QPoint at;
+        int clicks;
+    } rows[] = {
+        {"leading margin", {1, middleY}, 0},
+        {"trailing margin", {card->width() - 2, middleY}, 0},
+        {"margin above", {card->width() / 2, 0}, 0},
+        {"outside the rounded corner", {6, 2}, 0},
+        {"empty space inside", {card->width() - 12, middleY}, 1},
+        {"inside near the top edge", {card->width() / 2, 2}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clicks = 0;
+        QTest::mouseClick(card, Qt::LeftButton, {}, row.at);
+        EXPECT_EQ(clicks, row.clicks);
+    }
+
+    // A selected card has grown, and so has the area that takes clicks.
+    card->setSelected(true);
+    card->selectionAnimation()->finishNow();
+    clicks = 0;
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 0));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(SelectableModuleCard, aLongTitleIsCutAtTheEndOfTheSecondLine)
 {
     Host host(false);

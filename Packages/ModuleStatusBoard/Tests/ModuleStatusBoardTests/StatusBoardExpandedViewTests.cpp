@@ -104,6 +104,29 @@ TEST(StatusBoardExpandedView, listsRowsNewestFirstWithTheirLines)
     EXPECT_EQ(accessible->childCount(), 0);
 }
 
+TEST(StatusRowView, keepsSourceDotAndAgeFourPointsApartWhateverTheRowsWidth)
+{
+    Page page;
+    // A title far wider than the source line, so the column has room to spare beside it.
+    page.h.send("ci", "Deploying the release candidate to every staging server", State::running);
+    page.h.send("x", "Lint", State::info);
+    for (int width : {340, 600}) {
+        SCOPED_TRACE(width);
+        page.widget->resize(width, 400);
+        page.widget->show();
+        QCoreApplication::sendPostedEvents();
+        for (StatusRowView* row : page.view()->rowViews()) {
+            SCOPED_TRACE(row->titleText()->text().toStdString());
+            const QRect source = row->sourceText()->geometry();
+            const QRect dot = row->separatorText()->geometry();
+            const QRect age = row->ageText()->geometry();
+            EXPECT_EQ(dot.left(), source.left() + source.width() + 4);
+            EXPECT_EQ(age.left(), dot.left() + dot.width() + 4);
+            EXPECT_EQ(source.width(), row->sourceText()->sizeHint().width()) << "the source does not stretch";
+        }
+    }
+}
+
 TEST(StatusBoardExpandedView, clearAllEmptiesOnlyTheBoard)
 {
     Page page;
@@ -226,9 +249,14 @@ TEST(StatusBoardExpandedView, writesElapsedTimesInTwoUnits)
 
 TEST(StatusBoardExpandedView, lightensItsGreysForIncreasedContrast)
 {
+    // The page learns the contrast from the island it is put in, not from its module.
+    HubDesign::IslandEnvironment environment;
     Page page;
     page.h.send("ci", "Deploy", State::running, QStringLiteral("step 2 of 5"));
-    page.view()->setIncreasedContrast(true);
+    QWidget island;
+    HubDesign::IslandEnvironment::install(&island, &environment);
+    page.widget->setParent(&island);
+    environment.setIncreasesContrast(true);
     StatusRowView* row = page.view()->rowViews().value(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(page.view()->headerText()->color(), HubColor::Notch::textTertiary(true));
@@ -240,4 +268,5 @@ TEST(StatusBoardExpandedView, lightensItsGreysForIncreasedContrast)
     // Rows that arrive later take the same greys.
     page.h.send("ci", "Lint", State::info, QStringLiteral("3 warnings"));
     EXPECT_EQ(page.view()->rowViews().value(0)->detailText()->color(), HubColor::Notch::textSecondary(true));
+    page.widget->setParent(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <ModuleStatusBoard/Views/StatusPeekView.h>
 #include <ModuleStatusBoard/Views/StatusStateSymbol.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/PeekLayout.h>
 
@@ -150,11 +151,13 @@ TEST(StatusStateSymbol, drawsEachStateInItsColourAndNamesIt)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        HubDesign::IslandEnvironment environment;
         StatusStateSymbol symbol(row.state, 14);
+        HubDesign::IslandEnvironment::install(&symbol, &environment);
         EXPECT_EQ(StatusStateSymbol::symbolName(row.state), row.symbol);
         EXPECT_EQ(symbol.accessibleName(), row.name);
         EXPECT_EQ(symbol.currentColor(), row.standard);
-        symbol.setIncreasedContrast(true);
+        environment.setIncreasesContrast(true);
         EXPECT_EQ(symbol.currentColor(), row.increased);
     }
 }

@@ -1,5 +1,17 @@
+#include <NotchKit/Views/NotchPreview.h>
+#include <NotchKit/Views/NotchRootView.h>
 #include <NotchKit/Window/DesktopAppearance.h>
 
+#include <HubCore/Module/ModuleRegistry.h>
+#include <HubCore/Platform/InMemoryDefaults.h>
+
+#include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/PermissionCard.h>
+#include <HubDesign/Components/SelectableModuleCard.h>
+#include <HubDesign/Tokens/HubMotion.h>
+
+#include <TestSupport/ManualScheduler.h>
 #include <TestSupport/PrivateBus.h>
 
 #include <QDBusConnection>
@@ -135,6 +147,66 @@ TEST(DesktopAppearance, withoutAPortalNothingIsReducedOrIncreased)
     ASSERT_TRUE(finishReading(desktop));
     EXPECT_FALSE(desktop.reducesMotion());
     EXPECT_FALSE(desktop.increasedContrast());
+}
+
+TEST(DesktopAppearance, windowsOutsideTheIslandTakeTheDesktopsSettingsThroughABoundEnvironment)
+{
+    PortalFixture f;
+    ASSERT_TRUE(f.registered);
+    f.portal.values = {{{appearance, QStringLiteral("reduced-motion")}, 1u}};
+    DesktopAppearance desktop(f.bus.connection());
+    desktop.start();
+    ASSERT_TRUE(finishReading(desktop));
+
+    // A first-run window: its own environment, bound to the desktop.
+    QWidget window;
+    HubDesign::IslandEnvironment environment;
+    HubDesign::IslandEnvironment::install(&window, &environment);
+    desktop.bind(environment);
+    auto* card = new HubDesign::SelectableModuleCard(QStringLiteral("calendar"), Qt::red, QStringLiteral("Calendar"),
+                                                     false, {}, &window);
+    auto* permission = new HubDesign::PermissionCard(
+        QStringLiteral("macwindow"), Qt::blue, HubDesign::PermissionCard::Style::card, QStringLiteral("Window access"),
+        QStringLiteral("To move windows."), QStringLiteral("Never records the screen."),
+        HubDesign::PermissionCard::Status::needed, QStringLiteral("Grant"), QStringLiteral("Granted"),
+        QStringLiteral("Later."), {}, &window);
+    EXPECT_TRUE(environment.reducesMotion());
+    EXPECT_FALSE(environment.increasesContrast());
+
+    card->setSelected(true);
+    EXPECT_EQ(card->selectionAnimation()->animation(), HubDesign::HubMotion::reduced);
+    EXPECT_EQ(card->currentScale(), 1.0) << "the selected card does not grow";
+    permission->setStatus(HubDesign::PermissionCard::Status::granted);
+    EXPECT_EQ(permission->statusAnimation()->animation(), HubDesign::HubMotion::reduced);
+    EXPECT_EQ(permission->checkmarkScale(), 1.0) << "the check mark only fades in";
+
+    QSignalSpy spy(&desktop, &DesktopAppearance::changed);
+    f.change(appearance, QStringLiteral("contrast"), 1u);
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_TRUE(environment.increasesContrast());
+    EXPECT_TRUE(HubDesign::IslandEnvironment::increasesContrast(card));
+}
+
+TEST(DesktopAppearance, theIslandPreviewFollowsTheDesktop)
+{
+    PortalFixture f;
+    ASSERT_TRUE(f.registered);
+    f.portal.values = {{{appearance, QStringLiteral("reduced-motion")}, 1u}, {{appearance, QStringLiteral("contrast")}, 1u}};
+    DesktopAppearance desktop(f.bus.connection());
+    desktop.start();
+    ASSERT_TRUE(finishReading(desktop));
+
+    TestSupport::ManualScheduler scheduler;
+    HubCore::InMemoryDefaults defaults;
+    HubCore::ModuleRegistry registry({}, defaults);
+    NotchPreview preview(NotchPreview::Idle{}, registry, false, QSizeF(), 0, nullptr,
+                         NotchViewModel::Environment{&scheduler, [] { return false; }}, &desktop);
+    preview.resize(600, 300);
+    preview.show();
+    ASSERT_NE(preview.rootView(), nullptr);
+    EXPECT_TRUE(preview.rootView()->environment()->reducesMotion());
+    EXPECT_TRUE(preview.rootView()->environment()->increasesContrast());
+    EXPECT_TRUE(preview.model()->reducesMotion());
 }
 
 #include "DesktopAppearanceTests.moc"

@@ -76,9 +76,9 @@ TEST(IslandSettingsButton, hoverLightsUpAndTurnsUnlessMotionIsReduced)
         QWidget island;
         HubDesign::IslandEnvironment environment;
         environment.setReducesMotion(row.reducesMotion);
+        environment.setIncreasesContrast(row.increasedContrast);
         HubDesign::IslandEnvironment::install(&island, &environment);
         auto* button = new IslandSettingsButton({}, &island);
-        button->setIncreasedContrast(row.increasedContrast);
         island.show();
 
         EXPECT_EQ(button->foreground(), HubColor::Notch::textSecondary(row.increasedContrast));

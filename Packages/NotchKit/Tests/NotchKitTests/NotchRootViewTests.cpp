@@ -9,9 +9,11 @@
 #include <NotchKit/Views/ViewTransition.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/PeekLayout.h>
 #include <HubDesign/Components/StatusDot.h>
+#include <HubDesign/Tokens/HubAccent.h>
 #include <HubDesign/Tokens/HubFont.h>
 #include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
@@ -98,11 +100,12 @@ const QStringList allPlaceholders{QStringLiteral("calendar"), QStringLiteral("de
                                   QStringLiteral("tools")};
 
 struct RootIsland : Island {
-    RootIsland(std::vector<std::unique_ptr<ViewModule>> list, const QStringList& enabled, NotchGeometry geometry = pill())
+    RootIsland(std::vector<std::unique_ptr<ViewModule>> list, const QStringList& enabled, NotchGeometry geometry = pill(),
+               HubCore::UserDefaults* appDefaults = nullptr)
         : Island(std::move(list), enabled, geometry)
     {
         settle();
-        root = std::make_unique<NotchRootView>(*model, &scheduler);
+        root = std::make_unique<NotchRootView>(*model, &scheduler, appDefaults);
         root->show();
         finish();
     }
@@ -308,4 +311,86 @@ TEST(NotchRootView, lendsTheSettingsActionWhenItComesOnScreen)
     EXPECT_EQ(opened, 1);
     OpenSettingsAction::set(nullptr);
     IslandSettingsOpener::resetForTesting();
+}
+
+namespace {
+
+// A page and a peek body made of the design system's own views, as modules build them.
+class EmptyPageModule final : public ViewModule {
+public:
+    using ViewModule::ViewModule;
+    QWidget* expandedView(QWidget* parent) override
+    {
+        page = new HubDesign::NotchEmptyState(QStringLiteral("tray"), QStringLiteral("Nothing yet"),
+                                              QStringLiteral("Drop files here."), parent);
+        return page;
+    }
+    QPointer<HubDesign::NotchEmptyState> page;
+};
+
+QColor messageColor(const HubDesign::NotchEmptyState& state)
+{
+    return state.findChildren<QLabel*>().last()->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+TEST(NotchRootView, theDesktopsContrastReachesModulePagesAndPeekContent)
+{
+    std::vector<std::unique_ptr<ViewModule>> list;
+    list.push_back(std::make_unique<EmptyPageModule>(QStringLiteral("shelf")));
+    auto* module = static_cast<EmptyPageModule*>(list.front().get());
+    RootIsland island(std::move(list), {QStringLiteral("shelf")});
+    island.root->setIncreasedContrast(true);
+
+    QPointer<HubDesign::NotchEmptyState> peekBody;
+    island.post(NotchActivity(QUuid::createUuid(), QStringLiteral("shelf"), NotchActivity::Priority::normal,
+                              NotchActivity::Lifetime::automatic(), Style::showcase, QStringLiteral("Saved"),
+                              std::nullopt, std::nullopt, false, false, {}, [&peekBody](QWidget* parent) -> QWidget* {
+                                  peekBody = new HubDesign::NotchEmptyState(QStringLiteral("tray"), QStringLiteral("Saved"),
+                                                                            QStringLiteral("Invoice.pdf"), parent);
+                                  return peekBody;
+                              }));
+    island.finish();
+    ASSERT_FALSE(peekBody.isNull());
+    EXPECT_TRUE(peekBody->increasedContrast());
+    EXPECT_EQ(messageColor(*peekBody), HubDesign::HubColor::Notch::textSecondary(true));
+
+    island.center.dismiss(island.center.current()->id());
+    island.open(QStringLiteral("shelf"));
+    island.finish();
+    ASSERT_FALSE(module->page.isNull());
+    EXPECT_EQ(messageColor(*module->page), HubDesign::HubColor::Notch::textSecondary(true));
+
+    // A change while the page is open reaches it too.
+    island.root->setIncreasedContrast(false);
+    EXPECT_EQ(messageColor(*module->page), HubDesign::HubColor::Notch::textSecondary(false));
+}
+
+TEST(NotchRootView, tintsWithTheAccentOfTheApplicationsStoreAndFollowsItsChanges)
+{
+    const QString key(HubDesign::hubAccentStorageKey);
+    HubCore::InMemoryDefaults appDefaults;
+    appDefaults.setString(key, QStringLiteral("green"));
+    std::vector<std::unique_ptr<ViewModule>> list;
+    list.push_back(std::make_unique<ViewModule>(QStringLiteral("shelf")));
+    RootIsland island(std::move(list), {QStringLiteral("shelf")}, pill(), &appDefaults);
+    // The island settings' store holds the same key; it is not where the choice lives.
+    island.defaults.setString(key, QStringLiteral("orange"));
+    island.open(QStringLiteral("shelf"));
+    island.finish();
+    QWidget* open = island.root->content();
+    ASSERT_NE(open, nullptr);
+    const auto tint = [&] { return open->palette().color(QPalette::Highlight); };
+    EXPECT_EQ(tint(), HubDesign::color(HubDesign::HubAccent::green));
+
+    appDefaults.setString(key, QStringLiteral("indigo"));
+    EXPECT_EQ(tint(), HubDesign::color(HubDesign::HubAccent::indigo)) << "the open view is tinted anew";
+    appDefaults.remove(key);
+    EXPECT_EQ(tint(), HubDesign::color(HubDesign::HubAccent::blue));
+
+    // Without an application store the island store's value still does not tint.
+    RootIsland bare({}, {});
+    bare.defaults.setString(key, QStringLiteral("orange"));
+    EXPECT_EQ(bare.root->palette().color(QPalette::Highlight), HubDesign::color(HubDesign::HubAccent::blue));
 }

@@ -1,6 +1,7 @@
 #include <HubDesign/Components/AppVolumeRow.h>
 
 #include <HubDesign/Components/AnimatedNumber.h>
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchSlider.h>
 #include <HubDesign/Components/PercentText.h>
@@ -31,6 +32,8 @@ namespace {
 constexpr double muteButtonSize = 24;
 // The speaker shrinks to this and springs back when the mute state changes.
 constexpr double bounceStartScale = 0.8;
+// A replaced speaker shrinks to this as it fades out; its successor grows from it.
+constexpr double replaceEndScale = 0.5;
 // Below this level the speaker shows one wave instead of all of them.
 constexpr double fullWavesLevel = 0.5;
 
@@ -84,21 +87,48 @@ private:
     QColor m_symbolColor;
 };
 
+double lerp(double from, double to, double t)
+{
+    return from + (to - from) * t;
+}
+
 class MuteButton final : public QAbstractButton {
 public:
-    explicit MuteButton(QWidget* parent) : QAbstractButton(parent), m_bounce(new AnimatedNumber(1, this))
+    MuteButton(AnimationDriver* replacement, QWidget* parent)
+        : QAbstractButton(parent), m_bounce(new AnimatedNumber(1, this)), m_replacement(replacement)
     {
         setCheckable(true);
         setFixedSize(whole(muteButtonSize), whole(muteButtonSize));
         connect(m_bounce, &AnimatedNumber::changed, this, qOverload<>(&QWidget::update));
+        connect(m_replacement, &AnimationDriver::progressed, this, qOverload<>(&QWidget::update));
     }
 
+    // A new symbol replaces the old one: the old shrinks and fades out while the new grows in,
+    // or, with motion reduced, the two only cross-fade.
     void display(QStringView symbol, double level, const QColor& color)
     {
+        if (symbol != m_symbol && !m_symbol.isEmpty() && isVisible()) {
+            m_outgoing = m_symbol;
+            m_outgoingLevel = m_level;
+            m_outgoingColor = m_color;
+            m_replaceScales = !IslandEnvironment::reducesMotion(this);
+            m_replacement->play(HubMotion::resolved(HubMotion::control, !m_replaceScales));
+        }
         m_symbol = symbol.toString();
         m_level = level;
         m_color = color;
         update();
+    }
+
+    std::vector<AppVolumeRow::SpeakerLayer> layers() const
+    {
+        const double bounce = m_bounce->value();
+        if (m_replacement->state() != QAbstractAnimation::Running || m_outgoing.isEmpty())
+            return {{m_symbol, 1.0, bounce}};
+        const double p = std::clamp(m_replacement->progress(), 0.0, 1.0);
+        const double outScale = m_replaceScales ? lerp(1.0, replaceEndScale, p) : 1.0;
+        const double inScale = m_replaceScales ? lerp(replaceEndScale, 1.0, p) : 1.0;
+        return {{m_outgoing, 1.0 - p, outScale * bounce}, {m_symbol, p, inScale * bounce}};
     }
 
     void bounce()
@@ -116,11 +146,16 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QStringView glyph = m_symbol == QStringView(wavingSpeaker) && m_level < fullWavesLevel
-                                      ? QStringView(quietSpeaker)
-                                      : QStringView(m_symbol);
-        SystemSymbol::paint(painter, QRectF(rect()), glyph, HubFont::cardBody().pixelSize() * m_bounce->value(),
-                            m_color);
+        for (const AppVolumeRow::SpeakerLayer& layer : layers()) {
+            const bool outgoing = layer.symbol != m_symbol;
+            const double level = outgoing ? m_outgoingLevel : m_level;
+            const QStringView glyph = layer.symbol == QStringView(wavingSpeaker) && level < fullWavesLevel
+                                          ? QStringView(quietSpeaker)
+                                          : QStringView(layer.symbol);
+            painter.setOpacity(layer.opacity);
+            SystemSymbol::paint(painter, QRectF(rect()), glyph, HubFont::cardBody().pixelSize() * layer.scale,
+                                outgoing ? m_outgoingColor : m_color);
+        }
     }
 
     // The whole square is clickable.
@@ -128,9 +163,14 @@ protected:
 
 private:
     AnimatedNumber* m_bounce;
+    AnimationDriver* m_replacement;
     QString m_symbol;
     double m_level = 0;
     QColor m_color;
+    QString m_outgoing;
+    double m_outgoingLevel = 0;
+    QColor m_outgoingColor;
+    bool m_replaceScales = true;
 };
 
 class ValueText final : public QWidget {
@@ -201,7 +241,8 @@ AppVolumeRow::AppVolumeRow(const QIcon& icon, const QString& name, double level,
     , m_icon(new IconView(icon, this))
     , m_nameLabel(oneLineLabel(HubFont::cardBody(), this))
     , m_noteLabel(oneLineLabel(HubFont::caption(), this))
-    , m_mute(new MuteButton(this))
+    , m_speakerTransition(new AnimationDriver(this))
+    , m_mute(new MuteButton(m_speakerTransition, this))
     , m_slider(new NotchSlider(m_level, 0, m_maximum, 1.0, isMuted, this))
     , m_value(new ValueText(this))
 {
@@ -246,6 +287,7 @@ AppVolumeRow::AppVolumeRow(const QIcon& icon, const QString& name, double level,
         Q_EMIT levelChanged(value);
     });
     refresh();
+    IslandEnvironment::follow(this, [this] { refresh(); });
 }
 
 QAbstractButton* AppVolumeRow::muteButton() const
@@ -281,14 +323,6 @@ void AppVolumeRow::setNote(const std::optional<QString>& note)
     m_noteLabel->setVisible(note.has_value());
 }
 
-void AppVolumeRow::setIncreasedContrast(bool increased)
-{
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    refresh();
-}
-
 bool AppVolumeRow::isSilent() const
 {
     return m_isMuted || !(m_level > 0);
@@ -299,6 +333,11 @@ QString AppVolumeRow::valueText() const
     return isSilent() ? m_mutedLabel : percentText(m_level);
 }
 
+std::vector<AppVolumeRow::SpeakerLayer> AppVolumeRow::speakerLayers() const
+{
+    return static_cast<const MuteButton*>(m_mute)->layers();
+}
+
 QString AppVolumeRow::speakerSymbol() const
 {
     return QString::fromUtf16(isSilent() ? slashedSpeaker : wavingSpeaker);
@@ -306,7 +345,7 @@ QString AppVolumeRow::speakerSymbol() const
 
 void AppVolumeRow::refresh()
 {
-    const QColor secondary = HubColor::Notch::textSecondary(m_increasedContrast);
+    const QColor secondary = HubColor::Notch::textSecondary(IslandEnvironment::increasesContrast(this));
     static_cast<IconView*>(m_icon)->setSymbolColor(secondary);
     static_cast<MuteButton*>(m_mute)->display(speakerSymbol(), std::clamp(m_level, 0.0, 1.0),
                                            isSilent() ? textColor(HubStatus::critical) : secondary);

@@ -5,12 +5,14 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
 
 namespace HubDesign {
 
+class AnimationDriver;
 class NotchSlider;
 
 // One application's row on the mixer page: icon, name with an optional note, a mute button, a
@@ -33,8 +35,6 @@ public:
     void setLevel(double level);
     void setMuted(bool muted);
     void setNote(const std::optional<QString>& note);
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
 
     // Muted, or at a level of 0 or less: the row shows the muted label and the slashed speaker.
     bool isSilent() const;
@@ -42,6 +42,16 @@ public:
     QString valueText() const;
     // The speaker symbol's name; the waves of the unmuted speaker fill with the level.
     QString speakerSymbol() const;
+
+    // The speaker as drawn now; while one symbol replaces another, the outgoing one comes first.
+    struct SpeakerLayer {
+        QString symbol;
+        double opacity;
+        double scale;
+    };
+    std::vector<SpeakerLayer> speakerLayers() const;
+    // Runs while one speaker symbol replaces another.
+    AnimationDriver* speakerTransition() const { return m_speakerTransition; }
 
     NotchSlider* slider() const { return m_slider; }
     QAbstractButton* muteButton() const;
@@ -58,10 +68,10 @@ private:
     bool m_isMuted;
     double m_maximum;
     QString m_mutedLabel;
-    bool m_increasedContrast = false;
     QWidget* m_icon;
     QLabel* m_nameLabel;
     QLabel* m_noteLabel;
+    AnimationDriver* m_speakerTransition;
     QWidget* m_mute;
     NotchSlider* m_slider;
     QWidget* m_value;

@@ -1,6 +1,7 @@
 #include <HubDesign/Components/EqualizerBars.h>
 
 #include <HubDesign/Components/AnimatedNumber.h>
+#include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubAnimation.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -99,6 +100,7 @@ EqualizerBars::EqualizerBars(bool isAnimating, QWidget* parent)
     , m_wantsMotion(isAnimating)
     , m_rhythm(new RhythmClock([this](double elapsed) { tick(elapsed); }, this))
 {
+    hideFromAccessibility(this);
     m_rhythm->setObjectName(QStringLiteral("rhythm"));
     for (int i = 0; i < barCount(); ++i) {
         m_loops.push_back(loop(HubMotion::equalizerRhythm()[i]));

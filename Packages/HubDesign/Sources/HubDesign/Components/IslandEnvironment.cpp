@@ -22,17 +22,17 @@ public:
         attach();
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // Moves to the environment the widget sees now, when that is another one.
+    void recheck()
     {
-        if (watched == m_widget && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
-            if (IslandEnvironment::of(m_widget) != m_current) {
-                attach();
-                m_onChange();
-            }
+        if (IslandEnvironment::of(m_widget) != m_current) {
+            attach();
+            m_onChange();
         }
-        return false;
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void attach()
@@ -49,6 +49,27 @@ private:
     QPointer<IslandEnvironment> m_current;
     QMetaObject::Connection m_connection;
 };
+
+// Every follower at or below `root`: a subtree that moves, or whose container got an environment,
+// may now see another one.
+void recheckFollowers(QWidget* root)
+{
+    for (QObject* child : root->findChildren<QObject*>()) {
+        if (auto* follower = dynamic_cast<EnvironmentFollower*>(child))
+            follower->recheck();
+    }
+}
+
+bool EnvironmentFollower::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_widget)
+        return false;
+    if (event->type() == QEvent::ParentChange)
+        recheckFollowers(m_widget);
+    else if (event->type() == QEvent::Show)
+        recheck();
+    return false;
+}
 
 class SizeReader final : public QObject {
 public:
@@ -99,6 +120,14 @@ void IslandEnvironment::setShowing(bool on)
     Q_EMIT changed();
 }
 
+void IslandEnvironment::setIncreasesContrast(bool on)
+{
+    if (m_increasesContrast == on)
+        return;
+    m_increasesContrast = on;
+    Q_EMIT changed();
+}
+
 void IslandEnvironment::setCameraGap(double points)
 {
     if (!(points >= 0))
@@ -112,6 +141,8 @@ void IslandEnvironment::setCameraGap(double points)
 void IslandEnvironment::install(QWidget* container, IslandEnvironment* environment)
 {
     container->setProperty(environmentProperty, QVariant::fromValue(static_cast<QObject*>(environment)));
+    // Widgets built before their container got its environment follow it from now on.
+    recheckFollowers(container);
 }
 
 IslandEnvironment* IslandEnvironment::of(const QWidget* widget)
@@ -134,6 +165,12 @@ bool IslandEnvironment::isShowing(const QWidget* widget)
 {
     const auto* env = of(widget);
     return env ? env->isShowing() : true;
+}
+
+bool IslandEnvironment::increasesContrast(const QWidget* widget)
+{
+    const auto* env = of(widget);
+    return env ? env->increasesContrast() : false;
 }
 
 double IslandEnvironment::cameraGap(const QWidget* widget)

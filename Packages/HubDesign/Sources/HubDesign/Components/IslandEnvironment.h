@@ -12,8 +12,8 @@ class QWidget;
 
 namespace HubDesign {
 
-// What a view inside the island needs to know about its host, set once on a container and read
-// by every widget below it. Outside any island the defaults apply.
+// What a view needs to know about its host, set once on a container (the island, a settings
+// window) and read by every widget below it. Outside any container the defaults apply.
 class IslandEnvironment : public QObject {
     Q_OBJECT
 public:
@@ -21,11 +21,14 @@ public:
 
     bool reducesMotion() const { return m_reducesMotion; }
     bool isShowing() const { return m_isShowing; }
+    // The desktop asks for stronger contrast: secondary and tertiary greys one step lighter.
+    bool increasesContrast() const { return m_increasesContrast; }
     // Width of the camera housing content must keep free; 0 when there is none.
     double cameraGap() const { return m_cameraGap; }
 
     void setReducesMotion(bool on);
     void setShowing(bool on);
+    void setIncreasesContrast(bool on);
     void setCameraGap(double points);
 
     // Makes `environment` the one of `container` and everything below it.
@@ -35,6 +38,7 @@ public:
 
     static bool reducesMotion(const QWidget* widget);
     static bool isShowing(const QWidget* widget);
+    static bool increasesContrast(const QWidget* widget);
     static double cameraGap(const QWidget* widget);
 
     // Calls `onChange` whenever the environment `widget` sees changes: a value of it, or another
@@ -47,6 +51,7 @@ Q_SIGNALS:
 private:
     bool m_reducesMotion = false;
     bool m_isShowing = true;
+    bool m_increasesContrast = false;
     double m_cameraGap = 0;
 };
 

@@ -1,5 +1,6 @@
 #include <HubDesign/Components/LivePreviewStrip.h>
 
+#include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/SystemPalette.h>
 #include <HubDesign/Tokens/HubSize.h>
 
@@ -49,6 +50,8 @@ protected:
 LivePreviewStrip::LivePreviewStrip(QWidget* island, QWidget* parent)
     : QWidget(parent), m_island(island), m_border(new Border(this))
 {
+    // The island inside is only a picture of the island; nothing in it is to be read out.
+    hideFromAccessibility(this);
     setFixedHeight(static_cast<int>(HubSize::livePreviewHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (m_island) {

@@ -47,6 +47,7 @@ MetricBar::MetricBar(const QString& label, double value, HubStatus status, QWidg
     connect(m_shown, &AnimatedNumber::changed, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     updateAccessibleText();
+    IslandEnvironment::follow(this, [this] { update(); });
 }
 
 void MetricBar::setLabel(const QString& label)
@@ -80,17 +81,14 @@ void MetricBar::setStatus(HubStatus status)
     update();
 }
 
-void MetricBar::setIncreasedContrast(bool increased)
+bool MetricBar::increasedContrast() const
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    update();
+    return IslandEnvironment::increasesContrast(this);
 }
 
 QColor MetricBar::labelColor() const
 {
-    return HubColor::Notch::textSecondary(m_increasedContrast);
+    return HubColor::Notch::textSecondary(increasedContrast());
 }
 
 QColor MetricBar::barColor() const
@@ -100,7 +98,7 @@ QColor MetricBar::barColor() const
 
 QColor MetricBar::valueColor() const
 {
-    return m_status == HubStatus::ok ? HubColor::Notch::textSecondary(m_increasedContrast) : textColor(m_status);
+    return m_status == HubStatus::ok ? HubColor::Notch::textSecondary(increasedContrast()) : textColor(m_status);
 }
 
 QString MetricBar::valueText() const

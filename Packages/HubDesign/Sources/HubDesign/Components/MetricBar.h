@@ -26,14 +26,13 @@ public:
     // The fraction shown, always within 0...1.
     double value() const { return m_value; }
     HubStatus status() const { return m_status; }
-    bool increasedContrast() const { return m_increasedContrast; }
+    // The desktop's higher-contrast setting, as the environment the bar sits in says.
+    bool increasedContrast() const;
 
     void setLabel(const QString& label);
     // Clamps to 0...1; anything that is not above 0 (NaN included) shows as 0.
     void setValue(double value);
     void setStatus(HubStatus status);
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
 
     QColor labelColor() const;
     QColor barColor() const;
@@ -55,7 +54,6 @@ private:
     QString m_label;
     double m_value;
     HubStatus m_status;
-    bool m_increasedContrast = false;
     AnimatedNumber* m_shown;
 };
 

@@ -1,5 +1,6 @@
 #include <HubDesign/Components/ModuleIcon.h>
 
+#include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubRadius.h>
 
@@ -17,6 +18,7 @@ constexpr double symbolScale = 0.55;
 ModuleIcon::ModuleIcon(const QString& systemImage, const QColor& color, double size, QWidget* parent)
     : QWidget(parent), m_systemImage(systemImage), m_color(color), m_size(std::max(0.0, size))
 {
+    hideFromAccessibility(this);
     const int side = static_cast<int>(std::ceil(m_size));
     setFixedSize(side, side);
 }

@@ -1,5 +1,6 @@
 #include <HubDesign/Components/NotchEmptyState.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
@@ -50,22 +51,21 @@ NotchEmptyState::NotchEmptyState(const QString& systemImage, const QString& titl
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     applyColors();
+    IslandEnvironment::follow(this, [this] { applyColors(); });
 }
 
-void NotchEmptyState::setIncreasedContrast(bool increased)
+bool NotchEmptyState::increasedContrast() const
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    applyColors();
+    return IslandEnvironment::increasesContrast(this);
 }
 
 void NotchEmptyState::applyColors()
 {
-    setTextColor(m_symbol, HubColor::Notch::textTertiary(m_increasedContrast));
+    const bool increased = increasedContrast();
+    setTextColor(m_symbol, HubColor::Notch::textTertiary(increased));
     setTextColor(m_title, HubColor::Notch::textPrimary());
     if (m_message)
-        setTextColor(m_message, HubColor::Notch::textSecondary(m_increasedContrast));
+        setTextColor(m_message, HubColor::Notch::textSecondary(increased));
 }
 
 } // namespace HubDesign

@@ -17,9 +17,8 @@ public:
     NotchEmptyState(const QString& systemImage, const QString& title, const std::optional<QString>& message,
                     QWidget* parent = nullptr);
 
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
-    bool increasedContrast() const { return m_increasedContrast; }
+    // The environment's higher-contrast setting, which lightens the symbol and the message.
+    bool increasedContrast() const;
 
 private:
     void applyColors();
@@ -27,7 +26,6 @@ private:
     QLabel* m_symbol;
     QLabel* m_title;
     QLabel* m_message = nullptr;
-    bool m_increasedContrast = false;
 };
 
 } // namespace HubDesign

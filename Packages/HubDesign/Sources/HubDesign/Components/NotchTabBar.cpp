@@ -135,6 +135,7 @@ NotchTabBar::NotchTabBar(QWidget* parent) : QWidget(parent), m_driver(new Animat
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_driver, &AnimationDriver::progressed, this, &NotchTabBar::applyProgress);
+    IslandEnvironment::follow(this, [this] { relayout(false, false); });
 }
 
 void NotchTabBar::setTabs(std::vector<NotchTab> tabs)
@@ -182,12 +183,9 @@ void NotchTabBar::select(const QString& id)
     Q_EMIT selectionChanged(id);
 }
 
-void NotchTabBar::setIncreasedContrast(bool increased)
+bool NotchTabBar::increasedContrast() const
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    relayout(false, false);
+    return IslandEnvironment::increasesContrast(this);
 }
 
 NotchTabBar::Row NotchTabBar::rowFor(Form form) const
@@ -202,7 +200,7 @@ NotchTabBar::Row NotchTabBar::rowFor(Form form) const
         look.showsTitle = form == Form::everyTitle || look.selected;
         look.padding = narrow && !look.selected ? HubSpacing::s8 : HubSpacing::s14;
         look.foreground = look.selected ? HubColor::Notch::tabActiveText()
-                                        : HubColor::Notch::textSecondary(m_increasedContrast);
+                                        : HubColor::Notch::textSecondary(increasedContrast());
         look.background = look.selected ? HubColor::Notch::tabActiveBackground() : HubColor::Notch::surface();
         const int width = NotchTabButton::widthFor(tab, look.showsTitle, look.padding);
         if (!row.looks.empty())

@@ -69,10 +69,8 @@ public:
     const QString& selection() const { return m_selection; }
     // Once the bar is shown a change animates, and a scrolling row scrolls to the new selection.
     void setSelection(const QString& id);
-    // Follows the desktop's higher-contrast setting where the host knows it; only unselected tabs
-    // change.
-    void setIncreasedContrast(bool increased);
-    bool increasedContrast() const { return m_increasedContrast; }
+    // The environment's higher-contrast setting; only unselected tabs change with it.
+    bool increasedContrast() const;
 
     // The form shown at the current width, and the width a form would need.
     Form form() const { return m_form; }
@@ -104,7 +102,6 @@ private:
     std::vector<NotchTab> m_tabs;
     std::vector<NotchTabButton*> m_buttons;
     QString m_selection;
-    bool m_increasedContrast = false;
     bool m_hasBeenShown = false;
     Form m_form = Form::everyTitle;
     double m_scrollOffset = 0;

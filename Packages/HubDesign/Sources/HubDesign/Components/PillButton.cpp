@@ -1,5 +1,6 @@
 #include <HubDesign/Components/PillButton.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/SystemPalette.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -50,6 +51,7 @@ PillButton::PillButton(Kind kind, const QString& title, const std::optional<QStr
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    IslandEnvironment::follow(this, [this] { update(); });
 }
 
 void PillButton::setKind(Kind kind)
@@ -61,12 +63,9 @@ void PillButton::setKind(Kind kind)
     update();
 }
 
-void PillButton::setIncreasedContrast(bool increased)
+bool PillButton::increasedContrast() const
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    update();
+    return IslandEnvironment::increasesContrast(this);
 }
 
 QColor PillButton::foreground() const
@@ -81,7 +80,7 @@ QColor PillButton::foreground() const
     case Kind::disabled:
         break;
     }
-    return HubColor::Notch::textTertiary(m_increasedContrast);
+    return HubColor::Notch::textTertiary(increasedContrast());
 }
 
 QColor PillButton::background() const

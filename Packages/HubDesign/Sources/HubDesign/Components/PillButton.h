@@ -22,9 +22,8 @@ public:
     Kind kind() const { return m_kind; }
     void setKind(Kind kind);
     const std::optional<QString>& systemImage() const { return m_systemImage; }
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
-    bool increasedContrast() const { return m_increasedContrast; }
+    // The environment's higher-contrast setting, which lightens the disabled pill's text.
+    bool increasedContrast() const;
 
     QColor foreground() const;
     QColor background() const;
@@ -39,7 +38,6 @@ protected:
 private:
     Kind m_kind;
     std::optional<QString> m_systemImage;
-    bool m_increasedContrast = false;
 };
 
 } // namespace HubDesign

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,24 @@ QRectF SelectableModuleCard::cardRect() const
     return {(this->width() - width) / 2, (this->height() - height) / 2, width, height};
 }
 
+QPainterPath SelectableModuleCard::cardShape() const
+{
+    const QRectF card = cardRect();
+    const double scale = currentLook().scale;
+    QTransform transform;
+    transform.translate(card.center().x(), card.center().y());
+    transform.scale(scale, scale);
+    transform.translate(-card.center().x(), -card.center().y());
+    QPainterPath shape;
+    shape.addRoundedRect(card, HubRadius::onboardingCard, HubRadius::onboardingCard);
+    return transform.map(shape);
+}
+
+bool SelectableModuleCard::hitButton(const QPoint& pos) const
+{
+    return cardShape().contains(QPointF(pos) + QPointF(0.5, 0.5));
+}
+
 QRectF SelectableModuleCard::titleRect() const
 {
     const QRectF card = cardRect();
@@ -196,14 +215,11 @@ void SelectableModuleCard::paintEvent(QPaintEvent*)
     const Look look = currentLook();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(cardShape(), SystemPalette::controlBackground(palette()));
     const QRectF card = cardRect();
     painter.translate(card.center());
     painter.scale(look.scale, look.scale);
     painter.translate(-card.center());
-
-    QPainterPath shape;
-    shape.addRoundedRect(card, HubRadius::onboardingCard, HubRadius::onboardingCard);
-    painter.fillPath(shape, SystemPalette::controlBackground(palette()));
 
     const double iconSide = HubSize::onboardingIcon;
     const QRectF icon(card.left() + HubSpacing::s14, card.center().y() - iconSide / 2, iconSide, iconSide);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPainterPath>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // A click must not flip the state; the caller owns it.
     void nextCheckState() override {}
+    // Only the rounded card as drawn takes clicks, not the margin kept for its growth.
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     struct Look {
@@ -49,6 +52,7 @@ private:
     Look lookFor(bool selected) const;
     Look currentLook() const;
     QRectF cardRect() const;
+    QPainterPath cardShape() const;
     QRectF titleRect() const;
 
     QString m_systemImage;

@@ -1,6 +1,7 @@
 #include <HubDesign/Components/StatusDot.h>
 
 #include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubMotion.h>
 
@@ -13,6 +14,7 @@ namespace HubDesign {
 StatusDot::StatusDot(HubStatus status, double size, bool breathing, QWidget* parent)
     : QWidget(parent), m_status(status), m_size(size), m_breathing(breathing), m_breath(new AnimationDriver(this))
 {
+    hideFromAccessibility(this);
     const int side = static_cast<int>(std::ceil(std::max(0.0, size)));
     setFixedSize(side, side);
     connect(m_breath, &AnimationDriver::progressed, this, [this] { update(); });

@@ -70,6 +70,8 @@ StatusBoardExpandedView::StatusBoardExpandedView(StatusBoard& board, StatusBoard
     connect(&board, &StatusBoard::rowsChanged, this, &StatusBoardExpandedView::rebuild);
     connect(&settings, &StatusBoardSettings::acceptsStatusesChanged, this, &StatusBoardExpandedView::rebuild);
     rebuild();
+    // The empty state, Clear All and the rows follow the environment themselves.
+    HubDesign::IslandEnvironment::follow(this, [this] { applyHeaderColor(); });
 }
 
 QList<StatusRowView*> StatusBoardExpandedView::rowViews() const
@@ -81,19 +83,11 @@ QList<StatusRowView*> StatusBoardExpandedView::rowViews() const
     return views;
 }
 
-void StatusBoardExpandedView::setIncreasedContrast(bool increased)
+void StatusBoardExpandedView::applyHeaderColor()
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    if (m_emptyState)
-        m_emptyState->setIncreasedContrast(increased);
     if (m_headerText)
-        m_headerText->setColor(HubDesign::HubColor::Notch::textTertiary(increased));
-    if (m_clearAll)
-        m_clearAll->setIncreasedContrast(increased);
-    for (auto* view : rowViews())
-        view->setIncreasedContrast(increased);
+        m_headerText->setColor(
+            HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this)));
 }
 
 void StatusBoardExpandedView::clearContent()
@@ -144,7 +138,6 @@ void StatusBoardExpandedView::rebuild()
                   QCoreApplication::translate("StatusBoardExpandedView", "Turn on \u201C" "Accept statuses from Shortcuts and the command line" "\u201D in Status Board "
                      "settings."),
                   this);
-        m_emptyState->setIncreasedContrast(m_increasedContrast);
         m_emptyStateAccepting = accepting;
         m_layout->addWidget(m_emptyState);
     } else {
@@ -154,11 +147,10 @@ void StatusBoardExpandedView::rebuild()
         header->setSpacing(0);
         m_headerText = new HubDesign::OneLineText(QCoreApplication::translate("StatusBoardExpandedView", "Newest first"), m_header);
         m_headerText->setFont(HubDesign::HubFont::caption());
-        m_headerText->setColor(HubDesign::HubColor::Notch::textTertiary(m_increasedContrast));
+        applyHeaderColor();
         // Clearing is the board's alone: limits, throttle and peeks stay as they are.
         m_clearAll = new HubDesign::PillButton(HubDesign::PillButton::Kind::neutral, QCoreApplication::translate("StatusBoardExpandedView", "Clear All"),
                                                QStringLiteral("xmark"), [this] { m_board.removeAll(); }, m_header);
-        m_clearAll->setIncreasedContrast(m_increasedContrast);
         header->addWidget(m_headerText, 0, Qt::AlignVCenter);
         const int minimumGap = static_cast<int>(HubDesign::HubSpacing::s8);
         header->addSpacerItem(new QSpacerItem(minimumGap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -167,7 +159,6 @@ void StatusBoardExpandedView::rebuild()
 
         for (const StatusRow& row : rows) {
             auto* view = new StatusRowView(row, this);
-            view->setIncreasedContrast(m_increasedContrast);
             m_layout->addWidget(view);
             m_rowViews << view;
             if (!previousIDs.contains(row.id))

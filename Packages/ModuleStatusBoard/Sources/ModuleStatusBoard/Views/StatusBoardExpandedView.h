@@ -36,9 +36,6 @@ public:
     StatusBoardExpandedView(StatusBoard& board, StatusBoardSettings& settings, HubCore::Scheduler& scheduler,
                             QWidget* parent = nullptr);
 
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
-
     // Null while the board has rows.
     HubDesign::NotchEmptyState* emptyState() const { return m_emptyState; }
     // Null while the board is empty.
@@ -62,11 +59,11 @@ private:
     void animateList(int fromHeight, const QList<StatusRowView*>& arrived);
     void settleHeight();
     void tick();
+    void applyHeaderColor();
 
     StatusBoard& m_board;
     StatusBoardSettings& m_settings;
     HubCore::Scheduler& m_scheduler;
-    bool m_increasedContrast = false;
     QVBoxLayout* m_layout;
     QPointer<HubDesign::NotchEmptyState> m_emptyState;
     QPointer<QWidget> m_header;

@@ -60,9 +60,4 @@ bool StatusPeekView::detailFits(const QString& detail, const QString& sourceLabe
     return needed <= HubDesign::HubSize::statusBoardPeekTrailingWidth;
 }
 
-void StatusPeekView::setIncreasedContrast(bool increased)
-{
-    m_symbol->setIncreasedContrast(increased);
-}
-
 } // namespace ModuleStatusBoard

@@ -34,7 +34,6 @@ public:
 
     const StatusUpdate& update() const { return m_update; }
     const QString& sourceLabel() const { return m_sourceLabel; }
-    void setIncreasedContrast(bool increased);
 
     HubDesign::PeekLayout* layoutView() const { return m_layout; }
     StatusStateSymbol* symbol() const { return m_symbol; }

@@ -2,6 +2,7 @@
 
 #include <ModuleStatusBoard/Views/StatusStateSymbol.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
@@ -107,30 +108,30 @@ StatusRowView::StatusRowView(StatusRow row, QWidget* parent)
     origin->addWidget(m_source, 0, Qt::AlignVCenter);
     origin->addWidget(m_separator, 0, Qt::AlignVCenter);
     origin->addWidget(m_age, 0, Qt::AlignVCenter);
+    // The three texts keep their spacing; what is left of the line stays empty after them.
+    origin->addStretch(1);
     lines->addLayout(origin);
     addLayout(lines);
     addStretch();
 
     applyColors();
+    HubDesign::IslandEnvironment::follow(this, [this] { applyColors(); });
 }
 
-void StatusRowView::setIncreasedContrast(bool increased)
+bool StatusRowView::increasedContrast() const
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    applyColors();
+    return HubDesign::IslandEnvironment::increasesContrast(this);
 }
 
 void StatusRowView::applyColors()
 {
     using namespace HubDesign::HubColor;
-    m_symbol->setIncreasedContrast(m_increasedContrast);
+    const bool increased = increasedContrast();
     m_title->setColor(Notch::textPrimary());
     if (m_detail)
-        m_detail->setColor(Notch::textSecondary(m_increasedContrast));
+        m_detail->setColor(Notch::textSecondary(increased));
     for (auto* text : {m_source, m_separator, m_age})
-        text->setColor(Notch::textTertiary(m_increasedContrast));
+        text->setColor(Notch::textTertiary(increased));
 }
 
 void StatusRowView::showAge(double seconds)

@@ -23,8 +23,8 @@ public:
     explicit StatusRowView(StatusRow row, QWidget* parent = nullptr);
 
     const StatusRow& row() const { return m_row; }
-    void setIncreasedContrast(bool increased);
-    bool increasedContrast() const { return m_increasedContrast; }
+    // The higher-contrast setting of the environment the row sits in.
+    bool increasedContrast() const;
 
     // The time since the row was put on the board, in seconds.
     void showAge(double seconds);
@@ -41,13 +41,13 @@ public:
     // None when the status has no detail.
     HubDesign::OneLineText* detailText() const { return m_detail; }
     HubDesign::OneLineText* sourceText() const { return m_source; }
+    HubDesign::OneLineText* separatorText() const { return m_separator; }
     HubDesign::OneLineText* ageText() const { return m_age; }
 
 private:
     void applyColors();
 
     StatusRow m_row;
-    bool m_increasedContrast = false;
     StatusStateSymbol* m_symbol;
     HubDesign::OneLineText* m_title;
     HubDesign::OneLineText* m_detail = nullptr;

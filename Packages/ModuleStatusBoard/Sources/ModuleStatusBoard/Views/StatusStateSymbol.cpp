@@ -1,5 +1,6 @@
 #include <ModuleStatusBoard/Views/StatusStateSymbol.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubStatus.h>
@@ -17,6 +18,7 @@ StatusStateSymbol::StatusStateSymbol(StatusUpdate::State state, double pixelSize
 {
     setAccessibleName(displayName(state));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    HubDesign::IslandEnvironment::follow(this, [this] { update(); });
 }
 
 QString StatusStateSymbol::symbolName(StatusUpdate::State state)
@@ -43,12 +45,9 @@ QColor StatusStateSymbol::color(StatusUpdate::State state, bool increasedContras
     return HubDesign::HubColor::Notch::textSecondary(increasedContrast);
 }
 
-void StatusStateSymbol::setIncreasedContrast(bool increased)
+bool StatusStateSymbol::increasedContrast() const
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    update();
+    return HubDesign::IslandEnvironment::increasesContrast(this);
 }
 
 QSize StatusStateSymbol::sizeHint() const

@@ -19,9 +19,9 @@ public:
     static QColor color(StatusUpdate::State state, bool increasedContrast);
 
     StatusUpdate::State state() const { return m_state; }
-    bool increasedContrast() const { return m_increasedContrast; }
-    void setIncreasedContrast(bool increased);
-    QColor currentColor() const { return color(m_state, m_increasedContrast); }
+    // The higher-contrast setting of the environment the symbol sits in.
+    bool increasedContrast() const;
+    QColor currentColor() const { return color(m_state, increasedContrast()); }
 
     QSize sizeHint() const override;
 
@@ -31,7 +31,6 @@ protected:
 private:
     StatusUpdate::State m_state;
     double m_pixelSize;
-    bool m_increasedContrast = false;
 };
 
 } // namespace ModuleStatusBoard

@@ -9,6 +9,7 @@
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/Scheduler.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/SideRow.h>
 
 #include <HubDesign/Tokens/HubColor.h>
@@ -48,12 +49,7 @@ public:
         // The strip's labels share the tab's type: the system font, 12, medium.
         setFont(HubDesign::HubFont::tab());
         refresh();
-    }
-
-    void setIncreasedContrast(bool increased)
-    {
-        m_increasedContrast = increased;
-        applyColor();
+        HubDesign::IslandEnvironment::follow(this, [this] { applyColor(); });
     }
 
     static QString text(Kind kind, const IslandStripOptions& options, const QDateTime& now)
@@ -87,14 +83,13 @@ private:
     {
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText, m_kind == Kind::time ? HubColor::Notch::textPrimary()
-                                                                     : HubColor::Notch::textSecondary(m_increasedContrast));
+                                                                     : HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
         setPalette(palette);
     }
 
     Kind m_kind;
     IslandStripOptions m_options;
     HubCore::Scheduler& m_scheduler;
-    bool m_increasedContrast = false;
     HubCore::ScheduledTask m_tick;
 };
 
@@ -156,15 +151,6 @@ int ExpandedTopStrip::cameraSpace() const
     return static_cast<int>(std::ceil(gap + cameraClearance));
 }
 
-void ExpandedTopStrip::setIncreasedContrast(bool increased)
-{
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    m_settingsButton->setIncreasedContrast(increased);
-    rebuild();
-}
-
 void ExpandedTopStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -202,11 +188,9 @@ QWidget* ExpandedTopStrip::makeItemView(const IslandStripItem& item, QWidget* pa
     switch (item.kind()) {
     case IslandStripItem::Kind::time:
     case IslandStripItem::Kind::date: {
-        auto* label = new ClockLabel(item.kind() == IslandStripItem::Kind::time ? ClockLabel::Kind::time
-                                                                                 : ClockLabel::Kind::date,
-                                     options, m_scheduler, parent);
-        label->setIncreasedContrast(m_increasedContrast);
-        return label;
+        return new ClockLabel(item.kind() == IslandStripItem::Kind::time ? ClockLabel::Kind::time
+                                                                          : ClockLabel::Kind::date,
+                              options, m_scheduler, parent);
     }
     case IslandStripItem::Kind::module: {
         HubCore::HubModule* module = m_model.registry().module(item.moduleID());

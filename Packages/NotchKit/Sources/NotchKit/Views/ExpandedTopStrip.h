@@ -34,9 +34,6 @@ public:
     // The space kept free over the camera.
     int cameraSpace() const;
 
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -55,7 +52,6 @@ private:
 
     NotchViewModel& m_model;
     HubCore::Scheduler& m_scheduler;
-    bool m_increasedContrast = false;
     QWidget* m_leadingSide;
     QWidget* m_trailingSide;
     QWidget* m_spacer;

@@ -10,6 +10,7 @@
 #include <HubCore/Module/HubModule.h>
 #include <HubCore/Module/ModuleRegistry.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/NotchTabBar.h>
 #include <HubDesign/Components/OneLineText.h>
@@ -114,19 +115,12 @@ InlineActivityRow::InlineActivityRow(const NotchActivity& activity, std::functio
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     applyColors();
-}
-
-void InlineActivityRow::setIncreasedContrast(bool increased)
-{
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    applyColors();
+    HubDesign::IslandEnvironment::follow(this, [this] { applyColors(); });
 }
 
 void InlineActivityRow::applyColors()
 {
-    const QColor secondary = HubColor::Notch::textSecondary(m_increasedContrast);
+    const QColor secondary = HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
     if (m_message)
         m_message->setColor(secondary);
     if (auto* dismiss = static_cast<DismissButton*>(m_dismiss))
@@ -200,20 +194,6 @@ void ExpandedView::setIslandSize(QSizeF size)
     setFixedSize(size.toSize());
 }
 
-void ExpandedView::setIncreasedContrast(bool increased)
-{
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    m_topStrip->setIncreasedContrast(increased);
-    if (m_tabBar)
-        m_tabBar->setIncreasedContrast(increased);
-    if (m_emptyState)
-        m_emptyState->setIncreasedContrast(increased);
-    if (m_row)
-        m_row->setIncreasedContrast(increased);
-}
-
 QString ExpandedView::tab() const { return m_model.state().isExpanded() ? m_model.state().tab() : QString(); }
 
 bool ExpandedView::reducesMotion() const { return m_model.reducesMotion() || m_model.settings().debugReducesMotion(); }
@@ -228,7 +208,6 @@ void ExpandedView::rebuildModules()
         if (!m_emptyState) {
             m_emptyState = new HubDesign::NotchEmptyState(QStringLiteral("square.grid.2x2"), tr("No modules are on"),
                                                           tr("Turn one on in settings."), m_column);
-            m_emptyState->setIncreasedContrast(m_increasedContrast);
             m_columnLayout->insertWidget(m_columnLayout->count() - 1, m_emptyState);
         }
         return;
@@ -236,7 +215,6 @@ void ExpandedView::rebuildModules()
     delete m_emptyState;
     if (!m_tabBar) {
         m_tabBar = new HubDesign::NotchTabBar(m_column);
-        m_tabBar->setIncreasedContrast(m_increasedContrast);
         // Below the inline row, when one shows.
         m_columnLayout->insertWidget(m_row ? m_columnLayout->indexOf(m_row) + 1 : 0, m_tabBar);
         connect(m_tabBar, &HubDesign::NotchTabBar::selectionChanged, this,
@@ -335,7 +313,6 @@ void ExpandedView::syncRow(const std::optional<HubDesign::HubAnimation>& animati
         return;
     const QUuid id = current->id();
     m_row = new InlineActivityRow(*current, [this, id] { m_model.activityCenter().dismiss(id); }, m_column);
-    m_row->setIncreasedContrast(m_increasedContrast);
     m_columnLayout->insertWidget(0, m_row);
     m_row->show();
     if (animation)

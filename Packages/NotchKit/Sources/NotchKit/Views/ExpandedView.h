@@ -39,7 +39,6 @@ public:
     const NotchActivity& activity() const { return m_activity; }
     // Null for an activity with a duration.
     QAbstractButton* dismissButton() const { return m_dismiss; }
-    void setIncreasedContrast(bool increased);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +49,6 @@ private:
     NotchActivity m_activity;
     HubDesign::OneLineText* m_message = nullptr;
     QAbstractButton* m_dismiss = nullptr;
-    bool m_increasedContrast = false;
 };
 
 // The content of the open island: the top strip beside the camera, and below it a column that
@@ -64,8 +62,6 @@ public:
 
     QSizeF islandSize() const { return m_islandSize; }
     void setIslandSize(QSizeF size);
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
 
     ExpandedTopStrip* topStrip() const { return m_topStrip; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
@@ -103,7 +99,6 @@ private:
     NotchViewModel& m_model;
     HubCore::Scheduler& m_scheduler;
     QSizeF m_islandSize;
-    bool m_increasedContrast = false;
     ExpandedTopStrip* m_topStrip;
     QScrollArea* m_scrollArea;
     QWidget* m_column;

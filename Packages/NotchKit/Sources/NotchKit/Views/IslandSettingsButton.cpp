@@ -92,17 +92,14 @@ IslandSettingsButton::IslandSettingsButton(std::function<void()> prepare, QWidge
     HubDesign::IslandEnvironment::follow(this, [this] { update(); });
 }
 
-void IslandSettingsButton::setIncreasedContrast(bool increased)
+bool IslandSettingsButton::increasedContrast() const
 {
-    if (m_increasedContrast == increased)
-        return;
-    m_increasedContrast = increased;
-    update();
+    return HubDesign::IslandEnvironment::increasesContrast(this);
 }
 
 QColor IslandSettingsButton::foreground() const
 {
-    return mix(HubColor::Notch::textSecondary(m_increasedContrast), HubColor::Notch::textPrimary(), m_hover);
+    return mix(HubColor::Notch::textSecondary(increasedContrast()), HubColor::Notch::textPrimary(), m_hover);
 }
 
 QColor IslandSettingsButton::background() const

@@ -51,9 +51,8 @@ public:
     explicit IslandSettingsButton(std::function<void()> prepare, QWidget* parent = nullptr);
 
     bool isHovering() const { return m_isHovering; }
-    // Follows the desktop's higher-contrast setting where the host knows it.
-    void setIncreasedContrast(bool increased);
-    bool increasedContrast() const { return m_increasedContrast; }
+    // The environment's higher-contrast setting, which lightens the resting gear.
+    bool increasedContrast() const;
 
     // What is drawn now, between the resting and the hovered look while the change animates.
     QColor foreground() const;
@@ -77,7 +76,6 @@ private:
 
     std::function<void()> m_prepare;
     bool m_isHovering = false;
-    bool m_increasedContrast = false;
     // How far the look has gone from resting (0) toward hovered (1), and where it started.
     double m_hover = 0;
     double m_hoverFrom = 0;

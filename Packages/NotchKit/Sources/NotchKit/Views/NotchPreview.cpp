@@ -3,7 +3,10 @@
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/Views/NotchRootView.h>
+#include <NotchKit/Window/DesktopAppearance.h>
 #include <NotchKit/Window/FullscreenMonitor.h>
+
+#include <HubCore/Platform/UserDefaults.h>
 
 #include <HubDesign/Tokens/HubIsland.h>
 #include <HubDesign/Tokens/HubTiming.h>
@@ -32,7 +35,7 @@ public:
 
 NotchPreview::NotchPreview(Mode mode, HubCore::ModuleRegistry& registry, bool hasNotch, QSizeF notchSize,
                            double startDelay, NotchSettings* settings, NotchViewModel::Environment environment,
-                           QWidget* parent)
+                           DesktopAppearance* appearance, HubCore::UserDefaults* appDefaults, QWidget* parent)
     : QWidget(parent)
     , m_mode(std::move(mode))
     , m_registry(registry)
@@ -41,6 +44,8 @@ NotchPreview::NotchPreview(Mode mode, HubCore::ModuleRegistry& registry, bool ha
     , m_startDelay(startDelay)
     , m_givenSettings(settings)
     , m_environment(std::move(environment))
+    , m_appearance(appearance)
+    , m_appDefaults(appDefaults)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -93,7 +98,9 @@ void NotchPreview::makeModel(QSizeF canvas)
                                                *settings, *m_fullscreen, m_environment);
     m_model->startObserving();
 
-    m_rootView = new NotchRootView(*m_model, m_environment.scheduler, this);
+    m_rootView = new NotchRootView(*m_model, m_environment.scheduler, m_appDefaults, this);
+    if (m_appearance)
+        m_rootView->follow(*m_appearance);
     m_rootView->setGeometry(rect());
     m_rootView->show();
 

@@ -6,6 +6,7 @@
 
 #include <HubCore/Platform/Scheduler.h>
 
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -16,11 +17,13 @@
 
 namespace HubCore {
 class ModuleRegistry;
+class UserDefaults;
 } // namespace HubCore
 
 namespace NotchKit {
 
 class ActivityCenter;
+class DesktopAppearance;
 class FullscreenMonitor;
 class NotchRootView;
 class NotchSettings;
@@ -45,9 +48,12 @@ public:
 
     // `settings` none: settings of its own, every one at its default and nothing stored. The
     // mode is applied `startDelay` seconds after the preview is first shown, at once for zero.
+    // The island inside follows the desktop's `appearance` and the accent in `appDefaults`, the
+    // application's own store, as the real island does; without them the defaults apply.
     NotchPreview(Mode mode, HubCore::ModuleRegistry& registry, bool hasNotch, QSizeF notchSize, double startDelay,
                  NotchSettings* settings = nullptr,
                  NotchViewModel::Environment environment = NotchViewModel::Environment::live(),
+                 DesktopAppearance* appearance = nullptr, HubCore::UserDefaults* appDefaults = nullptr,
                  QWidget* parent = nullptr);
     ~NotchPreview() override;
 
@@ -75,6 +81,8 @@ private:
     double m_startDelay;
     NotchSettings* m_givenSettings;
     NotchViewModel::Environment m_environment;
+    QPointer<DesktopAppearance> m_appearance;
+    QPointer<HubCore::UserDefaults> m_appDefaults;
 
     std::unique_ptr<ActivityCenter> m_center;
     std::unique_ptr<NotchSettings> m_ownSettings;

@@ -131,10 +131,12 @@ QPalette darkPalette(QPalette palette)
 
 } // namespace
 
-NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* scheduler, QWidget* parent)
+NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* scheduler, HubCore::UserDefaults* appDefaults,
+                             QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_scheduler(scheduler ? *scheduler : HubCore::QtScheduler::shared())
+    , m_appDefaults(appDefaults)
     , m_environment(new HubDesign::IslandEnvironment(this))
     , m_driver(new HubDesign::AnimationDriver(this))
 {
@@ -171,8 +173,8 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* schedule
     });
     connect(&model.activityCenter(), &ActivityCenter::currentChanged, this, &NotchRootView::updateContent);
     connect(&model.settings(), &NotchSettings::changed, this, &NotchRootView::applyReducedMotion);
-    if (HubCore::UserDefaults* defaults = model.settings().defaults()) {
-        connect(defaults, &HubCore::UserDefaults::changed, this, [this](const QString& key) {
+    if (appDefaults) {
+        connect(appDefaults, &HubCore::UserDefaults::changed, this, [this](const QString& key) {
             if (key == HubDesign::hubAccentStorageKey)
                 applyAccent();
         });
@@ -209,8 +211,7 @@ void NotchRootView::setIncreasedContrast(bool increased)
     if (m_increasedContrast == increased)
         return;
     m_increasedContrast = increased;
-    if (auto* expanded = qobject_cast<ExpandedView*>(m_content.data()))
-        expanded->setIncreasedContrast(increased);
+    m_environment->setIncreasesContrast(increased);
 }
 
 void NotchRootView::follow(DesktopAppearance& appearance)
@@ -346,9 +347,7 @@ void NotchRootView::updateContent()
         m_content = new PeekView(*peek, m_model, m_host);
         break;
     case NotchState::Kind::expanded: {
-        auto* expanded = new ExpandedView(m_model, m_model.metrics().size, m_scheduler, m_host);
-        expanded->setIncreasedContrast(m_increasedContrast);
-        m_content = expanded;
+        m_content = new ExpandedView(m_model, m_model.metrics().size, m_scheduler, m_host);
         break;
     }
     }
@@ -392,8 +391,8 @@ void NotchRootView::applyEnvironment()
 
 void NotchRootView::applyAccent()
 {
-    HubCore::UserDefaults* defaults = m_model.settings().defaults();
-    HubDesign::AccentTint::apply(this, defaults ? defaults->stringValue(HubDesign::hubAccentStorageKey) : std::nullopt);
+    HubDesign::AccentTint::apply(
+        this, m_appDefaults ? m_appDefaults->stringValue(HubDesign::hubAccentStorageKey) : std::nullopt);
 }
 
 } // namespace NotchKit

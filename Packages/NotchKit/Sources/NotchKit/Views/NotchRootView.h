@@ -15,7 +15,8 @@
 
 namespace HubCore {
 class Scheduler;
-}
+class UserDefaults;
+} // namespace HubCore
 
 namespace HubDesign {
 class AnimationDriver;
@@ -32,16 +33,18 @@ class NotchViewModel;
 // the model's metrics give, with the content of its state inside, a shadow below it while it
 // shows anything, clicks and dropped files for the model, and the environment every island view
 // reads. It tracks no hover of its own. Delays inside the island run on `scheduler`, by default
-// the application's.
+// the application's. The accent comes from `appDefaults`, the application's own store (not the
+// island settings' store); without one the island is tinted blue.
 class NotchRootView final : public QWidget {
     Q_OBJECT
 public:
-    explicit NotchRootView(NotchViewModel& model, HubCore::Scheduler* scheduler = nullptr, QWidget* parent = nullptr);
+    explicit NotchRootView(NotchViewModel& model, HubCore::Scheduler* scheduler = nullptr,
+                           HubCore::UserDefaults* appDefaults = nullptr, QWidget* parent = nullptr);
     ~NotchRootView() override;
 
     NotchViewModel& model() const { return m_model; }
 
-    // The desktop's accessibility settings, for views that cannot ask the desktop themselves.
+    // The desktop's accessibility settings; every view inside reads them from the environment.
     void setSystemReducesMotion(bool on);
     bool systemReducesMotion() const { return m_systemReducesMotion; }
     void setIncreasedContrast(bool increased);
@@ -105,6 +108,7 @@ private:
 
     NotchViewModel& m_model;
     HubCore::Scheduler& m_scheduler;
+    QPointer<HubCore::UserDefaults> m_appDefaults;
     bool m_systemReducesMotion = false;
     bool m_increasedContrast = false;
     std::optional<bool> m_pushedReducesMotion;

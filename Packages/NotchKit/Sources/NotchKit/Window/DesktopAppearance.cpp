@@ -1,5 +1,7 @@
 #include <NotchKit/Window/DesktopAppearance.h>
 
+#include <HubDesign/Components/IslandEnvironment.h>
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -75,6 +77,17 @@ bool DesktopAppearance::increasedContrast() const
     if (m_contrast.value)
         return *m_contrast.value;
     return m_highContrast.value == true;
+}
+
+void DesktopAppearance::bind(HubDesign::IslandEnvironment& environment)
+{
+    const auto apply = [this, &environment] {
+        environment.setReducesMotion(reducesMotion());
+        environment.setIncreasesContrast(increasedContrast());
+    };
+    // The environment is the context: one that goes first is never written to.
+    connect(this, &DesktopAppearance::changed, &environment, apply);
+    apply();
 }
 
 void DesktopAppearance::read(Setting& setting)

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace HubDesign {
+class IslandEnvironment;
+}
+
 namespace NotchKit {
 
 // The desktop's reduce-motion and contrast settings, read from the settings portal. Without a
@@ -21,6 +25,9 @@ public:
 
     bool reducesMotion() const;
     bool increasedContrast() const;
+    // Gives `environment` the desktop's reduce-motion and contrast settings, now and whenever
+    // they change, for windows outside the island (settings, first run) and their views.
+    void bind(HubDesign::IslandEnvironment& environment);
     // True until every first read has been answered.
     bool isReading() const { return m_pendingReads > 0; }
 

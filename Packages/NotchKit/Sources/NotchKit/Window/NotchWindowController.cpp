@@ -191,7 +191,7 @@ std::unique_ptr<NotchWindowController::Session> NotchWindowController::makeSessi
     session->model = std::make_unique<NotchViewModel>(geometry, displayID, m_registry, m_activityCenter, m_settings,
                                                       *m_fullscreen, m_environment.viewModel);
     session->panel = std::make_unique<NotchPanel>(geometry.panelFrame());
-    auto* root = new NotchRootView(*session->model, m_environment.scheduler);
+    auto* root = new NotchRootView(*session->model, m_environment.scheduler, m_environment.appDefaults);
     if (m_environment.appearance)
         root->follow(*m_environment.appearance);
     NotchPanel* panel = session->panel.get();

@@ -20,6 +20,7 @@ class QScreen;
 
 namespace HubCore {
 class ModuleRegistry;
+class UserDefaults;
 } // namespace HubCore
 
 namespace NotchKit {
@@ -56,6 +57,9 @@ public:
         std::unique_ptr<FullscreenSource> fullscreenSource;
         // The desktop's reduce-motion and contrast settings for every island; none keeps the defaults.
         std::unique_ptr<DesktopAppearance> appearance;
+        // The application's own store, where the accent the islands are tinted with lives; none
+        // tints them blue. Not owned.
+        HubCore::UserDefaults* appDefaults = nullptr;
         std::function<std::unique_ptr<SystemEvents>(ActivityPosting& poster, NotchSettings& settings)> makeSystemEvents;
         NotchViewModel::Environment viewModel;
 
