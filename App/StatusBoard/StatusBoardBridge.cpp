@@ -49,9 +49,12 @@ std::optional<QVariantMap> StatusBoardBridge::textEntries(const QDBusMessage& me
     const QVariant argument = message.arguments().constFirst();
     if (argument.metaType() != QMetaType::fromType<QDBusArgument>())
         return std::nullopt;
+    // Read entry by entry, not as a map, so that a key sent twice is seen twice.
     const auto dictionary = argument.value<QDBusArgument>();
 
     QVariantMap entries;
+    qsizetype textCount = 0;
+    bool clearTargetUnreadable = false;
     dictionary.beginMap();
     while (!dictionary.atEnd()) {
         QString key;
@@ -59,20 +62,30 @@ std::optional<QVariantMap> StatusBoardBridge::textEntries(const QDBusMessage& me
         dictionary.beginMapEntry();
         dictionary >> key >> value;
         dictionary.endMapEntry();
-        // Entries that are no text are left out without notice, so they count toward nothing.
+        // Only a D-Bus string arrives as a QString; object paths and signatures keep types of
+        // their own. Entries that are no text are left out without notice and count toward nothing.
         const QVariant variant = value.variant();
-        if (variant.metaType() != QMetaType::fromType<QString>())
+        if (variant.metaType() != QMetaType::fromType<QString>()) {
+            clearTargetUnreadable = clearTargetUnreadable || key == StatusWire::sourceKey || key == StatusWire::keyKey;
             continue;
+        }
+        // Every text counts, a repeated key each time: one past the limit makes the dictionary
+        // unreadable, whatever it says.
+        if (++textCount > StatusWire::maximumEntries)
+            break;
         QString text = variant.toString();
         // Longer than the reader takes is refused whole; the rest of such a text is never needed.
         if (text.size() > StatusWire::maximumValueLength)
             text.truncate(StatusWire::maximumValueLength + 1);
         entries.insert(key, text);
-        // One entry past the limit already makes the dictionary unreadable.
-        if (entries.size() > StatusWire::maximumEntries)
-            break;
     }
     dictionary.endMap();
+    if (textCount > StatusWire::maximumEntries)
+        return std::nullopt;
+    // Leaving out a source or key that cannot be read would widen the clear to more rows than
+    // the sender named, up to the whole board.
+    if (clearTargetUnreadable && entries.value(QString(StatusWire::actionKey)).toString() == StatusWire::clearAction)
+        return std::nullopt;
     return entries;
 }
 

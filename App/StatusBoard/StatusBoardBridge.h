@@ -47,7 +47,9 @@ public:
     // The answer when the application has no status board module.
     static HubCore::CommandOutcome missingModuleAnswer();
 
-    // The text entries of a status signal's dictionary; none for a signal of another shape.
+    // The text entries of a status signal's dictionary; none for a signal of another shape, for
+    // more than 8 texts (a repeated key counted each time), and for a clear whose source or key
+    // is there but no text.
     static std::optional<QVariantMap> textEntries(const QDBusMessage& message);
 
 private Q_SLOTS:

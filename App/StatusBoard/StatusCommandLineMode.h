@@ -24,7 +24,8 @@ struct Environment {
     std::function<bool(const ModuleStatusBoard::StatusCommand&)> post;
     std::function<void(const QString& text, Stream stream)> write;
 
-    // The session bus (connected on first use) and the process's own output streams.
+    // A private connection to the session bus (made on first use) and the process's own output
+    // streams.
     static Environment live();
 };
 
@@ -32,7 +33,8 @@ struct Environment {
 std::optional<QStringList> requestedArguments(const QStringList& processArguments);
 
 // Takes the full argument list, program path first. In this mode it ends the process with the
-// mode's exit code; otherwise it returns at once.
+// mode's exit code, within 5 s whatever the bus does (past that: not running); otherwise it
+// returns at once.
 void runIfRequested(const QStringList& processArguments);
 void runIfRequested(int argc, char** argv);
 

@@ -9,7 +9,11 @@
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+#include <QDBusVariant>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,6 +54,9 @@ QVariantMap showEntries(const QString& title)
 {
     return {{"action", "show"}, {"source", "ci"}, {"state", "done"}, {"title", title}};
 }
+
+// A dictionary as it travels, entry by entry, so that a key may come twice.
+using Entries = QList<std::pair<QString, QVariant>>;
 
 // The application's side on a bus of the test's own, with a second connection as the sender.
 struct Bridge : ::testing::Test {
@@ -94,6 +101,19 @@ struct Bridge : ::testing::Test {
                                                           Brimvale::StatusBusAddress::signalName);
         message.setArguments(arguments);
         ASSERT_TRUE(sender.send(message));
+    }
+
+    void sendEntries(const Entries& entries)
+    {
+        QDBusArgument dictionary;
+        dictionary.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>());
+        for (const auto& [key, value] : entries) {
+            dictionary.beginMapEntry();
+            dictionary << key << QDBusVariant(value);
+            dictionary.endMapEntry();
+        }
+        dictionary.endMap();
+        send({QVariant::fromValue(dictionary)});
     }
 
     // Signals of one sender arrive in order: once the marker's row is there, everything sent
@@ -162,6 +182,61 @@ TEST_F(Bridge, ignoresSignalsThatAreNoCommand)
         send(shape);
     ASSERT_TRUE(sendMarkerAndWait());
     EXPECT_EQ(module->board().rows().size(), 1);
+}
+
+TEST_F(Bridge, readsOnlyBusStringsAndCountsEveryEntry)
+{
+    const QVariant path = QVariant::fromValue(QDBusObjectPath("/ci"));
+    const QVariant signature = QVariant::fromValue(QDBusSignature("s"));
+    const Entries show{{"action", "show"}, {"source", "ci"}, {"state", "done"}, {"title", "new"}};
+    const auto showWith = [&](const QString& key, const QVariant& value) {
+        Entries entries = show;
+        for (auto& entry : entries) {
+            if (entry.first == key)
+                entry.second = value;
+        }
+        return entries;
+    };
+    const Entries clear{{"action", "clear"}};
+    const Entries fourTitles{{"title", "t1"}, {"title", "t2"}, {"title", "t3"}, {"title", "last"}};
+    const QStringList standing{"one", "two (build)"};
+    const struct {
+        const char* name;
+        Entries entries;
+        QStringList board; // titles, with the detail in brackets
+    } rows[] = {
+        {"show", show, {"new", "one", "two (build)"}},
+        {"object path as title", showWith("title", path), standing},
+        {"signature as state", showWith("state", signature), standing},
+        {"object path as detail is left out", show + Entries{{"detail", path}}, {"new", "one", "two (build)"}},
+        {"8 entries with repeated titles", show + fourTitles, {"last", "one", "two (build)"}},
+        {"9 entries with repeated titles", show + fourTitles + Entries{{"title", "t5"}}, standing},
+        {"9 entries with one key nine times", Entries(9, {"action", "clear"}), standing},
+        {"clear by source", clear + Entries{{"source", "ci"}}, {"one"}},
+        {"clear with an object path as source", clear + Entries{{"source", path}}, standing},
+        {"clear with a number as key", clear + Entries{{"source", "ci"}, {"key", 7}}, standing},
+        {"clear with a signature as key", clear + Entries{{"key", signature}}, standing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row on a fresh board, past the last row's rate window.
+        scheduler.manualClock().set(scheduler.now() + 61);
+        module->board().removeAll();
+        module->perform(StatusCommand::show({"deploy", "one", {}, StatusUpdate::State::running, {}}),
+                        StatusChannel::shortcuts);
+        module->perform(StatusCommand::show({"ci", "two", "build", StatusUpdate::State::running, {}}),
+                        StatusChannel::shortcuts);
+
+        sendEntries(row.entries);
+        ASSERT_TRUE(sendMarkerAndWait());
+        QStringList board;
+        for (const auto& shown : module->board().rows()) {
+            if (shown.update.title != QLatin1StringView("marker"))
+                board << shown.update.title + (shown.update.detail ? " (" + *shown.update.detail + ")" : QString());
+        }
+        board.sort();
+        EXPECT_EQ(board.join(", ").toStdString(), row.board.join(", ").toStdString());
+    }
 }
 
 TEST_F(Bridge, clearsEveryRowForAClearWithNothingElse)

@@ -4,8 +4,11 @@
 #include <ModuleStatusBoard/Models/StatusCommand.h>
 #include <TestSupport/PrivateBus.h>
 
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,11 +29,13 @@ struct Outcome {
 
 // Runs the built executable the way a script would, without any display, so a user interface
 // built by mistake would make it fail.
-Outcome runExecutable(const QString& program, const QStringList& arguments, const QString& busAddress)
+Outcome runExecutable(const QString& program, const QStringList& arguments, const QString& busAddress,
+                      const QProcessEnvironment& extra = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QDBUS_DEBUG"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(extra);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -43,9 +48,9 @@ Outcome runExecutable(const QString& program, const QStringList& arguments, cons
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-Outcome runStatus(const QStringList& arguments, const QString& busAddress)
+Outcome runStatus(const QStringList& arguments, const QString& busAddress, const QProcessEnvironment& extra = {})
 {
-    return runExecutable(executable, QStringList{"status"} + arguments, busAddress);
+    return runExecutable(executable, QStringList{"status"} + arguments, busAddress, extra);
 }
 
 // A bus of its own where the test can stand in for the application (owning the name) and
@@ -112,6 +117,35 @@ TEST_F(StatusCommandLineModeEndToEnd, isNotRunningWhenNobodyOwnsTheName)
     EXPECT_EQ(outcome.standardError, notRunning);
     ASSERT_TRUE(waitUntilClientsLeft(1));
     EXPECT_TRUE(recorder->received.isEmpty());
+}
+
+TEST_F(StatusCommandLineModeEndToEnd, letsTheLibrarysDiagnosticsThroughBesideTheAnswer)
+{
+    QProcessEnvironment debugging;
+    debugging.insert(QStringLiteral("QDBUS_DEBUG"), QStringLiteral("1"));
+    const Outcome outcome = runStatus({"--clear"}, bus.address(), debugging);
+    EXPECT_EQ(outcome.code, 69);
+    // The library's thread may print on either side of the answer, never inside it.
+    const QList<QByteArray> lines = outcome.standardError.split('\n');
+    EXPECT_GT(lines.size(), 2) << "the diagnostics asked for are shown";
+    EXPECT_EQ(lines.count(notRunning.chopped(1)), 1) << "the answer is a line of its own";
+}
+
+TEST(StatusCommandLineMode, givesUpWithinTheDeadlineOnABusThatNeverAnswers)
+{
+    // Takes connections and never says a word, as a hung bus does.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(folder.filePath(QStringLiteral("silent"))));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const Outcome outcome = runStatus({"--source", "a", "--state", "done", "--title", "x"},
+                                      QStringLiteral("unix:path=") + silent.fullServerName());
+    EXPECT_LT(elapsed.elapsed(), 6'000);
+    EXPECT_EQ(outcome.code, 69);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError, notRunning);
 }
 
 TEST(StatusCommandLineMode, answersHelpAndMistakesWithoutDisplayOrBus)

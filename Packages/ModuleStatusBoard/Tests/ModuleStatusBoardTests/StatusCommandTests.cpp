@@ -2,6 +2,9 @@
 #include <ModuleStatusBoard/Models/StatusCommand.h>
 #include <ModuleStatusBoard/Models/StatusWire.h>
 
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+
 #include <gtest/gtest.h>
 
 using ModuleStatusBoard::StatusCommand;
@@ -131,6 +134,7 @@ TEST(StatusCommand, readsOnlyDictionariesWithinTheWireForm)
         {"title not a text", with(showEntries(), "title", QByteArray("Tests passed")), none},
         {"detail not a text", with(showEntries(), "detail", 42), none},
         {"key not a text", with(showEntries(), "key", QStringList{"k"}), none},
+        {"title a bus object path", with(showEntries(), "title", QVariant::fromValue(QDBusObjectPath("/ci"))), none},
         {"title of 4096 units", with(showEntries(), "title", longest),
          StatusCommand::show(status("ci", longest, State::done))},
         {"title of 4097 units", with(showEntries(), "title", tooLong), none},
@@ -146,6 +150,7 @@ TEST(StatusCommand, readsOnlyDictionariesWithinTheWireForm)
          StatusCommand::clear("ci", "job")},
         {"clear with empty source", with(clearing, "source", ""), StatusCommand::clear(QString(), std::nullopt)},
         {"clear with source not a text", with(clearing, "source", 3), none},
+        {"clear with key a bus signature", with(clearing, "key", QVariant::fromValue(QDBusSignature("s"))), none},
         {"clear with key of 4097 units", with(clearing, "key", tooLong), none},
         {"clear with 8 entries", paddedTo(clearing, 8), StatusCommand::clear()},
         {"clear with 9 entries", paddedTo(clearing, 9), none},
