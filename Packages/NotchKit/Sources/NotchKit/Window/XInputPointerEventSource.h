@@ -2,16 +2,20 @@
 
 #include <NotchKit/Window/PointerEventSource.h>
 
-#include <QByteArray>
 #include <QObject>
 
 #include <map>
+#include <optional>
 #include <memory>
+
+namespace HubCore {
+class X11EventConnection;
+}
 
 namespace NotchKit {
 
 // Pointer moves and presses of the whole X11 desktop, from XInput 2 raw events selected on the
-// root window over a private connection. Raw events are copies sent beside normal delivery,
+// root window over the program's private X11 event connection. Raw events are copies sent beside normal delivery,
 // so nothing is grabbed and every click still reaches its window. Only what some monitor needs
 // is selected: raw motion only while a monitor wants every move, or while a button is held and
 // a monitor wants drags; nothing at all while nobody monitors.
@@ -21,8 +25,7 @@ public:
     // The desktop Qt shows its windows on; unavailable when Qt does not run on X11.
     static XInputPointerEventSource& shared();
 
-    // `displayName` empty: the display of $DISPLAY.
-    explicit XInputPointerEventSource(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    explicit XInputPointerEventSource(HubCore::X11EventConnection& events, QObject* parent = nullptr);
     ~XInputPointerEventSource() override;
 
     // Connected to an X server that offers XInput 2.2.
@@ -47,7 +50,9 @@ private:
     void remove(quint64 id);
     void setKind(quint64 id, Kind kind);
     void updateSelection();
-    void drainEvents();
+    void hear(const void* event);
+    void settle();
+    void flushMoves();
     void deliver(Kind kind);
 
     std::unique_ptr<Connection> m_x;
@@ -55,6 +60,11 @@ private:
     quint64 m_nextID = 1;
     // Physical buttons 1 to 3 held now, as bits.
     quint32 m_heldButtons = 0;
+    // Within one pass over the events read at once: moves not yet reported, and what was held
+    // when the pass began.
+    bool m_moved = false;
+    bool m_dragged = false;
+    std::optional<quint32> m_heldBeforePass;
 };
 
 } // namespace NotchKit
