@@ -11,7 +11,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include <vector>
 
 namespace NotchKit {
 
@@ -95,8 +94,20 @@ XInputPointerEventSource::XInputPointerEventSource(HubCore::X11EventConnection& 
     }
     m_x->subscription = events.listen({
         {XCB_GE_GENERIC, extension->major_opcode},
-        [this](const xcb_generic_event_t& event) { hear(&event); },
-        [this] { settle(); },
+        [this](const xcb_generic_event_t& generic) {
+            const auto& event = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(generic);
+            if (event.event_type == XCB_INPUT_RAW_MOTION)
+                m_rules.moved();
+            else if (event.event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+                m_rules.pressed(event.detail);
+            else if (event.event_type == XCB_INPUT_RAW_BUTTON_RELEASE)
+                m_rules.released(event.detail);
+        },
+        [this] {
+            const QPointer<XInputPointerEventSource> guard(this);
+            if (m_rules.settle() && guard)
+                updateSelection();
+        },
     });
     connect(&events, &HubCore::X11EventConnection::broken, this,
             [] { qCWarning(log) << "Lost the X display's pointer events"; });
@@ -133,133 +144,51 @@ QPointF XInputPointerEventSource::pointerLocation() { return QCursor::pos(); }
 
 quint64 XInputPointerEventSource::add(Kind kind, std::function<void()> handler)
 {
-    const quint64 id = m_nextID++;
-    m_handlers.emplace(id, Handler{kind, std::move(handler)});
+    const quint64 id = m_rules.add(kind, std::move(handler));
     updateSelection();
     return id;
 }
 
 void XInputPointerEventSource::remove(quint64 id)
 {
-    m_handlers.erase(id);
+    m_rules.remove(id);
     updateSelection();
 }
 
 void XInputPointerEventSource::setKind(quint64 id, Kind kind)
 {
-    const auto found = m_handlers.find(id);
-    if (found == m_handlers.end() || found->second.kind == kind)
-        return;
-    found->second.kind = kind;
-    updateSelection();
+    if (m_rules.setKind(id, kind))
+        updateSelection();
 }
 
 void XInputPointerEventSource::updateSelection()
 {
     if (!m_x || !m_x->usable())
         return;
-    bool moves = false;
-    bool drags = false;
-    bool presses = false;
-    for (const auto& [id, handler] : m_handlers) {
-        moves = moves || handler.kind == Kind::move;
-        drags = drags || handler.kind == Kind::drag;
-        presses = presses || handler.kind == Kind::press;
-    }
-    const bool watchesButtons = drags;
-    const bool watchedButtons = m_x->selectedMask & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    if (watchesButtons && !watchedButtons) {
-        // A drag may already be under way: start from the buttons held now.
-        const HubCore::X11Connection& x = m_x->x();
-        const auto pointer = takeReply(x, xcb_query_pointer_reply, xcb_query_pointer(x.get(), x.root()));
-        // Events read while waiting sit in xcb's queue and wake nothing.
-        m_x->events->readQueuedEventsSoon();
-        const quint16 buttons = pointer ? pointer->mask : 0;
-        m_heldButtons = 0;
-        for (const quint32 button : {1u, 2u, 3u})
-            if (buttons & (XCB_KEY_BUT_MASK_BUTTON_1 << (button - 1)))
-                m_heldButtons |= 1u << button;
-    } else if (!watchesButtons) {
-        // Releases go unseen from here on; what is held is no longer known.
-        m_heldButtons = 0;
-    }
+    const quint32 selected = m_x->selectedMask;
+    const PointerMonitorRules::Selection wanted = m_rules.select(
+        {(selected & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) != 0, (selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) != 0,
+         (selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE) != 0},
+        [this]() -> quint32 {
+            const HubCore::X11Connection& x = m_x->x();
+            const auto pointer = takeReply(x, xcb_query_pointer_reply, xcb_query_pointer(x.get(), x.root()));
+            // Events read while waiting sit in xcb's queue and wake nothing.
+            m_x->events->readQueuedEventsSoon();
+            const quint16 buttons = pointer ? pointer->mask : 0;
+            quint32 held = 0;
+            for (const quint32 button : {1u, 2u, 3u})
+                if (buttons & (XCB_KEY_BUT_MASK_BUTTON_1 << (button - 1)))
+                    held |= 1u << button;
+            return held;
+        });
     quint32 mask = 0;
-    if (moves || (drags && m_heldButtons != 0))
+    if (wanted.motion)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    // Presses and releases tell when a drag begins and ends.
-    if (drags)
-        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    if (presses)
+    if (wanted.presses)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    if (wanted.releases)
+        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
     m_x->select(mask);
-}
-
-void XInputPointerEventSource::flushMoves()
-{
-    // A burst of moves is one test of the pointer; a press still comes after the moves before it.
-    const QPointer<XInputPointerEventSource> guard(this);
-    const bool moved = std::exchange(m_moved, false);
-    const bool dragged = std::exchange(m_dragged, false);
-    if (moved)
-        deliver(Kind::move);
-    if (dragged && guard)
-        deliver(Kind::drag);
-}
-
-void XInputPointerEventSource::hear(const void* message)
-{
-    const auto* event = static_cast<const xcb_ge_generic_event_t*>(message);
-    if (!m_heldBeforePass)
-        m_heldBeforePass = m_heldButtons;
-    const quint32 button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail;
-    const quint32 bit = button >= 1 && button <= 3 ? 1u << button : 0;
-    const QPointer<XInputPointerEventSource> guard(this);
-    if (event->event_type == XCB_INPUT_RAW_MOTION) {
-        m_moved = true;
-        m_dragged = m_dragged || m_heldButtons != 0;
-    } else if (event->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-        m_heldButtons |= bit;
-        // Left and right only: the middle button and the wheel's buttons are no clicks.
-        if (button == 1 || button == 3) {
-            flushMoves();
-            if (guard)
-                deliver(Kind::press);
-        }
-    } else if (event->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
-        flushMoves();
-        if (guard)
-            m_heldButtons &= ~bit;
-    }
-}
-
-void XInputPointerEventSource::settle()
-{
-    const QPointer<XInputPointerEventSource> guard(this);
-    flushMoves();
-    if (!guard)
-        return;
-    const std::optional<quint32> heldBefore = std::exchange(m_heldBeforePass, std::nullopt);
-    if (heldBefore && m_heldButtons != *heldBefore)
-        updateSelection();
-}
-
-void XInputPointerEventSource::deliver(Kind kind)
-{
-    // A handler may add or remove monitors: walk a snapshot and skip what went away.
-    std::vector<quint64> ids;
-    for (const auto& [id, handler] : m_handlers)
-        if (handler.kind == kind)
-            ids.push_back(id);
-    const QPointer<XInputPointerEventSource> guard(this);
-    for (const quint64 id : ids) {
-        if (!guard)
-            return;
-        const auto found = m_handlers.find(id);
-        if (found == m_handlers.end())
-            continue;
-        const auto call = found->second.call;
-        call();
-    }
 }
 
 } // namespace NotchKit

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <NotchKit/Window/PointerEventSource.h>
+#include <NotchKit/Window/PointerMonitorRules.h>
 
 #include <QObject>
 
-#include <map>
-#include <optional>
 #include <memory>
 
 namespace HubCore {
@@ -15,10 +14,9 @@ class X11EventConnection;
 namespace NotchKit {
 
 // Pointer moves and presses of the whole X11 desktop, from XInput 2 raw events selected on the
-// root window over the program's private X11 event connection. Raw events are copies sent beside normal delivery,
-// so nothing is grabbed and every click still reaches its window. Only what some monitor needs
-// is selected: raw motion only while a monitor wants every move, or while a button is held and
-// a monitor wants drags; nothing at all while nobody monitors.
+// root window over the program's private X11 event connection. Raw events are copies sent
+// beside normal delivery, so nothing is grabbed and every click still reaches its window. Who
+// hears what, and what is selected for it, PointerMonitorRules decides.
 class XInputPointerEventSource final : public QObject, public PointerEventSource {
     Q_OBJECT
 public:
@@ -38,11 +36,7 @@ public:
     QPointF pointerLocation() override;
 
 private:
-    enum class Kind { move, drag, press };
-    struct Handler {
-        Kind kind;
-        std::function<void()> call;
-    };
+    using Kind = PointerMonitorRules::Kind;
     class Monitor;
     struct Connection;
 
@@ -50,21 +44,9 @@ private:
     void remove(quint64 id);
     void setKind(quint64 id, Kind kind);
     void updateSelection();
-    void hear(const void* event);
-    void settle();
-    void flushMoves();
-    void deliver(Kind kind);
 
     std::unique_ptr<Connection> m_x;
-    std::map<quint64, Handler> m_handlers;
-    quint64 m_nextID = 1;
-    // Physical buttons 1 to 3 held now, as bits.
-    quint32 m_heldButtons = 0;
-    // Within one pass over the events read at once: moves not yet reported, and what was held
-    // when the pass began.
-    bool m_moved = false;
-    bool m_dragged = false;
-    std::optional<quint32> m_heldBeforePass;
+    PointerMonitorRules m_rules;
 };
 
 } // namespace NotchKit
