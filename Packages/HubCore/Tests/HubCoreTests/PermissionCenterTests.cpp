@@ -2,6 +2,8 @@
 #include <HubCore/Permissions/X11WindowManagerProbe.h>
 
 #include <TestSupport/PrivateBus.h>
+#include <TestSupport/PrivateXServer.h>
+#include <TestSupport/X11TestDisplay.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -271,98 +273,37 @@ TEST(PermissionCenter, opensTheNearestDesktopSettingsPage)
     }
 }
 
-namespace {
-
-// An X server of the test's own, and a connection through which the test plays window manager.
-class PrivateXServer {
-public:
-    PrivateXServer()
-    {
-        // Xvfb writes its display number to standard output once it takes connections.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("320x200x24")});
-        if (!m_server.waitForStarted(10000))
-            return;
-        while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) {
-        }
-        const QByteArray number = m_server.readLine().trimmed();
-        if (number.isEmpty())
-            return;
-        m_display = ':' + number;
-        m_connection = xcb_connect(m_display.constData(), nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
-        if (!atom)
-            return;
-        m_check = atom->atom;
-        std::free(atom);
-    }
-
-    ~PrivateXServer()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_server.terminate();
-        if (!m_server.waitForFinished(3000))
-            m_server.kill();
-        m_server.waitForFinished(3000);
-    }
-
-    bool isValid() const { return m_check != XCB_ATOM_NONE; }
-    QByteArray display() const { return m_display; }
-
-    xcb_window_t createWindow()
-    {
-        const xcb_window_t window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
-        return window;
-    }
-    void destroyWindow(xcb_window_t window) { xcb_destroy_window(m_connection, window); }
-    void pointCheck(xcb_window_t on, xcb_window_t to)
-    {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, on == 0 ? m_root : on, m_check, XCB_ATOM_WINDOW, 32, 1, &to);
-    }
-    // Waits until the server has handled everything sent so far.
-    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
-
-private:
-    QProcess m_server;
-    QByteArray m_display;
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-    xcb_atom_t m_check = XCB_ATOM_NONE;
-};
-
-} // namespace
-
 TEST(X11WindowManagerProbe, findsOnlyARunningEwmhWindowManager)
 {
-    PrivateXServer server;
+    TestSupport::PrivateXServer server;
     ASSERT_TRUE(server.isValid());
+    // The test plays the window manager.
+    TestSupport::X11TestDisplay manager(server.display());
+    ASSERT_TRUE(manager.isConnected());
+    const xcb_atom_t check = manager.atom("_NET_SUPPORTING_WM_CHECK");
+    const auto pointCheck = [&](xcb_window_t on, xcb_window_t to) {
+        manager.setCardinals(on == 0 ? manager.root() : on, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {to});
+    };
+    const TestSupport::X11TestDisplay::NewWindow hidden{.inputOnly = true, .mapped = false};
+    ASSERT_NE(check, xcb_atom_t(XCB_ATOM_NONE));
     EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "no window manager";
 
-    const xcb_window_t stale = server.createWindow();
-    server.pointCheck(0, stale);
-    server.pointCheck(stale, stale);
-    server.destroyWindow(stale);
-    server.sync();
+    const xcb_window_t stale = manager.createWindow(hidden);
+    pointCheck(0, stale);
+    pointCheck(stale, stale);
+    manager.destroyWindow(stale);
+    manager.sync();
     EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "a manager that died";
 
-    const xcb_window_t other = server.createWindow();
-    const xcb_window_t check = server.createWindow();
-    server.pointCheck(0, check);
-    server.pointCheck(check, other);
-    server.sync();
+    const xcb_window_t other = manager.createWindow(hidden);
+    const xcb_window_t window = manager.createWindow(hidden);
+    pointCheck(0, window);
+    pointCheck(window, other);
+    manager.sync();
     EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "a window that does not name itself";
 
-    server.pointCheck(check, check);
-    server.sync();
+    pointCheck(window, window);
+    manager.sync();
     EXPECT_TRUE(HubCore::X11WindowManagerProbe::isReachable(server.display())) << "a running manager";
 
     EXPECT_FALSE(HubCore::X11WindowManagerProbe::isReachable(":999999")) << "no display there";

@@ -4,6 +4,10 @@
 #include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/XInputPointerEventSource.h>
 
+#include <HubCore/Platform/X11/XcbReply.h>
+
+#include <TestSupport/X11TestDisplay.h>
+
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,9 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,104 +35,50 @@ constexpr int waitLimit = 5000;
 // Another X client: it owns windows beneath the island and reads what the server holds.
 class OtherClient {
 public:
-    OtherClient() : m_c(xcb_connect(nullptr, nullptr))
-    {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    }
-    ~OtherClient()
-    {
-        for (const xcb_window_t window : m_windows)
-            xcb_destroy_window(m_c, window);
-        xcb_flush(m_c);
-        xcb_disconnect(m_c);
-    }
-
-    bool isConnected() const { return !xcb_connection_has_error(m_c); }
+    bool isConnected() const { return m_display.isConnected(); }
 
     // A mapped window that counts the clicks it receives.
     xcb_window_t window(QRect frame)
     {
-        const xcb_window_t window = xcb_generate_id(m_c);
-        const quint32 values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, window, m_root, frame.x(), frame.y(), frame.width(),
-                          frame.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        xcb_map_window(m_c, window);
-        m_windows.push_back(window);
-        sync();
+        const xcb_window_t window =
+            m_display.createWindow({.frame = frame, .overrideRedirect = true, .eventMask = XCB_EVENT_MASK_BUTTON_PRESS});
+        m_display.sync();
         return window;
     }
     void destroy(xcb_window_t window)
     {
-        xcb_destroy_window(m_c, window);
-        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
-        sync();
+        m_display.destroyWindow(window);
+        m_display.sync();
     }
 
-    int pressesReceived()
-    {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
-            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
-                ++m_presses;
-            std::free(event);
-        }
-        return m_presses;
-    }
+    int pressesReceived() { return m_presses += m_display.takeEvents(XCB_BUTTON_PRESS); }
 
     // Plays a compositing manager starting up: owns the screen's compositor selection.
     xcb_window_t startCompositor()
     {
         const xcb_window_t owner = window(QRect(0, 0, 1, 1));
-        xcb_set_selection_owner(m_c, owner, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
-        sync();
+        xcb_set_selection_owner(m_display.connection().get(), owner, m_display.atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+        m_display.sync();
         return owner;
     }
 
-    QRect frame(xcb_window_t window)
-    {
-        auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
-        auto* place = xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
-        const QRect result = geometry && place ? QRect(place->dst_x, place->dst_y, geometry->width, geometry->height) : QRect();
-        std::free(geometry);
-        std::free(place);
-        return result;
-    }
-
-    std::vector<QString> atomsOf(xcb_window_t window, const char* property)
-    {
-        std::vector<QString> names;
-        for (const quint32 item : cardinals(window, property, XCB_ATOM_ATOM)) {
-            auto* name = xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, item), nullptr);
-            if (name)
-                names.push_back(QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name)));
-            std::free(name);
-        }
-        return names;
-    }
-
+    QRect frame(xcb_window_t window) { return m_display.frame(window); }
+    std::vector<QString> atomsOf(xcb_window_t window, const char* property) { return m_display.atomNames(window, property); }
     std::vector<quint32> cardinals(xcb_window_t window, const char* property, xcb_atom_t type)
     {
-        auto* reply = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-        std::vector<quint32> items;
-        if (reply && reply->format == 32 && reply->type == type) {
-            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
-            items.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return items;
+        return m_display.cardinals(window, property, type);
     }
 
     std::vector<QRect> shape(xcb_window_t window, xcb_shape_kind_t kind)
     {
-        auto* reply = xcb_shape_get_rectangles_reply(m_c, xcb_shape_get_rectangles(m_c, window, kind), nullptr);
+        const HubCore::X11Connection& x = m_display.connection();
+        const auto reply = HubCore::takeReply(x, xcb_shape_get_rectangles_reply, xcb_shape_get_rectangles(x.get(), window, kind));
         std::vector<QRect> rects;
         if (reply) {
-            const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
-            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+            const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());
+            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
                 rects.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height);
         }
-        std::free(reply);
         return rects;
     }
 
@@ -143,28 +90,10 @@ public:
         return united;
     }
 
-    xcb_window_t inputFocus()
-    {
-        auto* reply = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
-        const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
-        std::free(reply);
-        return focus;
-    }
-
-    void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+    xcb_window_t inputFocus() { return m_display.inputFocus(); }
 
 private:
-    xcb_atom_t atom(const char* name)
-    {
-        auto* reply = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
-
-    xcb_connection_t* m_c;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-    std::vector<xcb_window_t> m_windows;
+    TestSupport::X11TestDisplay m_display;
     int m_presses = 0;
 };
 
@@ -201,11 +130,7 @@ protected:
 };
 
 // Waits until the server has handled every request the panel sent over Qt's connection.
-void syncPanel()
-{
-    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
+void syncPanel() { HubCore::X11Connection::application().sync(); }
 
 // One island session on the primary screen, drawn as a compact pill.
 struct IslandFixture : ::testing::Test {

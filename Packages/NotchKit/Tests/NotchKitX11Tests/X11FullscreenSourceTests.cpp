@@ -3,6 +3,7 @@
 #include <NotchKit/Window/X11FullscreenSource.h>
 
 #include <TestSupport/ManualScheduler.h>
+#include <TestSupport/X11TestDisplay.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 
 using namespace NotchKit;
 
@@ -23,29 +22,16 @@ namespace {
 // Plays the window manager: makes client windows and writes the EWMH properties it would.
 class FakeWindowManager {
 public:
-    FakeWindowManager() : m_c(xcb_connect(nullptr, nullptr))
-    {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    }
-    ~FakeWindowManager()
-    {
-        setStacking({});
-        for (const xcb_window_t window : m_windows)
-            xcb_destroy_window(m_c, window);
-        xcb_flush(m_c);
-        xcb_disconnect(m_c);
-    }
+    ~FakeWindowManager() { setStacking({}); }
 
-    bool isConnected() const { return !xcb_connection_has_error(m_c); }
+    bool isConnected() const { return m_display.isConnected(); }
 
     xcb_window_t client(QRect frame, quint32 pid)
     {
-        const xcb_window_t window = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, window, m_root, frame.x(), frame.y(), frame.width(),
-                          frame.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_window_t window = m_display.createWindow({.frame = frame, .mapped = false});
         setCardinals(window, "_NET_WM_PID", XCB_ATOM_CARDINAL, {pid});
-        xcb_map_window(m_c, window);
-        m_windows.push_back(window);
+        xcb_map_window(m_display.connection().get(), window);
+        m_display.connection().flush();
         return window;
     }
 
@@ -53,7 +39,7 @@ public:
     {
         std::vector<quint32> atoms;
         for (const char* state : states)
-            atoms.push_back(atom(state));
+            atoms.push_back(m_display.atom(state));
         setCardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM, atoms);
     }
     void setFrameExtents(xcb_window_t window, quint32 left, quint32 right, quint32 top, quint32 bottom)
@@ -63,27 +49,18 @@ public:
     // Bottom to top, as the property is defined.
     void setStacking(std::vector<quint32> windows)
     {
-        setCardinals(m_root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW, windows);
+        setCardinals(m_display.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW, windows);
     }
-    void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+    void sync() { m_display.sync(); }
 
 private:
-    xcb_atom_t atom(const char* name)
-    {
-        auto* reply = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
     void setCardinals(xcb_window_t window, const char* name, xcb_atom_t type, const std::vector<quint32>& values)
     {
-        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, atom(name), type, 32, values.size(), values.data());
-        sync();
+        m_display.setCardinals(window, name, type, values);
+        m_display.sync();
     }
 
-    xcb_connection_t* m_c;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-    std::vector<xcb_window_t> m_windows;
+    TestSupport::X11TestDisplay m_display;
 };
 
 constexpr quint32 playerPID = 4242;

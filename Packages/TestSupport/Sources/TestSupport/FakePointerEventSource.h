@@ -2,15 +2,15 @@
 
 // Header only: TestSupport does not link NotchKit, only the tests that include this do.
 #include <NotchKit/Window/PointerEventSource.h>
+#include <NotchKit/Window/PointerMonitorRules.h>
 
-#include <map>
 #include <memory>
-#include <vector>
 
 namespace TestSupport {
 
-// The desktop's pointer, moved and clicked by hand. `refuses` stands for a desktop that reports
-// nothing outside the program's own windows.
+// The desktop's pointer, moved and clicked by hand; who hears what follows the same rules as
+// the X11 source. `refuses` stands for a desktop that reports nothing outside the program's own
+// windows.
 class FakePointerEventSource final : public NotchKit::PointerEventSource {
 public:
     QPointF location;
@@ -18,11 +18,11 @@ public:
 
     std::unique_ptr<NotchKit::MoveMonitor> monitorMoves(std::function<void()> handler) override
     {
-        return add(m_moves, std::move(handler));
+        return add(Kind::move, std::move(handler));
     }
     std::unique_ptr<NotchKit::EventMonitor> monitorPresses(std::function<void()> handler) override
     {
-        return add(m_presses, std::move(handler));
+        return add(Kind::press, std::move(handler));
     }
     QPointF pointerLocation() override { return location; }
 
@@ -30,84 +30,65 @@ public:
     void moveTo(QPointF point)
     {
         location = point;
-        deliver(m_moves, false);
+        m_rules->moved();
+        m_rules->settle();
     }
-    // A move with the left button held, reported to every move monitor.
+    // A move with the left button held, reported to every move monitor; the button stays up.
     void dragTo(QPointF point)
     {
         location = point;
-        deliver(m_moves, true);
+        const auto rules = m_rules;
+        rules->select({}, [] { return 1u << 1; });
+        rules->moved();
+        rules->settle();
+        rules->select({}, [] { return 0u; });
     }
-    // A left or right click at the pointer.
-    void press() { deliver(m_presses, true); }
-
-    int moveMonitorCount() const { return int(m_moves->size()); }
-    int pressMonitorCount() const { return int(m_presses->size()); }
-    // Whether every move monitor wants drags only; false when there is none.
-    bool watchesDragsOnly() const
+    // A left click at the pointer.
+    void press()
     {
-        bool any = false;
-        for (const auto& entry : *m_moves) {
-            if (!entry.second.dragsOnly)
-                return false;
-            any = true;
-        }
-        return any;
+        const auto rules = m_rules;
+        rules->pressed(1);
+        rules->released(1);
+        rules->settle();
     }
+
+    int moveMonitorCount() const { return m_rules->count(Kind::move) + m_rules->count(Kind::drag); }
+    int pressMonitorCount() const { return m_rules->count(Kind::press); }
+    // Whether every move monitor wants drags only; false when there is none.
+    bool watchesDragsOnly() const { return m_rules->count(Kind::move) == 0 && m_rules->count(Kind::drag) > 0; }
 
 private:
-    struct Handler {
-        std::function<void()> call;
-        bool dragsOnly = false;
-    };
-    using Handlers = std::map<int, Handler>;
+    using Kind = NotchKit::PointerMonitorRules::Kind;
+    using Rules = NotchKit::PointerMonitorRules;
 
     class Monitor final : public NotchKit::MoveMonitor {
     public:
-        Monitor(std::weak_ptr<Handlers> handlers, int id) : m_handlers(std::move(handlers)), m_id(id) {}
+        Monitor(std::weak_ptr<Rules> rules, quint64 id, bool isMove) : m_rules(std::move(rules)), m_id(id), m_isMove(isMove) {}
         ~Monitor() override
         {
-            if (const auto handlers = m_handlers.lock())
-                handlers->erase(m_id);
+            if (const auto rules = m_rules.lock())
+                rules->remove(m_id);
         }
         void setDragsOnly(bool dragsOnly) override
         {
-            if (const auto handlers = m_handlers.lock(); handlers && handlers->count(m_id))
-                handlers->at(m_id).dragsOnly = dragsOnly;
+            if (const auto rules = m_rules.lock(); rules && m_isMove)
+                rules->setKind(m_id, dragsOnly ? Kind::drag : Kind::move);
         }
 
     private:
-        std::weak_ptr<Handlers> m_handlers;
-        int m_id;
+        std::weak_ptr<Rules> m_rules;
+        quint64 m_id;
+        bool m_isMove;
     };
 
-    std::unique_ptr<Monitor> add(const std::shared_ptr<Handlers>& handlers, std::function<void()> handler)
+    std::unique_ptr<Monitor> add(Kind kind, std::function<void()> handler)
     {
         if (refuses)
             return nullptr;
-        const int id = m_nextID++;
-        handlers->emplace(id, Handler{std::move(handler)});
-        return std::make_unique<Monitor>(handlers, id);
+        return std::make_unique<Monitor>(m_rules, m_rules->add(kind, std::move(handler)), kind != Kind::press);
     }
 
-    static void deliver(const std::shared_ptr<Handlers>& handlers, bool buttonHeld)
-    {
-        // Handlers may remove monitors, their own included.
-        std::vector<int> ids;
-        for (const auto& entry : *handlers)
-            ids.push_back(entry.first);
-        for (const int id : ids) {
-            const auto found = handlers->find(id);
-            if (found == handlers->end() || (found->second.dragsOnly && !buttonHeld))
-                continue;
-            const auto call = found->second.call;
-            call();
-        }
-    }
-
-    std::shared_ptr<Handlers> m_moves = std::make_shared<Handlers>();
-    std::shared_ptr<Handlers> m_presses = std::make_shared<Handlers>();
-    int m_nextID = 1;
+    std::shared_ptr<Rules> m_rules = std::make_shared<Rules>();
 };
 
 } // namespace TestSupport

@@ -3,6 +3,9 @@
 #include <NotchKit/Window/X11CompositorWatch.h>
 #include <NotchKit/Window/X11CrossingWindow.h>
 
+#include <HubCore/Platform/X11/X11Atoms.h>
+#include <HubCore/Platform/X11/X11Connection.h>
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPolygonF>
@@ -15,35 +18,21 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace NotchKit {
+
+using HubCore::X11Connection;
 
 namespace {
 
 constexpr quint32 allDesktops = 0xFFFFFFFFu;
 
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
+// Qt's own connection, so that requests keep their order with Qt's for the same window.
+X11Connection x11Connection() { return X11Connection::application(); }
 
-bool hasShape(xcb_connection_t* c)
-{
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
-    return shape && shape->present;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
+bool hasShape(const X11Connection& x) { return x.extension(xcb_shape_id) != nullptr; }
 
 QRect nativeRect(const QRect& rect, double ratio)
 {
@@ -55,15 +44,15 @@ QRect nativeRect(const QRect& rect, double ratio)
     return QRect(topLeft, end - QPoint(1, 1));
 }
 
-void setShape(xcb_connection_t* c, xcb_window_t window, xcb_shape_kind_t kind, const std::vector<QRect>& rects)
+void setShape(const X11Connection& x, xcb_window_t window, xcb_shape_kind_t kind, const std::vector<QRect>& rects)
 {
     std::vector<xcb_rectangle_t> xRects;
     xRects.reserve(rects.size());
     for (const QRect& r : rects)
         xRects.push_back({qint16(r.x()), qint16(r.y()), quint16(r.width()), quint16(r.height())});
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, xRects.size(),
+    xcb_shape_rectangles(x.get(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, xRects.size(),
                          xRects.data());
-    xcb_flush(c);
+    x.flush();
 }
 
 } // namespace
@@ -207,18 +196,17 @@ void NotchPanel::takeKeyboardIfNeeded(const QPoint& position)
     const QWidget* input = target->focusProxy() ? target->focusProxy() : target;
     if (!input->testAttribute(Qt::WA_InputMethodEnabled))
         return;
-    if (xcb_connection_t* c = x11Connection()) {
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, xcb_window_t(winId()), XCB_CURRENT_TIME);
-        xcb_flush(c);
+    if (const X11Connection x = x11Connection(); !x.hasFailed()) {
+        xcb_set_input_focus(x.get(), XCB_INPUT_FOCUS_POINTER_ROOT, xcb_window_t(winId()), XCB_CURRENT_TIME);
+        x.flush();
     }
 }
 
 void NotchPanel::updateSeesWholeInputArea()
 {
-    xcb_connection_t* c = x11Connection();
     // Cut to the island, the window neither takes input nor hears crossings outside its shape;
     // the cover over the rest hears them there.
-    const bool sees = c && hasShape(c) && isVisible()
+    const bool sees = hasShape(x11Connection()) && isVisible()
         && (X11CompositorWatch::shared().isCompositing() || X11CrossingWindow::isAvailable());
     if (sees == m_seesWholeInputArea)
         return;
@@ -228,57 +216,58 @@ void NotchPanel::updateSeesWholeInputArea()
 
 void NotchPanel::applyWindowProperties()
 {
-    xcb_connection_t* c = x11Connection();
-    if (!c)
+    const X11Connection x = x11Connection();
+    if (x.hasFailed())
         return;
     const xcb_window_t window = xcb_window_t(winId());
     // Qt adds the "above" state for the stays-on-top hint and keeps these beside it.
-    const std::array<xcb_atom_t, 3> states{atom(c, "_NET_WM_STATE_STICKY"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                           atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        states.size(), states.data());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
-    xcb_flush(c);
+    static constexpr std::array<std::string_view, 5> names{"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                           "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE",
+                                                           "_NET_WM_DESKTOP"};
+    const std::vector<xcb_atom_t> atoms = HubCore::internAtoms(x, names);
+    const std::array<xcb_atom_t, 3> states{atoms[0], atoms[1], atoms[2]};
+    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window, atoms[3], XCB_ATOM_ATOM, 32, states.size(),
+                        states.data());
+    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window, atoms[4], XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    x.flush();
 }
 
 void NotchPanel::applyInputShape()
 {
-    xcb_connection_t* c = x11Connection();
-    if (!c || !hasShape(c))
+    const X11Connection x = x11Connection();
+    if (!hasShape(x))
         return;
     const QRect area = nativeRect(inputArea(), devicePixelRatioF());
     if (m_sentInputArea == area)
         return;
     m_sentInputArea = area;
-    setShape(c, xcb_window_t(winId()), XCB_SHAPE_SK_INPUT,
+    setShape(x, xcb_window_t(winId()), XCB_SHAPE_SK_INPUT,
              area.isEmpty() ? std::vector<QRect>{} : std::vector<QRect>{area});
     applyMarginCover();
 }
 
 void NotchPanel::applyBoundingShape()
 {
-    xcb_connection_t* c = x11Connection();
-    if (!c || !hasShape(c))
+    const X11Connection x = x11Connection();
+    if (!hasShape(x))
         return;
     const xcb_window_t window = xcb_window_t(winId());
     updateSeesWholeInputArea();
     if (X11CompositorWatch::shared().isCompositing()) {
         // The compositor blends the transparent parts: the whole window may stay.
-        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
-        xcb_flush(c);
+        xcb_shape_mask(x.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+        x.flush();
         applyMarginCover();
         return;
     }
     const QRegion& region = islandRegion();
-    setShape(c, window, XCB_SHAPE_SK_BOUNDING, std::vector<QRect>(region.begin(), region.end()));
+    setShape(x, window, XCB_SHAPE_SK_BOUNDING, std::vector<QRect>(region.begin(), region.end()));
     applyMarginCover();
 }
 
 void NotchPanel::applyMarginCover(bool restack)
 {
-    xcb_connection_t* c = x11Connection();
-    if (!c || !hasShape(c))
+    if (!hasShape(x11Connection()))
         return;
     // Only the input area's part outside the island's shape: the island itself stays the
     // panel's, so its clicks reach the island's views.

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 
 #include <memory>
 
+namespace HubCore {
+class X11EventConnection;
+}
+
 namespace NotchKit {
 
 // Whether a compositing manager runs on the X11 screen (someone owns _NET_WM_CM_S<n>), followed
-// through XFixes selection events over a private connection. Without one, the transparent
+// through XFixes selection events over the program's private X11 event connection. Without one, the transparent
 // parts of a window show black.
 class X11CompositorWatch final : public QObject {
     Q_OBJECT
@@ -16,8 +19,7 @@ public:
     // The screen Qt shows its windows on; never compositing when Qt does not run on X11.
     static X11CompositorWatch& shared();
 
-    // `displayName` empty: the display of $DISPLAY.
-    explicit X11CompositorWatch(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    explicit X11CompositorWatch(HubCore::X11EventConnection& events, QObject* parent = nullptr);
     ~X11CompositorWatch() override;
 
     bool isCompositing() const { return m_compositing; }
@@ -27,7 +29,6 @@ Q_SIGNALS:
 
 private:
     struct Connection;
-    void drainEvents();
     bool readOwner();
 
     std::unique_ptr<Connection> m_x;

@@ -1,24 +1,22 @@
 #include <NotchKit/Window/X11CrossingWindow.h>
 
+#include <HubCore/Platform/X11/X11Connection.h>
+#include <HubCore/Platform/X11/XcbReply.h>
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace NotchKit {
 
-namespace {
+using HubCore::X11Connection;
+using HubCore::takeReply;
 
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
+namespace {
 
 struct Ancestry {
     xcb_window_t root = XCB_WINDOW_NONE;
@@ -26,16 +24,15 @@ struct Ancestry {
     xcb_window_t topLevel = XCB_WINDOW_NONE;
 };
 
-std::optional<Ancestry> ancestry(xcb_connection_t* c, xcb_window_t window)
+std::optional<Ancestry> ancestry(const X11Connection& x, xcb_window_t window)
 {
     // Window managers nest a client a level or two deep; a deeper chain is no top-level window.
     for (int depth = 0; depth < 8; ++depth) {
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        const auto tree = takeReply(x, xcb_query_tree_reply, xcb_query_tree(x.get(), window));
         if (!tree)
             return std::nullopt;
         const xcb_window_t root = tree->root;
         const xcb_window_t parent = tree->parent;
-        std::free(tree);
         if (parent == root || parent == XCB_WINDOW_NONE)
             return Ancestry{root, window};
         window = parent;
@@ -55,27 +52,24 @@ X11CrossingWindow::~X11CrossingWindow()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
-    xcb_connection_t* c = x11Connection();
-    if (c && m_window) {
-        xcb_destroy_window(c, m_window);
-        xcb_flush(c);
+    const X11Connection x = X11Connection::application();
+    if (!x.hasFailed() && m_window) {
+        xcb_destroy_window(x.get(), m_window);
+        x.flush();
     }
 }
 
 bool X11CrossingWindow::isAvailable()
 {
-    xcb_connection_t* c = x11Connection();
-    if (!c)
-        return false;
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
-    return shape && shape->present;
+    return X11Connection::application().extension(xcb_shape_id) != nullptr;
 }
 
 void X11CrossingWindow::cover(quint32 below, const QRegion& area, bool restack)
 {
-    xcb_connection_t* c = x11Connection();
-    if (!c)
+    const X11Connection x = X11Connection::application();
+    if (x.hasFailed())
         return;
+    xcb_connection_t* c = x.get();
     if (area.isEmpty()) {
         if (m_mapped) {
             xcb_unmap_window(c, m_window);
@@ -85,10 +79,10 @@ void X11CrossingWindow::cover(quint32 below, const QRegion& area, bool restack)
         m_area = QRegion();
         return;
     }
-    if (!m_window && !create(below))
+    if (!m_window && !create(x, below))
         return;
     if (restack || below != m_below || !m_mapped)
-        place(below);
+        place(x, below);
     if (area != m_area) {
         std::vector<xcb_rectangle_t> rects;
         for (const QRect& r : area)
@@ -104,10 +98,10 @@ void X11CrossingWindow::cover(quint32 below, const QRegion& area, bool restack)
     xcb_flush(c);
 }
 
-bool X11CrossingWindow::create(quint32 below)
+bool X11CrossingWindow::create(const HubCore::X11Connection& x, quint32 below)
 {
-    xcb_connection_t* c = x11Connection();
-    const std::optional<Ancestry> tree = ancestry(c, below);
+    xcb_connection_t* c = x.get();
+    const std::optional<Ancestry> tree = ancestry(x, below);
     if (!tree)
         return false;
     m_window = xcb_generate_id(c);
@@ -122,15 +116,15 @@ bool X11CrossingWindow::create(quint32 below)
     return true;
 }
 
-void X11CrossingWindow::place(quint32 below)
+void X11CrossingWindow::place(const HubCore::X11Connection& x, quint32 below)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = x.get();
     m_below = below;
-    const std::optional<Ancestry> tree = ancestry(c, below);
-    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, below), nullptr);
-    auto* origin = tree ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, below, tree->root, 0, 0),
-                                                          nullptr)
-                        : nullptr;
+    const std::optional<Ancestry> tree = ancestry(x, below);
+    const auto geometry = takeReply(x, xcb_get_geometry_reply, xcb_get_geometry(c, below));
+    const auto origin = tree ? takeReply(x, xcb_translate_coordinates_reply,
+                                         xcb_translate_coordinates(c, below, tree->root, 0, 0))
+                             : nullptr;
     if (geometry && origin) {
         const quint32 values[] = {quint32(origin->dst_x), quint32(origin->dst_y), geometry->width, geometry->height,
                                   tree->topLevel, XCB_STACK_MODE_ABOVE};
@@ -142,8 +136,6 @@ void X11CrossingWindow::place(quint32 below)
             values);
         xcb_discard_reply(c, cookie.sequence);
     }
-    std::free(geometry);
-    std::free(origin);
 }
 
 bool X11CrossingWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QRegion>
 
+namespace HubCore {
+class X11Connection;
+}
+
 namespace NotchKit {
 
 // An invisible X11 window (InputOnly) laid over parts of another window, to hear the pointer
@@ -37,8 +41,8 @@ protected:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    bool create(quint32 below);
-    void place(quint32 below);
+    bool create(const HubCore::X11Connection& x, quint32 below);
+    void place(const HubCore::X11Connection& x, quint32 below);
 
     quint32 m_window = 0;
     quint32 m_below = 0;

@@ -3,6 +3,8 @@
 #include <NotchKit/Geometry/QtScreenDescription.h>
 #include <NotchKit/Window/DisplayIdentity.h>
 
+#include <HubCore/Platform/X11/X11EventConnection.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,8 +13,8 @@
 
 namespace NotchKit {
 
-X11FullscreenSource::X11FullscreenSource(ScreenDescriber describe, const QByteArray& displayName)
-    : m_describe(std::move(describe)), m_windows(displayName)
+X11FullscreenSource::X11FullscreenSource(ScreenDescriber describe, HubCore::X11EventConnection* events)
+    : m_describe(std::move(describe)), m_windows(events ? *events : HubCore::X11EventConnection::shared())
 {
     if (!m_describe)
         m_describe = [](QScreen* screen) { return std::make_unique<QtScreenDescription>(screen); };

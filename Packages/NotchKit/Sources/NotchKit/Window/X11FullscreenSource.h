@@ -20,7 +20,8 @@ public:
     // How a screen is described; the default knows no camera housing.
     using ScreenDescriber = std::function<std::unique_ptr<ScreenDescribing>(QScreen*)>;
 
-    explicit X11FullscreenSource(ScreenDescriber describe = {}, const QByteArray& displayName = {});
+    // `events` null: the program's shared X11 event connection.
+    explicit X11FullscreenSource(ScreenDescriber describe = {}, HubCore::X11EventConnection* events = nullptr);
     ~X11FullscreenSource() override;
 
     std::vector<FullscreenDetector::Window> currentWindows() override;

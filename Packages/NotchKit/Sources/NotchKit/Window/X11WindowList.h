@@ -2,24 +2,27 @@
 
 #include <NotchKit/Window/FullscreenDetector.h>
 
-#include <QByteArray>
 #include <QObject>
 
 #include <memory>
 #include <vector>
 
+namespace HubCore {
+class X11EventConnection;
+}
+
 namespace NotchKit {
 
-// The client windows an EWMH window manager lists, read over a private X11 connection so that
-// watching the root window never changes what Qt's own connection selected.
+// The client windows an EWMH window manager lists, read over the program's private X11 event
+// connection so that watching the root window never changes what Qt's own connection selected.
+// That connection's core event mask on the root window is this list's.
 class X11WindowList final : public QObject {
     Q_OBJECT
 public:
     // At most this many clients are read, the topmost ones.
     static constexpr int maximumClients = 2048;
 
-    // `displayName` empty: the display of $DISPLAY.
-    explicit X11WindowList(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    explicit X11WindowList(HubCore::X11EventConnection& events, QObject* parent = nullptr);
     ~X11WindowList() override;
 
     bool isConnected() const;
@@ -38,8 +41,8 @@ Q_SIGNALS:
 
 private:
     struct Connection;
-    void drainEvents();
     void watchClients(const std::vector<quint32>& clients);
+    void stopWatching();
 
     std::unique_ptr<Connection> m_x;
 };

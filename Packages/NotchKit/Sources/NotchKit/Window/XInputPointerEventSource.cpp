@@ -1,21 +1,20 @@
 #include <NotchKit/Window/XInputPointerEventSource.h>
 
-#include <NotchKit/Window/X11Display.h>
-
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/X11/X11EventConnection.h>
+#include <HubCore/Platform/X11/XcbReply.h>
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include <cstdlib>
-#include <vector>
 
 namespace NotchKit {
+
+using HubCore::takeReply;
 
 namespace {
 
@@ -24,45 +23,24 @@ const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("n
 } // namespace
 
 struct XInputPointerEventSource::Connection {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    quint8 inputOpcode = 0;
+    QPointer<HubCore::X11EventConnection> events;
     bool hasInput2 = false;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<HubCore::X11EventConnection::Subscription> subscription;
     quint32 selectedMask = 0;
 
-    explicit Connection(const QByteArray& displayName)
-    {
-        const X11Display display = openX11Display(displayName);
-        c = display.connection;
-        root = display.root;
-        if (root == XCB_WINDOW_NONE)
-            return;
-
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
-        if (!extension || !extension->present)
-            return;
-        inputOpcode = extension->major_opcode;
-        // Raw events reach the root window only from version 2.1 on; asking for 2.2 also keeps
-        // the server from sending them twice during grabs.
-        auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr);
-        hasInput2 = version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
-        std::free(version);
-    }
-    ~Connection() { xcb_disconnect(c); }
-
-    bool usable() const { return hasInput2 && !xcb_connection_has_error(c); }
+    const HubCore::X11Connection& x() const { return events->connection(); }
+    bool usable() const { return events && hasInput2 && events->isConnected(); }
 
     void select(quint32 mask)
     {
-        if (mask == selectedMask)
+        if (mask == selectedMask || !usable())
             return;
         struct {
             xcb_input_event_mask_t head;
             quint32 bits;
         } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
-        xcb_input_xi_select_events(c, root, 1, &selection.head);
-        xcb_flush(c);
+        xcb_input_xi_select_events(x().get(), x().root(), 1, &selection.head);
+        x().flush();
         selectedMask = mask;
     }
 };
@@ -89,28 +67,59 @@ private:
 
 XInputPointerEventSource& XInputPointerEventSource::shared()
 {
-    static XInputPointerEventSource* source = new XInputPointerEventSource(QByteArray(), qApp);
+    static XInputPointerEventSource* source = new XInputPointerEventSource(HubCore::X11EventConnection::shared(), qApp);
     return *source;
 }
 
-XInputPointerEventSource::XInputPointerEventSource(const QByteArray& displayName, QObject* parent) : QObject(parent)
+XInputPointerEventSource::XInputPointerEventSource(HubCore::X11EventConnection& events, QObject* parent) : QObject(parent)
 {
     // The pointer's place is read from Qt, so the events must come from the desktop Qt shows.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    m_x = std::make_unique<Connection>(displayName);
+    m_x = std::make_unique<Connection>();
+    m_x->events = &events;
+    const HubCore::X11Connection& x = events.connection();
+    const xcb_query_extension_reply_t* extension = x.extension(xcb_input_id);
+    if (extension) {
+        // Raw events reach the root window only from version 2.1 on; asking for 2.2 also keeps
+        // the server from sending them twice during grabs.
+        const auto version = takeReply(x, xcb_input_xi_query_version_reply, xcb_input_xi_query_version(x.get(), 2, 2));
+        m_x->hasInput2 = version
+            && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
+    }
     if (!m_x->usable()) {
         qCWarning(log) << "No XInput 2.2 on the X display: the island follows the pointer only over its own window";
         m_x.reset();
         return;
     }
-    m_x->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_x->c), QSocketNotifier::Read);
-    connect(m_x->notifier.get(), &QSocketNotifier::activated, this, &XInputPointerEventSource::drainEvents);
+    m_x->subscription = events.listen({
+        {XCB_GE_GENERIC, extension->major_opcode},
+        [this](const xcb_generic_event_t& generic) {
+            const auto& event = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(generic);
+            if (event.event_type == XCB_INPUT_RAW_MOTION)
+                m_rules.moved();
+            else if (event.event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+                m_rules.pressed(event.detail);
+            else if (event.event_type == XCB_INPUT_RAW_BUTTON_RELEASE)
+                m_rules.released(event.detail);
+        },
+        [this] {
+            const QPointer<XInputPointerEventSource> guard(this);
+            if (m_rules.settle() && guard)
+                updateSelection();
+        },
+    });
+    connect(&events, &HubCore::X11EventConnection::broken, this,
+            [] { qCWarning(log) << "Lost the X display's pointer events"; });
 }
 
-XInputPointerEventSource::~XInputPointerEventSource() = default;
+XInputPointerEventSource::~XInputPointerEventSource()
+{
+    if (m_x)
+        m_x->select(0);
+}
 
-bool XInputPointerEventSource::isAvailable() const { return m_x && !xcb_connection_has_error(m_x->c); }
+bool XInputPointerEventSource::isAvailable() const { return m_x && m_x->usable(); }
 
 bool XInputPointerEventSource::selectsMotion() const
 {
@@ -135,143 +144,51 @@ QPointF XInputPointerEventSource::pointerLocation() { return QCursor::pos(); }
 
 quint64 XInputPointerEventSource::add(Kind kind, std::function<void()> handler)
 {
-    const quint64 id = m_nextID++;
-    m_handlers.emplace(id, Handler{kind, std::move(handler)});
+    const quint64 id = m_rules.add(kind, std::move(handler));
     updateSelection();
     return id;
 }
 
 void XInputPointerEventSource::remove(quint64 id)
 {
-    m_handlers.erase(id);
+    m_rules.remove(id);
     updateSelection();
 }
 
 void XInputPointerEventSource::setKind(quint64 id, Kind kind)
 {
-    const auto found = m_handlers.find(id);
-    if (found == m_handlers.end() || found->second.kind == kind)
-        return;
-    found->second.kind = kind;
-    updateSelection();
+    if (m_rules.setKind(id, kind))
+        updateSelection();
 }
 
 void XInputPointerEventSource::updateSelection()
 {
-    if (!m_x)
+    if (!m_x || !m_x->usable())
         return;
-    bool moves = false;
-    bool drags = false;
-    bool presses = false;
-    for (const auto& [id, handler] : m_handlers) {
-        moves = moves || handler.kind == Kind::move;
-        drags = drags || handler.kind == Kind::drag;
-        presses = presses || handler.kind == Kind::press;
-    }
-    const bool watchesButtons = drags;
-    const bool watchedButtons = m_x->selectedMask & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    if (watchesButtons && !watchedButtons) {
-        // A drag may already be under way: start from the buttons held now.
-        auto* pointer = xcb_query_pointer_reply(m_x->c, xcb_query_pointer(m_x->c, m_x->root), nullptr);
-        const quint16 buttons = pointer ? pointer->mask : 0;
-        std::free(pointer);
-        m_heldButtons = 0;
-        for (const quint32 button : {1u, 2u, 3u})
-            if (buttons & (XCB_KEY_BUT_MASK_BUTTON_1 << (button - 1)))
-                m_heldButtons |= 1u << button;
-        // Events read while waiting sit in xcb's queue and wake nothing.
-        QMetaObject::invokeMethod(this, &XInputPointerEventSource::drainEvents, Qt::QueuedConnection);
-    } else if (!watchesButtons) {
-        // Releases go unseen from here on; what is held is no longer known.
-        m_heldButtons = 0;
-    }
+    const quint32 selected = m_x->selectedMask;
+    const PointerMonitorRules::Selection wanted = m_rules.select(
+        {(selected & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) != 0, (selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) != 0,
+         (selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE) != 0},
+        [this]() -> quint32 {
+            const HubCore::X11Connection& x = m_x->x();
+            const auto pointer = takeReply(x, xcb_query_pointer_reply, xcb_query_pointer(x.get(), x.root()));
+            // Events read while waiting sit in xcb's queue and wake nothing.
+            m_x->events->readQueuedEventsSoon();
+            const quint16 buttons = pointer ? pointer->mask : 0;
+            quint32 held = 0;
+            for (const quint32 button : {1u, 2u, 3u})
+                if (buttons & (XCB_KEY_BUT_MASK_BUTTON_1 << (button - 1)))
+                    held |= 1u << button;
+            return held;
+        });
     quint32 mask = 0;
-    if (moves || (drags && m_heldButtons != 0))
+    if (wanted.motion)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    // Presses and releases tell when a drag begins and ends.
-    if (drags)
-        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    if (presses)
+    if (wanted.presses)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    if (wanted.releases)
+        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
     m_x->select(mask);
-}
-
-void XInputPointerEventSource::drainEvents()
-{
-    // A burst of moves is one test of the pointer; a press still comes after the moves before it.
-    bool moved = false;
-    bool dragged = false;
-    const auto flushMoves = [&] {
-        if (moved)
-            deliver(Kind::move);
-        if (dragged)
-            deliver(Kind::drag);
-        moved = dragged = false;
-    };
-    const QPointer<XInputPointerEventSource> guard(this);
-    // A reply awaited meanwhile (a handler adding a monitor) may leave events in xcb's queue
-    // without waking the notifier: read until a pass finds nothing.
-    for (bool any = true; any;) {
-        any = false;
-        const quint32 heldBefore = m_heldButtons;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->c)) {
-            any = true;
-            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-            const bool isInput =
-                (event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == m_x->inputOpcode;
-            const quint32 button =
-                isInput ? reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail : 0;
-            const quint32 bit = button >= 1 && button <= 3 ? 1u << button : 0;
-            if (isInput && generic->event_type == XCB_INPUT_RAW_MOTION) {
-                moved = true;
-                dragged = dragged || m_heldButtons != 0;
-            } else if (isInput && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                m_heldButtons |= bit;
-                // Left and right only: the middle button and the wheel's buttons are no clicks.
-                if (button == 1 || button == 3) {
-                    flushMoves();
-                    if (guard)
-                        deliver(Kind::press);
-                }
-            } else if (isInput && generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
-                flushMoves();
-                if (guard)
-                    m_heldButtons &= ~bit;
-            }
-            std::free(event);
-            if (!guard)
-                return;
-        }
-        flushMoves();
-        if (!guard)
-            return;
-        if (m_heldButtons != heldBefore)
-            updateSelection();
-    }
-    if (xcb_connection_has_error(m_x->c) && m_x->notifier->isEnabled()) {
-        // A broken connection stays readable; listening on would spin.
-        qCWarning(log) << "Lost the X display's pointer events";
-        m_x->notifier->setEnabled(false);
-    }
-}
-
-void XInputPointerEventSource::deliver(Kind kind)
-{
-    // A handler may add or remove monitors: walk a snapshot and skip what went away.
-    std::vector<quint64> ids;
-    for (const auto& [id, handler] : m_handlers)
-        if (handler.kind == kind)
-            ids.push_back(id);
-    const QPointer<XInputPointerEventSource> guard(this);
-    for (const quint64 id : ids) {
-        if (!guard)
-            return;
-        const auto found = m_handlers.find(id);
-        if (found == m_handlers.end())
-            continue;
-        const auto call = found->second.call;
-        call();
-    }
 }
 
 } // namespace NotchKit

@@ -1,28 +1,29 @@
 #pragma once
 
 #include <NotchKit/Window/PointerEventSource.h>
+#include <NotchKit/Window/PointerMonitorRules.h>
 
-#include <QByteArray>
 #include <QObject>
 
-#include <map>
 #include <memory>
+
+namespace HubCore {
+class X11EventConnection;
+}
 
 namespace NotchKit {
 
 // Pointer moves and presses of the whole X11 desktop, from XInput 2 raw events selected on the
-// root window over a private connection. Raw events are copies sent beside normal delivery,
-// so nothing is grabbed and every click still reaches its window. Only what some monitor needs
-// is selected: raw motion only while a monitor wants every move, or while a button is held and
-// a monitor wants drags; nothing at all while nobody monitors.
+// root window over the program's private X11 event connection. Raw events are copies sent
+// beside normal delivery, so nothing is grabbed and every click still reaches its window. Who
+// hears what, and what is selected for it, PointerMonitorRules decides.
 class XInputPointerEventSource final : public QObject, public PointerEventSource {
     Q_OBJECT
 public:
     // The desktop Qt shows its windows on; unavailable when Qt does not run on X11.
     static XInputPointerEventSource& shared();
 
-    // `displayName` empty: the display of $DISPLAY.
-    explicit XInputPointerEventSource(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    explicit XInputPointerEventSource(HubCore::X11EventConnection& events, QObject* parent = nullptr);
     ~XInputPointerEventSource() override;
 
     // Connected to an X server that offers XInput 2.2.
@@ -35,11 +36,7 @@ public:
     QPointF pointerLocation() override;
 
 private:
-    enum class Kind { move, drag, press };
-    struct Handler {
-        Kind kind;
-        std::function<void()> call;
-    };
+    using Kind = PointerMonitorRules::Kind;
     class Monitor;
     struct Connection;
 
@@ -47,14 +44,9 @@ private:
     void remove(quint64 id);
     void setKind(quint64 id, Kind kind);
     void updateSelection();
-    void drainEvents();
-    void deliver(Kind kind);
 
     std::unique_ptr<Connection> m_x;
-    std::map<quint64, Handler> m_handlers;
-    quint64 m_nextID = 1;
-    // Physical buttons 1 to 3 held now, as bits.
-    quint32 m_heldButtons = 0;
+    PointerMonitorRules m_rules;
 };
 
 } // namespace NotchKit
