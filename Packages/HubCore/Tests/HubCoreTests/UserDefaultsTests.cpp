@@ -1,6 +1,8 @@
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Platform/JsonFileDefaults.h>
 
+#include <TestSupport/ExpectedMessages.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -118,6 +120,8 @@ TEST(JsonFileDefaults, unparsableFileIsMovedAsideNotOverwritten)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("defaults.json"));
         writeFile(path, bytes);
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("^The defaults file could not be parsed and was moved to ")));
         JsonFileDefaults d(path);
         EXPECT_TRUE(d.keys().isEmpty());
         ASSERT_FALSE(d.movedAsidePath().isEmpty());
@@ -155,6 +159,8 @@ TEST(JsonFileDefaults, aFileThatCannotBeReadIsNeverWrittenOver)
         {
             PermissionsBindThisThread bind;
             ASSERT_TRUE(bind.isValid());
+            TestSupport::ExpectedMessages expected;
+            expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot read the defaults file; changes stay unsaved")));
             JsonFileDefaults d(path);
             EXPECT_TRUE(d.keys().isEmpty());
             const auto saved = d.setBool(QStringLiteral("probe"), true);
@@ -203,6 +209,8 @@ TEST(UserDefaults, preserveUnreadableCopiesTheRawValueOnce)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("defaults.json"));
     writeFile(path, R"({"notch.stripLayout": {"leading": 3}})");
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of notch.stripLayout ")));
     JsonFileDefaults d(path);
     EXPECT_TRUE(d.preserveUnreadable(QStringLiteral("notch.stripLayout")));
     d.setData(QStringLiteral("notch.stripLayout"), "{}");
