@@ -3,6 +3,8 @@
 #
 #   brimvale_package(NAME <Name> [DEPENDS <targets>...])
 #   brimvale_package_tests(NAME <Name> [DEPENDS <targets>...] [LABELS <labels>...] [X11])
+#
+# Test cases are labelled with the package's name and any LABELS.
 function(brimvale_package)
     cmake_parse_arguments(ARG "" "NAME" "DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -30,16 +32,35 @@ function(brimvale_package_tests)
     target_compile_definitions(${target} PRIVATE
         BRIMVALE_BINARY_DIR="${CMAKE_BINARY_DIR}"
         BRIMVALE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    set(x11)
+    if(ARG_X11)
+        set(x11 X11)
+    endif()
+    brimvale_discover_tests(${target} ${x11} LABELS ${ARG_LABELS} ${ARG_NAME})
+endfunction()
+
+# One CTest entry per test case, so a failure names its case.
+#
+#   brimvale_discover_tests(<target> [X11] [LABELS <labels>...])
+#
+# X11 cases each run under a private Xvfb of their own (scripts/with-xvfb, which lists the cases
+# without one) and get the x11 label.
+function(brimvale_discover_tests target)
+    cmake_parse_arguments(ARG "X11" "" "LABELS" ${ARGN})
     set(labels ${ARG_LABELS})
     if(ARG_X11)
-        # Needs a real X server: the whole executable runs under its own Xvfb.
         list(APPEND labels x11)
-        add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb $<TARGET_FILE:${target}>)
-        set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300)
-    else()
-        gtest_discover_tests(${target}
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${labels};${ARG_NAME}" TIMEOUT 120)
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-xvfb)
     endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 120)
+    # Labels are set once the cases are known: a list does not survive discovery's PROPERTIES.
+    set(labelsFile ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+    file(WRITE ${labelsFile}
+        "if(${target}_TESTS)\n"
+        "    set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labelsFile})
 endfunction()

@@ -1,5 +1,6 @@
 #include <HubCore/Updates/GitHubReleaseFetcher.h>
 
+#include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
 
@@ -197,6 +198,8 @@ TEST(GitHubReleaseFetcher, refusesToRunOffTheMainThread)
     ASSERT_TRUE(f.server.isListening());
     f.server.enqueue(HttpReply::make(200, oneRelease, {{"Content-Type", "application/json"}}));
 
+    TestSupport::ExpectedMessages expected;
+    expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^newestRelease called off the main thread")));
     QThread worker;
     worker.start();
     auto* onWorker = new QObject;

@@ -1,6 +1,9 @@
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Platform/JsonFileDefaults.h>
 
+#include <TestSupport/ChildProcess.h>
+#include <TestSupport/ExpectedMessages.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -118,6 +121,8 @@ TEST(JsonFileDefaults, unparsableFileIsMovedAsideNotOverwritten)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("defaults.json"));
         writeFile(path, bytes);
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("^The defaults file could not be parsed and was moved to ")));
         JsonFileDefaults d(path);
         EXPECT_TRUE(d.keys().isEmpty());
         ASSERT_FALSE(d.movedAsidePath().isEmpty());
@@ -155,6 +160,8 @@ TEST(JsonFileDefaults, aFileThatCannotBeReadIsNeverWrittenOver)
         {
             PermissionsBindThisThread bind;
             ASSERT_TRUE(bind.isValid());
+            TestSupport::ExpectedMessages expected;
+            expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot read the defaults file; changes stay unsaved")));
             JsonFileDefaults d(path);
             EXPECT_TRUE(d.keys().isEmpty());
             const auto saved = d.setBool(QStringLiteral("probe"), true);
@@ -203,6 +210,8 @@ TEST(UserDefaults, preserveUnreadableCopiesTheRawValueOnce)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("defaults.json"));
     writeFile(path, R"({"notch.stripLayout": {"leading": 3}})");
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of notch.stripLayout ")));
     JsonFileDefaults d(path);
     EXPECT_TRUE(d.preserveUnreadable(QStringLiteral("notch.stripLayout")));
     d.setData(QStringLiteral("notch.stripLayout"), "{}");
@@ -212,19 +221,18 @@ TEST(UserDefaults, preserveUnreadableCopiesTheRawValueOnce)
     EXPECT_FALSE(d.preserveUnreadable(QStringLiteral("absent")));
 }
 
-// Run only as a child of the test below: writes growing values forever, one line per write.
-TEST(JsonFileDefaults, DISABLED_writerChild)
-{
-    const QString path = qEnvironmentVariable("BRIMVALE_WRITER_PATH");
-    ASSERT_FALSE(path.isEmpty());
-    JsonFileDefaults d(path);
+// The child of the test below: writes growing values forever, one line per write.
+const TestSupport::ChildEntry endlessWriter("json-defaults-writer", [](const QStringList& arguments) {
+    if (arguments.size() != 1)
+        return 2;
+    JsonFileDefaults d(arguments.first());
     for (int i = 0;; ++i) {
         d.setString(QStringLiteral("payload"), QString(20000 + i, QLatin1Char('x')));
         d.setInteger(QStringLiteral("counter"), i);
         fprintf(stdout, "@wrote %d@\n", i);
         fflush(stdout);
     }
-}
+});
 
 TEST(JsonFileDefaults, killedWriterNeverLeavesATruncatedFile)
 {
@@ -233,12 +241,8 @@ TEST(JsonFileDefaults, killedWriterNeverLeavesATruncatedFile)
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BRIMVALE_WRITER_PATH"), path);
-        child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=JsonFileDefaults.DISABLED_writerChild")});
+                    TestSupport::childArguments(QStringLiteral("json-defaults-writer"), {path}));
         ASSERT_TRUE(child.waitForStarted());
         int lines = 0;
         while (lines < 3 + round * 7 && child.waitForReadyRead(10000))

@@ -2,6 +2,8 @@
 
 #include <HubCore/Platform/InMemoryDefaults.h>
 
+#include <TestSupport/ExpectedMessages.h>
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,8 @@ TEST(StatusBoardSettings, keepsAnUnreadableValueAsideBeforeWritingOverIt)
 {
     HubCore::InMemoryDefaults defaults;
     defaults.setString("statusBoard.acceptsStatuses", QStringLiteral("sure"));
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of statusBoard.acceptsStatuses ")));
     StatusBoardSettings settings(defaults);
     EXPECT_FALSE(defaults.contains("statusBoard.acceptsStatuses.unreadable")) << "reading never writes";
     settings.setAcceptsStatuses(true);

@@ -202,9 +202,11 @@ inline QImage render(QWidget& widget, const QColor& ground = QColor(0x8a, 0x94, 
     return image;
 }
 
-// Kept for review beside the build, never committed.
+// Kept for review beside the build, never committed; only when asked (BRIMVALE_TEST_PICTURES=1).
 inline void saveScreenshot(QWidget& widget, const QString& name)
 {
+    if (qEnvironmentVariable("BRIMVALE_TEST_PICTURES") != QLatin1String("1"))
+        return;
     const QString folder = QStringLiteral(BRIMVALE_BINARY_DIR "/test-output/island");
     QDir().mkpath(folder);
     render(widget).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

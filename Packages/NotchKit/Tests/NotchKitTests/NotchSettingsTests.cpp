@@ -5,6 +5,8 @@
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Platform/JsonFileDefaults.h>
 
+#include <TestSupport/ExpectedMessages.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -293,6 +295,9 @@ TEST(NotchSettings, keepsAnUnreadableValueAsideBeforeOverwritingIt)
     const QByteArray broken("{\"leading\":[");
     defaults.setData(QStringLiteral("notch.stripLayout"), broken);
     defaults.setString(QStringLiteral("notch.hoverDelay"), QStringLiteral("Slow"));
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of notch.stripLayout ")))
+        .expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of notch.hoverDelay ")));
     NotchSettings settings(&defaults);
     EXPECT_FALSE(settings.stripLayout().has_value());
     EXPECT_EQ(defaults.dataValue(QStringLiteral("notch.stripLayout")), broken) << "kept until next assigned";
