@@ -1,10 +1,11 @@
 #include <HubCore/Presence/LogindPresenceSource.h>
 
+#include <HubCore/Platform/DBus/DBusPropertyWatch.h>
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusVariant>
 
 namespace HubCore {
 
@@ -13,8 +14,6 @@ const QString service = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString lockedHint = QStringLiteral("LockedHint");
 } // namespace
 
 LogindPresenceSource::LogindPresenceSource(QDBusConnection bus, QObject* parent)
@@ -46,21 +45,10 @@ void LogindPresenceSource::watchSession(const QString& sessionPath)
 {
     m_bus.connect(service, sessionPath, sessionInterface, QStringLiteral("Lock"), this, SLOT(onLock()));
     m_bus.connect(service, sessionPath, sessionInterface, QStringLiteral("Unlock"), this, SLOT(onUnlock()));
-    m_bus.connect(service, sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                  SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
-
-    QDBusMessage call = QDBusMessage::createMethodCall(service, sessionPath, propertiesInterface, QStringLiteral("Get"));
-    call << sessionInterface << lockedHint;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *finished;
-        if (!reply.isValid() || m_heardLockNews)
-            return;
-        const QVariant value = reply.value().variant();
-        if (value.typeId() == QMetaType::Bool)
-            reportLocked(value.toBool());
-    });
+    m_lockedHint = new DBusPropertyWatch(m_bus, service, sessionPath, sessionInterface, QStringLiteral("LockedHint"),
+                                         QMetaType::fromType<bool>(), this);
+    connect(m_lockedHint, &DBusPropertyWatch::valueChanged, this, [this](const QVariant& value) { reportLocked(value.toBool()); });
+    m_lockedHint->start();
 }
 
 void LogindPresenceSource::onPrepareForSleep(bool starting)
@@ -69,28 +57,17 @@ void LogindPresenceSource::onPrepareForSleep(bool starting)
         m_report(PresenceFlag::systemAsleep, starting);
 }
 
+// Once the session said something about its lock, the hint's reading is older news.
 void LogindPresenceSource::onLock()
 {
-    m_heardLockNews = true;
+    m_lockedHint->discardPendingRead();
     reportLocked(true);
 }
 
 void LogindPresenceSource::onUnlock()
 {
-    m_heardLockNews = true;
+    m_lockedHint->discardPendingRead();
     reportLocked(false);
-}
-
-void LogindPresenceSource::onSessionPropertiesChanged(const QString& interfaceName, const QVariantMap& changedProperties,
-                                                      const QStringList&)
-{
-    if (interfaceName != sessionInterface)
-        return;
-    const auto found = changedProperties.constFind(lockedHint);
-    if (found == changedProperties.constEnd() || found->typeId() != QMetaType::Bool)
-        return;
-    m_heardLockNews = true;
-    reportLocked(found->toBool());
 }
 
 void LogindPresenceSource::reportLocked(bool locked)

@@ -5,9 +5,10 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 namespace HubCore {
+
+class DBusPropertyWatch;
 
 // systemd-logind on the system bus: the session's lock and unlock requests and its LockedHint
 // (read once at start, then followed) give `locked`; PrepareForSleep gives `systemAsleep`.
@@ -21,8 +22,6 @@ private Q_SLOTS:
     void onPrepareForSleep(bool starting);
     void onLock();
     void onUnlock();
-    void onSessionPropertiesChanged(const QString& interfaceName, const QVariantMap& changedProperties,
-                                    const QStringList& invalidatedProperties);
 
 private:
     void watchSession(const QString& sessionPath);
@@ -30,8 +29,7 @@ private:
 
     QDBusConnection m_bus;
     Report m_report;
-    // Once the session said something about its lock, the first reading is older news.
-    bool m_heardLockNews = false;
+    DBusPropertyWatch* m_lockedHint = nullptr;
 };
 
 } // namespace HubCore

@@ -4,12 +4,10 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QString>
-#include <QVariantMap>
-
-class QDBusServiceWatcher;
 
 namespace HubCore {
+
+class DBusPropertyWatch;
 
 // power-profiles-daemon on the system bus: the "power-saver" profile is Low Power Mode. Without
 // the daemon (or once it leaves) the system does not save power.
@@ -19,17 +17,12 @@ public:
     explicit PowerProfilesPresenceSource(QDBusConnection bus, QObject* parent = nullptr);
     void start(Report report) override;
 
-private Q_SLOTS:
-    void onPropertiesChanged(const QString& interfaceName, const QVariantMap& changedProperties,
-                             const QStringList& invalidatedProperties);
-
 private:
-    void readProfile();
-    void reportProfile(const QVariant& profile);
+    void reportLowPower(bool lowPower);
 
     QDBusConnection m_bus;
     Report m_report;
-    QDBusServiceWatcher* m_watcher = nullptr;
+    DBusPropertyWatch* m_activeProfile = nullptr;
 };
 
 } // namespace HubCore
