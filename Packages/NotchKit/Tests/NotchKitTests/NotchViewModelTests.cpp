@@ -79,7 +79,7 @@ struct IslandFixture {
         fullscreen = std::make_unique<FullscreenMonitor>(std::move(source), scheduler);
         model = std::make_unique<NotchViewModel>(geometry, screenID, *registry, center, *settings, *fullscreen,
                                                  NotchViewModel::Environment{&scheduler, [this] { return buttonHeld; }});
-        model->onLayoutChange = [this] { ++layoutChanges; };
+        QObject::connect(model.get(), &NotchViewModel::layoutChanged, [this] { ++layoutChanges; });
         model->startObserving();
     }
 
@@ -347,12 +347,13 @@ TEST(NotchViewModel, opensSettingsOnTheOpenPagesModuleThenCloses)
 {
     IslandFixture f;
     std::vector<std::optional<QString>> opened;
-    f.model->onOpenSettings = [&](const std::optional<QString>& id) { opened.push_back(id); };
+    QObject::connect(f.model.get(), &NotchViewModel::settingsRequested,
+                     [&](const std::optional<QString>& id) { opened.push_back(id); });
 
     f.model->open(calendar);
-    f.model->settingsRequested();
+    f.model->requestSettings();
     EXPECT_EQ(f.kind(), NotchState::Kind::compact);
-    f.model->settingsRequested();
+    f.model->requestSettings();
     EXPECT_EQ(opened, (std::vector<std::optional<QString>>{calendar, std::nullopt}));
 }
 

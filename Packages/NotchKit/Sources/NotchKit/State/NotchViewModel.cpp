@@ -168,8 +168,7 @@ void NotchViewModel::send(const NotchStateMachine::Event& event)
         m_state = now;
         m_isVisible = visible;
         Q_EMIT stateChanged(transitionAnimation(old, now));
-        if (onLayoutChange)
-            onLayoutChange();
+        Q_EMIT layoutChanged();
     }
     for (const Effect& effect : effects)
         run(effect);
@@ -179,12 +178,10 @@ void NotchViewModel::open(const std::optional<QString>& tab) { send(Event::openR
 
 void NotchViewModel::toggleExpanded() { send(Event::toggleRequested()); }
 
-void NotchViewModel::settingsRequested()
+void NotchViewModel::requestSettings()
 {
-    if (onOpenSettings) {
-        const HubCore::HubModule* module = m_registry.module(m_state.isExpanded() ? m_state.tab() : QString());
-        onOpenSettings(module ? std::optional<QString>(module->id()) : std::nullopt);
-    }
+    const HubCore::HubModule* module = m_registry.module(m_state.isExpanded() ? m_state.tab() : QString());
+    Q_EMIT settingsRequested(module ? std::optional<QString>(module->id()) : std::nullopt);
     send(Event::dismissRequested());
 }
 
@@ -194,8 +191,7 @@ void NotchViewModel::updateGeometry(const NotchGeometry& geometry)
         return;
     m_geometry = geometry;
     Q_EMIT geometryChanged();
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::setCompactSideWidth(double width)
@@ -204,8 +200,7 @@ void NotchViewModel::setCompactSideWidth(double width)
         return;
     m_compactSideWidth = width;
     Q_EMIT measurementsChanged(measurementAnimation());
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::setPeekSideWidth(double width)
@@ -214,8 +209,7 @@ void NotchViewModel::setPeekSideWidth(double width)
         return;
     m_peekSideWidth = width;
     Q_EMIT measurementsChanged(measurementAnimation());
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::setExpandedContentHeight(double height, const QString& tab)
@@ -224,8 +218,7 @@ void NotchViewModel::setExpandedContentHeight(double height, const QString& tab)
         return;
     m_expandedContentHeights.insert(tab, height);
     Q_EMIT measurementsChanged(measurementAnimation());
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::startObserving()

@@ -95,8 +95,8 @@ public:
     void send(const NotchStateMachine::Event& event);
     void open(const std::optional<QString>& tab);
     void toggleExpanded();
-    // Opens the settings (on the open page's module) and closes the island.
-    void settingsRequested();
+    // Asks for the settings (on the open page's module) through settingsRequested and closes the island.
+    void requestSettings();
     void updateGeometry(const NotchGeometry& geometry);
 
     // Measurements of the views; changes within half a point are layout noise and ignored.
@@ -113,11 +113,6 @@ public:
     bool hasHoverOpenTimer() const { return m_hoverOpenTask.isPending(); }
     bool hasHoverCloseTimer() const { return m_hoverCloseTask.isPending(); }
 
-    // Called after anything that can move or resize the island.
-    std::function<void()> onLayoutChange;
-    // Opens the application's settings, on a module's page when given one.
-    std::function<void(const std::optional<QString>& moduleID)> onOpenSettings;
-
     // The curve of a change of state; public so the views and their tests agree on it.
     HubDesign::HubAnimation transitionAnimation(const NotchState& from, const NotchState& to) const;
     HubDesign::HubAnimation measurementAnimation() const;
@@ -131,6 +126,10 @@ Q_SIGNALS:
     void reducesMotionChanged();
     // The enabled modules or their indicators changed: tabs, indicators, strip ids, drop receiver.
     void modulesChanged();
+    // After anything that can move or resize the island.
+    void layoutChanged();
+    // The application's settings should open, on a module's page when given one.
+    void settingsRequested(std::optional<QString> moduleID);
 
 private:
     NotchStateMachine::Context makeContext();

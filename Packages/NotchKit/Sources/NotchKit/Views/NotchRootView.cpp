@@ -6,7 +6,6 @@
 #include <NotchKit/Views/CompactView.h>
 #include <NotchKit/Views/ExpandedView.h>
 #include <NotchKit/Views/FileDropTarget.h>
-#include <NotchKit/Views/IslandSettingsButton.h>
 #include <NotchKit/Views/PeekView.h>
 #include <NotchKit/Views/ViewTransition.h>
 #include <NotchKit/Window/DesktopAppearance.h>
@@ -148,9 +147,6 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* schedule
     auto* host = new IslandHost(this, model);
     m_host = host;
     m_dropTarget = new FileDropTarget(model, host, [host](const QPointF& position) { return host->contains(position); });
-    // Behind everything and sizeless; it lends the settings action whenever the island shows.
-    auto* lender = new SettingsActionLender(this);
-    lender->lower();
 
     connect(m_driver, &HubDesign::AnimationDriver::progressed, this, [this](double progress) {
         m_look.size = QSizeF(std::max(0.0, lerp(m_from.size.width(), m_to.size.width(), progress)),
