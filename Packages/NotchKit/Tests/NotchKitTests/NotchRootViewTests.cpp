@@ -238,6 +238,7 @@ TEST(NotchRootView, aNewPeekComesInAfterTheOldOneHasGone)
         island.settings->setDebugReducesMotion(row.reducesMotion);
         island.settle();
         EXPECT_EQ(island.model->reducesMotion(), row.reducesMotion) << "pushed into the model at once";
+        EXPECT_EQ(island.root->environment()->reducesMotion(), row.reducesMotion);
         const NotchActivity first = peek(Style::standard);
         island.post(first);
         finishAnimations(*island.root);

@@ -56,6 +56,7 @@ NotchViewModel::NotchViewModel(const NotchGeometry& geometry, DisplayID displayI
     , m_status(std::make_unique<IslandStatus>(std::make_unique<LinuxSystemStatusReader>()))
     , m_environment(std::move(environment))
 {
+    m_publishedReducesMotion = reducesMotion();
     if (!m_environment.scheduler)
         m_environment.scheduler = &HubCore::QtScheduler::shared();
     if (!m_environment.isMouseButtonPressed)
@@ -71,17 +72,26 @@ NotchViewModel::NotchViewModel(const NotchGeometry& geometry, DisplayID displayI
         connect(module, &HubCore::HubModule::compactIndicatorChanged, this, modulesChangedHere);
     connect(&m_activityCenter, &ActivityCenter::currentChanged, this, &NotchViewModel::scheduleContextUpdate);
     connect(&m_settings, &NotchSettings::changed, this, &NotchViewModel::scheduleContextUpdate);
+    connect(&m_settings, &NotchSettings::changed, this, &NotchViewModel::publishReducesMotion);
     connect(&m_fullscreen, &FullscreenMonitor::fullscreenDisplayIDsChanged, this,
             &NotchViewModel::scheduleContextUpdate);
 }
 
 NotchViewModel::~NotchViewModel() = default;
 
-void NotchViewModel::setReducesMotion(bool on)
+bool NotchViewModel::reducesMotion() const { return m_systemReducesMotion || m_settings.debugReducesMotion(); }
+
+void NotchViewModel::setSystemReducesMotion(bool on)
 {
-    if (m_reducesMotion == on)
+    m_systemReducesMotion = on;
+    publishReducesMotion();
+}
+
+void NotchViewModel::publishReducesMotion()
+{
+    if (reducesMotion() == m_publishedReducesMotion)
         return;
-    m_reducesMotion = on;
+    m_publishedReducesMotion = reducesMotion();
     Q_EMIT reducesMotionChanged();
 }
 
@@ -239,7 +249,7 @@ void NotchViewModel::stopObserving()
 
 HubDesign::HubAnimation NotchViewModel::transitionAnimation(const NotchState& from, const NotchState& to) const
 {
-    if (reducesAnyMotion())
+    if (reducesMotion())
         return HubDesign::HubMotion::reduced;
     if (to.rank() > from.rank())
         return expand(m_settings.motionStyle());
@@ -250,10 +260,8 @@ HubDesign::HubAnimation NotchViewModel::transitionAnimation(const NotchState& fr
 
 HubDesign::HubAnimation NotchViewModel::measurementAnimation() const
 {
-    return reducesAnyMotion() ? HubDesign::HubMotion::reduced : HubDesign::HubMotion::resize;
+    return reducesMotion() ? HubDesign::HubMotion::reduced : HubDesign::HubMotion::resize;
 }
-
-bool NotchViewModel::reducesAnyMotion() const { return m_reducesMotion || m_settings.debugReducesMotion(); }
 
 NotchStateMachine::Context NotchViewModel::makeContext()
 {

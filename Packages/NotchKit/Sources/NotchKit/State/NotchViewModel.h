@@ -67,9 +67,11 @@ public:
     bool isVisible() const { return m_isVisible; }
     const NotchGeometry& geometry() const { return m_geometry; }
     DisplayID displayID() const { return m_displayID; }
-    bool reducesMotion() const { return m_reducesMotion; }
-    // The root view keeps this equal to the reduced-motion setting.
-    void setReducesMotion(bool on);
+    // The desktop's reduced-motion setting or else the island's debug switch; every island view
+    // animates by this.
+    bool reducesMotion() const;
+    // The root view keeps this equal to the desktop's setting.
+    void setSystemReducesMotion(bool on);
 
     HubCore::ModuleRegistry& registry() const { return m_registry; }
     ActivityCenter& activityCenter() const { return m_activityCenter; }
@@ -123,6 +125,7 @@ Q_SIGNALS:
     void geometryChanged();
     // A measurement was accepted; the island animates to its new size with `animation`.
     void measurementsChanged(const HubDesign::HubAnimation& animation);
+    // reducesMotion() changed, by the desktop's setting or the debug switch.
     void reducesMotionChanged();
     // The enabled modules or their indicators changed: tabs, indicators, strip ids, drop receiver.
     void modulesChanged();
@@ -139,12 +142,14 @@ private:
     void run(const NotchStateMachine::Effect& effect);
     void startHoverOpenTimer();
     void hoverOpenDelayElapsed();
-    bool reducesAnyMotion() const;
+    void publishReducesMotion();
 
     NotchState m_state = NotchState::idle();
     bool m_isVisible = true;
     NotchGeometry m_geometry;
-    bool m_reducesMotion = false;
+    bool m_systemReducesMotion = false;
+    // The value last announced by reducesMotionChanged.
+    bool m_publishedReducesMotion = false;
     double m_peekSideWidth = 0;
     double m_compactSideWidth = 0;
     QHash<QString, double> m_expandedContentHeights;

@@ -109,6 +109,8 @@ private:
     Session* session(DisplayID displayID) const;
     Session* activeSession() const;
 
+    // Torn down in reverse: the sessions go before the monitor and event sources their models
+    // read, and the environment (scheduler, pointer, appearance) goes last.
     HubCore::ModuleRegistry& m_registry;
     ActivityCenter& m_activityCenter;
     NotchSettings& m_settings;
