@@ -48,6 +48,8 @@ private:
     void finishTermination();
     void watchQuitSignals();
 
+    // Torn down in reverse: the status receiver stops before the islands go, and the bus
+    // outlives both.
     HubCore::ModuleRegistry& m_registry;
     QDBusConnection m_bus;
     std::unique_ptr<NotchKit::NotchWindowController> m_windowController;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using HubCore::CommandOutcome;
-using HubDesign::HubStatus;
+using HubCore::HubStatus;
 
 TEST(CommandOutcome, equalOnlyWhenAllFourFieldsAre)
 {

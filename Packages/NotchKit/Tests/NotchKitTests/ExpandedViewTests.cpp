@@ -193,7 +193,8 @@ TEST(ExpandedTopStrip, itsSettingsButtonHandsTheOpenTabToTheSettingsAndClosesThe
 {
     PagesIsland island;
     std::optional<QString> opened;
-    island.model->onOpenSettings = [&](const std::optional<QString>& moduleID) { opened = moduleID.value_or(QString()); };
+    QObject::connect(island.model.get(), &NotchViewModel::settingsRequested,
+                     [&](const std::optional<QString>& moduleID) { opened = moduleID.value_or(QString()); });
     auto view = openView(island, devices);
     IslandSettingsButton* button = view->topStrip()->settingsButton();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());

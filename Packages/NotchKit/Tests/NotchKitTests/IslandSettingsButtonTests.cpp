@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace NotchKit;
+using namespace IslandViews;
 namespace HubColor = HubDesign::HubColor;
 
 namespace {
@@ -28,26 +29,16 @@ void hover(QWidget& widget, bool inside)
     }
 }
 
-struct OpenSettingsGuard {
-    explicit OpenSettingsGuard(OpenSettingsAction::Action action)
-    {
-        OpenSettingsAction::set(std::move(action));
-        IslandSettingsOpener::resetForTesting();
-    }
-    ~OpenSettingsGuard()
-    {
-        OpenSettingsAction::set(nullptr);
-        IslandSettingsOpener::resetForTesting();
-    }
-};
-
 } // namespace
 
-TEST(IslandSettingsButton, aClickPreparesThenOpensTheSettings)
+TEST(IslandSettingsButton, aClickAsksTheModelForTheSettings)
 {
+    Island island(modules({{"calendar", nullptr}}), {QStringLiteral("calendar")});
+    island.open(QStringLiteral("calendar"));
     QStringList journal;
-    OpenSettingsGuard guard([&] { journal.append(QStringLiteral("open")); });
-    IslandSettingsButton button([&] { journal.append(QStringLiteral("prepare")); });
+    QObject::connect(island.model.get(), &NotchViewModel::settingsRequested,
+                     [&](const std::optional<QString>& moduleID) { journal.append(moduleID.value_or(QString())); });
+    IslandSettingsButton button(*island.model);
     button.resize(button.sizeHint());
     button.show();
     EXPECT_EQ(button.size(), QSize(24, 24));
@@ -55,7 +46,8 @@ TEST(IslandSettingsButton, aClickPreparesThenOpensTheSettings)
     EXPECT_EQ(button.toolTip(), QStringLiteral("Settings"));
 
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(12, 12));
-    EXPECT_EQ(journal, (QStringList{QStringLiteral("prepare"), QStringLiteral("open")}));
+    EXPECT_EQ(journal, (QStringList{QStringLiteral("calendar")}));
+    EXPECT_FALSE(island.model->state().isExpanded());
 
     // The square's corners lie outside the circle.
     journal.clear();
@@ -73,12 +65,13 @@ TEST(IslandSettingsButton, hoverLightsUpAndTurnsUnlessMotionIsReduced)
     } rows[] = {{false, false, 90}, {true, false, 0}, {false, true, 90}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "reduced " << row.reducesMotion << ", contrast " << row.increasedContrast);
+        Island fixture({}, {});
         QWidget island;
         HubDesign::IslandEnvironment environment;
         environment.setReducesMotion(row.reducesMotion);
         environment.setIncreasesContrast(row.increasedContrast);
         HubDesign::IslandEnvironment::install(&island, &environment);
-        auto* button = new IslandSettingsButton({}, &island);
+        auto* button = new IslandSettingsButton(*fixture.model, &island);
         island.show();
 
         EXPECT_EQ(button->foreground(), HubColor::Notch::textSecondary(row.increasedContrast));
@@ -91,34 +84,14 @@ TEST(IslandSettingsButton, hoverLightsUpAndTurnsUnlessMotionIsReduced)
         button->hoverAnimation()->setCurrentTime(100);
         EXPECT_GT(button->foreground().redF(), HubColor::Notch::textSecondary(row.increasedContrast).redF());
         EXPECT_LT(button->foreground().redF(), 1.0f);
-        IslandViews::finishAnimations(*button);
+        finishAnimations(*button);
         EXPECT_EQ(button->foreground(), HubColor::Notch::textPrimary());
         EXPECT_EQ(button->background(), HubColor::Notch::surfaceElevated());
         EXPECT_DOUBLE_EQ(button->rotation(), row.hoveredRotation);
 
         hover(*button, false);
-        IslandViews::finishAnimations(*button);
+        finishAnimations(*button);
         EXPECT_EQ(button->foreground(), HubColor::Notch::textSecondary(row.increasedContrast));
         EXPECT_EQ(button->rotation(), 0);
     }
-}
-
-TEST(IslandSettingsOpener, opensNothingUntilAnIslandHasShownThenKeepsItsAction)
-{
-    int opened = 0;
-    OpenSettingsGuard guard([&] { ++opened; });
-    EXPECT_FALSE(IslandSettingsOpener::open());
-    EXPECT_EQ(opened, 0);
-
-    auto island = std::make_unique<QWidget>();
-    auto* lender = new SettingsActionLender(island.get());
-    EXPECT_EQ(lender->size(), QSize(0, 0));
-    EXPECT_FALSE(IslandSettingsOpener::open()) << "made but not yet on screen";
-    island->show();
-    EXPECT_TRUE(IslandSettingsOpener::open());
-    EXPECT_EQ(opened, 1);
-
-    island.reset();
-    EXPECT_TRUE(IslandSettingsOpener::open()) << "the slot is never emptied";
-    EXPECT_EQ(opened, 2);
 }

@@ -9,7 +9,7 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
-#include <HubCore/Views/ModulePlaceholderView.h>
+#include <HubDesign/Components/ModulePlaceholderView.h>
 
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubIsland.h>
@@ -81,7 +81,7 @@ public:
     {
         ++pagesMade;
         if (!m_pageHeight)
-            return new HubCore::ModulePlaceholderView(systemImage(), parent);
+            return new HubDesign::ModulePlaceholderView(systemImage(), parent);
         auto* page = new QWidget(parent);
         page->setFixedHeight(*m_pageHeight);
         return page;

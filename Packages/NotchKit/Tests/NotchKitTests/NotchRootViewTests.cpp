@@ -3,7 +3,6 @@
 
 #include <NotchKit/Views/CompactView.h>
 #include <NotchKit/Views/ExpandedView.h>
-#include <NotchKit/Views/IslandSettingsButton.h>
 #include <NotchKit/Views/NotchRootView.h>
 #include <NotchKit/Views/PeekView.h>
 #include <NotchKit/Views/ViewTransition.h>
@@ -239,6 +238,7 @@ TEST(NotchRootView, aNewPeekComesInAfterTheOldOneHasGone)
         island.settings->setDebugReducesMotion(row.reducesMotion);
         island.settle();
         EXPECT_EQ(island.model->reducesMotion(), row.reducesMotion) << "pushed into the model at once";
+        EXPECT_EQ(island.root->environment()->reducesMotion(), row.reducesMotion);
         const NotchActivity first = peek(Style::standard);
         island.post(first);
         finishAnimations(*island.root);
@@ -297,20 +297,6 @@ TEST(NotchRootView, pushesTheSystemsReducedMotionIntoTheIsland)
     EXPECT_TRUE(island.root->environment()->reducesMotion());
     island.root->setSystemReducesMotion(false);
     EXPECT_FALSE(island.model->reducesMotion());
-}
-
-TEST(NotchRootView, lendsTheSettingsActionWhenItComesOnScreen)
-{
-    int opened = 0;
-    OpenSettingsAction::set([&] { ++opened; });
-    IslandSettingsOpener::resetForTesting();
-    {
-        RootIsland island({}, {});
-        EXPECT_TRUE(IslandSettingsOpener::open());
-    }
-    EXPECT_EQ(opened, 1);
-    OpenSettingsAction::set(nullptr);
-    IslandSettingsOpener::resetForTesting();
 }
 
 namespace {

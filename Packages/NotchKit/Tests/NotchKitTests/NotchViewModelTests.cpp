@@ -79,7 +79,7 @@ struct IslandFixture {
         fullscreen = std::make_unique<FullscreenMonitor>(std::move(source), scheduler);
         model = std::make_unique<NotchViewModel>(geometry, screenID, *registry, center, *settings, *fullscreen,
                                                  NotchViewModel::Environment{&scheduler, [this] { return buttonHeld; }});
-        model->onLayoutChange = [this] { ++layoutChanges; };
+        QObject::connect(model.get(), &NotchViewModel::layoutChanged, [this] { ++layoutChanges; });
         model->startObserving();
     }
 
@@ -249,7 +249,7 @@ TEST(NotchViewModel, animatesEachChangeWithItsCurve)
         IslandFixture f;
         f.settings->setMotionStyle(row.style);
         f.settings->setDebugReducesMotion(row.debugReduced);
-        f.model->setReducesMotion(row.reduced);
+        f.model->setSystemReducesMotion(row.reduced);
         EXPECT_EQ(f.model->transitionAnimation(row.from, row.to), row.expected);
     }
 
@@ -259,6 +259,23 @@ TEST(NotchViewModel, animatesEachChangeWithItsCurve)
     f.openByHover();
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).value<HubDesign::HubAnimation>(), HubMotion::expandCalm);
+}
+
+TEST(NotchViewModel, reducesMotionForTheDesktopOrTheDebugSwitchAndSaysWhenThatChanges)
+{
+    IslandFixture f;
+    QSignalSpy spy(f.model.get(), &NotchViewModel::reducesMotionChanged);
+    EXPECT_FALSE(f.model->reducesMotion());
+    f.settings->setDebugReducesMotion(true);
+    EXPECT_TRUE(f.model->reducesMotion());
+    EXPECT_EQ(spy.count(), 1);
+    f.model->setSystemReducesMotion(true);
+    EXPECT_EQ(spy.count(), 1) << "already reduced";
+    f.settings->setDebugReducesMotion(false);
+    EXPECT_TRUE(f.model->reducesMotion()) << "the desktop still asks";
+    f.model->setSystemReducesMotion(false);
+    EXPECT_FALSE(f.model->reducesMotion());
+    EXPECT_EQ(spy.count(), 2);
 }
 
 TEST(NotchViewModel, keepsOnlyMeasurementsBeyondHalfAPoint)
@@ -289,7 +306,7 @@ TEST(NotchViewModel, keepsOnlyMeasurementsBeyondHalfAPoint)
     f.model->open(calendar);
     EXPECT_NE(f.model->metrics().size.height(), placeholderHeight);
 
-    f.model->setReducesMotion(true);
+    f.model->setSystemReducesMotion(true);
     f.model->setCompactSideWidth(40);
     EXPECT_EQ(spy.last().at(0).value<HubDesign::HubAnimation>(), HubMotion::reduced);
 }
@@ -347,12 +364,13 @@ TEST(NotchViewModel, opensSettingsOnTheOpenPagesModuleThenCloses)
 {
     IslandFixture f;
     std::vector<std::optional<QString>> opened;
-    f.model->onOpenSettings = [&](const std::optional<QString>& id) { opened.push_back(id); };
+    QObject::connect(f.model.get(), &NotchViewModel::settingsRequested,
+                     [&](const std::optional<QString>& id) { opened.push_back(id); });
 
     f.model->open(calendar);
-    f.model->settingsRequested();
+    f.model->requestSettings();
     EXPECT_EQ(f.kind(), NotchState::Kind::compact);
-    f.model->settingsRequested();
+    f.model->requestSettings();
     EXPECT_EQ(opened, (std::vector<std::optional<QString>>{calendar, std::nullopt}));
 }
 

@@ -5,6 +5,10 @@
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/SystemEvents/SystemEvents.h>
+#include <NotchKit/Views/ExpandedTopStrip.h>
+#include <NotchKit/Views/ExpandedView.h>
+#include <NotchKit/Views/IslandSettingsButton.h>
+#include <NotchKit/Views/NotchRootView.h>
 #include <NotchKit/Window/FullscreenMonitor.h>
 #include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/NotchWindowController.h>
@@ -22,6 +26,8 @@
 #include <TestSupport/ManualScheduler.h>
 
 #include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +81,18 @@ struct ControllerFixture {
         NotchViewModel* found = controller->viewModel(id);
         EXPECT_NE(found, nullptr) << "no island on " << id;
         return *found;
+    }
+    // Clicks the gear of the island on `id`, which must be open.
+    void clickSettingsButton(DisplayID id) const
+    {
+        auto* root = qobject_cast<NotchRootView*>(controller->panel(id)->contentView());
+        ASSERT_NE(root, nullptr);
+        auto* expanded = qobject_cast<ExpandedView*>(root->content());
+        ASSERT_NE(expanded, nullptr) << "the island on " << id << " is not open";
+        QCoreApplication::sendPostedEvents();
+        IslandSettingsButton* button = expanded->topStrip()->settingsButton();
+        ASSERT_FALSE(button->rect().isEmpty());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
     // Two screens, the built-in one with a camera housing.
     void plugBuiltInAndExternal()
@@ -302,24 +320,36 @@ TEST(NotchWindowController, opensAndTogglesTheIslandUnderThePointerElseTheFirst)
     EXPECT_EQ(f.model(builtIn).state(), NotchState::expanded(calendar));
 }
 
-TEST(NotchWindowController, handsTheOpenSettingsCallbackToEveryIsland)
+TEST(NotchWindowController, forwardsTheSettingsRequestsAndLayoutChangesOfEveryIsland)
 {
     ControllerFixture f;
     f.settings->setDisplayMode(NotchDisplayMode::allScreens);
     f.plugBuiltInAndExternal();
-    std::vector<QString> opened;
-    f.controller->setOnOpenSettings([&](const std::optional<QString>&) { opened.push_back(QStringLiteral("first")); });
+    std::vector<std::optional<QString>> requested;
+    QObject::connect(f.controller.get(), &NotchWindowController::settingsRequested,
+                     [&](const std::optional<QString>& moduleID) { requested.push_back(moduleID); });
+    QSignalSpy layoutChanges(f.controller.get(), &NotchWindowController::layoutChanged);
     f.controller->start();
-    f.controller->setOnOpenSettings(
-        [&](const std::optional<QString>& id) { opened.push_back(id.value_or(QStringLiteral("none"))); });
 
+    // The gear in the open island's top strip, on a module's page and with no module on.
     f.model(builtIn).open(calendar);
-    f.model(builtIn).settingsRequested();
+    EXPECT_GT(layoutChanges.count(), 0);
+    f.clickSettingsButton(builtIn);
+    f.registry->setEnabled(false, calendar);
+    f.registry->setEnabled(false, shelf);
+    f.scheduler.runDue();
+    f.model(external).open(std::nullopt);
+    ASSERT_TRUE(f.model(external).state().isExpanded());
+    f.clickSettingsButton(external);
+    EXPECT_EQ(requested, (std::vector<std::optional<QString>>{calendar, std::nullopt}));
+    EXPECT_FALSE(f.model(builtIn).state().isExpanded());
+
+    // An island made later is wired as well.
     f.screens->plug(third, farFrame);
     f.screens->change();
-    ASSERT_TRUE(f.model(third).onOpenSettings);
-    f.model(third).onOpenSettings(std::nullopt);
-    EXPECT_EQ(opened, (std::vector<QString>{calendar, QStringLiteral("none")}));
+    f.model(third).requestSettings();
+    ASSERT_EQ(requested.size(), 3u);
+    EXPECT_EQ(requested.back(), std::nullopt);
 }
 
 TEST(NotchWindowController, wiresTheCentersFiltersToTheLiveSettings)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <HubDesign/Tokens/HubStatus.h>
+#include <HubCore/Module/HubStatus.h>
 
 #include <QString>
 
@@ -14,10 +14,10 @@ struct CommandOutcome {
     QString sentence;
     QString title;
     QString detail;
-    std::optional<HubDesign::HubStatus> status;
+    std::optional<HubStatus> status;
 
     CommandOutcome(QString sentenceText, QString titleText, QString detailText,
-                   std::optional<HubDesign::HubStatus> severity = std::nullopt)
+                   std::optional<HubStatus> severity = std::nullopt)
         : sentence(std::move(sentenceText)), title(std::move(titleText)), detail(std::move(detailText)),
           status(severity)
     {

@@ -239,8 +239,6 @@ AppVolumeRow::AppVolumeRow(const QIcon& icon, const QString& name, double level,
     , m_maximum(sanitisedMaximum(maximum))
     , m_mutedLabel(mutedLabel)
     , m_icon(new IconView(icon, this))
-    , m_nameLabel(oneLineLabel(HubFont::cardBody(), this))
-    , m_noteLabel(oneLineLabel(HubFont::caption(), this))
     , m_speakerTransition(new AnimationDriver(this))
     , m_mute(new MuteButton(m_speakerTransition, this))
     , m_slider(new NotchSlider(m_level, 0, m_maximum, 1.0, isMuted, this))
@@ -252,8 +250,8 @@ AppVolumeRow::AppVolumeRow(const QIcon& icon, const QString& name, double level,
     auto* nameLayout = new QVBoxLayout(names);
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->setSpacing(whole(HubSpacing::s2));
-    m_nameLabel->setParent(names);
-    m_noteLabel->setParent(names);
+    m_nameLabel = oneLineLabel(HubFont::cardBody(), names);
+    m_noteLabel = oneLineLabel(HubFont::caption(), names);
     nameLayout->addWidget(m_nameLabel);
     nameLayout->addWidget(m_noteLabel);
     m_nameLabel->setText(QFontMetricsF(m_nameLabel->font()).elidedText(name, Qt::ElideRight, HubSize::volumeNameWidth));

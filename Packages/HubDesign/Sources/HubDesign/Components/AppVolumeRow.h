@@ -69,8 +69,8 @@ private:
     double m_maximum;
     QString m_mutedLabel;
     QWidget* m_icon;
-    QLabel* m_nameLabel;
-    QLabel* m_noteLabel;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_noteLabel = nullptr;
     AnimationDriver* m_speakerTransition;
     QWidget* m_mute;
     NotchSlider* m_slider;

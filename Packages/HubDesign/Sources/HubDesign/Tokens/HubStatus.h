@@ -1,23 +1,13 @@
 #pragma once
 
-#include <QColor>
-#include <QString>
-#include <QtGlobal>
+#include <HubCore/Module/HubStatus.h>
 
-#include <array>
-#include <optional>
+#include <QColor>
 
 namespace HubDesign {
 
-// Declared from best to worst, so the worst of several statuses is their std::max.
-enum class HubStatus { ok, warning, critical };
-
-inline constexpr std::array<HubStatus, 3> allHubStatuses{HubStatus::ok, HubStatus::warning, HubStatus::critical};
-
-// Raw names "ok", "warning", "critical".
-QString toString(HubStatus status);
-// Exact and case-sensitive; any other text gives none.
-std::optional<HubStatus> hubStatusFromString(const QString& raw);
+// The status itself is the core's; the design gives it its colours.
+using HubCore::HubStatus;
 
 // Fill of dots, bars and badges.
 QColor color(HubStatus status);
@@ -25,10 +15,5 @@ QColor color(HubStatus status);
 QColor textColor(HubStatus status);
 // Dark red behind critical content.
 QColor criticalBackground();
-
-constexpr size_t qHash(HubStatus status, size_t seed = 0) noexcept
-{
-    return ::qHash(static_cast<int>(status), seed);
-}
 
 } // namespace HubDesign

@@ -7,7 +7,7 @@ namespace ModuleStatusBoard::StatusAnswers {
 namespace {
 
 using HubCore::CommandOutcome;
-using HubDesign::HubStatus;
+using HubCore::HubStatus;
 
 QString boardTitle() { return QCoreApplication::translate("StatusAnswers", "Status Board"); }
 

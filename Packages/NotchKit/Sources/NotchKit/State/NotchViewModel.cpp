@@ -56,6 +56,7 @@ NotchViewModel::NotchViewModel(const NotchGeometry& geometry, DisplayID displayI
     , m_status(std::make_unique<IslandStatus>(std::make_unique<LinuxSystemStatusReader>()))
     , m_environment(std::move(environment))
 {
+    m_publishedReducesMotion = reducesMotion();
     if (!m_environment.scheduler)
         m_environment.scheduler = &HubCore::QtScheduler::shared();
     if (!m_environment.isMouseButtonPressed)
@@ -71,17 +72,26 @@ NotchViewModel::NotchViewModel(const NotchGeometry& geometry, DisplayID displayI
         connect(module, &HubCore::HubModule::compactIndicatorChanged, this, modulesChangedHere);
     connect(&m_activityCenter, &ActivityCenter::currentChanged, this, &NotchViewModel::scheduleContextUpdate);
     connect(&m_settings, &NotchSettings::changed, this, &NotchViewModel::scheduleContextUpdate);
+    connect(&m_settings, &NotchSettings::changed, this, &NotchViewModel::publishReducesMotion);
     connect(&m_fullscreen, &FullscreenMonitor::fullscreenDisplayIDsChanged, this,
             &NotchViewModel::scheduleContextUpdate);
 }
 
 NotchViewModel::~NotchViewModel() = default;
 
-void NotchViewModel::setReducesMotion(bool on)
+bool NotchViewModel::reducesMotion() const { return m_systemReducesMotion || m_settings.debugReducesMotion(); }
+
+void NotchViewModel::setSystemReducesMotion(bool on)
 {
-    if (m_reducesMotion == on)
+    m_systemReducesMotion = on;
+    publishReducesMotion();
+}
+
+void NotchViewModel::publishReducesMotion()
+{
+    if (reducesMotion() == m_publishedReducesMotion)
         return;
-    m_reducesMotion = on;
+    m_publishedReducesMotion = reducesMotion();
     Q_EMIT reducesMotionChanged();
 }
 
@@ -168,8 +178,7 @@ void NotchViewModel::send(const NotchStateMachine::Event& event)
         m_state = now;
         m_isVisible = visible;
         Q_EMIT stateChanged(transitionAnimation(old, now));
-        if (onLayoutChange)
-            onLayoutChange();
+        Q_EMIT layoutChanged();
     }
     for (const Effect& effect : effects)
         run(effect);
@@ -179,12 +188,10 @@ void NotchViewModel::open(const std::optional<QString>& tab) { send(Event::openR
 
 void NotchViewModel::toggleExpanded() { send(Event::toggleRequested()); }
 
-void NotchViewModel::settingsRequested()
+void NotchViewModel::requestSettings()
 {
-    if (onOpenSettings) {
-        const HubCore::HubModule* module = m_registry.module(m_state.isExpanded() ? m_state.tab() : QString());
-        onOpenSettings(module ? std::optional<QString>(module->id()) : std::nullopt);
-    }
+    const HubCore::HubModule* module = m_registry.module(m_state.isExpanded() ? m_state.tab() : QString());
+    Q_EMIT settingsRequested(module ? std::optional<QString>(module->id()) : std::nullopt);
     send(Event::dismissRequested());
 }
 
@@ -194,8 +201,7 @@ void NotchViewModel::updateGeometry(const NotchGeometry& geometry)
         return;
     m_geometry = geometry;
     Q_EMIT geometryChanged();
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::setCompactSideWidth(double width)
@@ -204,8 +210,7 @@ void NotchViewModel::setCompactSideWidth(double width)
         return;
     m_compactSideWidth = width;
     Q_EMIT measurementsChanged(measurementAnimation());
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::setPeekSideWidth(double width)
@@ -214,8 +219,7 @@ void NotchViewModel::setPeekSideWidth(double width)
         return;
     m_peekSideWidth = width;
     Q_EMIT measurementsChanged(measurementAnimation());
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::setExpandedContentHeight(double height, const QString& tab)
@@ -224,8 +228,7 @@ void NotchViewModel::setExpandedContentHeight(double height, const QString& tab)
         return;
     m_expandedContentHeights.insert(tab, height);
     Q_EMIT measurementsChanged(measurementAnimation());
-    if (onLayoutChange)
-        onLayoutChange();
+    Q_EMIT layoutChanged();
 }
 
 void NotchViewModel::startObserving()
@@ -246,7 +249,7 @@ void NotchViewModel::stopObserving()
 
 HubDesign::HubAnimation NotchViewModel::transitionAnimation(const NotchState& from, const NotchState& to) const
 {
-    if (reducesAnyMotion())
+    if (reducesMotion())
         return HubDesign::HubMotion::reduced;
     if (to.rank() > from.rank())
         return expand(m_settings.motionStyle());
@@ -257,10 +260,8 @@ HubDesign::HubAnimation NotchViewModel::transitionAnimation(const NotchState& fr
 
 HubDesign::HubAnimation NotchViewModel::measurementAnimation() const
 {
-    return reducesAnyMotion() ? HubDesign::HubMotion::reduced : HubDesign::HubMotion::resize;
+    return reducesMotion() ? HubDesign::HubMotion::reduced : HubDesign::HubMotion::resize;
 }
-
-bool NotchViewModel::reducesAnyMotion() const { return m_reducesMotion || m_settings.debugReducesMotion(); }
 
 NotchStateMachine::Context NotchViewModel::makeContext()
 {

@@ -67,9 +67,11 @@ public:
     bool isVisible() const { return m_isVisible; }
     const NotchGeometry& geometry() const { return m_geometry; }
     DisplayID displayID() const { return m_displayID; }
-    bool reducesMotion() const { return m_reducesMotion; }
-    // The root view keeps this equal to the reduced-motion setting.
-    void setReducesMotion(bool on);
+    // The desktop's reduced-motion setting or else the island's debug switch; every island view
+    // animates by this.
+    bool reducesMotion() const;
+    // The root view keeps this equal to the desktop's setting.
+    void setSystemReducesMotion(bool on);
 
     HubCore::ModuleRegistry& registry() const { return m_registry; }
     ActivityCenter& activityCenter() const { return m_activityCenter; }
@@ -95,8 +97,8 @@ public:
     void send(const NotchStateMachine::Event& event);
     void open(const std::optional<QString>& tab);
     void toggleExpanded();
-    // Opens the settings (on the open page's module) and closes the island.
-    void settingsRequested();
+    // Asks for the settings (on the open page's module) through settingsRequested and closes the island.
+    void requestSettings();
     void updateGeometry(const NotchGeometry& geometry);
 
     // Measurements of the views; changes within half a point are layout noise and ignored.
@@ -113,11 +115,6 @@ public:
     bool hasHoverOpenTimer() const { return m_hoverOpenTask.isPending(); }
     bool hasHoverCloseTimer() const { return m_hoverCloseTask.isPending(); }
 
-    // Called after anything that can move or resize the island.
-    std::function<void()> onLayoutChange;
-    // Opens the application's settings, on a module's page when given one.
-    std::function<void(const std::optional<QString>& moduleID)> onOpenSettings;
-
     // The curve of a change of state; public so the views and their tests agree on it.
     HubDesign::HubAnimation transitionAnimation(const NotchState& from, const NotchState& to) const;
     HubDesign::HubAnimation measurementAnimation() const;
@@ -128,9 +125,14 @@ Q_SIGNALS:
     void geometryChanged();
     // A measurement was accepted; the island animates to its new size with `animation`.
     void measurementsChanged(const HubDesign::HubAnimation& animation);
+    // reducesMotion() changed, by the desktop's setting or the debug switch.
     void reducesMotionChanged();
     // The enabled modules or their indicators changed: tabs, indicators, strip ids, drop receiver.
     void modulesChanged();
+    // After anything that can move or resize the island.
+    void layoutChanged();
+    // The application's settings should open, on a module's page when given one.
+    void settingsRequested(std::optional<QString> moduleID);
 
 private:
     NotchStateMachine::Context makeContext();
@@ -140,12 +142,14 @@ private:
     void run(const NotchStateMachine::Effect& effect);
     void startHoverOpenTimer();
     void hoverOpenDelayElapsed();
-    bool reducesAnyMotion() const;
+    void publishReducesMotion();
 
     NotchState m_state = NotchState::idle();
     bool m_isVisible = true;
     NotchGeometry m_geometry;
-    bool m_reducesMotion = false;
+    bool m_systemReducesMotion = false;
+    // The value last announced by reducesMotionChanged.
+    bool m_publishedReducesMotion = false;
     double m_peekSideWidth = 0;
     double m_compactSideWidth = 0;
     QHash<QString, double> m_expandedContentHeights;

@@ -125,7 +125,7 @@ ExpandedTopStrip::ExpandedTopStrip(NotchViewModel& model, HubCore::Scheduler& sc
     trailingLayout->setSpacing(static_cast<int>(buttonSpacing));
     trailingLayout->addStretch(1);
     trailingLayout->addWidget((m_trailingSide = HubDesign::SideRow::makeFixedRow(trailingFrame, static_cast<int>(itemSpacing), m_trailingItems)), 0, Qt::AlignVCenter);
-    m_settingsButton = new IslandSettingsButton([this] { m_model.settingsRequested(); }, trailingFrame);
+    m_settingsButton = new IslandSettingsButton(m_model, trailingFrame);
     trailingLayout->addWidget(m_settingsButton, 0, Qt::AlignVCenter);
 
     row->addWidget(leadingFrame, 1);

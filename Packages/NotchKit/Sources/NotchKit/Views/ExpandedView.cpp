@@ -2,7 +2,6 @@
 
 #include <NotchKit/Geometry/NotchMetrics.h>
 #include <NotchKit/State/ActivityCenter.h>
-#include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/Views/ExpandedTopStrip.h>
 #include <NotchKit/Views/ViewTransition.h>
@@ -10,24 +9,13 @@
 #include <HubCore/Module/HubModule.h>
 #include <HubCore/Module/ModuleRegistry.h>
 
-#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/NotchTabBar.h>
-#include <HubDesign/Components/OneLineText.h>
-#include <HubDesign/Components/StatusDot.h>
-#include <HubDesign/Components/SystemSymbol.h>
-#include <HubDesign/Tokens/HubColor.h>
-#include <HubDesign/Tokens/HubFont.h>
 #include <HubDesign/Tokens/HubIsland.h>
 #include <HubDesign/Tokens/HubMotion.h>
-#include <HubDesign/Tokens/HubSize.h>
-#include <HubDesign/Tokens/HubSpacing.h>
 #include <HubDesign/Tokens/HubTiming.h>
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -38,105 +26,12 @@ namespace NotchKit {
 
 namespace {
 
-namespace HubColor = HubDesign::HubColor;
 namespace HubIsland = HubDesign::HubIsland;
 namespace HubMotion = HubDesign::HubMotion;
-namespace HubSpacing = HubDesign::HubSpacing;
-
-constexpr double dismissSymbolSize = 11;
 
 int points(double value) { return static_cast<int>(std::ceil(value)); }
 
-// The row's "xmark": a bare symbol that takes clicks.
-class DismissButton final : public QAbstractButton {
-public:
-    explicit DismissButton(QWidget* parent) : QAbstractButton(parent)
-    {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setCursor(Qt::ArrowCursor);
-    }
-
-    void setColor(const QColor& color)
-    {
-        m_color = color;
-        update();
-    }
-
-    QSize sizeHint() const override { return {points(dismissSymbolSize + HubSpacing::s4), points(dismissSymbolSize + HubSpacing::s4)}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        HubDesign::SystemSymbol::paint(painter, QRectF(rect()), u"xmark", dismissSymbolSize, m_color);
-    }
-
-private:
-    QColor m_color;
-};
-
 } // namespace
-
-InlineActivityRow::InlineActivityRow(const NotchActivity& activity, std::function<void()> onDismiss, QWidget* parent)
-    : QWidget(parent), m_activity(activity)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(points(HubSpacing::s12), points(HubSpacing::s6), points(HubSpacing::s12),
-                            points(HubSpacing::s6));
-    row->setSpacing(points(HubSpacing::s8));
-    if (const std::optional<HubDesign::HubStatus> status = activity.status()) {
-        row->addWidget(new HubDesign::StatusDot(*status, HubDesign::HubSize::statusDotCompact,
-                                                *status == HubDesign::HubStatus::critical, this),
-                       0, Qt::AlignVCenter);
-    }
-    auto* title = new HubDesign::OneLineText(activity.title(), this);
-    // The title's type: the system font, 12, medium, as the tabs below it.
-    title->setFont(HubDesign::HubFont::tab());
-    title->setColor(HubColor::Notch::textPrimary());
-    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    row->addWidget(title, 0, Qt::AlignVCenter);
-    if (const std::optional<QString>& message = activity.message()) {
-        m_message = new HubDesign::OneLineText(*message, this);
-        m_message->setFont(HubDesign::HubFont::caption());
-        m_message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        row->addWidget(m_message, 0, Qt::AlignVCenter);
-    }
-    row->addSpacing(points(HubSpacing::s8));
-    row->addStretch(1);
-    if (!activity.duration()) {
-        m_dismiss = new DismissButton(this);
-        m_dismiss->setAccessibleName(tr("Dismiss"));
-        connect(m_dismiss, &QAbstractButton::clicked, this, [onDismiss = std::move(onDismiss)] {
-            if (onDismiss)
-                onDismiss();
-        });
-        row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
-    }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    applyColors();
-    HubDesign::IslandEnvironment::follow(this, [this] { applyColors(); });
-}
-
-void InlineActivityRow::applyColors()
-{
-    const QColor secondary = HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
-    if (m_message)
-        m_message->setColor(secondary);
-    if (auto* dismiss = static_cast<DismissButton*>(m_dismiss))
-        dismiss->setColor(secondary);
-}
-
-void InlineActivityRow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule(rect());
-    const double radius = capsule.height() / 2;
-    QPainterPath path;
-    path.addRoundedRect(capsule, radius, radius);
-    painter.fillPath(path, HubColor::Notch::surface());
-}
 
 ExpandedView::ExpandedView(NotchViewModel& model, QSizeF islandSize, HubCore::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), m_model(model), m_scheduler(scheduler), m_islandSize(islandSize)
@@ -196,8 +91,6 @@ void ExpandedView::setIslandSize(QSizeF size)
 
 QString ExpandedView::tab() const { return m_model.state().isExpanded() ? m_model.state().tab() : QString(); }
 
-bool ExpandedView::reducesMotion() const { return m_model.reducesMotion() || m_model.settings().debugReducesMotion(); }
-
 void ExpandedView::rebuildModules()
 {
     const std::vector<HubDesign::NotchTab> tabs = m_model.tabs();
@@ -244,7 +137,7 @@ void ExpandedView::showPage(const std::optional<HubDesign::HubAnimation>& animat
     m_page->show();
     if (animation)
         ViewTransition::fade(m_page, ViewTransition::Direction::insertion,
-                             HubMotion::resolved(*animation, reducesMotion()));
+                             HubMotion::resolved(*animation, m_model.reducesMotion()));
 }
 
 void ExpandedView::stateChanged(const HubDesign::HubAnimation& animation)
@@ -281,7 +174,7 @@ void ExpandedView::showInlineActivity(const std::optional<NotchActivity>& activi
         return;
     }
     m_inlineActivityID = activity->id();
-    syncRow(reducesMotion() ? HubMotion::reduced : HubMotion::contentIn);
+    syncRow(m_model.reducesMotion() ? HubMotion::reduced : HubMotion::contentIn);
     if (!activity->duration())
         return;
     // Counted from the start of the fade-in, its delay included.
@@ -291,7 +184,7 @@ void ExpandedView::showInlineActivity(const std::optional<NotchActivity>& activi
 void ExpandedView::hideInlineActivity()
 {
     m_inlineActivityID.reset();
-    syncRow(reducesMotion() ? HubMotion::reduced : HubMotion::contentOut);
+    syncRow(m_model.reducesMotion() ? HubMotion::reduced : HubMotion::contentOut);
 }
 
 void ExpandedView::syncRow(const std::optional<HubDesign::HubAnimation>& animation)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <NotchKit/State/NotchActivity.h>
+#include <NotchKit/Views/InlineActivityRow.h>
 
 #include <HubCore/Platform/Scheduler.h>
 
@@ -8,48 +9,20 @@
 #include <HubDesign/Components/NotchTabBar.h>
 #include <HubDesign/Tokens/HubAnimation.h>
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QSizeF>
 #include <QUuid>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
 
-namespace HubDesign {
-class OneLineText;
-}
-
 namespace NotchKit {
 
 class ExpandedTopStrip;
 class NotchViewModel;
-
-// A fresh activity shown for a moment at the top of the open island: status dot, title,
-// message, and for one that stays until dismissed, a dismiss button.
-class InlineActivityRow final : public QWidget {
-    Q_OBJECT
-public:
-    InlineActivityRow(const NotchActivity& activity, std::function<void()> onDismiss, QWidget* parent = nullptr);
-
-    const NotchActivity& activity() const { return m_activity; }
-    // Null for an activity with a duration.
-    QAbstractButton* dismissButton() const { return m_dismiss; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void applyColors();
-
-    NotchActivity m_activity;
-    HubDesign::OneLineText* m_message = nullptr;
-    QAbstractButton* m_dismiss = nullptr;
-};
 
 // The content of the open island: the top strip beside the camera, and below it a column that
 // scrolls when it outgrows the island: the inline row of a fresh activity, the tab bar over the
@@ -85,7 +58,6 @@ protected:
 
 private:
     QString tab() const;
-    bool reducesMotion() const;
     void rebuildModules();
     void showPage(const std::optional<HubDesign::HubAnimation>& animation);
     void stateChanged(const HubDesign::HubAnimation& animation);

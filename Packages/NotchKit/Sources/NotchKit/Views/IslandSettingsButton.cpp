@@ -1,5 +1,7 @@
 #include <NotchKit/Views/IslandSettingsButton.h>
 
+#include <NotchKit/State/NotchViewModel.h>
+
 #include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/SystemSymbol.h>
@@ -22,18 +24,6 @@ namespace HubColor = HubDesign::HubColor;
 
 constexpr double symbolPixelSize = 12;
 
-OpenSettingsAction::Action& openSettingsSlot()
-{
-    static OpenSettingsAction::Action action;
-    return action;
-}
-
-OpenSettingsAction::Action& lentSlot()
-{
-    static OpenSettingsAction::Action action;
-    return action;
-}
-
 QColor mix(const QColor& from, const QColor& to, double fraction)
 {
     const auto blend = [fraction](float a, float b) { return a + (b - a) * static_cast<float>(fraction); };
@@ -43,40 +33,8 @@ QColor mix(const QColor& from, const QColor& to, double fraction)
 
 } // namespace
 
-void OpenSettingsAction::set(Action action) { openSettingsSlot() = std::move(action); }
-
-const OpenSettingsAction::Action& OpenSettingsAction::current() { return openSettingsSlot(); }
-
-bool IslandSettingsOpener::open()
-{
-    // A copy: the action may replace the slot while it runs.
-    const OpenSettingsAction::Action action = lentSlot();
-    if (!action)
-        return false;
-    action();
-    return true;
-}
-
-void IslandSettingsOpener::lend(OpenSettingsAction::Action action) { lentSlot() = std::move(action); }
-
-void IslandSettingsOpener::resetForTesting() { lentSlot() = nullptr; }
-
-SettingsActionLender::SettingsActionLender(QWidget* parent) : QWidget(parent)
-{
-    setFixedSize(0, 0);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void SettingsActionLender::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // An empty action would only take the place of a working one.
-    if (const OpenSettingsAction::Action& action = OpenSettingsAction::current())
-        IslandSettingsOpener::lend(action);
-}
-
-IslandSettingsButton::IslandSettingsButton(std::function<void()> prepare, QWidget* parent)
-    : QAbstractButton(parent), m_prepare(std::move(prepare)), m_driver(new HubDesign::AnimationDriver(this))
+IslandSettingsButton::IslandSettingsButton(NotchViewModel& model, QWidget* parent)
+    : QAbstractButton(parent), m_model(model), m_driver(new HubDesign::AnimationDriver(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -168,15 +126,6 @@ void IslandSettingsButton::setHovering(bool hovering)
     m_driver->play(HubDesign::HubMotion::resolved(HubDesign::HubMotion::control, reduces));
 }
 
-void IslandSettingsButton::activate()
-{
-    // Both copied first: preparing may close the island that holds this button.
-    const std::function<void()> prepare = m_prepare;
-    const OpenSettingsAction::Action openSettings = OpenSettingsAction::current();
-    if (prepare)
-        prepare();
-    if (openSettings)
-        openSettings();
-}
+void IslandSettingsButton::activate() { m_model.requestSettings(); }
 
 } // namespace NotchKit

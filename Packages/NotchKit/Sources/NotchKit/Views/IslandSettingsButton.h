@@ -2,9 +2,6 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QWidget>
-
-#include <functional>
 
 namespace HubDesign {
 class AnimationDriver;
@@ -12,43 +9,15 @@ class AnimationDriver;
 
 namespace NotchKit {
 
-// The application's way of opening its settings window, which every island view may run. The
-// application sets it once at launch; until then it is empty.
-namespace OpenSettingsAction {
-using Action = std::function<void()>;
-void set(Action action);
-const Action& current();
-} // namespace OpenSettingsAction
+class NotchViewModel;
 
-// Opens the settings from code that has no island view at hand, with the action the island
-// last lent it. Main thread only.
-namespace IslandSettingsOpener {
-// Runs the lent action and answers true; false, opening nothing, before any island has shown.
-bool open();
-// Replaces the lent action; only the lender calls it.
-void lend(OpenSettingsAction::Action action);
-// Back to the launch state, for tests.
-void resetForTesting();
-} // namespace IslandSettingsOpener
-
-// Invisible and sizeless; each time it comes on screen it lends the open-settings action to
-// the opener, so code without a view can open the settings once an island has shown.
-class SettingsActionLender final : public QWidget {
-    Q_OBJECT
-public:
-    explicit SettingsActionLender(QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-};
-
-// The round gear at the end of the open island's top row. A click runs the owner's `prepare`
-// step, then opens the settings window. Hovering lights it up and turns the gear a quarter,
-// which reduced motion leaves out.
+// The round gear at the end of the open island's top row. A click asks the island's model for
+// the settings, which names the open page's module and closes the island. Hovering lights it
+// up and turns the gear a quarter, which reduced motion leaves out.
 class IslandSettingsButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit IslandSettingsButton(std::function<void()> prepare, QWidget* parent = nullptr);
+    explicit IslandSettingsButton(NotchViewModel& model, QWidget* parent = nullptr);
 
     bool isHovering() const { return m_isHovering; }
     // The environment's higher-contrast setting, which lightens the resting gear.
@@ -74,7 +43,7 @@ private:
     void setHovering(bool hovering);
     void activate();
 
-    std::function<void()> m_prepare;
+    NotchViewModel& m_model;
     bool m_isHovering = false;
     // How far the look has gone from resting (0) toward hovered (1), and where it started.
     double m_hover = 0;

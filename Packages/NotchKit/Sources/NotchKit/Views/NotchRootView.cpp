@@ -1,12 +1,10 @@
 #include <NotchKit/Views/NotchRootView.h>
 
 #include <NotchKit/State/ActivityCenter.h>
-#include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/Views/CompactView.h>
 #include <NotchKit/Views/ExpandedView.h>
 #include <NotchKit/Views/FileDropTarget.h>
-#include <NotchKit/Views/IslandSettingsButton.h>
 #include <NotchKit/Views/PeekView.h>
 #include <NotchKit/Views/ViewTransition.h>
 #include <NotchKit/Window/DesktopAppearance.h>
@@ -148,9 +146,6 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* schedule
     auto* host = new IslandHost(this, model);
     m_host = host;
     m_dropTarget = new FileDropTarget(model, host, [host](const QPointF& position) { return host->contains(position); });
-    // Behind everything and sizeless; it lends the settings action whenever the island shows.
-    auto* lender = new SettingsActionLender(this);
-    lender->lower();
 
     connect(m_driver, &HubDesign::AnimationDriver::progressed, this, [this](double progress) {
         m_look.size = QSizeF(std::max(0.0, lerp(m_from.size.width(), m_to.size.width(), progress)),
@@ -172,7 +167,7 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* schedule
         animate(m_model.measurementAnimation());
     });
     connect(&model.activityCenter(), &ActivityCenter::currentChanged, this, &NotchRootView::updateContent);
-    connect(&model.settings(), &NotchSettings::changed, this, &NotchRootView::applyReducedMotion);
+    connect(&model, &NotchViewModel::reducesMotionChanged, this, &NotchRootView::applyReducedMotion);
     if (appDefaults) {
         connect(appDefaults, &HubCore::UserDefaults::changed, this, [this](const QString& key) {
             if (key == HubDesign::hubAccentStorageKey)
@@ -203,7 +198,8 @@ void NotchRootView::setSystemReducesMotion(bool on)
     if (m_systemReducesMotion == on)
         return;
     m_systemReducesMotion = on;
-    applyReducedMotion();
+    // The model announces the change, which reaches the environment.
+    m_model.setSystemReducesMotion(on);
 }
 
 void NotchRootView::setIncreasedContrast(bool increased)
@@ -223,8 +219,6 @@ void NotchRootView::follow(DesktopAppearance& appearance)
     connect(&appearance, &DesktopAppearance::changed, this, apply);
     apply();
 }
-
-bool NotchRootView::reducesMotion() const { return m_systemReducesMotion || m_model.settings().debugReducesMotion(); }
 
 QRectF NotchRootView::islandRect() const
 {
@@ -304,7 +298,7 @@ void NotchRootView::animate(const HubDesign::HubAnimation& animation)
         applyLook();
         return;
     }
-    m_driver->play(HubDesign::HubMotion::resolved(animation, reducesMotion()));
+    m_driver->play(HubDesign::HubMotion::resolved(animation, m_model.reducesMotion()));
 }
 
 void NotchRootView::applyLook()
@@ -329,7 +323,7 @@ void NotchRootView::updateContent()
         return;
     m_contentKey = key;
 
-    const bool reduces = reducesMotion();
+    const bool reduces = m_model.reducesMotion();
     if (m_content) {
         QWidget* leaving = m_content;
         m_content = nullptr;
@@ -373,15 +367,7 @@ void NotchRootView::placeContent()
     }
 }
 
-void NotchRootView::applyReducedMotion()
-{
-    const bool reduces = reducesMotion();
-    if (m_pushedReducesMotion == reduces)
-        return;
-    m_pushedReducesMotion = reduces;
-    m_environment->setReducesMotion(reduces);
-    m_model.setReducesMotion(reduces);
-}
+void NotchRootView::applyReducedMotion() { m_environment->setReducesMotion(m_model.reducesMotion()); }
 
 void NotchRootView::applyEnvironment()
 {

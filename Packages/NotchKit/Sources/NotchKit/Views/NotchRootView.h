@@ -51,8 +51,6 @@ public:
     bool increasedContrast() const { return m_increasedContrast; }
     // Takes both settings from `appearance` now and whenever they change.
     void follow(DesktopAppearance& appearance);
-    // The desktop's setting or else the island's own debug switch.
-    bool reducesMotion() const;
 
     // The island as drawn now, mid-animation included, in this view's coordinates.
     QRectF islandRect() const;
@@ -111,7 +109,8 @@ private:
     QPointer<HubCore::UserDefaults> m_appDefaults;
     bool m_systemReducesMotion = false;
     bool m_increasedContrast = false;
-    std::optional<bool> m_pushedReducesMotion;
+    // The first child: made before every view that looks it up, and so also deleted before
+    // them; a view must not read the environment while it is being destroyed.
     HubDesign::IslandEnvironment* m_environment;
     QWidget* m_shapeView;
     QWidget* m_host;

@@ -214,12 +214,10 @@ std::unique_ptr<NotchWindowController::Session> NotchWindowController::makeSessi
         },
         m_environment.pointer);
 
-    QPointer<MouseRegionTracker> tracker(session->tracker.get());
-    session->model->onLayoutChange = [tracker] {
-        if (tracker)
-            tracker->evaluate();
-    };
-    session->model->onOpenSettings = m_onOpenSettings;
+    MouseRegionTracker* tracker = session->tracker.get();
+    connect(session->model.get(), &NotchViewModel::layoutChanged, tracker, [tracker] { tracker->evaluate(); });
+    connect(session->model.get(), &NotchViewModel::layoutChanged, this, &NotchWindowController::layoutChanged);
+    connect(session->model.get(), &NotchViewModel::settingsRequested, this, &NotchWindowController::settingsRequested);
 
     session->panel->show();
     if (!session->model->isObserving())
@@ -256,13 +254,6 @@ bool NotchWindowController::showsIsland(const QScreen* screen) const
 }
 
 bool NotchWindowController::showsIsland(DisplayID displayID) const { return session(displayID) != nullptr; }
-
-void NotchWindowController::setOnOpenSettings(OpenSettings callback)
-{
-    m_onOpenSettings = std::move(callback);
-    for (const SessionEntry& entry : m_sessions)
-        entry.second->model->onOpenSettings = m_onOpenSettings;
-}
 
 std::vector<DisplayID> NotchWindowController::sessionDisplayIDs() const
 {

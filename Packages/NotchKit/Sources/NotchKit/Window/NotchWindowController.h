@@ -69,8 +69,6 @@ public:
         static std::unique_ptr<SystemEvents> systemEvents(ActivityPosting& poster, NotchSettings& settings);
     };
 
-    using OpenSettings = std::function<void(const std::optional<QString>& moduleID)>;
-
     // Shows and starts nothing. The three shared objects must outlive the controller.
     NotchWindowController(HubCore::ModuleRegistry& registry, ActivityCenter& activityCenter, NotchSettings& settings,
                           Environment environment = Environment::live(), QObject* parent = nullptr);
@@ -87,10 +85,6 @@ public:
     bool showsIsland(const QScreen* screen) const;
     bool showsIsland(DisplayID displayID) const;
 
-    const OpenSettings& onOpenSettings() const { return m_onOpenSettings; }
-    // Also handed at once to every island already on screen.
-    void setOnOpenSettings(OpenSettings callback);
-
     FullscreenMonitor& fullscreen() const { return *m_fullscreen; }
     SystemEvents& systemEvents() const { return *m_systemEvents; }
 
@@ -98,6 +92,11 @@ public:
     std::vector<DisplayID> sessionDisplayIDs() const;
     NotchViewModel* viewModel(DisplayID displayID) const;
     NotchPanel* panel(DisplayID displayID) const;
+
+Q_SIGNALS:
+    // Forwarded from every island's view model.
+    void layoutChanged();
+    void settingsRequested(std::optional<QString> moduleID);
 
 private:
     class Session;
@@ -110,6 +109,8 @@ private:
     Session* session(DisplayID displayID) const;
     Session* activeSession() const;
 
+    // Torn down in reverse: the sessions go before the monitor and event sources their models
+    // read, and the environment (scheduler, pointer, appearance) goes last.
     HubCore::ModuleRegistry& m_registry;
     ActivityCenter& m_activityCenter;
     NotchSettings& m_settings;
@@ -117,7 +118,6 @@ private:
     std::unique_ptr<FullscreenMonitor> m_fullscreen;
     std::unique_ptr<SystemEvents> m_systemEvents;
     std::vector<SessionEntry> m_sessions;
-    OpenSettings m_onOpenSettings;
     bool m_isRunning = false;
 
     // What the last rebuild laid out by; a change of either rebuilds a turn later.

@@ -1,4 +1,4 @@
-#include <HubCore/Views/ModulePlaceholderView.h>
+#include <HubDesign/Components/ModulePlaceholderView.h>
 
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Components/SystemTextStyle.h>
@@ -9,18 +9,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace HubCore {
+namespace HubDesign {
 
 ModulePlaceholderView::ModulePlaceholderView(const QString& systemImage, QWidget* parent)
     : QWidget(parent), m_systemImage(systemImage), m_symbol(new QLabel(this)), m_note(new QLabel(this))
 {
-    namespace SystemTextStyle = HubDesign::SystemTextStyle;
-    namespace HubSpacing = HubDesign::HubSpacing;
-
     // The symbol takes the size of title-2 text.
     m_symbol->setTextFormat(Qt::PlainText);
-    m_symbol->setFont(HubDesign::SystemSymbol::font(QFontInfo(SystemTextStyle::title2()).pixelSize()));
-    m_symbol->setText(HubDesign::SystemSymbol::text(systemImage));
+    m_symbol->setFont(SystemSymbol::font(QFontInfo(SystemTextStyle::title2()).pixelSize()));
+    m_symbol->setText(SystemSymbol::text(systemImage));
     m_symbol->setAlignment(Qt::AlignCenter);
 
     m_note->setTextFormat(Qt::PlainText);
@@ -48,7 +45,7 @@ void ModulePlaceholderView::changeEvent(QEvent* event)
 void ModulePlaceholderView::applyColors()
 {
     // Secondary text of whatever surface hosts the page: the island or the settings window.
-    const QColor secondary = HubDesign::SystemTextStyle::secondary(palette());
+    const QColor secondary = SystemTextStyle::secondary(palette());
     for (QLabel* label : {m_symbol, m_note}) {
         QPalette labelPalette = label->palette();
         labelPalette.setColor(QPalette::WindowText, secondary);
@@ -56,4 +53,4 @@ void ModulePlaceholderView::applyColors()
     }
 }
 
-} // namespace HubCore
+} // namespace HubDesign

@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace HubCore {
+namespace HubDesign {
 
 // The page of a module that has no page of its own yet: its symbol over a short note.
 class ModulePlaceholderView : public QWidget {
@@ -26,4 +26,4 @@ private:
     QLabel* m_note;
 };
 
-} // namespace HubCore
+} // namespace HubDesign

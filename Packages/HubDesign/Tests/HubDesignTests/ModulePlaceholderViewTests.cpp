@@ -1,4 +1,4 @@
-#include <HubCore/Views/ModulePlaceholderView.h>
+#include <HubDesign/Components/ModulePlaceholderView.h>
 
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Components/SystemTextStyle.h>
@@ -14,7 +14,7 @@ TEST(ModulePlaceholderView, showsTheSymbolOverTheLaterVersionNote)
     QPalette dark = host.palette();
     dark.setColor(QPalette::WindowText, Qt::white);
     host.setPalette(dark);
-    auto* view = new HubCore::ModulePlaceholderView(QStringLiteral("calendar"), &host);
+    auto* view = new HubDesign::ModulePlaceholderView(QStringLiteral("calendar"), &host);
 
     const QList<QLabel*> labels = view->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 2);
