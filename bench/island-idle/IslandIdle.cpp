@@ -4,6 +4,8 @@
 #include <NotchKit/Geometry/QtScreenDescription.h>
 #include <NotchKit/Window/MouseRegionTracker.h>
 #include <NotchKit/Window/NotchPanel.h>
+#include <NotchKit/Window/X11CompositorWatch.h>
+#include <NotchKit/Window/XInputPointerEventSource.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -48,7 +50,9 @@ int main(int argc, char** argv)
     const QRectF island = geometry.islandFrame(QSizeF(200, 32));
     const QRectF inPanel = island.translated(-geometry.panelFrame().topLeft());
 
-    NotchKit::NotchPanel panel(geometry.panelFrame());
+    NotchKit::XInputPointerEventSource pointer;
+    NotchKit::X11CompositorWatch compositor;
+    NotchKit::NotchPanel panel(geometry.panelFrame(), &compositor);
     panel.setContentView(new Pill(inPanel));
     panel.setIslandShape(Pill::shape(inPanel));
     panel.show();
@@ -56,7 +60,8 @@ int main(int argc, char** argv)
     int hovers = 0;
     int dismissals = 0;
     NotchKit::MouseRegionTracker tracker(
-        &panel, [&] { return std::optional<QRectF>(island); }, [&](bool) { ++hovers; }, [&] { ++dismissals; });
+        &panel, [&] { return std::optional<QRectF>(island); }, [&](bool) { ++hovers; }, [&] { ++dismissals; },
+        pointer);
     tracker.start();
 
     QTimer::singleShot(0, &app, [] {

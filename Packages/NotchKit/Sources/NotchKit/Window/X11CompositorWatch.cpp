@@ -52,12 +52,6 @@ struct X11CompositorWatch::Connection {
     bool watches() const { return usable() && fixesFirstEvent != 0; }
 };
 
-X11CompositorWatch& X11CompositorWatch::shared()
-{
-    static X11CompositorWatch* watch = new X11CompositorWatch(QByteArray(), qApp);
-    return *watch;
-}
-
 X11CompositorWatch::X11CompositorWatch(const QByteArray& displayName, QObject* parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))

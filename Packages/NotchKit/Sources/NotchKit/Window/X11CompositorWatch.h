@@ -13,10 +13,7 @@ namespace NotchKit {
 class X11CompositorWatch final : public QObject {
     Q_OBJECT
 public:
-    // The screen Qt shows its windows on; never compositing when Qt does not run on X11.
-    static X11CompositorWatch& shared();
-
-    // `displayName` empty: the display of $DISPLAY.
+    // `displayName` empty: the display of $DISPLAY. Never compositing when Qt does not run on X11.
     explicit X11CompositorWatch(const QByteArray& displayName = {}, QObject* parent = nullptr);
     ~X11CompositorWatch() override;
 

@@ -87,12 +87,6 @@ private:
     bool m_isMove;
 };
 
-XInputPointerEventSource& XInputPointerEventSource::shared()
-{
-    static XInputPointerEventSource* source = new XInputPointerEventSource(QByteArray(), qApp);
-    return *source;
-}
-
 XInputPointerEventSource::XInputPointerEventSource(const QByteArray& displayName, QObject* parent) : QObject(parent)
 {
     // The pointer's place is read from Qt, so the events must come from the desktop Qt shows.

@@ -18,10 +18,7 @@ namespace NotchKit {
 class XInputPointerEventSource final : public QObject, public PointerEventSource {
     Q_OBJECT
 public:
-    // The desktop Qt shows its windows on; unavailable when Qt does not run on X11.
-    static XInputPointerEventSource& shared();
-
-    // `displayName` empty: the display of $DISPLAY.
+    // `displayName` empty: the display of $DISPLAY. Unavailable when Qt does not run on X11.
     explicit XInputPointerEventSource(const QByteArray& displayName = {}, QObject* parent = nullptr);
     ~XInputPointerEventSource() override;
 
