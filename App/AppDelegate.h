@@ -63,8 +63,7 @@ private:
     void watchQuitSignals();
 
     QDBusConnection m_bus;
-    // Made in this order, each after the services it holds on to, so that going in reverse
-    // (as members do) no service outlives one it uses; the registry's modules use any of them.
+    // Each made after the services it holds on to, so going in reverse none outlives one it uses.
     std::unique_ptr<HubCore::UserDefaults> m_defaults;
     std::unique_ptr<NotchKit::NotchSettings> m_islandSettings;
     HubCore::SystemClock m_clock;
@@ -73,7 +72,7 @@ private:
     std::unique_ptr<NotchKit::ActivityCenter> m_activityCenter;
     HubCore::PermissionCenter::Environment m_permissions;
     std::unique_ptr<HubCore::ProcessRunner> m_processRunner;
-    // X11 connection: the X11 layer's connection is made here, before the two that use it.
+    // X11 connection: the X11 layer's connection goes here, before the two objects that use it.
     std::unique_ptr<NotchKit::XInputPointerEventSource> m_pointer;
     std::unique_ptr<NotchKit::X11CompositorWatch> m_compositorWatch;
     std::unique_ptr<HubCore::ModuleRegistry> m_registry;
