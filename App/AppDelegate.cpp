@@ -7,12 +7,17 @@
 #include <NotchKit/State/DBusSystemNotifier.h>
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/Window/NotchWindowController.h>
+#include <NotchKit/Window/X11CompositorWatch.h>
+#include <NotchKit/Window/XInputPointerEventSource.h>
 
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Module/ModuleRegistry.h>
-#include <HubCore/Platform/SystemClock.h>
-#include <HubCore/Platform/UserDefaults.h>
+#include <HubCore/Platform/X11/X11EventConnection.h>
+#include <HubCore/Platform/JsonFileDefaults.h>
 #include <HubCore/Presence/UserPresence.h>
+#include <HubCore/Process/ProcessRunner.h>
+
+#include <HubDesign/Tokens/HubTiming.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -37,27 +42,51 @@ void forwardQuitSignal(int)
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), m_registry(sharedModuleRegistry()), m_bus(QDBusConnection::sessionBus())
+AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_defaults(std::make_unique<HubCore::JsonFileDefaults>(HubCore::JsonFileDefaults::standardPath()))
+    , m_islandSettings(std::make_unique<NotchKit::NotchSettings>(m_defaults.get()))
+    , m_scheduler(std::make_unique<HubCore::QtScheduler>(m_clock))
+    , m_presence(std::make_unique<HubCore::UserPresence>(
+          HubCore::UserPresence::liveSources(QDBusConnection::systemBus(), m_bus)))
+    , m_activityCenter(
+          std::make_unique<NotchKit::ActivityCenter>(*m_scheduler, HubDesign::HubTiming::peekMergeWindow))
+    , m_permissions(HubCore::PermissionCenter::Environment::live())
+    , m_processRunner(std::make_unique<HubCore::ProcessRunner>())
+    , m_x11(std::make_unique<HubCore::X11EventConnection>())
+    , m_pointer(std::make_unique<NotchKit::XInputPointerEventSource>(*m_x11))
+    , m_compositorWatch(std::make_unique<NotchKit::X11CompositorWatch>(*m_x11))
 {
+    m_services.defaults = m_defaults.get();
+    m_services.islandSettings = m_islandSettings.get();
+    m_services.clock = &m_clock;
+    m_services.scheduler = m_scheduler.get();
+    m_services.presence = m_presence.get();
+    m_services.activityCenter = m_activityCenter.get();
+    m_services.permissions = &m_permissions;
+    m_services.processRunner = m_processRunner.get();
+    m_services.x11 = m_x11.get();
+    m_services.pointer = m_pointer.get();
+    m_services.compositorWatch = m_compositorWatch.get();
+    m_registry = std::make_unique<HubCore::ModuleRegistry>(makeAllModules(m_services), *m_defaults);
+    m_services.registry = m_registry.get();
 }
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::launch()
 {
-    NotchKit::ActivityCenter::shared().setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
+    m_activityCenter->setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
     watchQuitSignals();
-    connect(&HubCore::UserPresence::shared(), &HubCore::UserPresence::didWake, &HubCore::QtScheduler::shared(),
-            &HubCore::QtScheduler::recheck);
-    auto island = NotchKit::NotchWindowController::Environment::live();
-    island.appDefaults = &HubCore::UserDefaults::standard();
+    connect(m_presence.get(), &HubCore::UserPresence::didWake, m_scheduler.get(), &HubCore::QtScheduler::recheck);
     m_windowController = std::make_unique<NotchKit::NotchWindowController>(
-        m_registry, NotchKit::ActivityCenter::shared(), NotchKit::NotchSettings::shared(), std::move(island));
+        *m_registry, *m_activityCenter, *m_islandSettings,
+        NotchKit::NotchWindowController::Environment::live(m_services));
     m_windowController->start();
-    m_registry.startEnabledModules();
+    m_registry->startEnabledModules();
 
-    m_bridge = std::make_unique<StatusBoardBridge>(m_registry, m_bus);
+    m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
     if (m_bridge->start())
         claimBusName();
     else
@@ -87,14 +116,14 @@ void AppDelegate::requestQuit()
     if (m_isQuitting)
         return;
     m_isQuitting = true;
-    if (m_registry.enabledModules().empty()) {
+    if (m_registry->enabledModules().empty()) {
         QCoreApplication::quit();
         return;
     }
-    m_registry.stopAllModules([this] { finishTermination(); });
+    m_registry->stopAllModules([this] { finishTermination(); });
     // Only if the stops have not finished already.
     if (!m_didReplyToTermination)
-        m_terminationTimer = HubCore::QtScheduler::shared().after(terminationTimeout, [this] { finishTermination(); });
+        m_terminationTimer = m_scheduler->after(terminationTimeout, [this] { finishTermination(); });
 }
 
 void AppDelegate::finishTermination()

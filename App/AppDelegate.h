@@ -1,6 +1,10 @@
 #pragma once
 
+#include <NotchKit/App/AppServices.h>
+
+#include <HubCore/Permissions/PermissionCenter.h>
 #include <HubCore/Platform/Scheduler.h>
+#include <HubCore/Platform/SystemClock.h>
 
 #include <QDBusConnection>
 #include <QObject>
@@ -11,24 +15,34 @@ class QSocketNotifier;
 
 namespace HubCore {
 class ModuleRegistry;
-}
+class ProcessRunner;
+class UserDefaults;
+class UserPresence;
+class X11EventConnection;
+} // namespace HubCore
 
 namespace NotchKit {
+class ActivityCenter;
+class NotchSettings;
 class NotchWindowController;
-}
+class X11CompositorWatch;
+class XInputPointerEventSource;
+} // namespace NotchKit
 
 namespace Brimvale {
 
 class StatusBoardBridge;
 
-// The application's launch and its orderly quit. Lives for the whole process.
+// The application's launch and its orderly quit, and the owner of its services, which it makes
+// at once and hands to everything it makes. Lives for the whole process.
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
     // The longest a quit waits for the modules to stop.
     static constexpr double terminationTimeout = 2.0;
 
-    explicit AppDelegate(QObject* parent = nullptr);
+    // Statuses come in and notifications go out over `bus`, the session bus.
+    explicit AppDelegate(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Starts the enabled modules and the status receiver; claims the application's bus name
@@ -38,7 +52,8 @@ public:
     // SIGTERM and SIGINT come here too.
     void requestQuit();
 
-    HubCore::ModuleRegistry& registry() const { return m_registry; }
+    const NotchKit::AppServices& services() const { return m_services; }
+    HubCore::ModuleRegistry& registry() const { return *m_registry; }
     // The island, from launch until the delegate goes.
     NotchKit::NotchWindowController* windowController() const { return m_windowController.get(); }
     StatusBoardBridge* statusBoardBridge() const { return m_bridge.get(); }
@@ -48,10 +63,22 @@ private:
     void finishTermination();
     void watchQuitSignals();
 
-    // Torn down in reverse: the status receiver stops before the islands go, and the bus
-    // outlives both.
-    HubCore::ModuleRegistry& m_registry;
     QDBusConnection m_bus;
+    // Each made after the services it holds on to, so going in reverse none outlives one it uses.
+    std::unique_ptr<HubCore::UserDefaults> m_defaults;
+    std::unique_ptr<NotchKit::NotchSettings> m_islandSettings;
+    HubCore::SystemClock m_clock;
+    std::unique_ptr<HubCore::QtScheduler> m_scheduler;
+    std::unique_ptr<HubCore::UserPresence> m_presence;
+    std::unique_ptr<NotchKit::ActivityCenter> m_activityCenter;
+    HubCore::PermissionCenter::Environment m_permissions;
+    std::unique_ptr<HubCore::ProcessRunner> m_processRunner;
+    std::unique_ptr<HubCore::X11EventConnection> m_x11;
+    std::unique_ptr<NotchKit::XInputPointerEventSource> m_pointer;
+    std::unique_ptr<NotchKit::X11CompositorWatch> m_compositorWatch;
+    std::unique_ptr<HubCore::ModuleRegistry> m_registry;
+    NotchKit::AppServices m_services;
+
     std::unique_ptr<NotchKit::NotchWindowController> m_windowController;
     std::unique_ptr<StatusBoardBridge> m_bridge;
     QSocketNotifier* m_quitSignals = nullptr;

@@ -1,9 +1,12 @@
 // The island at rest on the desktop: one panel with a compact pill and its mouse region tracker,
 // as a session shows it. Prints "ready" once the panel is on screen, then runs until stopped.
+#include <HubCore/Platform/X11/X11EventConnection.h>
 #include <NotchKit/Geometry/NotchGeometry.h>
 #include <NotchKit/Geometry/QtScreenDescription.h>
 #include <NotchKit/Window/MouseRegionTracker.h>
 #include <NotchKit/Window/NotchPanel.h>
+#include <NotchKit/Window/X11CompositorWatch.h>
+#include <NotchKit/Window/XInputPointerEventSource.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -48,7 +51,10 @@ int main(int argc, char** argv)
     const QRectF island = geometry.islandFrame(QSizeF(200, 32));
     const QRectF inPanel = island.translated(-geometry.panelFrame().topLeft());
 
-    NotchKit::NotchPanel panel(geometry.panelFrame());
+    HubCore::X11EventConnection events;
+    NotchKit::XInputPointerEventSource pointer(events);
+    NotchKit::X11CompositorWatch compositor(events);
+    NotchKit::NotchPanel panel(geometry.panelFrame(), &compositor);
     panel.setContentView(new Pill(inPanel));
     panel.setIslandShape(Pill::shape(inPanel));
     panel.show();
@@ -56,7 +62,8 @@ int main(int argc, char** argv)
     int hovers = 0;
     int dismissals = 0;
     NotchKit::MouseRegionTracker tracker(
-        &panel, [&] { return std::optional<QRectF>(island); }, [&](bool) { ++hovers; }, [&] { ++dismissals; });
+        &panel, [&] { return std::optional<QRectF>(island); }, [&](bool) { ++hovers; }, [&] { ++dismissals; },
+        pointer);
     tracker.start();
 
     QTimer::singleShot(0, &app, [] {

@@ -39,7 +39,7 @@ struct FetchFixture {
 
     void start(ReleaseHosts useHosts)
     {
-        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), useHosts, &scheduler);
+        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), scheduler, useHosts);
         fetcher.newestRelease([this](ReleaseCheckResult answer) {
             EXPECT_FALSE(result.has_value()) << "answered twice";
             result = answer;
@@ -209,7 +209,7 @@ TEST(GitHubReleaseFetcher, refusesToRunOffTheMainThread)
     QEventLoop loop;
     const ReleaseHosts hosts = f.hosts();
     QMetaObject::invokeMethod(onWorker, [&] {
-        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), hosts, &f.scheduler);
+        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), f.scheduler, hosts);
         fetcher.newestRelease([&](ReleaseCheckResult answer) {
             result = answer;
             answeredOn = QThread::currentThread();

@@ -141,7 +141,8 @@ TEST(QtScheduler, zeroDelayThatReschedulesItselfDoesNotStarveTheLoop)
 TEST(QtScheduler, waitsOnAnAbsoluteBoottimeTimerForTheEarliestDeadline)
 {
     const QSet<QString> before = openTimerDescriptors();
-    HubCore::QtScheduler scheduler;
+    const HubCore::SystemClock clock;
+    HubCore::QtScheduler scheduler(clock);
     const QSet<QString> added = openTimerDescriptors() - before;
     ASSERT_EQ(added.size(), 1) << "the scheduler owns one timer descriptor";
     const QString fd = *added.begin();
@@ -162,8 +163,8 @@ TEST(QtScheduler, waitsOnAnAbsoluteBoottimeTimerForTheEarliestDeadline)
 
 TEST(QtScheduler, firesOnTheBoottimeClockAndLetsTheLoopTurnMeanwhile)
 {
-    const auto& clock = HubCore::SystemClock::shared();
-    HubCore::QtScheduler scheduler;
+    const HubCore::SystemClock clock;
+    HubCore::QtScheduler scheduler(clock);
     // A zero delay that schedules itself again must not keep the deadline or other events out.
     int spins = 0;
     ScheduledTask spinner;
@@ -187,7 +188,7 @@ TEST(QtScheduler, firesOnTheBoottimeClockAndLetsTheLoopTurnMeanwhile)
 
 TEST(SystemClock, countsForward)
 {
-    const auto& clock = HubCore::SystemClock::shared();
+    const HubCore::SystemClock clock;
     const double a = clock.now();
     EXPECT_GT(a, 0);
     EXPECT_GE(clock.now(), a);

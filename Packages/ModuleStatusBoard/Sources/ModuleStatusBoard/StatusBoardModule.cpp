@@ -8,7 +8,6 @@
 #include <NotchKit/State/ActivityCenter.h>
 
 #include <HubCore/Logging/HubLog.h>
-#include <HubCore/Platform/SystemClock.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
@@ -16,9 +15,9 @@
 
 namespace ModuleStatusBoard {
 
-StatusBoardModule::StatusBoardModule()
-    : StatusBoardModule(std::make_unique<StatusBoardSettings>(HubCore::UserDefaults::standard()),
-                        NotchKit::ActivityCenter::shared(), HubCore::QtScheduler::shared())
+StatusBoardModule::StatusBoardModule(const NotchKit::AppServices& services, QObject* parent)
+    : StatusBoardModule(std::make_unique<StatusBoardSettings>(*services.defaults), *services.activityCenter,
+                        *services.scheduler, parent)
 {
 }
 

@@ -7,6 +7,7 @@
 #include <ModuleStatusBoard/Models/StatusChannel.h>
 #include <ModuleStatusBoard/Models/StatusCommand.h>
 
+#include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityPosting.h>
 
 #include <HubCore/Module/CommandOutcome.h>
@@ -31,8 +32,8 @@ public:
     // of the interface "com.tessmerrow.brimvale".
     static constexpr QLatin1StringView notificationName{"com.tessmerrow.brimvale.status"};
 
-    // The user's standard defaults, the shared activity center and the main-thread scheduler.
-    StatusBoardModule();
+    // The application's defaults, activity center and scheduler, which must outlive the module.
+    explicit StatusBoardModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
     StatusBoardModule(std::unique_ptr<StatusBoardSettings> settings, NotchKit::ActivityPosting& poster,
                       HubCore::Scheduler& scheduler, QObject* parent = nullptr);
     ~StatusBoardModule() override;

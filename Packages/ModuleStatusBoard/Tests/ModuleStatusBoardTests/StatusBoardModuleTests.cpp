@@ -5,6 +5,7 @@
 #include <ModuleStatusBoard/StatusBoardModule.h>
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/ManualScheduler.h>
+#include <TestSupport/TestServices.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
 
@@ -239,4 +240,27 @@ TEST(StatusBoardModule, describesItself)
     EXPECT_TRUE(module.requiredPermissions().isEmpty());
     EXPECT_FALSE(module.isEnabled()) << "off until the registry turns it on";
     EXPECT_TRUE(module.hasCompactIndicator());
+}
+
+TEST(StatusBoardModule, takesItsStoreCenterAndTimeFromTheApplicationsServices)
+{
+    TestSupport::TestServices services;
+    const QString id = QString(StatusBoardModule::moduleID);
+    services.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(id), true);
+    services.defaults.setBool("statusBoard.acceptsStatuses", true);
+    services.makeRegistry([](const NotchKit::AppServices& made) {
+        std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+        modules.push_back(std::make_unique<StatusBoardModule>(made));
+        return modules;
+    });
+    auto* module = qobject_cast<StatusBoardModule*>(services.registry->module(id));
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->isAccepting());
+
+    module->receive(status("ci", "Tests passed"), StatusChannel::commandLine);
+    ASSERT_TRUE(services.activityCenter.current());
+    EXPECT_EQ(services.activityCenter.current()->moduleID(), id);
+    using ModuleStatusBoard::StatusBoard;
+    services.scheduler.advance(StatusBoard::lifetime(State::done) + StatusBoard::wakeLeeway);
+    EXPECT_TRUE(module->board().rows().isEmpty()) << "the row expires on the services' scheduler";
 }

@@ -204,7 +204,7 @@ TEST(FileDropTarget, onlyTheIslandsOutlineTakesDrops)
 {
     Island island(DropIsland::make(), {calendar, shelf});
     island.settle();
-    NotchRootView root(*island.model, &island.scheduler);
+    NotchRootView root(*island.model, island.scheduler);
     root.show();
     finishAnimations(root);
     QTemporaryDir folder;

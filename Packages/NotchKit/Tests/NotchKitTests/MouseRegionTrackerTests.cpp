@@ -34,13 +34,13 @@ struct TrackerFixture : ::testing::Test {
     static constexpr QRectF island{656, 0, 200, 32};
 
     TestSupport::FakePointerEventSource pointer;
-    NotchKit::NotchPanel panel{panelFrame};
+    NotchKit::NotchPanel panel{panelFrame, nullptr};
     std::optional<QRectF> hitRect = island;
     std::vector<bool> hovers;
     int dismissals = 0;
     std::unique_ptr<NotchKit::MouseRegionTracker> tracker = std::make_unique<NotchKit::MouseRegionTracker>(
         &panel, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); },
-        [this] { ++dismissals; }, &pointer);
+        [this] { ++dismissals; }, pointer);
 
     TrackerFixture() { pointer.location = QPointF(100, 500); }
 };
@@ -221,7 +221,7 @@ TEST_F(TrackerFixture, ownerLettingTheTrackerGoFromItsOwnCallbackIsSafe)
                 ++dismissals;
                 closing.reset();
             },
-            &pointer);
+            pointer);
         closing->start();
     };
     makeClosing();
@@ -241,9 +241,9 @@ TEST_F(TrackerFixture, ownerLettingTheTrackerGoFromItsOwnCallbackIsSafe)
 TEST_F(TrackerFixture, trackerOutlivingItsPanelStillReportsHover)
 {
     tracker->start();
-    auto* gone = new NotchKit::NotchPanel(panelFrame);
+    auto* gone = new NotchKit::NotchPanel(panelFrame, nullptr);
     NotchKit::MouseRegionTracker orphan(gone, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); },
-                                        [] {}, &pointer);
+                                        [] {}, pointer);
     orphan.start();
     delete gone;
     pointer.moveTo(island.center());

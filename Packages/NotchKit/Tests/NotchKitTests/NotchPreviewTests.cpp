@@ -91,7 +91,7 @@ TEST(NotchPreview, showsAPeekOnlyInItsOwnIslandAfterTheStartDelay)
     EXPECT_NE(now->rootView()->content(), nullptr);
     EXPECT_EQ(later->model()->state().kind(), Kind::compact);
     EXPECT_EQ(quiet->activityCenter()->pendingCount(), 0u);
-    EXPECT_FALSE(ActivityCenter::shared().current()) << "reached the real island";
+    EXPECT_FALSE(now->activityCenter()->systemNotifier()) << "reached the system's notifications";
 
     f.scheduler.advance(0.9);
     EXPECT_EQ(later->model()->state().kind(), Kind::compact);

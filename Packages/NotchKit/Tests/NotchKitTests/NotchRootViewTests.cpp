@@ -104,7 +104,7 @@ struct RootIsland : Island {
         : Island(std::move(list), enabled, geometry)
     {
         settle();
-        root = std::make_unique<NotchRootView>(*model, &scheduler, appDefaults);
+        root = std::make_unique<NotchRootView>(*model, scheduler, appDefaults);
         root->show();
         finish();
     }

@@ -15,6 +15,7 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
+#include <HubCore/Presence/UserPresence.h>
 
 #include <HubDesign/Tokens/HubTiming.h>
 
@@ -62,7 +63,7 @@ struct ControllerFixture {
 
         NotchWindowController::Environment environment;
         environment.scheduler = &scheduler;
-        environment.makeSystemEvents = &NotchWindowController::Environment::systemEvents;
+        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence);
         auto listing = std::make_unique<TestSupport::FakeScreenListing>();
         screens = listing.get();
         environment.screens = std::move(listing);
@@ -110,6 +111,7 @@ struct ControllerFixture {
     TestSupport::FakeScreenListing* screens = nullptr;
     TestSupport::FakeFullscreenSource* fullscreenSource = nullptr;
     TestSupport::FakePointerEventSource pointer;
+    HubCore::UserPresence presence{{}};
     std::unique_ptr<NotchWindowController> controller;
 };
 

@@ -1,7 +1,9 @@
+#include <HubCore/Platform/X11/X11EventConnection.h>
 #include <NotchKit/Geometry/NotchGeometry.h>
 #include <NotchKit/Geometry/QtScreenDescription.h>
 #include <NotchKit/Window/MouseRegionTracker.h>
 #include <NotchKit/Window/NotchPanel.h>
+#include <NotchKit/Window/X11CompositorWatch.h>
 #include <NotchKit/Window/XInputPointerEventSource.h>
 
 #include <HubCore/Platform/X11/XcbReply.h>
@@ -143,7 +145,10 @@ struct IslandFixture : ::testing::Test {
     int presses = 0;
 
     OtherClient other;
-    NotchPanel panel{geometry.panelFrame()};
+    HubCore::X11EventConnection events;
+    XInputPointerEventSource pointer{events};
+    X11CompositorWatch compositor{events};
+    NotchPanel panel{geometry.panelFrame(), &compositor};
     IslandContent* content = new IslandContent;
     std::unique_ptr<MouseRegionTracker> tracker;
     std::unique_ptr<EventMonitor> moveProbe;
@@ -152,7 +157,7 @@ struct IslandFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(other.isConnected());
-        ASSERT_TRUE(XInputPointerEventSource::shared().isAvailable());
+        ASSERT_TRUE(pointer.isAvailable());
         movePointer(QPointF(20, 900));
         panel.setContentView(content);
         // Without a compositor the window is cut to the island, and only what is left takes input.
@@ -163,11 +168,11 @@ struct IslandFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, waitLimit));
         tracker = std::make_unique<MouseRegionTracker>(
             &panel, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); },
-            [this] { ++dismissals; });
+            [this] { ++dismissals; }, pointer);
         tracker->start();
         // Installed after the tracker's, so they run after it: once they count, it has seen the event.
-        moveProbe = XInputPointerEventSource::shared().monitorMoves([this] { ++moves; });
-        pressProbe = XInputPointerEventSource::shared().monitorPresses([this] { ++presses; });
+        moveProbe = pointer.monitorMoves([this] { ++moves; });
+        pressProbe = pointer.monitorPresses([this] { ++presses; });
     }
     void TearDown() override
     {
@@ -237,7 +242,7 @@ TEST_F(IslandFixture, withACompositorTheDesktopsMovesAreWatchedOnlyDuringDrags)
     moveProbe.reset();
     const xcb_window_t compositor = other.startCompositor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.seesWholeInputArea(); }, waitLimit));
-    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
+    EXPECT_FALSE(pointer.selectsMotion());
 
     // The panel hears the pointer arrive and leave, also when a program jumps it there.
     xdotool({QStringLiteral("mousemove"), QString::number(int(island.center().x())), QStringLiteral("10")});
@@ -248,20 +253,20 @@ TEST_F(IslandFixture, withACompositorTheDesktopsMovesAreWatchedOnlyDuringDrags)
     // A drag in another program holds the pointer there; the desktop's moves tell where it goes.
     const xcb_window_t beneath = other.window(QRect(0, 0, 400, 400));
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return XInputPointerEventSource::shared().selectsMotion(); }, waitLimit));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.selectsMotion(); }, waitLimit));
     movePointer(island.center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return hovers == std::vector<bool>{true, false, true}; }, waitLimit));
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !XInputPointerEventSource::shared().selectsMotion(); }, waitLimit));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pointer.selectsMotion(); }, waitLimit));
     EXPECT_EQ(other.pressesReceived(), 1);
 
     // A tracker let go during a drag never sees its release; the next one asks what is held.
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return XInputPointerEventSource::shared().selectsMotion(); }, waitLimit));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.selectsMotion(); }, waitLimit));
     tracker->stop();
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     tracker->start();
-    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
+    EXPECT_FALSE(pointer.selectsMotion());
     other.destroy(beneath);
     other.destroy(compositor);
 }
@@ -357,7 +362,7 @@ TEST_F(IslandFixture, withoutACompositorThePointerIsHeardOverTheMarginsFromCross
     panel.raise();
     syncPanel();
     EXPECT_TRUE(panel.seesWholeInputArea());
-    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
+    EXPECT_FALSE(pointer.selectsMotion());
 
     movePointer(QPointF(island.left() - 12, 10));
     EXPECT_TRUE(QTest::qWaitFor([&] { return hovers == std::vector<bool>{true}; }, waitLimit));
@@ -384,6 +389,6 @@ TEST_F(IslandFixture, withoutACompositorThePointerIsHeardOverTheMarginsFromCross
     EXPECT_EQ(other.pressesReceived(), 1);
     EXPECT_EQ(dismissals, 1);
     EXPECT_EQ(content->presses, 1);
-    EXPECT_FALSE(XInputPointerEventSource::shared().selectsMotion());
+    EXPECT_FALSE(pointer.selectsMotion());
     other.destroy(beneath);
 }

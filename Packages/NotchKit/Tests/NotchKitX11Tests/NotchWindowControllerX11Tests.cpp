@@ -1,3 +1,4 @@
+#include <HubCore/Platform/X11/X11EventConnection.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/SystemEvents/SystemEvents.h>
@@ -5,11 +6,13 @@
 #include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/NotchWindowController.h>
 #include <NotchKit/Window/QtScreenListing.h>
+#include <NotchKit/Window/X11CompositorWatch.h>
 #include <NotchKit/Window/X11FullscreenSource.h>
 #include <NotchKit/Window/XInputPointerEventSource.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
+#include <HubCore/Presence/UserPresence.h>
 
 #include <HubDesign/Tokens/HubTiming.h>
 
@@ -74,9 +77,10 @@ protected:
         NotchWindowController::Environment environment;
         environment.scheduler = &scheduler;
         environment.screens = std::make_unique<QtScreenListing>();
-        environment.pointer = &XInputPointerEventSource::shared();
-        environment.fullscreenSource = std::make_unique<X11FullscreenSource>();
-        environment.makeSystemEvents = &NotchWindowController::Environment::systemEvents;
+        environment.pointer = &pointer;
+        environment.compositor = &compositor;
+        environment.fullscreenSource = std::make_unique<X11FullscreenSource>(events);
+        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence);
         environment.viewModel = NotchViewModel::Environment{&scheduler, [] { return false; }};
         controller = std::make_unique<NotchWindowController>(registry, center, settings, std::move(environment));
     }
@@ -104,6 +108,10 @@ protected:
     HubCore::ModuleRegistry registry{{}, defaults};
     ActivityCenter center{scheduler, HubDesign::HubTiming::peekMergeWindow};
     NotchSettings settings{&defaults};
+    HubCore::X11EventConnection events;
+    XInputPointerEventSource pointer{events};
+    X11CompositorWatch compositor{events};
+    HubCore::UserPresence presence{{}};
     std::unique_ptr<NotchWindowController> controller;
 };
 

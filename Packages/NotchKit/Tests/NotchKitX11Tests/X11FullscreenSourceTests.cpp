@@ -1,3 +1,4 @@
+#include <HubCore/Platform/X11/X11EventConnection.h>
 #include <NotchKit/Window/DisplayIdentity.h>
 #include <NotchKit/Window/FullscreenMonitor.h>
 #include <NotchKit/Window/X11FullscreenSource.h>
@@ -85,7 +86,8 @@ TEST(X11FullscreenSource, seesTheCoveredDisplayAndFollowsTheStackingOrder)
     wm.setStacking({editor, video, island});
 
     TestSupport::ManualScheduler scheduler;
-    FullscreenMonitor monitor(std::make_unique<X11FullscreenSource>(), scheduler);
+    HubCore::X11EventConnection events;
+    FullscreenMonitor monitor(std::make_unique<X11FullscreenSource>(events), scheduler);
     monitor.start();
     EXPECT_EQ(monitor.fullscreenDisplayIDs(), DisplayIDSet{*id});
 
@@ -108,7 +110,8 @@ TEST(X11FullscreenSource, measuresFramesByTheWindowManagersState)
     ASSERT_TRUE(wm.isConnected());
     const auto id = displayID(screen());
     ASSERT_TRUE(id.has_value());
-    X11FullscreenSource source;
+    HubCore::X11EventConnection events;
+    X11FullscreenSource source(events);
     const auto covered = [&] { return FullscreenDetector::coveredDisplays(source.currentWindows(), source.currentDisplays()); };
 
     const QRect pixels = screenPixels();

@@ -2,7 +2,6 @@
 
 #include <HubCore/Logging/HubLog.h>
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -24,12 +23,6 @@ double SystemClock::now() const
 }
 
 QDateTime SystemClock::wallNow() const { return QDateTime::currentDateTime(); }
-
-const SystemClock& SystemClock::shared()
-{
-    static const SystemClock clock;
-    return clock;
-}
 
 QtScheduler::QtScheduler(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
@@ -53,12 +46,6 @@ QtScheduler::~QtScheduler()
     m_timerNotifier.reset();
     if (m_timerFd >= 0)
         ::close(m_timerFd);
-}
-
-QtScheduler& QtScheduler::shared()
-{
-    static QtScheduler* scheduler = new QtScheduler(SystemClock::shared(), QCoreApplication::instance());
-    return *scheduler;
 }
 
 ScheduledTask QtScheduler::after(double seconds, std::function<void()> callback)
@@ -129,7 +116,7 @@ void QtScheduler::arm()
         // The live clock is boottime itself; any other clock is mapped onto it from now.
         const double boottime = dynamic_cast<const SystemClock*>(&m_clock)
             ? deadline
-            : SystemClock::shared().now() + (deadline - m_clock.now());
+            : SystemClock().now() + (deadline - m_clock.now());
         // A zero instant would disarm: one nanosecond is as good as any past instant.
         const double bounded = std::clamp(boottime, 1e-9, 1e12);
         spec.it_value.tv_sec = static_cast<time_t>(bounded);

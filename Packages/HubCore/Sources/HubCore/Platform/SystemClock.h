@@ -18,7 +18,6 @@ class SystemClock final : public Clock {
 public:
     double now() const override;
     QDateTime wallNow() const override;
-    static const SystemClock& shared();
 };
 
 // Deadlines are kept on the continuous clock. One timerfd on CLOCK_BOOTTIME, armed with the
@@ -28,14 +27,12 @@ public:
 class QtScheduler final : public QObject, public Scheduler {
     Q_OBJECT
 public:
-    explicit QtScheduler(const Clock& clock = SystemClock::shared(), QObject* parent = nullptr);
+    // `clock` must outlive the scheduler.
+    explicit QtScheduler(const Clock& clock, QObject* parent = nullptr);
     ~QtScheduler() override;
 
     const Clock& clock() const override { return m_clock; }
     [[nodiscard]] ScheduledTask after(double seconds, std::function<void()> callback) override;
-
-    // The scheduler of the main thread.
-    static QtScheduler& shared();
 
     std::size_t pendingCount() const { return m_entries.size(); }
 

@@ -1,7 +1,6 @@
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <HubCore/Logging/HubLog.h>
-#include <HubCore/Platform/JsonFileDefaults.h>
 
 #include <cmath>
 
@@ -19,23 +18,7 @@ std::optional<T> as(const std::optional<UserDefaults::Value>& value)
     return std::nullopt;
 }
 
-UserDefaults*& standardOverride()
-{
-    static UserDefaults* override = nullptr;
-    return override;
-}
-
 } // namespace
-
-UserDefaults& UserDefaults::standard()
-{
-    if (UserDefaults* d = standardOverride())
-        return *d;
-    static JsonFileDefaults* file = new JsonFileDefaults(JsonFileDefaults::standardPath());
-    return *file;
-}
-
-void UserDefaults::setStandardForTesting(UserDefaults* defaults) { standardOverride() = defaults; }
 
 std::optional<bool> UserDefaults::boolValue(const QString& key) const { return as<bool>(value(key)); }
 

@@ -31,10 +31,6 @@ public:
     explicit UserDefaults(QObject* parent = nullptr) : QObject(parent) {}
     ~UserDefaults() override = default;
 
-    // The user's own defaults file, made on first use. Tests may put another store in its place.
-    static UserDefaults& standard();
-    static void setStandardForTesting(UserDefaults* defaults);
-
     virtual std::optional<Value> value(const QString& key) const = 0;
     virtual SaveResult setValue(const QString& key, const Value& value) = 0;
     virtual SaveResult remove(const QString& key) = 0;

@@ -18,14 +18,6 @@ UserPresence::UserPresence(std::vector<std::unique_ptr<PresenceSource>> sources,
 
 UserPresence::~UserPresence() = default;
 
-UserPresence& UserPresence::shared()
-{
-    // Deliberately leaked: its D-Bus watches must not be torn down after the application object.
-    static UserPresence* const instance =
-        new UserPresence(liveSources(QDBusConnection::systemBus(), QDBusConnection::sessionBus()));
-    return *instance;
-}
-
 std::vector<std::unique_ptr<PresenceSource>> UserPresence::liveSources(const QDBusConnection& systemBus,
                                                                        const QDBusConnection& sessionBus)
 {

@@ -19,8 +19,6 @@ public:
     explicit UserPresence(std::vector<std::unique_ptr<PresenceSource>> sources, QObject* parent = nullptr);
     ~UserPresence() override;
 
-    // The process's one presence, over the live sources; made on first use and never released.
-    static UserPresence& shared();
     // logind and power-profiles-daemon on `systemBus`, the screen saver on `sessionBus`.
     static std::vector<std::unique_ptr<PresenceSource>> liveSources(const QDBusConnection& systemBus,
                                                                     const QDBusConnection& sessionBus);

@@ -1,7 +1,7 @@
 #include <HubCore/Updates/GitHubReleaseFetcher.h>
 
 #include <HubCore/Logging/HubLog.h>
-#include <HubCore/Platform/SystemClock.h>
+#include <HubCore/Platform/Scheduler.h>
 #include <HubCore/Updates/ReleaseFeed.h>
 
 #include <QCoreApplication>
@@ -147,7 +147,7 @@ private:
 
 } // namespace
 
-GitHubReleaseFetcher::GitHubReleaseFetcher(ReleaseRepository repository, ReleaseHosts hosts, Scheduler* scheduler)
+GitHubReleaseFetcher::GitHubReleaseFetcher(ReleaseRepository repository, Scheduler& scheduler, ReleaseHosts hosts)
     : m_repository(std::move(repository)), m_hosts(std::move(hosts)), m_scheduler(scheduler)
 {
 }
@@ -179,8 +179,7 @@ void GitHubReleaseFetcher::newestRelease(Completion completion)
             Qt::QueuedConnection);
         return;
     }
-    Scheduler& scheduler = m_scheduler ? *m_scheduler : QtScheduler::shared();
-    auto* download = new ReleaseDownload(m_repository, m_hosts, scheduler, std::move(completion));
+    auto* download = new ReleaseDownload(m_repository, m_hosts, m_scheduler, std::move(completion));
     download->start(*url);
 }
 

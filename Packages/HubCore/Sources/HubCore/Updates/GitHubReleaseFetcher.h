@@ -17,10 +17,9 @@ public:
     static constexpr qint64 bodyLimit = 1'048'576;
     static constexpr double timeLimit = 10.0;
 
-    // The scheduler times the whole call; by default the main thread's. It must be one of the
-    // main thread.
-    explicit GitHubReleaseFetcher(ReleaseRepository repository, ReleaseHosts hosts = ReleaseHosts::standard(),
-                                  Scheduler* scheduler = nullptr);
+    // The scheduler times the whole call; it must be one of the main thread and outlive the fetcher.
+    GitHubReleaseFetcher(ReleaseRepository repository, Scheduler& scheduler,
+                         ReleaseHosts hosts = ReleaseHosts::standard());
 
     const ReleaseRepository& repository() const { return m_repository; }
     void newestRelease(Completion completion) override;
@@ -28,7 +27,7 @@ public:
 private:
     ReleaseRepository m_repository;
     ReleaseHosts m_hosts;
-    Scheduler* m_scheduler;
+    Scheduler& m_scheduler;
 };
 
 } // namespace HubCore

@@ -1,10 +1,5 @@
 #include <NotchKit/State/ActivityCenter.h>
 
-#include <HubCore/Platform/SystemClock.h>
-#include <HubDesign/Tokens/HubTiming.h>
-
-#include <QCoreApplication>
-
 namespace NotchKit {
 
 ActivityCenter::ActivityCenter(HubCore::Scheduler& scheduler, double mergeWindow, QObject* parent)
@@ -14,14 +9,6 @@ ActivityCenter::ActivityCenter(HubCore::Scheduler& scheduler, double mergeWindow
 }
 
 ActivityCenter::~ActivityCenter() = default;
-
-ActivityCenter& ActivityCenter::shared()
-{
-    static ActivityCenter* center = new ActivityCenter(HubCore::QtScheduler::shared(),
-                                                       HubDesign::HubTiming::peekMergeWindow,
-                                                       QCoreApplication::instance());
-    return *center;
-}
 
 void ActivityCenter::post(const NotchActivity& activity)
 {

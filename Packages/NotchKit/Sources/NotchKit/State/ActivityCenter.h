@@ -28,9 +28,6 @@ public:
     ActivityCenter(HubCore::Scheduler& scheduler, double mergeWindow, QObject* parent = nullptr);
     ~ActivityCenter() override;
 
-    // The application's center, on the main-thread scheduler with the standard merge window.
-    static ActivityCenter& shared();
-
     const std::optional<NotchActivity>& current() const { return m_current; }
     // Queued entries, the current activity included.
     std::size_t pendingCount() const { return m_queue.count(); }

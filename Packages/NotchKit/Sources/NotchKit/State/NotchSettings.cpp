@@ -29,12 +29,6 @@ const QString mutedModules = QStringLiteral("notch.mutedModules");
 
 } // namespace
 
-NotchSettings& NotchSettings::shared()
-{
-    static NotchSettings* settings = new NotchSettings(&UserDefaults::standard());
-    return *settings;
-}
-
 NotchSettings::NotchSettings(UserDefaults* defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
 {
     if (m_defaults)

@@ -27,9 +27,6 @@ namespace NotchKit {
 class NotchSettings final : public QObject {
     Q_OBJECT
 public:
-    // Made on first use over the user's standard defaults.
-    static NotchSettings& shared();
-
     // Without a store every setting takes its default and nothing is ever written.
     explicit NotchSettings(HubCore::UserDefaults* defaults, QObject* parent = nullptr);
 

@@ -11,7 +11,6 @@
 
 #include <HubCore/Module/HubModule.h>
 #include <HubCore/Module/ModuleRegistry.h>
-#include <HubCore/Platform/SystemClock.h>
 
 #include <HubDesign/Tokens/HubIsland.h>
 #include <HubDesign/Tokens/HubMotion.h>
@@ -38,9 +37,10 @@ bool differs(double stored, double measured) { return std::abs(measured - stored
 
 } // namespace
 
-NotchViewModel::Environment NotchViewModel::Environment::live()
+NotchViewModel::Environment NotchViewModel::Environment::live(HubCore::Scheduler& scheduler,
+                                                              const HubCore::X11Connection& x11)
 {
-    return Environment{&HubCore::QtScheduler::shared(), &PointerButtons::anyPressed};
+    return Environment{&scheduler, [x11 = &x11] { return PointerButtons::anyPressed(*x11); }, {}};
 }
 
 NotchViewModel::NotchViewModel(const NotchGeometry& geometry, DisplayID displayID, HubCore::ModuleRegistry& registry,
@@ -53,12 +53,12 @@ NotchViewModel::NotchViewModel(const NotchGeometry& geometry, DisplayID displayI
     , m_settings(settings)
     , m_fullscreen(fullscreen)
     , m_displayID(displayID)
-    , m_status(std::make_unique<IslandStatus>(std::make_unique<LinuxSystemStatusReader>()))
+    , m_status(std::make_unique<IslandStatus>(environment.systemStatus
+                                                  ? environment.systemStatus()
+                                                  : std::make_unique<LinuxSystemStatusReader>()))
     , m_environment(std::move(environment))
 {
     m_publishedReducesMotion = reducesMotion();
-    if (!m_environment.scheduler)
-        m_environment.scheduler = &HubCore::QtScheduler::shared();
     if (!m_environment.isMouseButtonPressed)
         m_environment.isMouseButtonPressed = [] { return false; };
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace HubCore {
+class X11Connection;
 class FileDropReceiving;
 class HubModule;
 class ModuleRegistry;
@@ -35,6 +36,7 @@ class ActivityCenter;
 class FullscreenMonitor;
 class IslandStatus;
 class NotchSettings;
+class SystemStatusReading;
 
 // The island of one screen. Owns its state machine, keeps the machine's picture of the world
 // current, runs the machine's effects and publishes what the island's views draw. The views
@@ -43,11 +45,15 @@ class NotchViewModel final : public QObject {
     Q_OBJECT
 public:
     struct Environment {
+        // Required; it must outlive the model.
         HubCore::Scheduler* scheduler = nullptr;
         // Whether a mouse button is held anywhere on the desktop.
         std::function<bool()> isMouseButtonPressed;
+        // Makes the reader behind the strip's status; none reads the running machine.
+        std::function<std::unique_ptr<SystemStatusReading>()> systemStatus;
 
-        static Environment live();
+        // The desktop's buttons as `x11` sees them and the running machine, on `scheduler`.
+        static Environment live(HubCore::Scheduler& scheduler, const HubCore::X11Connection& x11);
     };
 
     // A module whose compact indicator shows now; the compact view asks it for the widget.
@@ -59,7 +65,7 @@ public:
     // Starts nothing: the owner starts the observation.
     NotchViewModel(const NotchGeometry& geometry, DisplayID displayID, HubCore::ModuleRegistry& registry,
                    ActivityCenter& activityCenter, NotchSettings& settings, FullscreenMonitor& fullscreen,
-                   Environment environment = Environment::live(), QObject* parent = nullptr);
+                   Environment environment, QObject* parent = nullptr);
     ~NotchViewModel() override;
 
     const NotchState& state() const { return m_state; }

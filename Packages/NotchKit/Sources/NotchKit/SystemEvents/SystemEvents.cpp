@@ -2,8 +2,6 @@
 
 #include <NotchKit/SystemEvents/LinuxDeviceUsageSource.h>
 
-#include <HubCore/Presence/UserPresence.h>
-
 namespace NotchKit {
 
 SystemEvents::SystemEvents(ActivityPosting& poster, NotchSettings& settings,
@@ -26,7 +24,7 @@ SystemEvents::SystemEvents(ActivityPosting& poster, NotchSettings& settings,
                                             : std::make_unique<LinuxDeviceUsageSource>())
     , m_timing(timing)
     // Asked only when needed, so making this touches no presence source.
-    , m_isUserAway(isUserAway ? std::move(isUserAway) : [] { return HubCore::UserPresence::shared().isAway(); })
+    , m_isUserAway(isUserAway ? std::move(isUserAway) : [] { return false; })
 {
 }
 

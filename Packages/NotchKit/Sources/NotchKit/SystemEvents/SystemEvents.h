@@ -22,8 +22,8 @@ class NotchSettings;
 class SystemEvents final {
 public:
     // `poster` and `settings` must outlive it. Without a lister the folder lists itself; without
-    // a watcher or a device-usage source the system's own are used. `isUserAway` defaults to the
-    // user's presence.
+    // a watcher or a device-usage source the system's own are used. Without `isUserAway` the user
+    // counts as present.
     SystemEvents(ActivityPosting& poster, NotchSettings& settings, std::unique_ptr<NetworkPathSource> networkSource,
                  std::unique_ptr<PowerSourceWatching> powerSource, std::unique_ptr<InternetChecking> internetChecker,
                  DownloadsFolder downloadsFolder, std::unique_ptr<FolderListing> downloadsLister = nullptr,

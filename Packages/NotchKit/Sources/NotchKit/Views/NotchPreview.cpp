@@ -98,7 +98,7 @@ void NotchPreview::makeModel(QSizeF canvas)
                                                *settings, *m_fullscreen, m_environment);
     m_model->startObserving();
 
-    m_rootView = new NotchRootView(*m_model, m_environment.scheduler, m_appDefaults, this);
+    m_rootView = new NotchRootView(*m_model, *m_environment.scheduler, m_appDefaults, this);
     if (m_appearance)
         m_rootView->follow(*m_appearance);
     m_rootView->setGeometry(rect());

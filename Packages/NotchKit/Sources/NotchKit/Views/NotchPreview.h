@@ -51,8 +51,7 @@ public:
     // The island inside follows the desktop's `appearance` and the accent in `appDefaults`, the
     // application's own store, as the real island does; without them the defaults apply.
     NotchPreview(Mode mode, HubCore::ModuleRegistry& registry, bool hasNotch, QSizeF notchSize, double startDelay,
-                 NotchSettings* settings = nullptr,
-                 NotchViewModel::Environment environment = NotchViewModel::Environment::live(),
+                 NotchSettings* settings, NotchViewModel::Environment environment,
                  DesktopAppearance* appearance = nullptr, HubCore::UserDefaults* appDefaults = nullptr,
                  QWidget* parent = nullptr);
     ~NotchPreview() override;

@@ -9,7 +9,7 @@
 #include <NotchKit/Views/ViewTransition.h>
 #include <NotchKit/Window/DesktopAppearance.h>
 
-#include <HubCore/Platform/SystemClock.h>
+#include <HubCore/Platform/Scheduler.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <HubDesign/Components/AnimationDriver.h>
@@ -129,11 +129,11 @@ QPalette darkPalette(QPalette palette)
 
 } // namespace
 
-NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler* scheduler, HubCore::UserDefaults* appDefaults,
+NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler& scheduler, HubCore::UserDefaults* appDefaults,
                              QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_scheduler(scheduler ? *scheduler : HubCore::QtScheduler::shared())
+    , m_scheduler(scheduler)
     , m_appDefaults(appDefaults)
     , m_environment(new HubDesign::IslandEnvironment(this))
     , m_driver(new HubDesign::AnimationDriver(this))

@@ -1,7 +1,6 @@
 #include <NotchKit/Window/MouseRegionTracker.h>
 
 #include <NotchKit/Window/NotchPanel.h>
-#include <NotchKit/Window/XInputPointerEventSource.h>
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -53,12 +52,12 @@ bool isClick(QEvent* event)
 } // namespace
 
 MouseRegionTracker::MouseRegionTracker(NotchPanel* panel, HitRect hitRect, std::function<void(bool)> onHoverChanged,
-                                       std::function<void()> onDismissRequested, PointerEventSource* pointer)
+                                       std::function<void()> onDismissRequested, PointerEventSource& pointer)
     : m_panel(panel),
       m_hitRect(std::move(hitRect)),
       m_onHoverChanged(std::move(onHoverChanged)),
       m_onDismissRequested(std::move(onDismissRequested)),
-      m_pointer(pointer ? pointer : &XInputPointerEventSource::shared())
+      m_pointer(&pointer)
 {
 }
 

@@ -27,9 +27,9 @@ public:
     // The island's hit rectangle in Qt's global coordinates; none while there is nothing to hover.
     using HitRect = std::function<std::optional<QRectF>()>;
 
-    // `pointer` reports the rest of the desktop; by default the X11 desktop Qt runs on.
+    // `pointer` reports the rest of the desktop; it must outlive the tracker.
     MouseRegionTracker(NotchPanel* panel, HitRect hitRect, std::function<void(bool)> onHoverChanged,
-                       std::function<void()> onDismissRequested, PointerEventSource* pointer = nullptr);
+                       std::function<void()> onDismissRequested, PointerEventSource& pointer);
     ~MouseRegionTracker() override;
 
     // Installs the monitors and evaluates once; does nothing while they are installed.

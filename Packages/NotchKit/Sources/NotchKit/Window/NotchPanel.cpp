@@ -57,9 +57,10 @@ void setShape(const X11Connection& x, xcb_window_t window, xcb_shape_kind_t kind
 
 } // namespace
 
-NotchPanel::NotchPanel(const QRectF& frame)
+NotchPanel::NotchPanel(const QRectF& frame, X11CompositorWatch* compositor)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::NoDropShadowWindowHint)
+    , m_compositor(compositor)
     , m_marginCover(new X11CrossingWindow(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -73,13 +74,16 @@ NotchPanel::NotchPanel(const QRectF& frame)
     applyWindowProperties();
     if (windowHandle())
         windowHandle()->installEventFilter(this);
-    connect(&X11CompositorWatch::shared(), &X11CompositorWatch::changed, this, [this] { applyBoundingShape(); });
+    if (m_compositor)
+        connect(m_compositor, &X11CompositorWatch::changed, this, [this] { applyBoundingShape(); });
     connect(m_marginCover, &X11CrossingWindow::crossed, this, &NotchPanel::marginCrossed);
     applyInputShape();
     applyBoundingShape();
 }
 
 NotchPanel::~NotchPanel() = default;
+
+bool NotchPanel::isCompositing() const { return m_compositor && m_compositor->isCompositing(); }
 
 void NotchPanel::setFrame(const QRectF& frame)
 {
@@ -207,7 +211,7 @@ void NotchPanel::updateSeesWholeInputArea()
     // Cut to the island, the window neither takes input nor hears crossings outside its shape;
     // the cover over the rest hears them there.
     const bool sees = hasShape(x11Connection()) && isVisible()
-        && (X11CompositorWatch::shared().isCompositing() || X11CrossingWindow::isAvailable());
+        && (isCompositing() || X11CrossingWindow::isAvailable());
     if (sees == m_seesWholeInputArea)
         return;
     m_seesWholeInputArea = sees;
@@ -253,7 +257,7 @@ void NotchPanel::applyBoundingShape()
         return;
     const xcb_window_t window = xcb_window_t(winId());
     updateSeesWholeInputArea();
-    if (X11CompositorWatch::shared().isCompositing()) {
+    if (isCompositing()) {
         // The compositor blends the transparent parts: the whole window may stay.
         xcb_shape_mask(x.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
         x.flush();
@@ -272,7 +276,7 @@ void NotchPanel::applyMarginCover(bool restack)
     // Only the input area's part outside the island's shape: the island itself stays the
     // panel's, so its clicks reach the island's views.
     QRegion margin;
-    if (isVisible() && !X11CompositorWatch::shared().isCompositing())
+    if (isVisible() && !isCompositing())
         margin = QRegion(nativeRect(inputArea(), devicePixelRatioF())) - islandRegion();
     m_marginCover->cover(quint32(winId()), margin, restack);
 }

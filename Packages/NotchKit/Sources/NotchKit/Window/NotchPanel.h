@@ -10,6 +10,7 @@
 
 namespace NotchKit {
 
+class X11CompositorWatch;
 class X11CrossingWindow;
 
 // The island's window on one screen: frameless, transparent, above other windows on every
@@ -22,7 +23,8 @@ class NotchPanel final : public QWidget {
     Q_OBJECT
 public:
     // Starts out ignoring the mouse and, until the island's shape is set, drawing nothing.
-    explicit NotchPanel(const QRectF& frame);
+    // `compositor` must outlive the panel; none counts as no compositing manager.
+    NotchPanel(const QRectF& frame, X11CompositorWatch* compositor);
     ~NotchPanel() override;
 
     // Exactly `frame`, also where it covers the desktop's top panel.
@@ -58,6 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isCompositing() const;
     void applyWindowProperties();
     void applyInputShape();
     void applyBoundingShape();
@@ -75,6 +78,7 @@ private:
     // The island's shape in native pixels, and the scale it was made for.
     std::optional<QRegion> m_islandRegion;
     double m_islandRegionRatio = 0;
+    X11CompositorWatch* m_compositor;
     X11CrossingWindow* m_marginCover;
     bool m_wasExposed = false;
 };

@@ -1,5 +1,6 @@
 #include <NotchKit/Window/NotchWindowController.h>
 
+#include <NotchKit/App/AppServices.h>
 #include <NotchKit/Geometry/NotchGeometry.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/FocusPeekLevel.h>
@@ -19,9 +20,9 @@
 #include <NotchKit/Window/QtScreenListing.h>
 #include <NotchKit/Window/ScreenCandidate.h>
 #include <NotchKit/Window/X11FullscreenSource.h>
-#include <NotchKit/Window/XInputPointerEventSource.h>
 
-#include <HubCore/Platform/SystemClock.h>
+#include <HubCore/Platform/X11/X11EventConnection.h>
+
 #include <HubCore/Presence/UserPresence.h>
 
 #include <QCursor>
@@ -45,28 +46,31 @@ NotchWindowController::Environment::~Environment() = default;
 NotchWindowController::Environment::Environment(Environment&&) noexcept = default;
 NotchWindowController::Environment& NotchWindowController::Environment::operator=(Environment&&) noexcept = default;
 
-NotchWindowController::Environment NotchWindowController::Environment::live()
+NotchWindowController::Environment NotchWindowController::Environment::live(const AppServices& services)
 {
     Environment environment;
-    environment.scheduler = &HubCore::QtScheduler::shared();
+    environment.scheduler = services.scheduler;
     environment.screens = std::make_unique<QtScreenListing>();
-    environment.pointer = &XInputPointerEventSource::shared();
-    environment.fullscreenSource = std::make_unique<X11FullscreenSource>();
+    environment.pointer = services.pointer;
+    environment.compositor = services.compositorWatch;
+    environment.fullscreenSource = std::make_unique<X11FullscreenSource>(*services.x11);
     environment.appearance = std::make_unique<DesktopAppearance>();
-    environment.makeSystemEvents = &Environment::systemEvents;
-    environment.viewModel = NotchViewModel::Environment::live();
+    environment.appDefaults = services.defaults;
+    environment.makeSystemEvents = systemEvents(*services.presence);
+    environment.viewModel = NotchViewModel::Environment::live(*services.scheduler, services.x11->connection());
     return environment;
 }
 
-std::unique_ptr<SystemEvents> NotchWindowController::Environment::systemEvents(ActivityPosting& poster,
-                                                                               NotchSettings& settings)
+NotchWindowController::Environment::MakeSystemEvents
+NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& presence)
 {
-    return std::make_unique<SystemEvents>(
-        poster, settings, std::make_unique<NetworkManagerPathSource>(),
-        std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>()),
-        std::make_unique<HttpConnectivityCheck>(), DownloadsFolder(), nullptr, nullptr,
-        std::make_unique<LinuxDeviceUsageSource>(), SystemEventTiming(),
-        [] { return HubCore::UserPresence::shared().isAway(); });
+    return [presence = &presence](ActivityPosting& poster, NotchSettings& settings) {
+        return std::make_unique<SystemEvents>(
+            poster, settings, std::make_unique<NetworkManagerPathSource>(),
+            std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>()),
+            std::make_unique<HttpConnectivityCheck>(), DownloadsFolder(), nullptr, nullptr,
+            std::make_unique<LinuxDeviceUsageSource>(), SystemEventTiming(), [presence] { return presence->isAway(); });
+    };
 }
 
 NotchWindowController::NotchWindowController(HubCore::ModuleRegistry& registry, ActivityCenter& activityCenter,
@@ -190,8 +194,8 @@ std::unique_ptr<NotchWindowController::Session> NotchWindowController::makeSessi
     auto session = std::make_unique<Session>();
     session->model = std::make_unique<NotchViewModel>(geometry, displayID, m_registry, m_activityCenter, m_settings,
                                                       *m_fullscreen, m_environment.viewModel);
-    session->panel = std::make_unique<NotchPanel>(geometry.panelFrame());
-    auto* root = new NotchRootView(*session->model, m_environment.scheduler, m_environment.appDefaults);
+    session->panel = std::make_unique<NotchPanel>(geometry.panelFrame(), m_environment.compositor);
+    auto* root = new NotchRootView(*session->model, *m_environment.scheduler, m_environment.appDefaults);
     if (m_environment.appearance)
         root->follow(*m_environment.appearance);
     NotchPanel* panel = session->panel.get();
@@ -212,7 +216,7 @@ std::unique_ptr<NotchWindowController::Session> NotchWindowController::makeSessi
             if (model)
                 model->send(NotchStateMachine::Event::dismissRequested());
         },
-        m_environment.pointer);
+        *m_environment.pointer);
 
     MouseRegionTracker* tracker = session->tracker.get();
     connect(session->model.get(), &NotchViewModel::layoutChanged, tracker, [tracker] { tracker->evaluate(); });

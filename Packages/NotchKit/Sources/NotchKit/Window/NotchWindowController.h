@@ -21,6 +21,7 @@ class QScreen;
 namespace HubCore {
 class ModuleRegistry;
 class UserDefaults;
+class UserPresence;
 } // namespace HubCore
 
 namespace NotchKit {
@@ -35,6 +36,8 @@ class NotchPanel;
 class NotchSettings;
 class PointerEventSource;
 class SystemEvents;
+class X11CompositorWatch;
+struct AppServices;
 
 // Owns the island on screen: one session (panel, view model, tracker) per screen that shows an
 // island by the display mode, rebuilt when the screens or those settings change. Sessions are
@@ -50,28 +53,34 @@ public:
         Environment(Environment&&) noexcept;
         Environment& operator=(Environment&&) noexcept;
 
+        // Required, as are the screens, the pointer, the full-screen source and the system events.
         HubCore::Scheduler* scheduler = nullptr;
         std::unique_ptr<ScreenListing> screens;
-        // Reports the desktop's pointer to the trackers and says where it is.
+        // Reports the desktop's pointer to the trackers and says where it is. Not owned.
         PointerEventSource* pointer = nullptr;
+        // Tells the panels whether a compositing manager runs; none counts as none running. Not owned.
+        X11CompositorWatch* compositor = nullptr;
         std::unique_ptr<FullscreenSource> fullscreenSource;
         // The desktop's reduce-motion and contrast settings for every island; none keeps the defaults.
         std::unique_ptr<DesktopAppearance> appearance;
         // The application's own store, where the accent the islands are tinted with lives; none
         // tints them blue. Not owned.
         HubCore::UserDefaults* appDefaults = nullptr;
-        std::function<std::unique_ptr<SystemEvents>(ActivityPosting& poster, NotchSettings& settings)> makeSystemEvents;
+        using MakeSystemEvents =
+            std::function<std::unique_ptr<SystemEvents>(ActivityPosting& poster, NotchSettings& settings)>;
+        MakeSystemEvents makeSystemEvents;
         NotchViewModel::Environment viewModel;
 
-        // Qt's screens, the X11 desktop's pointer and windows, and the system's event sources.
-        static Environment live();
-        // The announcers over the system's own sources.
-        static std::unique_ptr<SystemEvents> systemEvents(ActivityPosting& poster, NotchSettings& settings);
+        // Qt's screens, the X11 desktop's windows and the system's event sources, with the
+        // scheduler, pointer, compositor watch, presence and application store of `services`.
+        static Environment live(const AppServices& services);
+        // The announcers over the system's own sources; they ask `presence` whether the user is away.
+        static MakeSystemEvents systemEvents(const HubCore::UserPresence& presence);
     };
 
     // Shows and starts nothing. The three shared objects must outlive the controller.
     NotchWindowController(HubCore::ModuleRegistry& registry, ActivityCenter& activityCenter, NotchSettings& settings,
-                          Environment environment = Environment::live(), QObject* parent = nullptr);
+                          Environment environment, QObject* parent = nullptr);
     ~NotchWindowController() override;
 
     // Both do nothing when already in that state; start() after stop() sets everything up anew.

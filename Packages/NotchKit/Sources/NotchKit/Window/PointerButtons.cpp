@@ -1,6 +1,6 @@
 #include <NotchKit/Window/PointerButtons.h>
 
-#include <HubCore/Platform/X11/X11EventConnection.h>
+#include <HubCore/Platform/X11/X11Connection.h>
 #include <HubCore/Platform/X11/XcbReply.h>
 
 #include <QGuiApplication>
@@ -9,9 +9,8 @@
 
 namespace NotchKit::PointerButtons {
 
-bool anyPressed()
+bool anyPressed(const HubCore::X11Connection& x)
 {
-    const HubCore::X11Connection& x = HubCore::X11EventConnection::shared().connection();
     if (!x.hasFailed()) {
         if (const auto reply = HubCore::takeReply(x, xcb_query_pointer_reply, xcb_query_pointer(x.get(), x.root()))) {
             constexpr unsigned buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3

@@ -26,12 +26,6 @@ struct X11CompositorWatch::Connection {
     bool usable() const { return events && selection != XCB_ATOM_NONE && events->isConnected(); }
 };
 
-X11CompositorWatch& X11CompositorWatch::shared()
-{
-    static X11CompositorWatch* watch = new X11CompositorWatch(HubCore::X11EventConnection::shared(), qApp);
-    return *watch;
-}
-
 X11CompositorWatch::X11CompositorWatch(HubCore::X11EventConnection& events, QObject* parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !events.isConnected())

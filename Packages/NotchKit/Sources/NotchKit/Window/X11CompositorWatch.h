@@ -16,9 +16,7 @@ namespace NotchKit {
 class X11CompositorWatch final : public QObject {
     Q_OBJECT
 public:
-    // The screen Qt shows its windows on; never compositing when Qt does not run on X11.
-    static X11CompositorWatch& shared();
-
+    // Watches the screen of `events`; never compositing when Qt does not run on X11.
     explicit X11CompositorWatch(HubCore::X11EventConnection& events, QObject* parent = nullptr);
     ~X11CompositorWatch() override;
 

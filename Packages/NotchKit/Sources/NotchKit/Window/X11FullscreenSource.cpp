@@ -13,8 +13,8 @@
 
 namespace NotchKit {
 
-X11FullscreenSource::X11FullscreenSource(ScreenDescriber describe, HubCore::X11EventConnection* events)
-    : m_describe(std::move(describe)), m_windows(events ? *events : HubCore::X11EventConnection::shared())
+X11FullscreenSource::X11FullscreenSource(HubCore::X11EventConnection& events, ScreenDescriber describe)
+    : m_describe(std::move(describe)), m_windows(events)
 {
     if (!m_describe)
         m_describe = [](QScreen* screen) { return std::make_unique<QtScreenDescription>(screen); };

@@ -21,7 +21,7 @@ public:
     using ScreenDescriber = std::function<std::unique_ptr<ScreenDescribing>(QScreen*)>;
 
     // `events` null: the program's shared X11 event connection.
-    explicit X11FullscreenSource(ScreenDescriber describe = {}, HubCore::X11EventConnection* events = nullptr);
+    explicit X11FullscreenSource(HubCore::X11EventConnection& events, ScreenDescriber describe = {});
     ~X11FullscreenSource() override;
 
     std::vector<FullscreenDetector::Window> currentWindows() override;

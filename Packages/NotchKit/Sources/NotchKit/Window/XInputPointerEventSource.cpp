@@ -65,12 +65,6 @@ private:
     bool m_isMove;
 };
 
-XInputPointerEventSource& XInputPointerEventSource::shared()
-{
-    static XInputPointerEventSource* source = new XInputPointerEventSource(HubCore::X11EventConnection::shared(), qApp);
-    return *source;
-}
-
 XInputPointerEventSource::XInputPointerEventSource(HubCore::X11EventConnection& events, QObject* parent) : QObject(parent)
 {
     // The pointer's place is read from Qt, so the events must come from the desktop Qt shows.

@@ -20,9 +20,7 @@ namespace NotchKit {
 class XInputPointerEventSource final : public QObject, public PointerEventSource {
     Q_OBJECT
 public:
-    // The desktop Qt shows its windows on; unavailable when Qt does not run on X11.
-    static XInputPointerEventSource& shared();
-
+    // Follows the desktop of `events`; unavailable when Qt does not run on X11.
     explicit XInputPointerEventSource(HubCore::X11EventConnection& events, QObject* parent = nullptr);
     ~XInputPointerEventSource() override;
 

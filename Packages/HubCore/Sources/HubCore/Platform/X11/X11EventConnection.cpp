@@ -25,12 +25,6 @@ bool matches(const X11EventConnection::Filter& filter, const xcb_generic_event_t
 
 } // namespace
 
-X11EventConnection& X11EventConnection::shared()
-{
-    static X11EventConnection* events = new X11EventConnection(QByteArray(), qApp);
-    return *events;
-}
-
 X11EventConnection::X11EventConnection(const QByteArray& displayName, QObject* parent)
     : QObject(parent), m_connection(X11Connection::open(displayName))
 {

@@ -24,9 +24,6 @@ namespace HubCore {
 class X11EventConnection final : public QObject {
     Q_OBJECT
 public:
-    // On the display of $DISPLAY.
-    static X11EventConnection& shared();
-
     // `displayName` empty: the display of $DISPLAY.
     explicit X11EventConnection(const QByteArray& displayName = {}, QObject* parent = nullptr);
     ~X11EventConnection() override;

@@ -1,0 +1,73 @@
+#pragma once
+
+// Header only: TestSupport itself does not link NotchKit; the tests that include this do.
+
+#include <TestSupport/FakePointerEventSource.h>
+#include <TestSupport/ManualScheduler.h>
+
+#include <NotchKit/App/AppServices.h>
+#include <NotchKit/State/ActivityCenter.h>
+#include <NotchKit/State/NotchSettings.h>
+
+#include <HubCore/Module/ModuleRegistry.h>
+#include <HubCore/Permissions/PermissionCenter.h>
+#include <HubCore/Platform/InMemoryDefaults.h>
+#include <HubCore/Presence/UserPresence.h>
+#include <HubCore/Process/ProcessRunner.h>
+
+#include <HubDesign/Tokens/HubTiming.h>
+
+#include <QDBusConnection>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace TestSupport {
+
+// The application's services for a test: defaults in memory, virtual time, a presence without
+// sources (the user is always there), a fake pointer, no compositor watch, and permissions that
+// reach nothing outside. The registry exists once makeRegistry() has made it.
+struct TestServices {
+    using MakeModules = std::function<std::vector<std::unique_ptr<HubCore::HubModule>>(const NotchKit::AppServices&)>;
+
+    HubCore::InMemoryDefaults defaults;
+    NotchKit::NotchSettings islandSettings{&defaults};
+    ManualScheduler scheduler;
+    HubCore::UserPresence presence{{}};
+    NotchKit::ActivityCenter activityCenter{scheduler, HubDesign::HubTiming::peekMergeWindow};
+    HubCore::PermissionCenter::Environment permissions{
+        .isWindowManagerReachable = [] { return false; },
+        .sessionBus = [] { return QDBusConnection(QString()); },
+        .currentDesktops = [] { return QStringList(); },
+        .openPage = [](const HubCore::DesktopSettingsPage&) { return false; },
+    };
+    HubCore::ProcessRunner processRunner;
+    FakePointerEventSource pointer;
+    std::unique_ptr<HubCore::ModuleRegistry> registry;
+
+    NotchKit::AppServices services()
+    {
+        NotchKit::AppServices made;
+        made.defaults = &defaults;
+        made.islandSettings = &islandSettings;
+        made.clock = &scheduler.clock();
+        made.scheduler = &scheduler;
+        made.presence = &presence;
+        made.activityCenter = &activityCenter;
+        made.permissions = &permissions;
+        made.processRunner = &processRunner;
+        made.pointer = &pointer;
+        made.registry = registry.get();
+        return made;
+    }
+
+    // The modules are made over these services, as the application makes its own.
+    HubCore::ModuleRegistry& makeRegistry(const MakeModules& makeModules)
+    {
+        registry = std::make_unique<HubCore::ModuleRegistry>(makeModules(services()), defaults);
+        return *registry;
+    }
+};
+
+} // namespace TestSupport
