@@ -1,5 +1,11 @@
 #pragma once
 
+#include <HubCore/Module/HubStatus.h>
+
+#include <QVariantMap>
+
+#include <optional>
+
 namespace NotchKit {
 
 // The internal battery as the strip shows it.
@@ -11,6 +17,18 @@ struct BatteryState {
     bool isPluggedIn = false;
     // The system's power saver is on.
     bool isLowPowerMode = false;
+
+    BatteryState() = default;
+    // `charge` is clamped into 0...1; a charge that is not a number reads as 0.
+    BatteryState(double charge, bool charging, bool pluggedIn, bool lowPowerMode);
+
+    // From one power-source description: "Type" must be "InternalBattery", "Current Capacity" an
+    // integer and "Max Capacity" an integer above 0; "Is Charging" (Boolean) and "Power Source
+    // State" ("AC Power") are false when absent or of another type. None at the first unmet rule.
+    static std::optional<BatteryState> fromPowerSource(const QVariantMap& powerSource, bool isLowPowerMode);
+
+    // Power saving warns even while charging; a low battery is critical only when unplugged.
+    std::optional<HubCore::HubStatus> status() const;
 
     friend bool operator==(const BatteryState&, const BatteryState&) = default;
 };
