@@ -3,13 +3,17 @@
 
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/NotchSettings.h>
+#include <NotchKit/Status/IslandStatus.h>
 #include <NotchKit/Views/NotchPreview.h>
 #include <NotchKit/Views/NotchRootView.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 
+#include <HubDesign/Tokens/HubTiming.h>
+
 #include <TestSupport/FakeModule.h>
+#include <TestSupport/FakeSystemStatusReader.h>
 #include <TestSupport/ManualScheduler.h>
 
 #include <gtest/gtest.h>
@@ -125,4 +129,30 @@ TEST(NotchPreview, followsTheCanvasSizeWithoutApplyingTheModeAgain)
     EXPECT_EQ(model->geometry().screenFrame, QRectF(0, 0, 900, 400));
     EXPECT_EQ(preview->rootView()->geometry(), QRect(0, 0, 900, 400));
     EXPECT_EQ(model->state(), NotchState::expanded(shelf));
+}
+
+TEST(NotchPreview, itsModelOwnsAStatusOverTheGivenReaderAndSamplesNothingByItself)
+{
+    PreviewFixture f;
+    TestSupport::FakeSystemStatusReader* reader = nullptr;
+    const auto makeReader = [&reader] {
+        auto made = std::make_unique<TestSupport::FakeSystemStatusReader>();
+        reader = made.get();
+        made->diskFree = 20'000'000;
+        return made;
+    };
+    const NotchViewModel::Environment environment{
+        .scheduler = &f.scheduler, .isMouseButtonPressed = [] { return false; }, .systemStatus = makeReader};
+    NotchPreview preview(NotchPreview::Expanded{calendar}, *f.registry, true, QSizeF(185, 32), 0, nullptr,
+                         environment);
+    preview.resize(600, 300);
+    preview.show();
+    f.scheduler.advance(60);
+    ASSERT_NE(preview.model(), nullptr);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->readings, 0);
+
+    HubCore::ScheduledTask shown = preview.model()->status().run();
+    f.scheduler.advance(HubDesign::HubTiming::islandStatusInterval);
+    EXPECT_EQ(preview.model()->status().diskFree(), 20'000'000);
 }

@@ -4,6 +4,7 @@
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Status/IslandStatus.h>
 #include <NotchKit/Window/FullscreenMonitor.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
@@ -15,6 +16,7 @@
 
 #include <TestSupport/FakeFullscreenSource.h>
 #include <TestSupport/FakeModule.h>
+#include <TestSupport/FakeSystemStatusReader.h>
 #include <TestSupport/ManualScheduler.h>
 
 #include <QSignalSpy>
@@ -111,6 +113,39 @@ struct IslandFixture {
 };
 
 } // namespace
+
+TEST(NotchViewModel, ownsAStatusOverTheGivenReaderThatSamplesOnlyWhileAViewRunsIt)
+{
+    IslandFixture f;
+    TestSupport::FakeSystemStatusReader* reader = nullptr;
+    const auto makeReader = [&reader] {
+        auto made = std::make_unique<TestSupport::FakeSystemStatusReader>();
+        reader = made.get();
+        reader->counters = QHash<QString, InterfaceCounters>{{QStringLiteral("eth0"), {0, 0}}};
+        return made;
+    };
+    const NotchViewModel::Environment environment{
+        .scheduler = &f.scheduler, .isMouseButtonPressed = [] { return false; }, .systemStatus = makeReader};
+    NotchViewModel model(pill(), screenID, *f.registry, f.center, *f.settings, *f.fullscreen, environment);
+    ASSERT_NE(reader, nullptr);
+    model.startObserving();
+    model.open(std::nullopt);
+    f.scheduler.advance(60);
+    EXPECT_EQ(reader->readings, 0) << "nothing samples until a view runs the status";
+
+    // The view refreshes as it comes on screen, then holds the loop.
+    model.status().refresh();
+    HubCore::ScheduledTask shown = model.status().run();
+    reader->counters = QHash<QString, InterfaceCounters>{{QStringLiteral("eth0"), {4000, 0}}};
+    f.scheduler.advance(HubDesign::HubTiming::islandStatusInterval);
+    EXPECT_EQ(reader->samples, 2);
+    ASSERT_TRUE(model.status().networkRates().has_value());
+    EXPECT_EQ(model.status().networkRates()->download, 2000) << "timed on the model's scheduler";
+
+    shown.reset();
+    f.scheduler.advance(60);
+    EXPECT_EQ(reader->samples, 2);
+}
 
 TEST(NotchViewModel, startsIdleAndTakesTheWorldInOnObserving)
 {

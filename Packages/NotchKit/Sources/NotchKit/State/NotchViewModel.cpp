@@ -5,7 +5,6 @@
 #include <NotchKit/State/IslandMotionStyle.h>
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/Status/IslandStatus.h>
-#include <NotchKit/Status/LinuxSystemStatusReader.h>
 #include <NotchKit/Window/FullscreenMonitor.h>
 #include <NotchKit/Window/PointerButtons.h>
 
@@ -35,6 +34,16 @@ constexpr double pillTopBand = HubDesign::HubIsland::pillTopOffset + 1;
 
 bool differs(double stored, double measured) { return std::abs(measured - stored) > measurementThreshold; }
 
+// Over the environment's reader, or the running machine when it makes none.
+std::unique_ptr<IslandStatus> makeStatus(const NotchViewModel::Environment& environment)
+{
+    if (environment.systemStatus) {
+        if (auto reader = environment.systemStatus())
+            return std::make_unique<IslandStatus>(std::move(reader), *environment.scheduler);
+    }
+    return IslandStatus::live(*environment.scheduler);
+}
+
 } // namespace
 
 NotchViewModel::Environment NotchViewModel::Environment::live(HubCore::Scheduler& scheduler,
@@ -53,9 +62,7 @@ NotchViewModel::NotchViewModel(const NotchGeometry& geometry, DisplayID displayI
     , m_settings(settings)
     , m_fullscreen(fullscreen)
     , m_displayID(displayID)
-    , m_status(std::make_unique<IslandStatus>(environment.systemStatus
-                                                  ? environment.systemStatus()
-                                                  : std::make_unique<LinuxSystemStatusReader>()))
+    , m_status(makeStatus(environment))
     , m_environment(std::move(environment))
 {
     m_publishedReducesMotion = reducesMotion();

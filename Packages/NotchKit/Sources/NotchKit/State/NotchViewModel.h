@@ -83,7 +83,8 @@ public:
     ActivityCenter& activityCenter() const { return m_activityCenter; }
     NotchSettings& settings() const { return m_settings; }
     FullscreenMonitor& fullscreen() const { return m_fullscreen; }
-    // Sampled by the open island's strip while it shows; the model only keeps it.
+    // The strip's values. The model only keeps it: it samples while a view that shows them holds
+    // its run().
     IslandStatus& status() const { return *m_status; }
 
     // One tab per enabled module, in registration order.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace NotchKit {
 
@@ -15,6 +16,10 @@ struct MemorySample {
     std::uint64_t pageSize = 0;
     // Bytes of installed memory.
     std::uint64_t physicalMemory = 0;
+
+    // Share 0...1 of physical memory held by applications (less what they may give back), wired
+    // and compressed; none when the page size or the memory size is unknown (0).
+    std::optional<double> usedFraction() const;
 };
 
 } // namespace NotchKit

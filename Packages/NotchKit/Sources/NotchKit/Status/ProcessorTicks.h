@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace NotchKit {
 
@@ -10,6 +11,10 @@ struct ProcessorTicks {
     std::uint32_t system = 0;
     std::uint32_t idle = 0;
     std::uint32_t nice = 0;
+
+    // Busy share 0...1 of the ticks since `earlier`, or since the counters began without one.
+    // A counter below its earlier value has wrapped. None when no tick passed.
+    std::optional<double> load(const std::optional<ProcessorTicks>& earlier) const;
 
     friend bool operator==(const ProcessorTicks&, const ProcessorTicks&) = default;
 };
