@@ -3,9 +3,13 @@
 #include <NotchKit/Status/IslandStripLayout.h>
 #include <NotchKit/Status/IslandStripOptions.h>
 
+#include <HubDesign/Components/SystemSymbol.h>
+
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,53 @@ TEST(IslandStripItem, turnsCodesIntoItemsAndBack)
     }
     EXPECT_NE(Item::module(calendar), Item::module(devices));
     EXPECT_NE(qHash(Item::module(calendar)), qHash(Item::module(devices)));
+}
+
+TEST(IslandStripItem, namesAndDrawsTheSystemItems)
+{
+    struct Case {
+        Item item;
+        const char* title;
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {Item::processor(), "Processor", "cpu"},
+        {Item::memory(), "Memory", "memorychip"},
+        {Item::disk(), "Free disk space", "internaldrive"},
+        {Item::network(), "Network speed", "arrow.up.arrow.down"},
+        {Item::battery(), "Battery", "battery.75percent"},
+        {Item::date(), "Date", "calendar"},
+        {Item::time(), "Time", "clock"},
+    };
+    QList<Item> order;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.title);
+        order.append(row.item);
+        EXPECT_EQ(row.item.title(), QString::fromUtf8(row.title));
+        EXPECT_EQ(row.item.systemImage(), QString::fromUtf8(row.symbol));
+        // A name missing from the icon table would draw the fallback glyph.
+        EXPECT_TRUE(HubDesign::SystemSymbol::glyph(*row.item.systemImage()).has_value());
+    }
+    EXPECT_EQ(Item::systemItems(), order);
+    EXPECT_EQ(Item::module(calendar).title(), std::nullopt);
+    EXPECT_EQ(Item::module(calendar).systemImage(), std::nullopt);
+}
+
+TEST(IslandStripItem, translatesTitlesInTheItemsContext)
+{
+    struct MarkingTranslator : QTranslator {
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (qstrcmp(context, "NotchKit::IslandStripItem") != 0)
+                return {};
+            return QStringLiteral("[%1]").arg(QString::fromUtf8(source));
+        }
+        bool isEmpty() const override { return false; }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    const auto title = Item::disk().title();
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(title, QStringLiteral("[Free disk space]"));
 }
 
 TEST(IslandStripItem, readsItemRecords)
@@ -146,6 +197,34 @@ TEST(IslandStripLayout, resolvesAgainstTheCurrentModules)
     const IslandStripLayout start{{Item::module(b), Item::processor()}, {}, {a, b}};
     EXPECT_EQ(start.resolved({a}).resolved({a, b}),
               (IslandStripLayout{{Item::processor(), Item::module(b)}, {}, {a, b}}));
+}
+
+TEST(IslandStripLayout, namesItsSides)
+{
+    using Side = IslandStripLayout::Side;
+    EXPECT_EQ(IslandStripLayout::allSides, (std::array{Side::leading, Side::trailing}));
+    for (const Side side : IslandStripLayout::allSides)
+        EXPECT_EQ(IslandStripLayout::fromString(IslandStripLayout::toString(side)), side);
+    EXPECT_EQ(IslandStripLayout::toString(Side::leading), QStringLiteral("leading"));
+    EXPECT_EQ(IslandStripLayout::toString(Side::trailing), QStringLiteral("trailing"));
+    for (const char* raw : {"Leading", "trailing ", "", "centre"}) {
+        SCOPED_TRACE(raw);
+        EXPECT_EQ(IslandStripLayout::fromString(QString::fromUtf8(raw)), std::nullopt);
+    }
+}
+
+TEST(IslandStripLayout, findsItemsOnTheirSide)
+{
+    using Side = IslandStripLayout::Side;
+    // As stored, a list may hold an item twice or on both sides; the leading side is asked first.
+    const IslandStripLayout layout{{Item::processor(), Item::date()}, {Item::time(), Item::date()}, {}};
+    EXPECT_EQ(layout.items(), (QList<Item>{Item::processor(), Item::date(), Item::time(), Item::date()}));
+    EXPECT_EQ(layout.items(Side::leading), layout.leading);
+    EXPECT_EQ(layout.items(Side::trailing), layout.trailing);
+    EXPECT_EQ(layout.side(Item::processor()), Side::leading);
+    EXPECT_EQ(layout.side(Item::date()), Side::leading);
+    EXPECT_EQ(layout.side(Item::time()), Side::trailing);
+    EXPECT_EQ(layout.side(Item::memory()), std::nullopt);
 }
 
 TEST(IslandStripLayout, comparesListsInOrder)

@@ -71,6 +71,8 @@ inline constexpr double stripEditorCanvasHeight = 168;
 inline constexpr double stripEditorIslandHeight = 46;
 inline constexpr double stripEditorCameraLens = 7;
 inline constexpr QSizeF stripEditorCaret{2, 22};
+// Between the drop caret and the item it stands before or after.
+inline constexpr double stripEditorCaretGap = 5;
 inline constexpr double stripEditorTileMinimumWidth = 112;
 inline constexpr double stripEditorChipMinimumWidth = 64;
 inline constexpr double stripEditorChipHeight = 36;

@@ -1,5 +1,6 @@
 #include <NotchKit/Status/IslandStripItem.h>
 
+#include <QCoreApplication>
 #include <QJsonObject>
 
 #include <array>
@@ -55,6 +56,44 @@ IslandStripItem systemItem(Kind kind)
 }
 
 } // namespace
+
+const QList<IslandStripItem>& IslandStripItem::systemItems()
+{
+    static const QList<IslandStripItem> items{processor(), memory(), disk(), network(), battery(), date(), time()};
+    return items;
+}
+
+std::optional<QString> IslandStripItem::title() const
+{
+    // The context NotchKit's own tr() calls use: the translated type's qualified name.
+    constexpr auto context = "NotchKit::IslandStripItem";
+    switch (m_kind) {
+    case Kind::processor: return QCoreApplication::translate(context, "Processor");
+    case Kind::memory: return QCoreApplication::translate(context, "Memory");
+    case Kind::disk: return QCoreApplication::translate(context, "Free disk space");
+    case Kind::network: return QCoreApplication::translate(context, "Network speed");
+    case Kind::battery: return QCoreApplication::translate(context, "Battery");
+    case Kind::date: return QCoreApplication::translate(context, "Date");
+    case Kind::time: return QCoreApplication::translate(context, "Time");
+    case Kind::module: return std::nullopt;
+    }
+    Q_UNREACHABLE();
+}
+
+std::optional<QString> IslandStripItem::systemImage() const
+{
+    switch (m_kind) {
+    case Kind::processor: return QStringLiteral("cpu");
+    case Kind::memory: return QStringLiteral("memorychip");
+    case Kind::disk: return QStringLiteral("internaldrive");
+    case Kind::network: return QStringLiteral("arrow.up.arrow.down");
+    case Kind::battery: return QStringLiteral("battery.75percent");
+    case Kind::date: return QStringLiteral("calendar");
+    case Kind::time: return QStringLiteral("clock");
+    case Kind::module: return std::nullopt;
+    }
+    Q_UNREACHABLE();
+}
 
 QString IslandStripItem::code() const { return isModule() ? modulePrefix + m_moduleID : caseName(m_kind); }
 

@@ -4,6 +4,7 @@
 
 #include <QHashFunctions>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <expected>
@@ -25,10 +26,18 @@ public:
     static IslandStripItem time() { return IslandStripItem(Kind::time); }
     static IslandStripItem module(const QString& moduleID) { return IslandStripItem(Kind::module, moduleID); }
 
+    // Processor, memory, disk, network, battery, date, time: the order codes are tried in.
+    static const QList<IslandStripItem>& systemItems();
+
     Kind kind() const { return m_kind; }
     bool isModule() const { return m_kind == Kind::module; }
     // Empty for system items.
     const QString& moduleID() const { return m_moduleID; }
+
+    // The translated name of a system item; none for a module, which goes by its own name.
+    std::optional<QString> title() const;
+    // The symbol drawn for a system item; none for a module.
+    std::optional<QString> systemImage() const;
 
     // "module:<id>" or the system item's case name; drag-and-drop tokens and stored codes.
     QString code() const;

@@ -25,6 +25,18 @@ bool readSwitch(const QJsonObject& record, const QString& key, bool& field)
 
 } // namespace
 
+QList<IslandStripOptions> IslandStripOptions::forms(const QList<IslandStripItem>& items) const
+{
+    QList<IslandStripOptions> result{*this};
+    const bool dropsWeekday = showsWeekday && items.contains(IslandStripItem::date());
+    if (dropsWeekday)
+        result.append({showsSeconds, false, showsBatteryPercentage});
+    if ((showsSeconds && items.contains(IslandStripItem::time()))
+        || (showsBatteryPercentage && items.contains(IslandStripItem::battery())))
+        result.append({false, showsWeekday && !dropsWeekday, false});
+    return result;
+}
+
 QByteArray IslandStripOptions::toJson() const
 {
     const QJsonObject record{

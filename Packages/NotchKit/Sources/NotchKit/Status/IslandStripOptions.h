@@ -1,9 +1,11 @@
 #pragma once
 
 #include <NotchKit/Status/IslandStripDecodingError.h>
+#include <NotchKit/Status/IslandStripItem.h>
 
 #include <QByteArray>
 #include <QHashFunctions>
+#include <QList>
 
 #include <expected>
 
@@ -17,6 +19,11 @@ struct IslandStripOptions {
 
     // Seconds off, weekday on, battery percentage on.
     static constexpr IslandStripOptions standard() { return IslandStripOptions{}; }
+
+    // One to three ever more compact display forms for a strip of `items`, these options first:
+    // without the weekday, then without seconds and battery percentage. A later form never shows
+    // more than an earlier one.
+    QList<IslandStripOptions> forms(const QList<IslandStripItem>& items) const;
 
     // All three keys, compact. The stored form; never change it.
     QByteArray toJson() const;
