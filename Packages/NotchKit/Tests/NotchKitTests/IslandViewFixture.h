@@ -135,7 +135,7 @@ struct Island {
         fullscreen = std::make_unique<NotchKit::FullscreenMonitor>(std::move(source), scheduler);
         model = std::make_unique<NotchKit::NotchViewModel>(geometry, screenID, *registry, center, *settings,
                                                            *fullscreen,
-                                                           NotchKit::NotchViewModel::Environment{&scheduler, [] { return false; }});
+                                                           NotchKit::NotchViewModel::Environment{&scheduler, [] { return false; }, {}});
         model->startObserving();
     }
 

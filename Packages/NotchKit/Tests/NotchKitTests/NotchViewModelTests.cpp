@@ -80,7 +80,7 @@ struct IslandFixture {
         fullscreenSource->displays = {{screenID, screenFrame, std::nullopt}};
         fullscreen = std::make_unique<FullscreenMonitor>(std::move(source), scheduler);
         model = std::make_unique<NotchViewModel>(geometry, screenID, *registry, center, *settings, *fullscreen,
-                                                 NotchViewModel::Environment{&scheduler, [this] { return buttonHeld; }});
+                                                 NotchViewModel::Environment{&scheduler, [this] { return buttonHeld; }, {}});
         QObject::connect(model.get(), &NotchViewModel::layoutChanged, [this] { ++layoutChanges; });
         model->startObserving();
     }

@@ -71,7 +71,7 @@ struct ControllerFixture {
         auto source = std::make_unique<TestSupport::FakeFullscreenSource>();
         fullscreenSource = source.get();
         environment.fullscreenSource = std::move(source);
-        environment.viewModel = NotchViewModel::Environment{&scheduler, [] { return false; }};
+        environment.viewModel = NotchViewModel::Environment{&scheduler, [] { return false; }, {}};
         controller = std::make_unique<NotchWindowController>(*registry, center, *settings, std::move(environment));
         pointer.location = QPointF(-500, -500);
     }

@@ -81,7 +81,7 @@ protected:
         environment.compositor = &compositor;
         environment.fullscreenSource = std::make_unique<X11FullscreenSource>(events);
         environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence);
-        environment.viewModel = NotchViewModel::Environment{&scheduler, [] { return false; }};
+        environment.viewModel = NotchViewModel::Environment{&scheduler, [] { return false; }, {}};
         controller = std::make_unique<NotchWindowController>(registry, center, settings, std::move(environment));
     }
 
