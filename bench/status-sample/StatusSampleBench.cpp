@@ -3,6 +3,7 @@
 // islandStatusInterval while it shows, so the CPU column is what showing it costs per interval;
 // it should stay well under 200 µs.
 #include <NotchKit/Status/IslandStatus.h>
+#include <NotchKit/Status/LinuxSystemStatusReader.h>
 
 #include <HubCore/Platform/SystemClock.h>
 
@@ -26,6 +27,20 @@ void refreshLive(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(refreshLive)->Unit(benchmark::kMicrosecond);
+
+// Each reading on its own, to see where a sample's time goes.
+template <auto reading>
+void readLive(benchmark::State& state)
+{
+    NotchKit::LinuxSystemStatusReader reader;
+    for (auto _ : state)
+        benchmark::DoNotOptimize((reader.*reading)());
+}
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::processorTicks>)->Name("processorTicks")->Unit(benchmark::kMicrosecond);
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::memory>)->Name("memory")->Unit(benchmark::kMicrosecond);
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::battery>)->Name("battery")->Unit(benchmark::kMicrosecond);
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::diskFreeBytes>)->Name("diskFreeBytes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::networkCounters>)->Name("networkCounters")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

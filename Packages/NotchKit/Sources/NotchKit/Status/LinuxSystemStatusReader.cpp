@@ -14,7 +14,10 @@
 #include <limits>
 
 #include <net/if.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace NotchKit {
 
@@ -28,23 +31,32 @@ const QString powerProfilesPath = QStringLiteral("/net/hadess/PowerProfiles");
 const QString powerProfilesInterface = QStringLiteral("net.hadess.PowerProfiles");
 
 // The one way files are read here: at most readLimit bytes, none when the file cannot be read.
+// Plain system calls into a buffer grown a page at a time: a sample reads about a dozen small
+// files every 2 s, and a QFile with a zero-filled 64 KiB buffer each cost more than the reading.
 std::optional<QByteArray> readBounded(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
+    constexpr qsizetype chunk = 4096;
     QByteArray bytes;
-    bytes.resize(readLimit);
-    qint64 filled = 0;
+    qsizetype filled = 0;
     // Files under /proc and /sys have no size to ask for; read until the end or the limit.
     while (filled < readLimit) {
-        const qint64 got = file.read(bytes.data() + filled, readLimit - filled);
-        if (got < 0)
+        if (bytes.size() < filled + chunk)
+            bytes.resize(std::min<qsizetype>(filled + chunk, readLimit));
+        const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(descriptor);
             return std::nullopt;
+        }
         if (got == 0)
             break;
         filled += got;
     }
+    ::close(descriptor);
     bytes.truncate(filled);
     return bytes;
 }
@@ -181,17 +193,20 @@ std::optional<MemorySample> LinuxSystemStatusReader::memory()
     std::optional<std::uint64_t> total;
     std::optional<std::uint64_t> available;
     for (const QByteArray& line : completeLines(*meminfo)) {
-        const QList<QByteArray> parts = fields(line);
-        const bool isTotal = parts.first() == "MemTotal:";
-        const bool isAvailable = parts.first() == "MemAvailable:";
+        // Only two of some fifty lines matter; the rest are not taken apart.
+        const bool isTotal = line.startsWith("MemTotal:");
+        const bool isAvailable = line.startsWith("MemAvailable:");
         if (!isTotal && !isAvailable)
             continue;
+        const QList<QByteArray> parts = fields(line);
         if (parts.size() != 3 || parts.at(2) != "kB")
             return std::nullopt;
         const std::optional<std::uint64_t> kibibytes = parseCount(parts.at(1));
         if (!kibibytes)
             return std::nullopt;
         (isTotal ? total : available) = kibibytes;
+        if (total && available)
+            break;
     }
     if (!total || !available || *available > *total)
         return std::nullopt;
@@ -212,16 +227,32 @@ std::optional<BatteryState> LinuxSystemStatusReader::battery()
     const auto attribute = [&](const QString& name, const char* file) {
         return readAttribute(supplies + u'/' + name + u'/' + QLatin1String(file));
     };
+    // A supply's kind never changes while it is there; reading it once per supply keeps a sample
+    // to the few files whose values move.
+    for (auto known = m_supplyKinds.begin(); known != m_supplyKinds.end();)
+        known = names.contains(known.key()) ? std::next(known) : m_supplyKinds.erase(known);
+    const auto kind = [&](const QString& name) {
+        auto known = m_supplyKinds.find(name);
+        if (known == m_supplyKinds.end()) {
+            const std::optional<QByteArray> type = attribute(name, "type");
+            SupplyKind found = SupplyKind::other;
+            if (type && (*type == "Mains" || *type == "USB"))
+                found = SupplyKind::external;
+            else if (type == QByteArray("Battery") && attribute(name, "scope") != QByteArray("Device"))
+                found = SupplyKind::systemBattery;
+            known = m_supplyKinds.insert(name, found);
+        }
+        return *known;
+    };
 
     bool onExternalPower = false;
     for (const QString& name : names) {
-        const std::optional<QByteArray> type = attribute(name, "type");
-        if (type && (*type == "Mains" || *type == "USB") && attribute(name, "online") == QByteArray("1"))
+        if (kind(name) == SupplyKind::external && attribute(name, "online") == QByteArray("1"))
             onExternalPower = true;
     }
 
     for (const QString& name : names) {
-        if (attribute(name, "type") != QByteArray("Battery") || attribute(name, "scope") == QByteArray("Device"))
+        if (kind(name) != SupplyKind::systemBattery)
             continue;
         const auto count = [&](const char* file) { return readCountAttribute(supplies + u'/' + name + u'/' + QLatin1String(file)); };
         std::optional<std::uint64_t> current = count("energy_now");
@@ -271,18 +302,26 @@ std::optional<QHash<QString, InterfaceCounters>> LinuxSystemStatusReader::networ
     const QStringList names = entriesByName(interfaces);
     if (names.isEmpty())
         return std::nullopt;
+    // Whether a device stands behind a name never changes while the name is there: asked once.
+    for (auto known = m_physicalInterfaces.begin(); known != m_physicalInterfaces.end();)
+        known = names.contains(known.key()) ? std::next(known) : m_physicalInterfaces.erase(known);
     QHash<QString, InterfaceCounters> counters;
     for (const QString& name : names) {
         const QString folder = interfaces + u'/' + name;
+        auto physical = m_physicalInterfaces.find(name);
+        if (physical == m_physicalInterfaces.end())
+            physical = m_physicalInterfaces.insert(name, QFileInfo::exists(folder + QStringLiteral("/device")));
+        // Virtual links (bridges, tunnels, VPNs, containers' veth pairs) have no device behind them.
+        if (!*physical)
+            continue;
         const std::optional<QByteArray> flagsText = readAttribute(folder + QStringLiteral("/flags"));
         const std::optional<std::uint64_t> flags =
             flagsText && flagsText->startsWith("0x") ? parseCount(QByteArrayView(*flagsText).sliced(2), 16) : std::nullopt;
         if (flags && (*flags & IFF_LOOPBACK))
             continue;
-        const bool isUp = readAttribute(folder + QStringLiteral("/operstate")) == QByteArray("up")
-            || (flags && (*flags & IFF_UP));
-        // Virtual links (bridges, tunnels, VPNs, containers' veth pairs) have no device behind them.
-        if (!isUp || !QFileInfo::exists(folder + QStringLiteral("/device")))
+        const bool isUp = flags ? (*flags & IFF_UP) != 0
+                                : readAttribute(folder + QStringLiteral("/operstate")) == QByteArray("up");
+        if (!isUp)
             continue;
         const std::optional<std::uint64_t> received = readCountAttribute(folder + QStringLiteral("/statistics/rx_bytes"));
         const std::optional<std::uint64_t> sent = readCountAttribute(folder + QStringLiteral("/statistics/tx_bytes"));

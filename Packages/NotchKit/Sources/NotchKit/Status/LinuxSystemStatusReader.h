@@ -15,8 +15,9 @@ class DBusPropertyWatch;
 namespace NotchKit {
 
 // The running machine's status, read from /proc, /sys and statvfs under a root folder ("/" on
-// the machine; a fixture tree in tests) each time a reading is asked for. Nothing is cached but
-// the power profile: Low Power Mode is power-profiles-daemon's "power-saver" profile, followed on
+// the machine; a fixture tree in tests) each time a reading is asked for. Nothing that moves is
+// cached: only each supply's kind and whether an interface has a device, while its name is
+// listed, and the power profile: Low Power Mode is power-profiles-daemon's "power-saver" profile, followed on
 // the given bus from the moment the reader is made, so a battery reading never calls the bus.
 // Without a bus, or while the daemon is absent, Low Power Mode is off. Any file that is missing,
 // cut short or not a plain number makes that reading none. Main thread.
@@ -47,8 +48,12 @@ public:
 private:
     QString path(const QString& relative) const;
 
+    enum class SupplyKind { systemBattery, external, other };
+
     const QString m_root;
     bool m_lowPowerMode = false;
+    QHash<QString, SupplyKind> m_supplyKinds;
+    QHash<QString, bool> m_physicalInterfaces;
     std::unique_ptr<HubCore::DBusPropertyWatch> m_activeProfile;
 };
 
