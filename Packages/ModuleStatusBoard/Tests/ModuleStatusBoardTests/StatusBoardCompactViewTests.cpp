@@ -1,10 +1,10 @@
 #include "StatusViewHarness.h"
 
-#include <ModuleStatusBoard/Views/RollingCountText.h>
 #include <ModuleStatusBoard/Views/StatusBoardCompactView.h>
 
-#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/RollingCountText.h>
 #include <HubDesign/Components/StatusDot.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-using ModuleStatusBoard::RollingCountText;
+using HubDesign::RollingCountText;
 using StatusFixtures::State;
 
 namespace {

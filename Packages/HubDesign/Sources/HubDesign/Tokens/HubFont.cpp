@@ -35,6 +35,7 @@ QFont portNumber() { return systemFont(15, QFont::DemiBold, Digits::tabular); }
 QFont timerValue() { return systemFont(28, QFont::DemiBold, Digits::tabular); }
 QFont tab() { return systemFont(12, QFont::Medium); }
 QFont compactIndicator() { return systemFont(12, QFont::Medium, Digits::tabular); }
+QFont islandStripLabel() { return systemFont(12, QFont::Medium, Digits::tabular); }
 QFont peekLabel() { return systemFont(peekLabelPointSize, QFont::Normal); }
 QFont peekTitle() { return cardTitle(); }
 QFont peekValue() { return portNumber(); }

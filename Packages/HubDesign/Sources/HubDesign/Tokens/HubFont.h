@@ -18,6 +18,7 @@ QFont portNumber();     // 15, semibold, digits
 QFont timerValue();     // 28, semibold, digits
 QFont tab();            // 12, medium
 QFont compactIndicator(); // 12, medium, digits
+QFont islandStripLabel(); // 12, medium, digits: the status strip's values, date and time
 QFont peekLabel();      // 12, regular
 QFont peekTitle();      // the card title
 QFont peekValue();      // the port number

@@ -14,6 +14,7 @@ inline constexpr double settingsIcon = 6;
 inline constexpr double onboardingCard = 16;
 inline constexpr double batteryBody = 3;
 inline constexpr double batteryFill = 1.5;
+inline constexpr double batteryCap = 1.5;
 inline constexpr double artwork = 8;
 inline constexpr double peekArtwork = 5;
 inline constexpr double stripEditorItem = 7;

@@ -1,9 +1,9 @@
 #include <ModuleStatusBoard/Views/StatusBoardCompactView.h>
 
 #include <ModuleStatusBoard/Board/StatusBoard.h>
-#include <ModuleStatusBoard/Views/RollingCountText.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/RollingCountText.h>
 #include <HubDesign/Components/StatusDot.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -85,7 +85,7 @@ StatusBoardCompactView::StatusBoardCompactView(StatusBoard& board, QWidget* pare
     , m_runningGroup(new QWidget(this))
     , m_runningSymbol(symbolLabel(QStringLiteral("circle.dotted"), HubDesign::HubColor::Notch::textPrimary(),
                                   m_runningGroup))
-    , m_count(new RollingCountText(board.runningCount(), m_runningGroup))
+    , m_count(new HubDesign::RollingCountText(board.runningCount(), m_runningGroup))
 {
     installAccessibleFactory();
     setFont(HubDesign::HubFont::compactIndicator());

@@ -7,12 +7,12 @@
 class QLabel;
 
 namespace HubDesign {
+class RollingCountText;
 class StatusDot;
 }
 
 namespace ModuleStatusBoard {
 
-class RollingCountText;
 class StatusBoard;
 
 // The status board in the compact strip: a red dot after a recent failure, a hand while
@@ -33,7 +33,7 @@ public:
     HubDesign::StatusDot* failureDot() const { return m_failureDot; }
     QLabel* waitingHand() const { return m_waitingHand; }
     QWidget* runningGroup() const { return m_runningGroup; }
-    RollingCountText* runningCount() const { return m_count; }
+    HubDesign::RollingCountText* runningCount() const { return m_count; }
 
 private:
     void sync(bool animated);
@@ -44,7 +44,7 @@ private:
     QLabel* m_waitingHand;
     QWidget* m_runningGroup;
     QLabel* m_runningSymbol;
-    RollingCountText* m_count;
+    HubDesign::RollingCountText* m_count;
 };
 
 } // namespace ModuleStatusBoard

@@ -1,4 +1,4 @@
-#include <ModuleStatusBoard/Views/RollingCountText.h>
+#include <HubDesign/Components/RollingCountText.h>
 
 #include <HubDesign/Components/AnimationDriver.h>
 
@@ -10,20 +10,23 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ModuleStatusBoard {
+namespace HubDesign {
 
 RollingCountText::RollingCountText(int value, QWidget* parent)
-    : QWidget(parent), m_value(value), m_previous(value), m_roll(new HubDesign::AnimationDriver(this))
+    : QWidget(parent), m_value(value), m_previous(value), m_roll(new AnimationDriver(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_roll, &HubDesign::AnimationDriver::progressed, this, [this] { update(); });
+    connect(m_roll, &AnimationDriver::progressed, this, [this] { update(); });
 }
 
-QString RollingCountText::textOf(int value) const { return locale().toString(value); }
+QString RollingCountText::textOf(int value) const
+{
+    return m_format ? m_format(value, locale()) : locale().toString(value);
+}
 
 QString RollingCountText::text() const { return textOf(m_value); }
 
-void RollingCountText::setValue(int value, const std::optional<HubDesign::HubAnimation>& animation)
+void RollingCountText::setValue(int value, const std::optional<HubAnimation>& animation)
 {
     if (m_value == value)
         return;
@@ -39,6 +42,21 @@ void RollingCountText::setValue(int value, const std::optional<HubDesign::HubAni
     update();
 }
 
+void RollingCountText::setFormat(Format format)
+{
+    m_format = std::move(format);
+    updateGeometry();
+    update();
+}
+
+void RollingCountText::setAlignment(Qt::Alignment alignment)
+{
+    if (m_alignment == alignment)
+        return;
+    m_alignment = alignment;
+    update();
+}
+
 void RollingCountText::setColor(const QColor& color)
 {
     if (m_color == color)
@@ -49,18 +67,24 @@ void RollingCountText::setColor(const QColor& color)
 
 bool RollingCountText::isRolling() const { return m_roll->state() == QAbstractAnimation::Running; }
 
+double RollingCountText::textWidth(const QString& text, const QFont& font, const QLocale& locale)
+{
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (int digit = 0; digit <= 9; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(digit)));
+    // Separators and signs keep their own width; every digit is given the widest digit's.
+    double width = 0;
+    for (const QChar character : text)
+        width += character.isDigit() ? widest : metrics.horizontalAdvance(character);
+    return width;
+}
+
 QSize RollingCountText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    double widest = 0;
-    for (int digit = 0; digit <= 9; ++digit)
-        widest = std::max(widest, metrics.horizontalAdvance(textOf(digit)));
-    // Separators keep their own width; every digit is given the widest digit's.
-    const QString shown = text();
-    double width = 0;
-    for (const QChar character : shown)
-        width += character.isDigit() ? widest : metrics.horizontalAdvance(character);
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height()))};
+    return {static_cast<int>(std::ceil(textWidth(text(), font(), locale()))),
+            static_cast<int>(std::ceil(metrics.height()))};
 }
 
 void RollingCountText::paintEvent(QPaintEvent*)
@@ -70,7 +94,7 @@ void RollingCountText::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setClipRect(rect());
     const QRectF area(rect());
-    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    const int flags = static_cast<int>(m_alignment) | Qt::TextSingleLine;
     if (!isRolling()) {
         painter.setPen(m_color);
         painter.drawText(area, flags, text());
@@ -100,4 +124,4 @@ void RollingCountText::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-} // namespace ModuleStatusBoard
+} // namespace HubDesign

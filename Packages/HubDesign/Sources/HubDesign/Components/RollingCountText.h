@@ -3,16 +3,16 @@
 #include <HubDesign/Tokens/HubAnimation.h>
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace HubDesign {
-class AnimationDriver;
-}
 
-namespace ModuleStatusBoard {
+class AnimationDriver;
 
 // A whole number in the current locale that rolls to its next value: the old digits leave
 // upwards and the new ones come in from below when it counts up, the other way when it counts
@@ -20,19 +20,30 @@ namespace ModuleStatusBoard {
 class RollingCountText : public QWidget {
     Q_OBJECT
 public:
+    // Writes a value as shown; the plain number by default.
+    using Format = std::function<QString(int value, const QLocale& locale)>;
+
     explicit RollingCountText(int value, QWidget* parent = nullptr);
 
     int value() const { return m_value; }
     QString text() const;
     // Without an animation the number changes in place.
-    void setValue(int value, const std::optional<HubDesign::HubAnimation>& animation);
+    void setValue(int value, const std::optional<HubAnimation>& animation);
+
+    // Another way of writing the value (a percentage, say); the digits still roll.
+    void setFormat(Format format);
+    // Where the text stands when the view is wider than it; centred by default.
+    void setAlignment(Qt::Alignment alignment);
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
     bool isRolling() const;
     // The roll's clock, exposed so tests can end it.
-    HubDesign::AnimationDriver* rollAnimation() const { return m_roll; }
+    AnimationDriver* rollAnimation() const { return m_roll; }
+
+    // The width `text` takes in `font`: every digit as wide as the locale's widest digit.
+    static double textWidth(const QString& text, const QFont& font, const QLocale& locale);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -47,7 +58,9 @@ private:
     int m_value;
     int m_previous;
     QColor m_color = Qt::white;
-    HubDesign::AnimationDriver* m_roll;
+    Format m_format;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+    AnimationDriver* m_roll;
 };
 
-} // namespace ModuleStatusBoard
+} // namespace HubDesign

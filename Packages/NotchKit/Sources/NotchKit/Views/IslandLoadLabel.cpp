@@ -1,0 +1,106 @@
+#include <NotchKit/Views/IslandLoadLabel.h>
+
+#include <NotchKit/Views/IslandLabelParts.h>
+
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/PercentText.h>
+#include <HubDesign/Components/RollingCountText.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubMotion.h>
+#include <HubDesign/Tokens/HubSize.h>
+#include <HubDesign/Tokens/HubStatus.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace NotchKit {
+
+namespace {
+
+constexpr double warningLoad = 0.9;
+
+QString percentOf(int wholePercent, const QLocale& locale)
+{
+    return HubDesign::percentText(wholePercent / 100.0, locale);
+}
+
+} // namespace
+
+IslandLoadLabel::IslandLoadLabel(const QString& systemImage, const QString& title, double value, QWidget* parent)
+    : QWidget(parent)
+    , m_systemImage(systemImage)
+    , m_value(value)
+    , m_symbol(new IslandLabelParts::SymbolPart(systemImage, this))
+    , m_count(new HubDesign::RollingCountText(wholePercent(value), this))
+{
+    m_count->setFont(IslandLabelParts::textFont());
+    m_count->setFormat(percentOf);
+    m_count->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_count->setMinimumWidth(static_cast<int>(HubDesign::HubSize::islandStatusValueWidth));
+    QHBoxLayout* row = IslandLabelParts::makeRow(this);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    row->addWidget(m_count, 0, Qt::AlignVCenter);
+
+    // Before anything asks for the accessible interface, which Qt then keeps.
+    IslandLabelParts::presentAsOneElement(this);
+    setToolTip(title);
+    setAccessibleName(title);
+    IslandLabelParts::setAccessibleValue(this, text());
+    HubDesign::IslandEnvironment::follow(this, [this] { applyColors(); });
+    applyColors();
+}
+
+void IslandLoadLabel::setValue(double value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    const bool reduce = HubDesign::IslandEnvironment::reducesMotion(this);
+    m_count->setValue(wholePercent(value), HubDesign::HubMotion::resolved(HubDesign::HubMotion::value, reduce));
+    IslandLabelParts::setAccessibleValue(this, text());
+    applyColors();
+}
+
+QString IslandLoadLabel::text() const { return m_count->text(); }
+
+QColor IslandLoadLabel::textColor() const { return textColor(m_value); }
+
+QColor IslandLoadLabel::textColor(double value)
+{
+    return value >= warningLoad ? HubDesign::textColor(HubDesign::HubStatus::warning) : HubDesign::HubColor::Notch::textPrimary();
+}
+
+int IslandLoadLabel::wholePercent(double value)
+{
+    const double percent = std::round(value * 100.0);
+    if (!std::isfinite(percent) || std::abs(percent) > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(percent);
+}
+
+int IslandLoadLabel::idealWidth(const QString& systemImage, double value, const QLocale& locale)
+{
+    const double count = HubDesign::RollingCountText::textWidth(percentOf(wholePercent(value), locale),
+                                                                 IslandLabelParts::textFont(), locale);
+    return IslandLabelParts::rowWidth({IslandLabelParts::symbolWidth(systemImage),
+                                       static_cast<int>(std::ceil(std::max(count, HubDesign::HubSize::islandStatusValueWidth)))});
+}
+
+void IslandLoadLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        IslandLabelParts::setAccessibleValue(this, text());
+    QWidget::changeEvent(event);
+}
+
+void IslandLoadLabel::applyColors()
+{
+    const bool increased = HubDesign::IslandEnvironment::increasesContrast(this);
+    m_symbol->setColor(HubDesign::HubColor::Notch::textTertiary(increased));
+    m_count->setColor(textColor());
+}
+
+} // namespace NotchKit
