@@ -3,7 +3,9 @@
 # with the pointer still, then with the pointer moving elsewhere on the screen (about 60 device
 # moves a second, far from the island), and last the same moves without a compositor, where the
 # panel is cut to the island and an invisible window hears the pointer over the rest of its
-# hit rectangle. Target: under 0.2 % in every phase.
+# hit rectangle. Target: under 0.2 % in every phase. Between the second and the third phase the
+# pointer rests on the island, which holds it open with its top row sampling the machine every
+# 2 s. Target: under 0.5 %.
 # Usage: bench/island-idle/run.sh   (BRIMVALE_BUILD_DIR picks the build, BENCH_SECONDS the phase length)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -11,6 +13,7 @@ build="${BRIMVALE_BUILD_DIR:-$root/build}"
 program="$build/bin/brimvale-bench-island-idle"
 seconds="${BENCH_SECONDS:-60}"
 target=0.2
+openTarget=0.5
 
 if [[ ! -x $program ]]; then
     echo "Missing $program: build the brimvale-bench-island-idle target first." >&2
@@ -88,6 +91,14 @@ measure "pointer still" "$target"
 startMoving
 measure "pointer moving elsewhere" "$target"
 stopMoving
+
+# On the compact pill at the top centre of the screen; the island opens and stays open.
+read -r width _ < <(xdotool getdisplaygeometry)
+xdotool mousemove "$((width / 2))" 16
+sleep 2
+measure "island held open, pointer resting on it" "$openTarget"
+xdotool mousemove 300 800
+sleep 2
 
 kill "$compositor"
 wait "$compositor" 2>/dev/null || true

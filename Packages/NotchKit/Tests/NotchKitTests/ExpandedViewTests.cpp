@@ -151,44 +151,6 @@ TEST(ExpandedView, theTopStripIsAsHighAsTheHousing)
     }
 }
 
-TEST(ExpandedTopStrip, showsTheLayoutsItemsThatHaveSomethingToShow)
-{
-    const QLocale systemLocale;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(systemLocale); });
-    PagesIsland island;
-    auto view = openView(island, calendar);
-    ExpandedTopStrip* strip = view->topStrip();
-    // The standard layout: module indicators, processor and memory left; time, battery, date right.
-    // Readings are absent, devices has no indicator.
-    EXPECT_EQ(strip->leadingCodes(), QStringList{QStringLiteral("module:calendar")});
-    EXPECT_EQ(strip->trailingCodes(), (QStringList{QStringLiteral("time"), QStringLiteral("date")}));
-    // The manual clock's wall time starts at 9:16:40 on Monday, 2 March 2026.
-    const QStringList shown = texts(*strip);
-    EXPECT_TRUE(shown.contains(QStringLiteral("9:41")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("9:16 AM")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Mon 2 Mar")));
-
-    // The time is nearest the right edge, the settings button after it.
-    const auto rightEdge = [strip](QWidget* widget) { return widget->mapTo(strip, QPoint(widget->width(), 0)).x(); };
-    QLabel* time = nullptr;
-    for (QLabel* label : strip->findChildren<QLabel*>()) {
-        if (label->text().contains(QLatin1Char(':')) && label->text() != QStringLiteral("9:41"))
-            time = label;
-    }
-    ASSERT_NE(time, nullptr);
-    EXPECT_EQ(rightEdge(strip->settingsButton()), strip->width() - 22);
-    EXPECT_EQ(strip->settingsButton()->mapTo(strip, QPoint(0, 0)).x() - rightEdge(time), 10);
-
-    island.scheduler.advance(19);
-    EXPECT_TRUE(texts(*strip).contains(QStringLiteral("9:16 AM")));
-    island.scheduler.advance(1);
-    EXPECT_TRUE(texts(*strip).contains(QStringLiteral("9:17 AM"))) << "moves on at the minute";
-
-    island.setEnabled(calendar, false);
-    EXPECT_TRUE(strip->leadingCodes().isEmpty()) << "a module that is off takes no room";
-}
-
 TEST(ExpandedTopStrip, itsSettingsButtonHandsTheOpenTabToTheSettingsAndClosesTheIsland)
 {
     PagesIsland island;

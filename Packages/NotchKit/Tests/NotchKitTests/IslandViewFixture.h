@@ -17,6 +17,7 @@
 
 #include <TestSupport/FakeFullscreenSource.h>
 #include <TestSupport/FakeModule.h>
+#include <TestSupport/FakeSystemStatusReader.h>
 #include <TestSupport/ManualScheduler.h>
 
 #include <QAbstractAnimation>
@@ -135,7 +136,11 @@ struct Island {
         fullscreen = std::make_unique<NotchKit::FullscreenMonitor>(std::move(source), scheduler);
         model = std::make_unique<NotchKit::NotchViewModel>(geometry, screenID, *registry, center, *settings,
                                                            *fullscreen,
-                                                           NotchKit::NotchViewModel::Environment{&scheduler, [] { return false; }, {}});
+                                                           NotchKit::NotchViewModel::Environment{&scheduler, [] { return false; }, [this] {
+                                                               auto fake = std::make_unique<TestSupport::FakeSystemStatusReader>();
+                                                               reader = fake.get();
+                                                               return fake;
+                                                           }});
         model->startObserving();
     }
 
@@ -162,6 +167,8 @@ struct Island {
 
     TestSupport::ManualScheduler scheduler;
     HubCore::InMemoryDefaults defaults;
+    // Behind the model's status; every reading is absent until a test fills it in.
+    TestSupport::FakeSystemStatusReader* reader = nullptr;
     QHash<QString, ViewModule*> byID;
     std::unique_ptr<HubCore::ModuleRegistry> registry;
     NotchKit::ActivityCenter center{scheduler, HubDesign::HubTiming::peekMergeWindow};

@@ -131,28 +131,38 @@ TEST(NotchPreview, followsTheCanvasSizeWithoutApplyingTheModeAgain)
     EXPECT_EQ(model->state(), NotchState::expanded(shelf));
 }
 
-TEST(NotchPreview, itsModelOwnsAStatusOverTheGivenReaderAndSamplesNothingByItself)
+TEST(NotchPreview, itsModelSamplesTheGivenReaderOnlyWhileItShowsTheTopRow)
 {
-    PreviewFixture f;
-    TestSupport::FakeSystemStatusReader* reader = nullptr;
-    const auto makeReader = [&reader] {
-        auto made = std::make_unique<TestSupport::FakeSystemStatusReader>();
-        reader = made.get();
-        made->diskFree = 20'000'000;
-        return made;
-    };
-    const NotchViewModel::Environment environment{
-        .scheduler = &f.scheduler, .isMouseButtonPressed = [] { return false; }, .systemStatus = makeReader};
-    NotchPreview preview(NotchPreview::Expanded{calendar}, *f.registry, true, QSizeF(185, 32), 0, nullptr,
-                         environment);
-    preview.resize(600, 300);
-    preview.show();
-    f.scheduler.advance(60);
-    ASSERT_NE(preview.model(), nullptr);
-    ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(reader->readings, 0);
+    struct Row {
+        const char* name;
+        NotchPreview::Mode mode;
+        int samplesAfterAMinute;
+    } rows[] = {{"compact", NotchPreview::Compact{}, 0}, {"expanded", NotchPreview::Expanded{calendar}, 31}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PreviewFixture f;
+        TestSupport::FakeSystemStatusReader* reader = nullptr;
+        const auto makeReader = [&reader] {
+            auto made = std::make_unique<TestSupport::FakeSystemStatusReader>();
+            reader = made.get();
+            made->diskFree = 20'000'000;
+            return made;
+        };
+        const NotchViewModel::Environment environment{
+            .scheduler = &f.scheduler, .isMouseButtonPressed = [] { return false; }, .systemStatus = makeReader};
+        NotchPreview preview(row.mode, *f.registry, true, QSizeF(185, 32), 0, nullptr, environment);
+        preview.resize(600, 300);
+        preview.show();
+        f.scheduler.advance(60);
+        ASSERT_NE(preview.model(), nullptr);
+        ASSERT_NE(reader, nullptr);
+        // The open island's top row samples from the moment it shows, every 2 s.
+        EXPECT_EQ(reader->samples, row.samplesAfterAMinute);
+        EXPECT_EQ(preview.model()->status().diskFree().has_value(), row.samplesAfterAMinute > 0);
 
-    HubCore::ScheduledTask shown = preview.model()->status().run();
-    f.scheduler.advance(HubDesign::HubTiming::islandStatusInterval);
-    EXPECT_EQ(preview.model()->status().diskFree(), 20'000'000);
+        preview.hide();
+        const int samples = reader->samples;
+        f.scheduler.advance(60);
+        EXPECT_EQ(reader->samples, samples) << "nothing samples while the preview is hidden";
+    }
 }

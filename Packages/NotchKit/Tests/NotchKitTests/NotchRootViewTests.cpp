@@ -142,6 +142,13 @@ TEST(NotchRootView, drawsEveryStateAtItsMetricsAndSavesAPictureOfIt)
             const bool withModules = row.arrange != Arrange::idle && row.arrange != Arrange::expandedEmpty;
             RootIsland island(withModules ? placeholderModules() : std::vector<std::unique_ptr<ViewModule>>{},
                               withModules ? allPlaceholders : QStringList{}, geometry);
+            // Values for the open island's top row: processor, memory and battery.
+            island.reader->batteryState = BatteryState(0.64, true, true, false);
+            island.reader->ticks = ProcessorTicks{100, 50, 850, 0};
+            island.reader->memorySample.emplace();
+            island.reader->memorySample->internalPages = 520;
+            island.reader->memorySample->pageSize = 4096;
+            island.reader->memorySample->physicalMemory = 4096 * 1000;
             switch (row.arrange) {
             case Arrange::idle:
             case Arrange::compact:
@@ -153,6 +160,12 @@ TEST(NotchRootView, drawsEveryStateAtItsMetricsAndSavesAPictureOfIt)
             case Arrange::expandedPages: island.open(QStringLiteral("devices")); break;
             }
             island.finish();
+            if (row.kind == NotchState::Kind::expanded) {
+                // A second sample gives the processor load.
+                island.reader->ticks = ProcessorTicks{130, 70, 900, 0};
+                island.scheduler.advance(HubDesign::HubTiming::islandStatusInterval);
+                island.finish();
+            }
             NotchRootView& root = *island.root;
 
             ASSERT_EQ(island.model->state().kind(), row.kind);

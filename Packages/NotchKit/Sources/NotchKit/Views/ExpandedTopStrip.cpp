@@ -3,25 +3,18 @@
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/Status/IslandStatus.h>
+#include <NotchKit/Status/IslandStripMetrics.h>
 #include <NotchKit/Views/IslandSettingsButton.h>
+#include <NotchKit/Views/IslandStripItemView.h>
 
 #include <HubCore/Module/HubModule.h>
 #include <HubCore/Module/ModuleRegistry.h>
-#include <HubCore/Platform/Scheduler.h>
 
-#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/SideRow.h>
-
-#include <HubDesign/Tokens/HubColor.h>
-#include <HubDesign/Tokens/HubFont.h>
 #include <HubDesign/Tokens/HubIsland.h>
-#include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -29,74 +22,16 @@ namespace NotchKit {
 
 namespace {
 
-namespace HubColor = HubDesign::HubColor;
-namespace HubSpacing = HubDesign::HubSpacing;
+namespace Metrics = IslandStripMetrics;
 
-constexpr double itemSpacing = HubSpacing::s10;
-// Kept free beside the camera housing on either side, together.
-constexpr double cameraClearance = HubSpacing::s20;
-constexpr double buttonSpacing = HubSpacing::s10;
-
-// The time or the date as the wall clock gives it, redrawn when the shown text can change.
-class ClockLabel final : public QLabel {
-public:
-    enum class Kind { time, date };
-
-    ClockLabel(Kind kind, const IslandStripOptions& options, HubCore::Scheduler& scheduler, QWidget* parent)
-        : QLabel(parent), m_kind(kind), m_options(options), m_scheduler(scheduler)
-    {
-        setTextFormat(Qt::PlainText);
-        // The strip's labels share the tab's type: the system font, 12, medium.
-        setFont(HubDesign::HubFont::tab());
-        refresh();
-        HubDesign::IslandEnvironment::follow(this, [this] { applyColor(); });
-    }
-
-    static QString text(Kind kind, const IslandStripOptions& options, const QDateTime& now)
-    {
-        const QLocale locale;
-        if (kind == Kind::date)
-            return locale.toString(now.date(), options.showsWeekday ? QStringLiteral("ddd d MMM") : QStringLiteral("d MMM"));
-        // The locale's own order and hour style, with seconds exactly when asked for.
-        QString format = locale.timeFormat(QLocale::ShortFormat);
-        format.remove(QRegularExpression(QStringLiteral("[:.]?s{1,2}")));
-        if (options.showsSeconds)
-            format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
-        return locale.toString(now.time(), format);
-    }
-
-private:
-    void refresh()
-    {
-        const QDateTime now = m_scheduler.clock().wallNow();
-        setText(text(m_kind, m_options, now));
-        applyColor();
-        // Wakes at the next second or minute boundary, whichever the text shows last.
-        const bool everySecond = m_kind == Kind::time && m_options.showsSeconds;
-        const double intoSpan = everySecond ? now.time().msec() / 1000.0
-                                            : now.time().second() + now.time().msec() / 1000.0;
-        const double span = everySecond ? 1.0 : 60.0;
-        m_tick = m_scheduler.after(span - intoSpan, [this] { refresh(); });
-    }
-
-    void applyColor()
-    {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, m_kind == Kind::time ? HubColor::Notch::textPrimary()
-                                                                     : HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
-        setPalette(palette);
-    }
-
-    Kind m_kind;
-    IslandStripOptions m_options;
-    HubCore::Scheduler& m_scheduler;
-    HubCore::ScheduledTask m_tick;
-};
+// Between the trailing side and the settings button.
+constexpr double buttonSpacing = HubDesign::HubSpacing::s10;
 
 QWidget* makeFrame(QWidget* parent)
 {
     auto* frame = new QWidget(parent);
-    // Both frames share what is left beside the camera equally, whatever they hold.
+    // Both frames share what is left beside the camera equally, whatever they hold; what does
+    // not fit is cut at the frame's edge rather than pushing the row apart.
     frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return frame;
 }
@@ -110,11 +45,14 @@ ExpandedTopStrip::ExpandedTopStrip(NotchViewModel& model, HubCore::Scheduler& sc
     const int inset = static_cast<int>(HubDesign::HubIsland::expandedHorizontalPadding);
     row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(0);
+    const int spacing = static_cast<int>(Metrics::itemSpacing);
 
     QWidget* leadingFrame = makeFrame(this);
     auto* leadingLayout = new QHBoxLayout(leadingFrame);
     leadingLayout->setContentsMargins(0, 0, 0, 0);
-    leadingLayout->addWidget((m_leadingSide = HubDesign::SideRow::makeFixedRow(leadingFrame, static_cast<int>(itemSpacing), m_leadingItems)), 0, Qt::AlignLeading | Qt::AlignVCenter);
+    SideState& leading = state(Side::leading);
+    leading.row = HubDesign::SideRow::makeFixedRow(leadingFrame, spacing, leading.items);
+    leadingLayout->addWidget(leading.row, 0, Qt::AlignLeading | Qt::AlignVCenter);
     leadingLayout->addStretch(1);
 
     m_spacer = new QWidget(this);
@@ -124,7 +62,9 @@ ExpandedTopStrip::ExpandedTopStrip(NotchViewModel& model, HubCore::Scheduler& sc
     trailingLayout->setContentsMargins(0, 0, 0, 0);
     trailingLayout->setSpacing(static_cast<int>(buttonSpacing));
     trailingLayout->addStretch(1);
-    trailingLayout->addWidget((m_trailingSide = HubDesign::SideRow::makeFixedRow(trailingFrame, static_cast<int>(itemSpacing), m_trailingItems)), 0, Qt::AlignVCenter);
+    SideState& trailing = state(Side::trailing);
+    trailing.row = HubDesign::SideRow::makeFixedRow(trailingFrame, spacing, trailing.items);
+    trailingLayout->addWidget(trailing.row, 0, Qt::AlignVCenter);
     m_settingsButton = new IslandSettingsButton(m_model, trailingFrame);
     trailingLayout->addWidget(m_settingsButton, 0, Qt::AlignVCenter);
 
@@ -135,113 +75,206 @@ ExpandedTopStrip::ExpandedTopStrip(NotchViewModel& model, HubCore::Scheduler& sc
 
     connect(&model, &NotchViewModel::modulesChanged, this, &ExpandedTopStrip::rebuild);
     connect(&model, &NotchViewModel::geometryChanged, this, &ExpandedTopStrip::rebuild);
-    connect(&model.settings(), &NotchSettings::changed, this, &ExpandedTopStrip::rebuild);
-    connect(&model.status(), &IslandStatus::changed, this, &ExpandedTopStrip::rebuild);
+    connect(&model.settings(), &NotchSettings::changed, this, &ExpandedTopStrip::settingsChanged);
+    // Connected before any item view, so a reading that comes or goes rebuilds the sides before
+    // the views of the old ones react.
+    connect(&model.status(), &IslandStatus::changed, this, &ExpandedTopStrip::statusChanged);
     rebuild();
 }
 
-QStringList ExpandedTopStrip::leadingCodes() const { return shownCodes(m_leading, m_leadingShown); }
+ExpandedTopStrip::~ExpandedTopStrip() = default;
 
-QStringList ExpandedTopStrip::trailingCodes() const { return shownCodes(m_trailing, m_trailingShown); }
-
-int ExpandedTopStrip::cameraSpace() const
+QList<IslandStripItemView*> ExpandedTopStrip::shownViews(Side side) const
 {
-    const NotchGeometry& geometry = m_model.geometry();
-    const double gap = geometry.hasNotch ? geometry.notchSize.width() : 0;
-    return static_cast<int>(std::ceil(gap + cameraClearance));
+    QList<IslandStripItemView*> views;
+    const SideState& shown = state(side);
+    for (int index = 0; index < shown.shownCount; ++index)
+        views.append(shown.entries.at(index).view);
+    return views;
 }
 
-void ExpandedTopStrip::resizeEvent(QResizeEvent* event)
+QStringList ExpandedTopStrip::leadingCodes() const { return shownCodes(Side::leading); }
+
+QStringList ExpandedTopStrip::trailingCodes() const { return shownCodes(Side::trailing); }
+
+QStringList ExpandedTopStrip::shownCodes(Side which) const
 {
-    QWidget::resizeEvent(event);
-    fit();
+    QStringList codes;
+    for (const IslandStripItemView* view : shownViews(which))
+        codes.append(view->item().code());
+    return codes;
+}
+
+double ExpandedTopStrip::cameraGap() const
+{
+    const NotchGeometry& geometry = m_model.geometry();
+    return geometry.hasNotch ? geometry.notchSize.width() : 0;
+}
+
+int ExpandedTopStrip::cameraSpace() const { return static_cast<int>(std::ceil(Metrics::cameraSpace(cameraGap()))); }
+
+void ExpandedTopStrip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_sampling.isPending())
+        return;
+    // The first values at once, then every interval while the row stays on screen.
+    m_model.status().refresh();
+    m_sampling = m_model.status().run();
+}
+
+void ExpandedTopStrip::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_sampling.reset();
+}
+
+unsigned ExpandedTopStrip::readingsPresent() const
+{
+    unsigned present = 0;
+    const QList<IslandStripItem>& items = IslandStripItem::systemItems();
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        if (IslandStripItemView::hasContent(items.at(index), m_model.status(), nullptr))
+            present |= 1u << index;
+    }
+    return present;
+}
+
+void ExpandedTopStrip::settingsChanged()
+{
+    // Most settings are not the strip's; only a new layout or new options build the sides again.
+    const IslandStripLayout layout = m_model.settings().stripLayout(m_model.stripModuleIDs());
+    if (m_layout && *m_layout == layout && m_options == m_model.settings().stripOptions())
+        return;
+    rebuild();
+}
+
+void ExpandedTopStrip::statusChanged()
+{
+    // The views follow their own values; only a reading that comes or goes changes which items
+    // stand on a side.
+    if (readingsPresent() != m_readings)
+        rebuild();
 }
 
 void ExpandedTopStrip::rebuild()
 {
-    HubDesign::SideRow::clearRow(m_leadingItems);
-    HubDesign::SideRow::clearRow(m_trailingItems);
-    m_leading.clear();
-    m_trailing.clear();
     m_spacer->setFixedWidth(cameraSpace());
+    m_layout = m_model.settings().stripLayout(m_model.stripModuleIDs());
+    m_options = m_model.settings().stripOptions();
+    m_readings = readingsPresent();
+    buildSide(state(Side::leading), m_layout->leading, false);
+    buildSide(state(Side::trailing), m_layout->trailing, true);
+    fit(Side::leading);
+    fit(Side::trailing);
+}
 
-    const IslandStripLayout layout = m_model.settings().stripLayout(m_model.stripModuleIDs());
-    for (const IslandStripItem& item : layout.leading) {
-        if (QWidget* view = makeItemView(item, m_leadingSide))
-            m_leading.push_back({item, view});
+void ExpandedTopStrip::clearSide(SideState& side)
+{
+    for (const Slot& slot : side.entries) {
+        // A view goes later (an event of it may be running); it must not fit this side again.
+        disconnect(slot.view, nullptr, this, nullptr);
+        slot.view->hide();
     }
-    for (const IslandStripItem& item : layout.trailing) {
-        if (QWidget* view = makeItemView(item, m_trailingSide))
-            m_trailing.push_back({item, view});
+    HubDesign::SideRow::clearRow(side.items);
+    side.entries.clear();
+    side.forms.clear();
+    side.shownCount = 0;
+}
+
+void ExpandedTopStrip::buildSide(SideState& side, const QList<IslandStripItem>& items, bool fromTheRight)
+{
+    clearSide(side);
+    HubCore::ModuleRegistry& registry = m_model.registry();
+    const IslandStatus& status = m_model.status();
+    const Side which = fromTheRight ? Side::trailing : Side::leading;
+    for (const IslandStripItem& item : items) {
+        QWidget* indicator = nullptr;
+        if (item.isModule()) {
+            HubCore::HubModule* module = registry.module(item.moduleID());
+            if (!module || !registry.isEnabled(item.moduleID()) || !module->showsCompactIndicator())
+                continue;
+            indicator = module->compactView(side.row);
+            // A module with nothing to show right now takes no room.
+            if (!indicator)
+                continue;
+        } else if (!IslandStripItemView::hasContent(item, status, nullptr)) {
+            continue;
+        }
+        auto* view = new IslandStripItemView(item, status, m_options, indicator, m_scheduler, side.row);
+        view->hide();
+        connect(view, &IslandStripItemView::contentChanged, this, [this, which, view] { contentChanged(which, view); });
+        side.entries.append({item, view, {}});
     }
-    for (const Entry& entry : m_leading)
-        m_leadingItems->addWidget(entry.view, 0, Qt::AlignVCenter);
+
+    QList<IslandStripItem> visible;
+    for (const Slot& slot : side.entries)
+        visible.append(slot.item);
+    side.forms = m_options.forms(visible);
+    for (Slot& slot : side.entries)
+        slot.widths = measure(slot, side.forms);
+
     // The right side's first item stands nearest the right edge.
-    for (auto entry = m_trailing.rbegin(); entry != m_trailing.rend(); ++entry)
-        m_trailingItems->addWidget(entry->view, 0, Qt::AlignVCenter);
-    fit();
+    for (qsizetype index = 0; index < side.entries.size(); ++index) {
+        const Slot& slot = side.entries.at(fromTheRight ? side.entries.size() - 1 - index : index);
+        side.items->addWidget(slot.view, 0, Qt::AlignVCenter);
+    }
 }
 
-QWidget* ExpandedTopStrip::makeItemView(const IslandStripItem& item, QWidget* parent)
+QList<double> ExpandedTopStrip::measure(const Slot& slot, const QList<IslandStripOptions>& forms) const
 {
-    const IslandStripOptions options = m_model.settings().stripOptions();
-    switch (item.kind()) {
-    case IslandStripItem::Kind::time:
-    case IslandStripItem::Kind::date: {
-        return new ClockLabel(item.kind() == IslandStripItem::Kind::time ? ClockLabel::Kind::time
-                                                                          : ClockLabel::Kind::date,
-                              options, m_scheduler, parent);
-    }
-    case IslandStripItem::Kind::module: {
-        HubCore::HubModule* module = m_model.registry().module(item.moduleID());
-        if (!module || !m_model.registry().isEnabled(item.moduleID()))
-            return nullptr;
-        QWidget* view = module->compactView(parent);
-        if (view)
-            view->setParent(parent);
-        return view;
-    }
-    case IslandStripItem::Kind::processor:
-    case IslandStripItem::Kind::memory:
-    case IslandStripItem::Kind::disk:
-    case IslandStripItem::Kind::network:
-    case IslandStripItem::Kind::battery:
-        break;
-    }
-    // System readings have no label of their own here; an item without one takes no room.
-    return nullptr;
+    QList<double> widths;
+    widths.reserve(forms.size());
+    for (const IslandStripOptions& form : forms)
+        widths.append(slot.view->idealWidth(form));
+    return widths;
 }
 
-void ExpandedTopStrip::fit()
+void ExpandedTopStrip::contentChanged(Side which, IslandStripItemView* view)
 {
-    const double beside = (width() - 2 * HubDesign::HubIsland::expandedHorizontalPadding - cameraSpace()) / 2;
-    m_leadingShown = fitSide(m_leading, beside);
-    m_trailingShown = fitSide(m_trailing, beside - HubDesign::HubSize::islandStripButton - buttonSpacing);
+    SideState& side = state(which);
+    for (Slot& slot : side.entries) {
+        if (slot.view != view)
+            continue;
+        QList<double> widths = measure(slot, side.forms);
+        // Most ticks change a value but not its width: nothing to fit again then.
+        if (widths == slot.widths)
+            return;
+        slot.widths = std::move(widths);
+        fit(which);
+        return;
+    }
 }
 
-std::size_t ExpandedTopStrip::fitSide(std::vector<Entry>& entries, double width)
+void ExpandedTopStrip::fit(Side which)
 {
-    // Items nearest the camera give way first.
-    std::size_t count = entries.size();
-    const auto idealWidth = [&entries](std::size_t shown) {
+    SideState& side = state(which);
+    const Metrics::SideWidths widths = Metrics::sideWidths(cameraGap());
+    const double available = (which == Side::leading ? widths.leading : widths.trailing) + Metrics::fittingTolerance;
+    const auto rowWidth = [&side](const Metrics::Candidate& candidate) {
         double total = 0;
-        for (std::size_t index = 0; index < shown; ++index)
-            total += entries[index].view->sizeHint().width();
-        return total + (shown > 1 ? itemSpacing * static_cast<double>(shown - 1) : 0.0);
+        for (int index = 0; index < candidate.count; ++index)
+            total += (index == 0 ? 0 : Metrics::itemSpacing) + side.entries.at(index).widths.value(candidate.form);
+        return total;
     };
-    while (count > 0 && idealWidth(count) > width)
-        --count;
-    for (std::size_t index = 0; index < entries.size(); ++index)
-        entries[index].view->setVisible(index < count);
-    return count;
-}
-
-QStringList ExpandedTopStrip::shownCodes(const std::vector<Entry>& entries, std::size_t shown)
-{
-    QStringList codes;
-    for (std::size_t index = 0; index < shown && index < entries.size(); ++index)
-        codes.append(entries[index].item.code());
-    return codes;
+    Metrics::Candidate chosen;
+    for (const Metrics::Candidate& candidate :
+         Metrics::candidates(int(side.entries.size()), int(side.forms.size()))) {
+        if (rowWidth(candidate) <= available) {
+            chosen = candidate;
+            break;
+        }
+    }
+    side.shownCount = chosen.count;
+    for (qsizetype index = 0; index < side.entries.size(); ++index) {
+        IslandStripItemView* view = side.entries.at(index).view;
+        if (index < chosen.count) {
+            view->setOptions(side.forms.value(chosen.form, m_options));
+            view->show();
+        } else {
+            view->hide();
+        }
+    }
 }
 
 } // namespace NotchKit
