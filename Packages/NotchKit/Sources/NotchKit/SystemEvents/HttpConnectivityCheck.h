@@ -8,6 +8,11 @@ namespace NotchKit {
 class HttpConnectivityCheck final : public InternetChecking {
 public:
     HttpConnectivityCheck() = default;
+
+    void check(QObject* context, std::function<void(bool)> done) override
+    {
+        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(false); }, Qt::QueuedConnection);
+    }
 };
 
 } // namespace NotchKit

@@ -8,6 +8,9 @@ namespace NotchKit {
 class NetworkManagerPathSource final : public NetworkPathSource {
 public:
     NetworkManagerPathSource() = default;
+
+    void start(Handler) override {}
+    void stop() override {}
 };
 
 } // namespace NotchKit

@@ -13,6 +13,9 @@ class UPowerPowerSource final : public PowerSourceWatching {
 public:
     explicit UPowerPowerSource(std::unique_ptr<SystemStatusReading> reader) : m_reader(std::move(reader)) {}
 
+    void start(Handler) override {}
+    void stop() override {}
+
 private:
     std::unique_ptr<SystemStatusReading> m_reader;
 };
