@@ -4,6 +4,8 @@
 #include <ModuleStatusBoard/Views/StatusRowView.h>
 #include <ModuleStatusBoard/Views/StatusStateSymbol.h>
 
+#include <HubCore/Text/DurationText.h>
+
 #include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchEmptyState.h>
@@ -242,7 +244,7 @@ TEST(StatusBoardExpandedView, writesElapsedTimesInTwoUnits)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);
-        EXPECT_EQ(StatusRowView::elapsedText(row.seconds), row.text);
+        EXPECT_EQ(HubCore::DurationText::relative(row.seconds), row.text);
         EXPECT_DOUBLE_EQ(StatusRowView::untilTextChanges(row.seconds), row.untilChange);
     }
 }

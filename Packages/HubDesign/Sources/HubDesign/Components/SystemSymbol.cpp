@@ -83,8 +83,10 @@ constexpr std::array table{
     Entry{u"moon.stars", 0xEF44},                              // bedtime
     Entry{u"moon.stars.fill", 0xEF44},                         // bedtime
     Entry{u"music.note", 0xE405},                              // music_note
+    Entry{u"network", 0xEB2F},                                 // lan
     Entry{u"network.slash", 0xE2C1},                           // cloud_off
     Entry{u"pause.fill", 0xE034},                              // pause
+    Entry{u"personalhotspot", 0xE1E2},                         // wifi_tethering
     Entry{u"play.fill", 0xE037},                               // play_arrow
     Entry{u"plus", 0xE145},                                    // add
     Entry{u"powerplug", 0xE63C},                               // power

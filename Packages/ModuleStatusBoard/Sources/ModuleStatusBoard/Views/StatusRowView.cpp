@@ -2,6 +2,8 @@
 
 #include <ModuleStatusBoard/Views/StatusStateSymbol.h>
 
+#include <HubCore/Text/DurationText.h>
+
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -11,7 +13,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -65,14 +66,6 @@ HubDesign::OneLineText* lineText(const QString& text, const QFont& font, QWidget
     return line;
 }
 
-qint64 wholeSeconds(double seconds)
-{
-    // A row dated ahead of the clock reads as just now.
-    if (!std::isfinite(seconds) || seconds < 0)
-        return 0;
-    return static_cast<qint64>(std::floor(seconds));
-}
-
 } // namespace
 
 StatusRowView::StatusRowView(StatusRow row, QWidget* parent)
@@ -103,7 +96,7 @@ StatusRowView::StatusRowView(StatusRow row, QWidget* parent)
     m_source = lineText(m_row.senderKey(), HubDesign::HubFont::caption(), this);
     m_separator = lineText(QStringLiteral("\u00B7"), HubDesign::HubFont::caption(), this);
     m_separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_age = lineText(elapsedText(0, locale()), HubDesign::HubFont::metricLabel(), this);
+    m_age = lineText(HubCore::DurationText::relative(0), HubDesign::HubFont::metricLabel(), this);
     m_age->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     origin->addWidget(m_source, 0, Qt::AlignVCenter);
     origin->addWidget(m_separator, 0, Qt::AlignVCenter);
@@ -136,25 +129,7 @@ void StatusRowView::applyColors()
 
 void StatusRowView::showAge(double seconds)
 {
-    m_age->setText(elapsedText(seconds, locale()));
-}
-
-QString StatusRowView::elapsedText(double seconds, const QLocale& locale)
-{
-    const qint64 total = wholeSeconds(seconds);
-    const auto number = [&locale](qint64 value) { return locale.toString(value); };
-    if (total < minute)
-        return QCoreApplication::translate("StatusRowView", "%1 sec").arg(number(total));
-    if (total < hour) {
-        const qint64 rest = total % minute;
-        if (rest == 0)
-            return QCoreApplication::translate("StatusRowView", "%1 min").arg(number(total / minute));
-        return QCoreApplication::translate("StatusRowView", "%1 min, %2 sec").arg(number(total / minute), number(rest));
-    }
-    const qint64 minutes = total % hour / minute;
-    if (minutes == 0)
-        return QCoreApplication::translate("StatusRowView", "%1 hr").arg(number(total / hour));
-    return QCoreApplication::translate("StatusRowView", "%1 hr, %2 min").arg(number(total / hour), number(minutes));
+    m_age->setText(HubCore::DurationText::relative(seconds));
 }
 
 double StatusRowView::untilTextChanges(double seconds)

@@ -4,7 +4,6 @@
 
 #include <HubDesign/Components/NotchRow.h>
 
-#include <QLocale>
 #include <QString>
 
 namespace HubDesign {
@@ -28,9 +27,7 @@ public:
 
     // The time since the row was put on the board, in seconds.
     void showAge(double seconds);
-    // "5 sec", "2 min, 5 sec", "1 hr, 3 min": the two largest units, a zero second or minute left out.
-    static QString elapsedText(double seconds, const QLocale& locale = QLocale());
-    // Seconds from an age until elapsedText() reads differently.
+    // Seconds from an age until its text (DurationText::relative) reads differently.
     static double untilTextChanges(double seconds);
 
     // Title, detail, source and time, as assistive technologies read the row.
