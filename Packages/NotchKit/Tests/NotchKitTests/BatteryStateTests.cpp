@@ -108,3 +108,23 @@ TEST(BatteryState, readsAPowerSourceDescriptionOrNothing)
     SCOPED_TRACE("Low Power Mode is the caller's");
     EXPECT_EQ(BatteryState::fromPowerSource(laptop, true), BatteryState(0.25, true, true, true));
 }
+
+TEST(BatteryState, powerTitlePutsChargingBeforeThePlug)
+{
+    struct Row {
+        BatteryState state;
+        const char* title;
+    };
+    const Row rows[] = {
+        {BatteryState(0.5, true, true, false), "Charging"},
+        // Some supplies report charging from a dock whose plug they do not see.
+        {BatteryState(0.5, true, false, false), "Charging"},
+        {BatteryState(1.0, false, true, false), "Plugged in"},
+        {BatteryState(0.15, false, true, true), "Plugged in"},
+        {BatteryState(0.5, false, false, true), "On battery"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(row.state.powerTitle(), QString::fromLatin1(row.title));
+    }
+}

@@ -1,5 +1,6 @@
 #include <NotchKit/Status/BatteryState.h>
 
+#include <QCoreApplication>
 #include <QMetaType>
 
 #include <algorithm>
@@ -77,6 +78,15 @@ std::optional<HubCore::HubStatus> BatteryState::status() const
     if (level <= lowLevel && !isPluggedIn)
         return HubCore::HubStatus::critical;
     return std::nullopt;
+}
+
+QString BatteryState::powerTitle() const
+{
+    if (isCharging)
+        return QCoreApplication::translate("NotchKit::BatteryState", "Charging");
+    if (isPluggedIn)
+        return QCoreApplication::translate("NotchKit::BatteryState", "Plugged in");
+    return QCoreApplication::translate("NotchKit::BatteryState", "On battery");
 }
 
 } // namespace NotchKit

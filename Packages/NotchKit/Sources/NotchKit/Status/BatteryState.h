@@ -2,6 +2,7 @@
 
 #include <HubCore/Module/HubStatus.h>
 
+#include <QString>
 #include <QVariantMap>
 
 #include <optional>
@@ -29,6 +30,9 @@ struct BatteryState {
 
     // Power saving warns even while charging; a low battery is critical only when unplugged.
     std::optional<HubCore::HubStatus> status() const;
+
+    // "Charging" while charging, else "Plugged in" on external power, else "On battery".
+    QString powerTitle() const;
 
     friend bool operator==(const BatteryState&, const BatteryState&) = default;
 };
