@@ -63,7 +63,7 @@ struct ControllerFixture {
 
         NotchWindowController::Environment environment;
         environment.scheduler = &scheduler;
-        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence);
+        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence, scheduler);
         auto listing = std::make_unique<TestSupport::FakeScreenListing>();
         screens = listing.get();
         environment.screens = std::move(listing);

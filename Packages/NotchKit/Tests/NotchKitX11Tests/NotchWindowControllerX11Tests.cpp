@@ -80,7 +80,7 @@ protected:
         environment.pointer = &pointer;
         environment.compositor = &compositor;
         environment.fullscreenSource = std::make_unique<X11FullscreenSource>(events);
-        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence);
+        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence, scheduler);
         environment.viewModel = NotchViewModel::Environment{&scheduler, [] { return false; }, {}};
         controller = std::make_unique<NotchWindowController>(registry, center, settings, std::move(environment));
     }

@@ -56,19 +56,20 @@ NotchWindowController::Environment NotchWindowController::Environment::live(cons
     environment.fullscreenSource = std::make_unique<X11FullscreenSource>(*services.x11);
     environment.appearance = std::make_unique<DesktopAppearance>();
     environment.appDefaults = services.defaults;
-    environment.makeSystemEvents = systemEvents(*services.presence);
+    environment.makeSystemEvents = systemEvents(*services.presence, *services.scheduler);
     environment.viewModel = NotchViewModel::Environment::live(*services.scheduler, services.x11->connection());
     return environment;
 }
 
 NotchWindowController::Environment::MakeSystemEvents
-NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& presence)
+NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler)
 {
-    return [presence = &presence](ActivityPosting& poster, NotchSettings& settings) {
+    return [presence = &presence, scheduler = &scheduler](ActivityPosting& poster, NotchSettings& settings) {
         return std::make_unique<SystemEvents>(
             poster, settings, std::make_unique<NetworkManagerPathSource>(),
             std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>()),
-            std::make_unique<HttpConnectivityCheck>(), DownloadsFolder(), nullptr, nullptr,
+            std::make_unique<HttpConnectivityCheck>(*scheduler, HttpConnectivityCheck::storedOrigin(settings.defaults())),
+            DownloadsFolder(), nullptr, nullptr,
             std::make_unique<LinuxDeviceUsageSource>(), SystemEventTiming(), [presence] { return presence->isAway(); });
     };
 }
