@@ -68,7 +68,8 @@ NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& pr
         return std::make_unique<SystemEvents>(
             poster, settings, std::make_unique<NetworkManagerPathSource>(),
             std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>(), QDBusConnection::systemBus(), *scheduler),
-            std::make_unique<HttpConnectivityCheck>(), DownloadsFolder(), nullptr, nullptr,
+            std::make_unique<HttpConnectivityCheck>(*scheduler, HttpConnectivityCheck::storedOrigin(settings.defaults())),
+            DownloadsFolder(), nullptr, nullptr,
             std::make_unique<LinuxDeviceUsageSource>(), SystemEventTiming(), [presence] { return presence->isAway(); });
     };
 }

@@ -74,8 +74,8 @@ public:
         // Qt's screens, the X11 desktop's windows and the system's event sources, with the
         // scheduler, pointer, compositor watch, presence and application store of `services`.
         static Environment live(const AppServices& services);
-        // The announcers over the system's own sources; they ask `presence` whether the user is away
-        // and wait on `scheduler`.
+        // The announcers over the system's own sources; they ask `presence` whether the user is
+        // away and time themselves on `scheduler`.
         static MakeSystemEvents systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler);
     };
 
