@@ -8,7 +8,7 @@
 #include <NotchKit/Status/LinuxSystemStatusReader.h>
 #include <NotchKit/SystemEvents/HttpConnectivityCheck.h>
 #include <NotchKit/SystemEvents/LinuxDeviceUsageSource.h>
-#include <NotchKit/SystemEvents/NetworkManagerPathSource.h>
+#include <NotchKit/SystemEvents/LinuxNetworkPathSource.h>
 #include <NotchKit/SystemEvents/SystemEvents.h>
 #include <NotchKit/SystemEvents/UPowerPowerSource.h>
 #include <NotchKit/Views/NotchRootView.h>
@@ -66,7 +66,7 @@ NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& pr
 {
     return [presence = &presence, scheduler = &scheduler](ActivityPosting& poster, NotchSettings& settings) {
         return std::make_unique<SystemEvents>(
-            poster, settings, std::make_unique<NetworkManagerPathSource>(),
+            poster, settings, std::make_unique<LinuxNetworkPathSource>(QDBusConnection::systemBus()),
             std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>(), QDBusConnection::systemBus(), *scheduler),
             std::make_unique<HttpConnectivityCheck>(*scheduler, HttpConnectivityCheck::storedOrigin(settings.defaults())),
             DownloadsFolder(), nullptr, nullptr,
