@@ -16,6 +16,11 @@ public:
 
     const QString& location() const { return m_location; }
 
+    // Without dot-files, in the order the file system gives. None when the folder cannot be
+    // opened: missing, a regular file, or refused.
+    static Listing listNow(const QString& location);
+    void list(QObject* context, Done done) override;
+
 private:
     QString m_location;
 };
