@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {{{file("c", 1), file("a", 1), file("b", 1)}, {}},
                      {{file("b", 1), file("c", 1), file("a", 1)}, {"a", "b", "c"}}}}),
-    [](const testing::TestParamInfo<TrackerCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TrackerCase>& row) { return std::string(row.param.name); });
 
 TEST(DownloadTracker, StopsAskingForRechecksAfterTheLimitUntilTheSizeChanges)
 {
