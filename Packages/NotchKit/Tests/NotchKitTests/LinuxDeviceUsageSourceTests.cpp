@@ -425,3 +425,22 @@ TEST(LinuxDeviceUsageSource, reconnectsToARestartedServerWithAGrowingDelay)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return source.pendingReconnectDelay() > 0; }));
     EXPECT_EQ(source.pendingReconnectDelay(), LinuxDeviceUsageSource::firstReconnectDelay);
 }
+
+TEST(LinuxDeviceUsageSource, keepsOnlyTheStartOfAnOverlongApplicationName)
+{
+    if (!PrivatePulse::isAvailable())
+        GTEST_SKIP() << "pulseaudio, parec or pactl is not installed";
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.startServer());
+    QTemporaryDir empty;
+    Reports reports;
+    LinuxDeviceUsageSource source(reports.scheduler, soundOnly(empty, pulse));
+    source.start(reports.handler());
+
+    pulse.record(QStringLiteral("Recorder") + QString(20000, QLatin1Char('x')));
+    ASSERT_TRUE(reports.waitFor([](const DeviceUsage& usage) { return usage.microphoneInUse; }));
+    ASSERT_EQ(reports.all.back().microphoneApps.size(), 1);
+    const QString name = reports.all.back().microphoneApps.front();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Recorderxxx")));
+    EXPECT_LE(name.size(), 256);
+}
