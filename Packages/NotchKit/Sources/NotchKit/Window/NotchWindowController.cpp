@@ -70,7 +70,7 @@ NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& pr
             std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>(), QDBusConnection::systemBus(), *scheduler),
             std::make_unique<HttpConnectivityCheck>(*scheduler, HttpConnectivityCheck::storedOrigin(settings.defaults())),
             DownloadsFolder(), nullptr, nullptr,
-            std::make_unique<LinuxDeviceUsageSource>(), SystemEventTiming(), [presence] { return presence->isAway(); });
+            std::make_unique<LinuxDeviceUsageSource>(*scheduler), SystemEventTiming(), [presence] { return presence->isAway(); });
     };
 }
 
