@@ -1,6 +1,8 @@
 #include <NotchKit/SystemEvents/FolderEntry.h>
 #include <NotchKit/Views/DownloadPeekView.h>
 
+#include <TestSupport/WidgetPixels.h>
+
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Tokens/HubSize.h>
@@ -29,17 +31,7 @@ struct PeekFixture {
         island.show();
         return view;
     }
-    bool drawsAnything() const
-    {
-        QImage image(view->size(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) != 0)
-                    return true;
-        return false;
-    }
+    bool drawsAnything() const { return TestSupport::drawsAnything(*view); }
 
     HubDesign::IslandEnvironment environment;
     QWidget island;

@@ -12,6 +12,7 @@
 #include <HubDesign/Tokens/HubStatus.h>
 
 #include <TestSupport/FakeActivityPoster.h>
+#include <TestSupport/WidgetPixels.h>
 
 #include <QImage>
 #include <QWidget>
@@ -39,17 +40,7 @@ struct PeekFixture {
         island.show();
         return view;
     }
-    bool drawsAnything() const
-    {
-        QImage image(view->size(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) != 0)
-                    return true;
-        return false;
-    }
+    bool drawsAnything() const { return TestSupport::drawsAnything(*view); }
 
     TestSupport::FakeActivityPoster poster;
     PowerAnnouncer announcer{poster};

@@ -1,6 +1,7 @@
 #include <HubCore/Updates/GitHubReleaseFetcher.h>
 
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/EphemeralRequest.h>
 #include <HubCore/Platform/Scheduler.h>
 #include <HubCore/Updates/ReleaseFeed.h>
 
@@ -36,13 +37,8 @@ public:
 
     void start(const QUrl& url)
     {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        QNetworkRequest request = ephemeralRequest(url);
         request.setRawHeader("Accept", "application/vnd.github+json");
-        request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Brimvale"));
         request.setTransferTimeout(static_cast<int>(GitHubReleaseFetcher::timeLimit * 1000));
 
         m_reply = m_manager->get(request);

@@ -1,5 +1,6 @@
 #include <NotchKit/SystemEvents/HttpConnectivityCheck.h>
 
+#include <HubCore/Platform/EphemeralRequest.h>
 #include <HubCore/Platform/Scheduler.h>
 #include <HubCore/Platform/UserDefaults.h>
 
@@ -39,14 +40,9 @@ public:
 
     void start(QNetworkAccessManager& manager, const QUrl& url)
     {
-        QNetworkRequest request(url);
+        QNetworkRequest request = HubCore::ephemeralRequest(url);
         // A redirect is the portal's answer, not the page.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Brimvale"));
 
         m_reply = manager.get(request);
         m_reply->setReadBufferSize(HttpConnectivityCheck::bodyLimit);
