@@ -1,6 +1,18 @@
 #include <App/ModuleList.h>
 
+#include <ModuleAudioMixer/AudioMixerModule.h>
+#include <ModuleCalendar/CalendarModule.h>
+#include <ModuleDevices/DevicesModule.h>
+#include <ModulePortManager/PortManagerModule.h>
+#include <ModulePrompter/PrompterModule.h>
+#include <ModuleScreenshots/ScreenshotsModule.h>
+#include <ModuleServerMonitor/ServerMonitorModule.h>
+#include <ModuleShelf/ShelfModule.h>
+#include <ModuleShipments/ShipmentsModule.h>
 #include <ModuleStatusBoard/StatusBoardModule.h>
+#include <ModuleTools/ToolsModule.h>
+#include <ModuleTurkey/TurkeyModule.h>
+#include <ModuleWindowLayouts/WindowLayoutsModule.h>
 
 #include <NotchKit/App/AppServices.h>
 
@@ -8,8 +20,21 @@ namespace Brimvale {
 
 std::vector<std::unique_ptr<HubCore::HubModule>> makeAllModules(const NotchKit::AppServices& services)
 {
+    // This order is the registry's, which the menu and the settings follow.
     std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+    modules.push_back(std::make_unique<ModuleServerMonitor::ServerMonitorModule>(services));
+    modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(services));
+    modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(services));
+    modules.push_back(std::make_unique<ModuleWindowLayouts::WindowLayoutsModule>(services));
+    modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(services));
+    modules.push_back(std::make_unique<ModuleShipments::ShipmentsModule>(services));
+    modules.push_back(std::make_unique<ModuleTools::ToolsModule>(services));
+    modules.push_back(std::make_unique<ModuleCalendar::CalendarModule>(services));
+    modules.push_back(std::make_unique<ModuleDevices::DevicesModule>(services));
+    modules.push_back(std::make_unique<ModuleShelf::ShelfModule>(services));
     modules.push_back(std::make_unique<ModuleStatusBoard::StatusBoardModule>(services));
+    modules.push_back(std::make_unique<ModulePrompter::PrompterModule>(services));
+    modules.push_back(std::make_unique<ModuleTurkey::TurkeyModule>(services));
     return modules;
 }
 

@@ -12,7 +12,7 @@ struct AppServices;
 namespace Brimvale {
 
 // The application's modules in their fixed registry order, each made over `services`, which
-// outlive them. Modules still to come take their places in that order.
+// outlive them.
 std::vector<std::unique_ptr<HubCore::HubModule>> makeAllModules(const NotchKit::AppServices& services);
 
 } // namespace Brimvale

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <HubCore/Module/HubModule.h>
+
+#include <QLatin1StringView>
+
+namespace NotchKit {
+struct AppServices;
+}
+
+namespace ModuleShipments {
+
+// The module's place in the island and the settings: its identity and placeholder pages, with
+// no work of its own yet. Main thread only.
+class ShipmentsModule : public HubCore::HubModule {
+    Q_OBJECT
+public:
+    static constexpr QLatin1StringView moduleID{"shipments"};
+
+    // The application's services, which must outlive the module.
+    explicit ShipmentsModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
+    ~ShipmentsModule() override;
+
+    QString id() const override { return QString(moduleID); }
+    QString displayName() const override;
+    QString summary() const override;
+    QString systemImage() const override { return QStringLiteral("shippingbox"); }
+    QColor tint() const override;
+    HubCore::OperatingSystemVersion minimumOS() const override { return HubCore::OperatingSystemVersion::hubMinimum(); }
+    QList<HubCore::HubPermission> requiredPermissions() const override { return {}; }
+
+    void start(Done done) override;
+    void stop(Done done) override;
+
+    bool hasCompactIndicator() const override { return false; }
+    bool showsCompactIndicator() const override { return false; }
+    QWidget* compactView(QWidget* parent) override;
+    QWidget* expandedView(QWidget* parent) override;
+    QWidget* settingsView(QWidget* parent) override;
+};
+
+} // namespace ModuleShipments
