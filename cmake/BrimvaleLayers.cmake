@@ -63,6 +63,8 @@ function(brimvale_forbid_links)
 endfunction()
 
 function(brimvale_check_layers)
-    brimvale_forbid_links(TARGET HubCore FORBIDDEN HubDesign NotchKit ModuleStatusBoard Qt6::Widgets)
-    brimvale_forbid_links(TARGET HubDesign FORBIDDEN NotchKit ModuleStatusBoard)
+    # Every module package, whatever modules come later.
+    file(GLOB moduleFolders LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/Packages ${CMAKE_SOURCE_DIR}/Packages/Module*)
+    brimvale_forbid_links(TARGET HubCore FORBIDDEN HubDesign NotchKit ${moduleFolders} Qt6::Widgets)
+    brimvale_forbid_links(TARGET HubDesign FORBIDDEN NotchKit ${moduleFolders})
 endfunction()
