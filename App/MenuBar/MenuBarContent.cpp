@@ -1,0 +1,55 @@
+#include <App/MenuBar/MenuBarContent.h>
+
+#include <App/MenuBar/SymbolIcon.h>
+#include <App/ModuleActivation.h>
+
+#include <HubCore/Module/ModuleRegistry.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QStyle>
+
+namespace Brimvale {
+
+MenuBarContent::MenuBarContent(HubCore::ModuleRegistry& registry,
+                               const HubCore::PermissionCenter::Environment& permissions, Actions actions,
+                               SettingsRouter& router)
+    : m_registry(registry), m_permissions(permissions), m_actions(std::move(actions)), m_router(router)
+{
+}
+
+std::unique_ptr<QMenu> MenuBarContent::makeMenu() const
+{
+    auto menu = std::make_unique<QMenu>();
+    const int iconSize = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu.get());
+    const QColor iconColor = menu->palette().color(QPalette::WindowText);
+
+    menu->addSection(QCoreApplication::translate("MenuBarContent", "Modules"));
+    for (HubCore::HubModule* module : m_registry.modules()) {
+        QAction* action = menu->addAction(symbolIcon(module->systemImage(), iconColor, iconSize),
+                                          module->displayName());
+        action->setObjectName(module->id());
+        action->setEnabled(module->isSupportedOnThisOS());
+        ModuleActivation::bindSwitch(action, module->id(), m_registry, m_actions.showSettings, m_permissions,
+                                     m_router);
+    }
+    menu->addSeparator();
+
+    QAction* settings = menu->addAction(QCoreApplication::translate("MenuBarContent", "Settings…"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QObject::connect(settings, &QAction::triggered, menu.get(), [show = m_actions.showSettings] {
+        if (show)
+            show();
+    });
+    menu->addSeparator();
+
+    QAction* quit = menu->addAction(QCoreApplication::translate("MenuBarContent", "Quit Brimvale"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(quit, &QAction::triggered, menu.get(), [requestQuit = m_actions.quit] {
+        if (requestQuit)
+            requestQuit();
+    });
+    return menu;
+}
+
+} // namespace Brimvale
