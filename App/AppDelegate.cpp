@@ -49,7 +49,7 @@ AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
     , m_islandSettings(std::make_unique<NotchKit::NotchSettings>(m_defaults.get()))
     , m_scheduler(std::make_unique<HubCore::QtScheduler>(m_clock))
     , m_presence(std::make_unique<HubCore::UserPresence>(
-          HubCore::UserPresence::liveSources(QDBusConnection::systemBus(), m_bus)))
+          HubCore::UserPresence::liveSources(QDBusConnection::systemBus(), m_bus, &m_sleepWake)))
     , m_activityCenter(
           std::make_unique<NotchKit::ActivityCenter>(*m_scheduler, HubDesign::HubTiming::peekMergeWindow))
     , m_permissions(HubCore::PermissionCenter::Environment::live())
@@ -63,6 +63,7 @@ AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
     m_services.clock = &m_clock;
     m_services.scheduler = m_scheduler.get();
     m_services.presence = m_presence.get();
+    m_services.sleepWake = m_sleepWake;
     m_services.activityCenter = m_activityCenter.get();
     m_services.permissions = &m_permissions;
     m_services.processRunner = m_processRunner.get();

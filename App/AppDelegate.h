@@ -17,6 +17,7 @@ namespace HubCore {
 class ModuleRegistry;
 class ProcessRunner;
 class UserDefaults;
+class SleepWakeSource;
 class UserPresence;
 class X11EventConnection;
 } // namespace HubCore
@@ -69,6 +70,8 @@ private:
     std::unique_ptr<NotchKit::NotchSettings> m_islandSettings;
     HubCore::SystemClock m_clock;
     std::unique_ptr<HubCore::QtScheduler> m_scheduler;
+    // The logind source, owned by the presence service; set while that is made.
+    HubCore::SleepWakeSource* m_sleepWake = nullptr;
     std::unique_ptr<HubCore::UserPresence> m_presence;
     std::unique_ptr<NotchKit::ActivityCenter> m_activityCenter;
     HubCore::PermissionCenter::Environment m_permissions;

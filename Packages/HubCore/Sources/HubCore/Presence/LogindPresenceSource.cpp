@@ -17,7 +17,7 @@ const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session"
 } // namespace
 
 LogindPresenceSource::LogindPresenceSource(QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus))
+    : SleepWakeSource(parent), m_bus(std::move(bus))
 {
 }
 
@@ -55,6 +55,10 @@ void LogindPresenceSource::onPrepareForSleep(bool starting)
 {
     if (m_report)
         m_report(PresenceFlag::systemAsleep, starting);
+    if (starting)
+        Q_EMIT willSleep();
+    else
+        Q_EMIT didWake();
 }
 
 // Once the session said something about its lock, the hint's reading is older news.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <HubCore/Presence/PresenceSource.h>
+#include <HubCore/Presence/SleepWakeSource.h>
 
 #include <QDBusConnection>
-#include <QObject>
 #include <QString>
 
 namespace HubCore {
@@ -11,8 +11,9 @@ namespace HubCore {
 class DBusPropertyWatch;
 
 // systemd-logind on the system bus: the session's lock and unlock requests and its LockedHint
-// (read once at start, then followed) give `locked`; PrepareForSleep gives `systemAsleep`.
-class LogindPresenceSource final : public QObject, public PresenceSource {
+// (read once at start, then followed) give `locked`; PrepareForSleep gives `systemAsleep` and
+// the sleep and wake signals. Only logind's owner on the bus is listened to.
+class LogindPresenceSource final : public SleepWakeSource, public PresenceSource {
     Q_OBJECT
 public:
     explicit LogindPresenceSource(QDBusConnection bus, QObject* parent = nullptr);

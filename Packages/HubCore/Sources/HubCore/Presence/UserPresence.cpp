@@ -19,10 +19,14 @@ UserPresence::UserPresence(std::vector<std::unique_ptr<PresenceSource>> sources,
 UserPresence::~UserPresence() = default;
 
 std::vector<std::unique_ptr<PresenceSource>> UserPresence::liveSources(const QDBusConnection& systemBus,
-                                                                       const QDBusConnection& sessionBus)
+                                                                       const QDBusConnection& sessionBus,
+                                                                       SleepWakeSource** sleepWake)
 {
     std::vector<std::unique_ptr<PresenceSource>> sources;
-    sources.push_back(std::make_unique<LogindPresenceSource>(systemBus));
+    auto logind = std::make_unique<LogindPresenceSource>(systemBus);
+    if (sleepWake)
+        *sleepWake = logind.get();
+    sources.push_back(std::move(logind));
     sources.push_back(std::make_unique<ScreenSaverPresenceSource>(sessionBus));
     sources.push_back(std::make_unique<PowerProfilesPresenceSource>(systemBus));
     return sources;

@@ -11,6 +11,8 @@ class QDBusConnection;
 
 namespace HubCore {
 
+class SleepWakeSource;
+
 // Whether anybody is at the machine (screen locked, displays or system asleep) and whether the
 // system saves power. Pollers pause while the user is away. Lives on the main thread.
 class UserPresence : public QObject {
@@ -19,9 +21,12 @@ public:
     explicit UserPresence(std::vector<std::unique_ptr<PresenceSource>> sources, QObject* parent = nullptr);
     ~UserPresence() override;
 
-    // logind and power-profiles-daemon on `systemBus`, the screen saver on `sessionBus`.
+    // logind and power-profiles-daemon on `systemBus`, the screen saver on `sessionBus`. The
+    // logind source also tells of sleep and wake: `sleepWake`, when given, is set to it (owned
+    // with the sources).
     static std::vector<std::unique_ptr<PresenceSource>> liveSources(const QDBusConnection& systemBus,
-                                                                    const QDBusConnection& sessionBus);
+                                                                    const QDBusConnection& sessionBus,
+                                                                    SleepWakeSource** sleepWake = nullptr);
 
     bool isAway() const { return m_isLocked || m_displaysAsleep || m_systemAsleep; }
     bool isLowPowerMode() const { return m_isLowPowerMode; }

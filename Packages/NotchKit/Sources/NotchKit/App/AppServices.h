@@ -5,6 +5,7 @@ class Clock;
 class ModuleRegistry;
 class ProcessRunner;
 class Scheduler;
+class SleepWakeSource;
 class UserDefaults;
 class UserPresence;
 class X11EventConnection;
@@ -32,6 +33,8 @@ struct AppServices {
     // The main thread's scheduler, on `clock`.
     HubCore::Scheduler* scheduler = nullptr;
     HubCore::UserPresence* presence = nullptr;
+    // The system's sleep and wake, told by the presence service's logind source.
+    HubCore::SleepWakeSource* sleepWake = nullptr;
     ActivityCenter* activityCenter = nullptr;
     const HubCore::PermissionCenter::Environment* permissions = nullptr;
     HubCore::ProcessRunner* processRunner = nullptr;

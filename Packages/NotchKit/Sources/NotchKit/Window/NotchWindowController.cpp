@@ -56,21 +56,23 @@ NotchWindowController::Environment NotchWindowController::Environment::live(cons
     environment.fullscreenSource = std::make_unique<X11FullscreenSource>(*services.x11);
     environment.appearance = std::make_unique<DesktopAppearance>();
     environment.appDefaults = services.defaults;
-    environment.makeSystemEvents = systemEvents(*services.presence, *services.scheduler);
+    environment.makeSystemEvents = systemEvents(*services.presence, *services.scheduler, services.sleepWake);
     environment.viewModel = NotchViewModel::Environment::live(*services.scheduler, services.x11->connection());
     return environment;
 }
 
 NotchWindowController::Environment::MakeSystemEvents
-NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler)
+NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler,
+                                                 HubCore::SleepWakeSource* sleepWake)
 {
-    return [presence = &presence, scheduler = &scheduler](ActivityPosting& poster, NotchSettings& settings) {
+    return [presence = &presence, scheduler = &scheduler, sleepWake](ActivityPosting& poster, NotchSettings& settings) {
         return std::make_unique<SystemEvents>(
-            poster, settings, std::make_unique<LinuxNetworkPathSource>(QDBusConnection::systemBus()),
+            poster, settings, *scheduler, sleepWake, presence,
+            std::make_unique<LinuxNetworkPathSource>(QDBusConnection::systemBus()),
             std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>(), QDBusConnection::systemBus(), *scheduler),
             std::make_unique<HttpConnectivityCheck>(*scheduler, HttpConnectivityCheck::storedOrigin(settings.defaults())),
             DownloadsFolder(), nullptr, nullptr,
-            std::make_unique<LinuxDeviceUsageSource>(*scheduler), SystemEventTiming(), [presence] { return presence->isAway(); });
+            std::make_unique<LinuxDeviceUsageSource>(*scheduler), SystemEventTiming());
     };
 }
 

@@ -21,6 +21,7 @@ class QScreen;
 namespace HubCore {
 class ModuleRegistry;
 class UserDefaults;
+class SleepWakeSource;
 class UserPresence;
 } // namespace HubCore
 
@@ -72,11 +73,14 @@ public:
         NotchViewModel::Environment viewModel;
 
         // Qt's screens, the X11 desktop's windows and the system's event sources, with the
-        // scheduler, pointer, compositor watch, presence and application store of `services`.
+        // scheduler, pointer, compositor watch, presence, sleep and wake and application store
+        // of `services`.
         static Environment live(const AppServices& services);
         // The announcers over the system's own sources; they ask `presence` whether the user is
-        // away and time themselves on `scheduler`.
-        static MakeSystemEvents systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler);
+        // away, time themselves on `scheduler` and keep quiet around the sleeps `sleepWake`
+        // tells of (none: never).
+        static MakeSystemEvents systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler,
+                                             HubCore::SleepWakeSource* sleepWake = nullptr);
     };
 
     // Shows and starts nothing. The three shared objects must outlive the controller.
