@@ -1,13 +1,12 @@
 #include <ModuleDevices/DevicesModule.h>
 
-#include <HubDesign/Components/ModulePlaceholderView.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModuleDevices {
 
-DevicesModule::DevicesModule(const NotchKit::AppServices& /*services*/, QObject* parent) : HubModule(parent) {}
+DevicesModule::DevicesModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
 
 DevicesModule::~DevicesModule() = default;
 
@@ -19,15 +18,5 @@ QString DevicesModule::summary() const
 }
 
 QColor DevicesModule::tint() const { return HubDesign::HubColor::Module::devices(); }
-
-void DevicesModule::start(Done done) { done(); }
-
-void DevicesModule::stop(Done done) { done(); }
-
-QWidget* DevicesModule::compactView(QWidget* /*parent*/) { return nullptr; }
-
-QWidget* DevicesModule::expandedView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
-
-QWidget* DevicesModule::settingsView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
 
 } // namespace ModuleDevices

@@ -1,13 +1,12 @@
 #include <ModulePrompter/PrompterModule.h>
 
-#include <HubDesign/Components/ModulePlaceholderView.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModulePrompter {
 
-PrompterModule::PrompterModule(const NotchKit::AppServices& /*services*/, QObject* parent) : HubModule(parent) {}
+PrompterModule::PrompterModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
 
 PrompterModule::~PrompterModule() = default;
 
@@ -19,15 +18,5 @@ QString PrompterModule::summary() const
 }
 
 QColor PrompterModule::tint() const { return HubDesign::HubColor::Module::prompter(); }
-
-void PrompterModule::start(Done done) { done(); }
-
-void PrompterModule::stop(Done done) { done(); }
-
-QWidget* PrompterModule::compactView(QWidget* /*parent*/) { return nullptr; }
-
-QWidget* PrompterModule::expandedView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
-
-QWidget* PrompterModule::settingsView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
 
 } // namespace ModulePrompter

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <HubCore/Module/HubModule.h>
+#include <NotchKit/App/PlaceholderModule.h>
 
 #include <QLatin1StringView>
 
@@ -10,9 +10,9 @@ struct AppServices;
 
 namespace ModulePrompter {
 
-// The module's place in the island and the settings: its identity and placeholder pages, with
-// no work of its own yet. Main thread only.
-class PrompterModule : public HubCore::HubModule {
+// The module's place in the island and the settings: its identity, with no work of its own
+// yet. Main thread only.
+class PrompterModule : public NotchKit::PlaceholderModule {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView moduleID{"prompter"};
@@ -26,16 +26,8 @@ public:
     QString summary() const override;
     QString systemImage() const override { return QStringLiteral("text.justify.leading"); }
     QColor tint() const override;
-    HubCore::OperatingSystemVersion minimumOS() const override { return HubCore::OperatingSystemVersion::hubMinimum(); }
     QList<HubCore::HubPermission> requiredPermissions() const override { return {}; }
 
-    void start(Done done) override;
-    void stop(Done done) override;
-
-    bool showsCompactIndicator() const override { return false; }
-    QWidget* compactView(QWidget* parent) override;
-    QWidget* expandedView(QWidget* parent) override;
-    QWidget* settingsView(QWidget* parent) override;
 };
 
 } // namespace ModulePrompter

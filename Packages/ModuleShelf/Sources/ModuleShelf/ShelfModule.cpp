@@ -1,13 +1,12 @@
 #include <ModuleShelf/ShelfModule.h>
 
-#include <HubDesign/Components/ModulePlaceholderView.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModuleShelf {
 
-ShelfModule::ShelfModule(const NotchKit::AppServices& /*services*/, QObject* parent) : HubModule(parent) {}
+ShelfModule::ShelfModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
 
 ShelfModule::~ShelfModule() = default;
 
@@ -19,15 +18,5 @@ QString ShelfModule::summary() const
 }
 
 QColor ShelfModule::tint() const { return HubDesign::HubColor::Module::shelf(); }
-
-void ShelfModule::start(Done done) { done(); }
-
-void ShelfModule::stop(Done done) { done(); }
-
-QWidget* ShelfModule::compactView(QWidget* /*parent*/) { return nullptr; }
-
-QWidget* ShelfModule::expandedView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
-
-QWidget* ShelfModule::settingsView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
 
 } // namespace ModuleShelf

@@ -1,13 +1,12 @@
 #include <ModuleShipments/ShipmentsModule.h>
 
-#include <HubDesign/Components/ModulePlaceholderView.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModuleShipments {
 
-ShipmentsModule::ShipmentsModule(const NotchKit::AppServices& /*services*/, QObject* parent) : HubModule(parent) {}
+ShipmentsModule::ShipmentsModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
 
 ShipmentsModule::~ShipmentsModule() = default;
 
@@ -19,15 +18,5 @@ QString ShipmentsModule::summary() const
 }
 
 QColor ShipmentsModule::tint() const { return HubDesign::HubColor::Module::shipments(); }
-
-void ShipmentsModule::start(Done done) { done(); }
-
-void ShipmentsModule::stop(Done done) { done(); }
-
-QWidget* ShipmentsModule::compactView(QWidget* /*parent*/) { return nullptr; }
-
-QWidget* ShipmentsModule::expandedView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
-
-QWidget* ShipmentsModule::settingsView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
 
 } // namespace ModuleShipments

@@ -1,13 +1,12 @@
 #include <ModuleTurkey/TurkeyModule.h>
 
-#include <HubDesign/Components/ModulePlaceholderView.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModuleTurkey {
 
-TurkeyModule::TurkeyModule(const NotchKit::AppServices& /*services*/, QObject* parent) : HubModule(parent) {}
+TurkeyModule::TurkeyModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
 
 TurkeyModule::~TurkeyModule() = default;
 
@@ -19,15 +18,5 @@ QString TurkeyModule::summary() const
 }
 
 QColor TurkeyModule::tint() const { return HubDesign::HubColor::Module::turkey(); }
-
-void TurkeyModule::start(Done done) { done(); }
-
-void TurkeyModule::stop(Done done) { done(); }
-
-QWidget* TurkeyModule::compactView(QWidget* /*parent*/) { return nullptr; }
-
-QWidget* TurkeyModule::expandedView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
-
-QWidget* TurkeyModule::settingsView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
 
 } // namespace ModuleTurkey

@@ -1,13 +1,12 @@
 #include <ModuleWindowLayouts/WindowLayoutsModule.h>
 
-#include <HubDesign/Components/ModulePlaceholderView.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModuleWindowLayouts {
 
-WindowLayoutsModule::WindowLayoutsModule(const NotchKit::AppServices& /*services*/, QObject* parent) : HubModule(parent) {}
+WindowLayoutsModule::WindowLayoutsModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
 
 WindowLayoutsModule::~WindowLayoutsModule() = default;
 
@@ -19,15 +18,5 @@ QString WindowLayoutsModule::summary() const
 }
 
 QColor WindowLayoutsModule::tint() const { return HubDesign::HubColor::Module::windowLayouts(); }
-
-void WindowLayoutsModule::start(Done done) { done(); }
-
-void WindowLayoutsModule::stop(Done done) { done(); }
-
-QWidget* WindowLayoutsModule::compactView(QWidget* /*parent*/) { return nullptr; }
-
-QWidget* WindowLayoutsModule::expandedView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
-
-QWidget* WindowLayoutsModule::settingsView(QWidget* parent) { return new HubDesign::ModulePlaceholderView(systemImage(), parent); }
 
 } // namespace ModuleWindowLayouts
