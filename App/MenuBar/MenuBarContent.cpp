@@ -1,11 +1,12 @@
 #include <App/MenuBar/MenuBarContent.h>
 
-#include <App/MenuBar/SymbolIcon.h>
 #include <App/ModuleActivation.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
+#include <HubDesign/Components/SymbolIcon.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStyle>
 
@@ -26,8 +27,8 @@ std::unique_ptr<QMenu> MenuBarContent::makeMenu() const
 
     menu->addSection(QCoreApplication::translate("MenuBarContent", "Modules"));
     for (HubCore::HubModule* module : m_registry.modules()) {
-        QAction* action = menu->addAction(symbolIcon(module->systemImage(), iconColor, iconSize),
-                                          module->displayName());
+        const QIcon icon = HubDesign::symbolIcon(module->systemImage(), iconColor, iconSize, qGuiApp->devicePixelRatio());
+        QAction* action = menu->addAction(icon, module->displayName());
         action->setObjectName(module->id());
         action->setEnabled(module->isSupportedOnThisOS());
         ModuleActivation::bindSwitch(action, module->id(), m_registry, m_actions.showSettings, m_permissions,

@@ -1,9 +1,8 @@
 #include <App/MenuBar/MenuBarExtra.h>
 
-#include <App/MenuBar/SymbolIcon.h>
-
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Platform/UserDefaults.h>
+#include <HubDesign/Components/SymbolIcon.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -41,7 +40,8 @@ MenuBarExtra::MenuBarExtra(const MenuBarContent& content, HubCore::UserDefaults&
       m_tray(new QSystemTrayIcon(this))
 {
     const int iconSize = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
-    m_tray->setIcon(symbolIcon(trayGlyph, m_menu->palette().color(QPalette::WindowText), iconSize));
+    m_tray->setIcon(HubDesign::symbolIcon(trayGlyph, m_menu->palette().color(QPalette::WindowText), iconSize,
+                                          qGuiApp->devicePixelRatio()));
     m_tray->setToolTip(QStringLiteral("Brimvale"));
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -4,8 +4,8 @@
 #include <ModuleStatusBoard/Views/StatusSendExamples.h>
 #include <ModuleStatusBoard/Views/StatusSettingsSection.h>
 #include <ModuleStatusBoard/Views/StatusStateSymbol.h>
-#include <ModuleStatusBoard/Views/SymbolIcon.h>
 
+#include <HubDesign/Components/SymbolIcon.h>
 #include <HubDesign/Components/SystemTextStyle.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 #include <HubDesign/Tokens/HubStatus.h>
@@ -141,7 +141,7 @@ void StatusBoardSettingsView::updateIcons()
         QCheckBox* box = it.value();
         const int size = box->fontMetrics().height();
         box->setIconSize({size, size});
-        box->setIcon(symbolIcon(StatusStateSymbol::symbolName(it.key()), iconColor(it.key(), box->palette()), size,
+        box->setIcon(HubDesign::symbolIcon(StatusStateSymbol::symbolName(it.key()), iconColor(it.key(), box->palette()), size,
                                 devicePixelRatioF()));
     }
 }

@@ -1,7 +1,7 @@
 #include <ModuleStatusBoard/Views/StatusCodeExample.h>
 
-#include <ModuleStatusBoard/Views/SymbolIcon.h>
 
+#include <HubDesign/Components/SymbolIcon.h>
 #include <HubDesign/Components/SystemTextStyle.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 #include <HubDesign/Tokens/HubTiming.h>
@@ -76,7 +76,7 @@ void StatusCodeExample::updateIcon()
 {
     const int size = QFontInfo(HubDesign::SystemTextStyle::callout()).pixelSize();
     m_button->setIconSize({size, size});
-    m_button->setIcon(symbolIcon(buttonSymbol(), palette().color(QPalette::ButtonText), size, devicePixelRatioF()));
+    m_button->setIcon(HubDesign::symbolIcon(buttonSymbol(), palette().color(QPalette::ButtonText), size, devicePixelRatioF()));
 }
 
 void StatusCodeExample::hideEvent(QHideEvent* event)

@@ -1,4 +1,4 @@
-#include <ModuleStatusBoard/Views/SymbolIcon.h>
+#include <HubDesign/Components/SymbolIcon.h>
 
 #include <HubDesign/Components/SystemSymbol.h>
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ModuleStatusBoard {
+namespace HubDesign {
 
 QIcon symbolIcon(QStringView name, const QColor& color, int pixelSize, qreal devicePixelRatio)
 {
@@ -20,9 +20,9 @@ QIcon symbolIcon(QStringView name, const QColor& color, int pixelSize, qreal dev
     {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        HubDesign::SystemSymbol::paint(painter, QRectF(0, 0, side, side), name, side, color);
+        SystemSymbol::paint(painter, QRectF(0, 0, side, side), name, side, color);
     }
     return QIcon(pixmap);
 }
 
-} // namespace ModuleStatusBoard
+} // namespace HubDesign
