@@ -2,9 +2,9 @@
 
 #include <ModuleStatusBoard/Models/StatusBoardSettings.h>
 #include <ModuleStatusBoard/Views/StatusSendExamples.h>
-#include <ModuleStatusBoard/Views/StatusSettingsSection.h>
 #include <ModuleStatusBoard/Views/StatusStateSymbol.h>
 
+#include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Components/SymbolIcon.h>
 #include <HubDesign/Components/SystemTextStyle.h>
 #include <HubDesign/Tokens/HubSpacing.h>
@@ -43,46 +43,27 @@ StatusBoardSettingsView::StatusBoardSettingsView(StatusBoardSettings& settings, 
     : QWidget(parent)
     , m_settings(settings)
     , m_setAccepting(std::move(setAccepting))
-    , m_acceptSwitch(new QCheckBox)
-    , m_acceptDescription(new QLabel)
     , m_examples(new StatusSendExamples(scheduler, executable))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s20));
 
-    auto* accepting = new StatusSettingsSection(
+    auto* accepting = new HubDesign::SettingsSection(
         std::nullopt,
         QCoreApplication::translate("StatusBoardSettingsView",
                                     "Statuses are kept in memory only and disappear when Brimvale quits. Each sender "
                                     "gets at most 10 updates a minute."),
         this);
-    auto* acceptBlock = new QWidget(accepting);
-    auto* acceptLayout = new QVBoxLayout(acceptBlock);
-    acceptLayout->setContentsMargins(0, 0, 0, 0);
-    acceptLayout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s2));
-    m_acceptSwitch->setParent(acceptBlock);
-    m_acceptSwitch->setText(
-        QCoreApplication::translate("StatusBoardSettingsView", "Accept statuses from Shortcuts and the command line"));
-    const QString description = QCoreApplication::translate(
-        "StatusBoardSettingsView",
-        "Any app on this computer can then show text here. Every status shows where it came from and can never run "
-        "anything.");
-    m_acceptSwitch->setAccessibleDescription(description);
-    m_acceptDescription->setParent(acceptBlock);
-    m_acceptDescription->setTextFormat(Qt::PlainText);
-    m_acceptDescription->setText(description);
-    m_acceptDescription->setWordWrap(true);
-    m_acceptDescription->setFont(HubDesign::SystemTextStyle::callout());
-    QPalette palette = m_acceptDescription->palette();
-    palette.setColor(QPalette::WindowText, HubDesign::SystemTextStyle::secondary(palette));
-    m_acceptDescription->setPalette(palette);
-    // The second line starts where the switch's own text does.
-    const int indent = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_acceptSwitch)
-        + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_acceptSwitch);
-    m_acceptDescription->setContentsMargins(indent, 0, 0, 0);
-    acceptLayout->addWidget(m_acceptSwitch);
-    acceptLayout->addWidget(m_acceptDescription);
+    auto* acceptBlock = new HubDesign::SettingsSwitch(
+        QCoreApplication::translate("StatusBoardSettingsView", "Accept statuses from Shortcuts and the command line"),
+        QCoreApplication::translate(
+            "StatusBoardSettingsView",
+            "Any app on this computer can then show text here. Every status shows where it came from and can never "
+            "run anything."),
+        accepting);
+    m_acceptSwitch = acceptBlock->toggle();
+    m_acceptDescription = acceptBlock->descriptionLabel();
     accepting->addWidget(acceptBlock);
     layout->addWidget(accepting);
 
@@ -94,7 +75,7 @@ StatusBoardSettingsView::StatusBoardSettingsView(StatusBoardSettings& settings, 
     });
     connect(&settings, &StatusBoardSettings::acceptsStatusesChanged, this, &StatusBoardSettingsView::syncAccepting);
 
-    auto* peeks = new StatusSettingsSection(
+    auto* peeks = new HubDesign::SettingsSection(
         QCoreApplication::translate("StatusBoardSettingsView", "Pop Up in the Island"),
         QCoreApplication::translate("StatusBoardSettingsView",
                                     "Every status also appears in the island's Status Board tab."),

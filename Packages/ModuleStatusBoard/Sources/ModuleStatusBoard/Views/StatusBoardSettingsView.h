@@ -49,8 +49,8 @@ private:
 
     StatusBoardSettings& m_settings;
     SetAccepting m_setAccepting;
-    QCheckBox* m_acceptSwitch;
-    QLabel* m_acceptDescription;
+    QCheckBox* m_acceptSwitch = nullptr;
+    QLabel* m_acceptDescription = nullptr;
     QMap<StatusUpdate::State, QCheckBox*> m_peekSwitches;
     StatusSendExamples* m_examples;
 };

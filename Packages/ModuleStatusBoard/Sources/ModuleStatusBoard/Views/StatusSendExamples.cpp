@@ -1,7 +1,7 @@
 #include <ModuleStatusBoard/Views/StatusSendExamples.h>
 
 #include <ModuleStatusBoard/Views/StatusCodeExample.h>
-#include <ModuleStatusBoard/Views/StatusSettingsSection.h>
+#include <HubDesign/Components/SettingsForm.h>
 
 #include <HubDesign/Components/SystemTextStyle.h>
 #include <HubDesign/Tokens/HubSpacing.h>
@@ -144,7 +144,7 @@ StatusSendExamples::StatusSendExamples(HubCore::Scheduler& scheduler, const QStr
     , m_hook(new StatusCodeExample(hookConfiguration(executable), scheduler))
     , m_shortcuts(new QWidget)
 {
-    auto* section = new StatusSettingsSection(
+    auto* section = new HubDesign::SettingsSection(
         QCoreApplication::translate("StatusSendExamples", "How to Send"),
         QCoreApplication::translate("StatusSendExamples", "A status is plain text. Nothing in it is ever run or opened."),
         this);
