@@ -77,15 +77,25 @@ SettingsSwitch::SettingsSwitch(const QString& title, const QString& description,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing(HubSpacing::s2));
     layout->addWidget(m_toggle);
-    if (description.isEmpty())
-        return;
+    if (!description.isEmpty())
+        setDescription(description);
+}
+
+void SettingsSwitch::setDescription(const QString& description)
+{
     m_toggle->setAccessibleDescription(description);
-    m_description = makeSettingsDescription(description, this);
-    // The second line starts where the switch's own text does.
-    const int indent = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_toggle)
-        + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_toggle);
-    m_description->setContentsMargins(indent, 0, 0, 0);
-    layout->addWidget(m_description);
+    if (!m_description) {
+        if (description.isEmpty())
+            return;
+        m_description = makeSettingsDescription(description, this);
+        // The second line starts where the switch's own text does.
+        const int indent = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_toggle)
+            + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_toggle);
+        m_description->setContentsMargins(indent, 0, 0, 0);
+        layout()->addWidget(m_description);
+    }
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
 }
 
 SettingsRow::SettingsRow(const QString& title, const QString& description, QWidget* control, QWidget* parent)

@@ -49,8 +49,10 @@ public:
     explicit SettingsSwitch(const QString& title, const QString& description = {}, QWidget* parent = nullptr);
 
     QCheckBox* toggle() const { return m_toggle; }
-    // None without a description.
+    // None until a description is given.
     QLabel* descriptionLabel() const { return m_description; }
+    // For a line that comes and goes (a status); an empty text hides it.
+    void setDescription(const QString& description);
 
 private:
     QCheckBox* m_toggle;
