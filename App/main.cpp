@@ -1,4 +1,5 @@
 #include <App/AppDelegate.h>
+#include <App/Localization/TranslationLoader.h>
 #include <App/StatusBoard/StatusCommandLineMode.h>
 #include <HubCore/Bundle/BundleInfo.h>
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(HubCore::BundleInfo::version());
     QApplication::setDesktopFileName(HubCore::BundleInfo::identifier());
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Before any widget or module exists, so every text is made in the chosen language.
+    Brimvale::TranslationLoader translations;
+    translations.installStoredChoice();
 
     Brimvale::AppDelegate delegate;
     delegate.launch();
