@@ -33,6 +33,25 @@ TEST(HubModule, supportIsDecidedByTheRunningVersion)
     EXPECT_EQ(OperatingSystemVersion::hubMinimum(), (OperatingSystemVersion{14, 2, 0}));
 }
 
+TEST(OperatingSystemVersion, displayStringShowsTheMinorNumberOnlyWhenSetAndNeverThePatch)
+{
+    struct Row {
+        OperatingSystemVersion version;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {{14, 2, 0}, "14.2"},
+        {{26, 0, 1}, "26"},
+        {{15, 0, 0}, "15"},
+        {{14, 10, 3}, "14.10"},
+        {{27, 0, 0}, "27"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_EQ(row.version.displayString(), QString::fromLatin1(row.shown));
+    }
+}
+
 TEST(HubPermission, rawTextsAreExactAndOrdered)
 {
     QStringList names;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <compare>
 #include <optional>
 
@@ -11,6 +13,9 @@ struct OperatingSystemVersion {
     int patchVersion = 0;
 
     auto operator<=>(const OperatingSystemVersion&) const = default;
+
+    // "14.2" for 14.2.0 and "26" for 26.0.1: the minor number only when it is not 0, never the patch.
+    QString displayString() const;
 
     // The lowest system version every module declares (14.2.0).
     static constexpr OperatingSystemVersion hubMinimum() { return {14, 2, 0}; }

@@ -23,6 +23,7 @@ struct Entry {
 
 // Symbol names as views use them, each with the nearest Material Icons codepoint.
 constexpr std::array table{
+    Entry{u"accessibility", 0xE84E},                           // accessibility
     Entry{u"antenna.radiowaves.left.and.right.slash", 0xE0CE}, // portable_wifi_off
     Entry{u"arrow.clockwise", 0xE5D5},                         // refresh
     Entry{u"arrow.down", 0xE5DB},                              // arrow_downward

@@ -20,6 +20,8 @@ inline constexpr double peekMergeWindow = 1.5;
 inline constexpr double inlineActivityDuration = 2.0;
 inline constexpr double volumeFeedbackDuration = 1.8;
 inline constexpr double islandStatusInterval = 2.0;
+// A module's settings page re-reads its permissions this often while shown.
+inline constexpr double permissionStatusRefresh = 1.0;
 
 inline constexpr double networkLossGrace = 3.0;
 inline constexpr double systemWakeGrace = 10.0;
