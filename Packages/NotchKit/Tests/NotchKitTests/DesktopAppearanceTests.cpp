@@ -200,7 +200,7 @@ TEST(DesktopAppearance, theIslandPreviewFollowsTheDesktop)
     HubCore::InMemoryDefaults defaults;
     HubCore::ModuleRegistry registry({}, defaults);
     NotchPreview preview(NotchPreview::Idle{}, registry, false, QSizeF(), 0, nullptr,
-                         NotchViewModel::Environment{&scheduler, [] { return false; }}, &desktop);
+                         NotchViewModel::Environment{&scheduler, [] { return false; }, {}}, &desktop);
     preview.resize(600, 300);
     preview.show();
     ASSERT_NE(preview.rootView(), nullptr);
