@@ -1,5 +1,9 @@
 #include <App/AppDelegate.h>
 
+#include <App/Intents/AppActions.h>
+#include <App/Intents/AutomationCatalogue.h>
+#include <App/Intents/AutomationService.h>
+#include <App/Intents/CommandSupport.h>
 #include <App/ModuleList.h>
 #include <App/StatusBoard/StatusBoardBridge.h>
 #include <App/StatusBoard/StatusBusAddress.h>
@@ -57,6 +61,7 @@ AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
     , m_x11(std::make_unique<HubCore::X11EventConnection>())
     , m_pointer(std::make_unique<NotchKit::XInputPointerEventSource>(*m_x11))
     , m_compositorWatch(std::make_unique<NotchKit::X11CompositorWatch>(*m_x11))
+    , m_automation(std::make_unique<AutomationCatalogue>())
 {
     m_services.defaults = m_defaults.get();
     m_services.islandSettings = m_islandSettings.get();
@@ -70,6 +75,7 @@ AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
     m_services.x11 = m_x11.get();
     m_services.pointer = m_pointer.get();
     m_services.compositorWatch = m_compositorWatch.get();
+    m_services.automation = m_automation.get();
     m_registry = std::make_unique<HubCore::ModuleRegistry>(makeAllModules(m_services), *m_defaults);
     m_services.registry = m_registry.get();
 }
@@ -85,9 +91,16 @@ void AppDelegate::launch()
         *m_registry, *m_activityCenter, *m_islandSettings,
         NotchKit::NotchWindowController::Environment::live(m_services));
     m_windowController->start();
+    CommandSupport::island = m_windowController.get();
     m_registry->startEnabledModules();
 
     m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
+    // On the bus before the name is claimed: whoever finds the name finds the actions.
+    addAppActions(*m_automation, m_services, *m_bridge);
+    m_automationService = std::make_unique<AutomationService>(*m_automation, *m_scheduler, m_bus);
+    if (!m_automationService->start())
+        qCWarning(HubCore::HubLog::logger(QStringLiteral("automation")))
+            << "Not offering automation actions: the session bus is not reachable";
     if (m_bridge->start())
         claimBusName();
     else

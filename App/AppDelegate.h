@@ -32,6 +32,8 @@ class XInputPointerEventSource;
 
 namespace Brimvale {
 
+class AutomationCatalogue;
+class AutomationService;
 class StatusBoardBridge;
 
 // The application's launch and its orderly quit, and the owner of its services, which it makes
@@ -58,6 +60,8 @@ public:
     // The island, from launch until the delegate goes.
     NotchKit::NotchWindowController* windowController() const { return m_windowController.get(); }
     StatusBoardBridge* statusBoardBridge() const { return m_bridge.get(); }
+    // On the bus from launch, before the name is claimed.
+    AutomationService* automationService() const { return m_automationService.get(); }
 
 private:
     void claimBusName();
@@ -80,10 +84,12 @@ private:
     std::unique_ptr<NotchKit::XInputPointerEventSource> m_pointer;
     std::unique_ptr<NotchKit::X11CompositorWatch> m_compositorWatch;
     std::unique_ptr<HubCore::ModuleRegistry> m_registry;
+    std::unique_ptr<AutomationCatalogue> m_automation;
     NotchKit::AppServices m_services;
 
     std::unique_ptr<NotchKit::NotchWindowController> m_windowController;
     std::unique_ptr<StatusBoardBridge> m_bridge;
+    std::unique_ptr<AutomationService> m_automationService;
     QSocketNotifier* m_quitSignals = nullptr;
     bool m_isQuitting = false;
     bool m_didReplyToTermination = false;

@@ -110,7 +110,8 @@ void StatusBoardBridge::received(const QDBusMessage& message)
         Qt::QueuedConnection);
 }
 
-void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel channel, Answer answer)
+void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel channel, Answer answer,
+                                std::function<bool()> isWaiting)
 {
     StatusBoardModule* module = statusBoardModule();
     if (!module) {
@@ -124,7 +125,10 @@ void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel chan
     }
     // A command that arrives while the module is still starting is handled after its start.
     QPointer<StatusBoardModule> guard(module);
-    m_registry.waitUntilReady(module->id(), [guard, command, channel, answer = std::move(answer)] {
+    m_registry.waitUntilReady(module->id(), [guard, command, channel, answer = std::move(answer),
+                                             isWaiting = std::move(isWaiting)] {
+        if (isWaiting && !isWaiting())
+            return;
         answer(guard ? guard->perform(command, channel) : missingModuleAnswer());
     });
 }

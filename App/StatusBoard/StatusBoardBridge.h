@@ -41,8 +41,9 @@ public:
     bool isListening() const { return m_isListening; }
 
     // Hands the command to the module once it has finished starting, and answers with its answer.
+    // When `isWaiting` says by then that nobody waits any more, the command is dropped unanswered.
     void perform(const ModuleStatusBoard::StatusCommand& command, ModuleStatusBoard::StatusChannel channel,
-                 Answer answer);
+                 Answer answer, std::function<bool()> isWaiting = {});
 
     // The answer when the application has no status board module.
     static HubCore::CommandOutcome missingModuleAnswer();

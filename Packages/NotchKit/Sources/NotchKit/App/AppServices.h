@@ -14,6 +14,11 @@ struct Environment;
 }
 } // namespace HubCore
 
+// Application code only; NotchKit itself never uses it.
+namespace Brimvale {
+class AutomationCatalogue;
+}
+
 namespace NotchKit {
 
 class ActivityCenter;
@@ -46,6 +51,8 @@ struct AppServices {
     X11CompositorWatch* compositorWatch = nullptr;
     // Set once every module is made: a module's constructor sees it still empty.
     HubCore::ModuleRegistry* registry = nullptr;
+    // What the application offers to scripts; each feature adds its actions at launch.
+    Brimvale::AutomationCatalogue* automation = nullptr;
 };
 
 } // namespace NotchKit

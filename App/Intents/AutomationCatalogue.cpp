@@ -1,0 +1,400 @@
+#include <App/Intents/AutomationCatalogue.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QJsonArray>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace Brimvale {
+
+namespace {
+
+// Names a caller sent are shown, never in full.
+QString shown(const QString& name)
+{
+    constexpr qsizetype longest = 64;
+    return name.size() <= longest ? name : name.left(longest) + QStringLiteral("…");
+}
+
+QString signatureOf(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return value.value<QDBusArgument>().currentSignature();
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        return QStringLiteral("v");
+    const char* signature = QDBusMetaType::typeToSignature(value.metaType());
+    return signature ? QString::fromLatin1(signature) : QStringLiteral("?");
+}
+
+QString expectedSignature(AutomationParameterType type)
+{
+    switch (type) {
+    case AutomationParameterType::integer: return QStringLiteral("i or x");
+    case AutomationParameterType::boolean: return QStringLiteral("b");
+    case AutomationParameterType::text:
+    case AutomationParameterType::option:
+    case AutomationParameterType::entity: break;
+    }
+    return QStringLiteral("s");
+}
+
+AutomationError error(QLatin1StringView name, const QString& message) { return {QString(name), message}; }
+
+QJsonObject describe(const AutomationParameter& parameter)
+{
+    QJsonObject described{{"name", parameter.name},
+                          {"title", parameter.title.text()},
+                          {"type", toString(parameter.type)},
+                          {"required", parameter.isRequired}};
+    if (parameter.defaultValue.isValid())
+        described.insert("default", QJsonValue::fromVariant(parameter.defaultValue));
+    if (!parameter.description.isEmpty())
+        described.insert("description", parameter.description.text());
+    if (parameter.range) {
+        described.insert("minimum", QJsonValue(parameter.range->first));
+        described.insert("maximum", QJsonValue(parameter.range->second));
+    }
+    if (parameter.type == AutomationParameterType::option)
+        described.insert("optionList", parameter.typeName);
+    if (parameter.type == AutomationParameterType::entity)
+        described.insert("entityType", parameter.typeName);
+    if (parameter.options)
+        described.insert("options", QJsonArray::fromStringList(parameter.options()));
+    return described;
+}
+
+QJsonArray describe(const std::vector<AutomationParameter>& parameters)
+{
+    QJsonArray described;
+    for (const AutomationParameter& parameter : parameters)
+        described.append(describe(parameter));
+    return described;
+}
+
+std::expected<void, AutomationError> checkTexts(const QStringList& texts)
+{
+    if (texts.size() > AutomationCatalogue::maximumEntries)
+        return std::unexpected(error(AutomationErrors::tooMany,
+                                     QStringLiteral("At most %1 entries are taken").arg(AutomationCatalogue::maximumEntries)));
+    for (const QString& text : texts) {
+        if (text.size() > AutomationCatalogue::maximumTextLength)
+            return std::unexpected(error(AutomationErrors::tooLong, QStringLiteral("A text is longer than %1 characters")
+                                                                        .arg(AutomationCatalogue::maximumTextLength)));
+    }
+    return {};
+}
+
+} // namespace
+
+QString AutomationText::text() const
+{
+    return source ? QCoreApplication::translate(context, source) : QString();
+}
+
+QString toString(AutomationParameterType type)
+{
+    switch (type) {
+    case AutomationParameterType::text: return QStringLiteral("text");
+    case AutomationParameterType::integer: return QStringLiteral("integer");
+    case AutomationParameterType::boolean: return QStringLiteral("boolean");
+    case AutomationParameterType::option: return QStringLiteral("option");
+    case AutomationParameterType::entity: return QStringLiteral("entity");
+    }
+    return QStringLiteral("text");
+}
+
+AutomationReply::AutomationReply(Send send) : m_state(std::make_shared<State>(State{std::move(send)})) {}
+
+void AutomationReply::operator()(const AutomationResult& result) const
+{
+    if (!m_state->isWaiting)
+        return;
+    m_state->isWaiting = false;
+    // Released before sending, so whatever it holds goes even if the sending keeps the reply.
+    Send send = std::move(m_state->send);
+    if (send)
+        send(result);
+}
+
+void AutomationReply::withdraw() const
+{
+    m_state->isWaiting = false;
+    m_state->send = {};
+}
+
+CommandReply AutomationReply::forOutcome() const
+{
+    return CommandReply([reply = *this](const HubCore::CommandOutcome& outcome) { reply({outcome.sentence, {}}); },
+                        [reply = *this] { return reply.isWaiting(); });
+}
+
+const AutomationOptionList::Case* AutomationOptionList::find(const QString& rawValue) const
+{
+    const auto found = std::ranges::find(cases, rawValue, &Case::rawValue);
+    return found == cases.end() ? nullptr : &*found;
+}
+
+void AutomationCatalogue::addAction(AutomationAction action)
+{
+    Q_ASSERT(!this->action(action.id));
+    for (const AutomationParameter& parameter : action.parameters) {
+        Q_ASSERT(parameter.type != AutomationParameterType::option || optionList(parameter.typeName));
+        Q_UNUSED(parameter);
+    }
+    m_actions.push_back(std::move(action));
+}
+
+void AutomationCatalogue::addOptionList(AutomationOptionList list)
+{
+    Q_ASSERT(!optionList(list.id));
+    m_optionLists.push_back(std::move(list));
+}
+
+void AutomationCatalogue::addEntityType(AutomationEntityType type)
+{
+    Q_ASSERT(!entityType(type.id));
+    m_entityTypes.push_back(std::move(type));
+}
+
+void AutomationCatalogue::setFocusFilter(AutomationFocusFilter filter) { m_focusFilter = std::move(filter); }
+
+void AutomationCatalogue::setShortcuts(std::vector<AutomationShortcut> shortcuts) { m_shortcuts = std::move(shortcuts); }
+
+const AutomationAction* AutomationCatalogue::action(const QString& id) const
+{
+    const auto found = std::ranges::find(m_actions, id, &AutomationAction::id);
+    return found == m_actions.end() ? nullptr : &*found;
+}
+
+const AutomationOptionList* AutomationCatalogue::optionList(const QString& id) const
+{
+    const auto found = std::ranges::find(m_optionLists, id, &AutomationOptionList::id);
+    return found == m_optionLists.end() ? nullptr : &*found;
+}
+
+const AutomationEntityType* AutomationCatalogue::entityType(const QString& id) const
+{
+    const auto found = std::ranges::find(m_entityTypes, id, &AutomationEntityType::id);
+    return found == m_entityTypes.end() ? nullptr : &*found;
+}
+
+std::vector<AutomationShortcut> AutomationCatalogue::shortcuts() const
+{
+    std::vector<AutomationShortcut> offered;
+    std::ranges::copy_if(m_shortcuts, std::back_inserter(offered),
+                         [this](const AutomationShortcut& shortcut) { return action(shortcut.actionID) != nullptr; });
+    return offered;
+}
+
+std::expected<QVariantMap, AutomationError> AutomationCatalogue::check(const std::vector<AutomationParameter>& parameters,
+                                                                        const Given& given) const
+{
+    if (std::ssize(given) > maximumEntries)
+        return std::unexpected(
+            error(AutomationErrors::tooMany, QStringLiteral("At most %1 parameters are taken").arg(maximumEntries)));
+
+    QVariantMap checked;
+    for (const auto& [name, value] : given) {
+        const auto parameter = std::ranges::find(parameters, name, &AutomationParameter::name);
+        if (parameter == parameters.end())
+            return std::unexpected(
+                error(AutomationErrors::unknownParameter, QStringLiteral("No parameter \"%1\"").arg(shown(name))));
+        if (checked.contains(name))
+            return std::unexpected(
+                error(AutomationErrors::invalidArgs, QStringLiteral("Parameter \"%1\" is given twice").arg(name)));
+
+        const QMetaType type = value.metaType();
+        const auto wrongType = [&] {
+            return std::unexpected(error(AutomationErrors::wrongType,
+                                         QStringLiteral("Parameter \"%1\" takes %2, not %3")
+                                             .arg(name, expectedSignature(parameter->type), signatureOf(value))));
+        };
+        switch (parameter->type) {
+        case AutomationParameterType::text:
+        case AutomationParameterType::option:
+        case AutomationParameterType::entity: {
+            if (type != QMetaType::fromType<QString>())
+                return wrongType();
+            const QString text = value.toString();
+            if (text.size() > maximumTextLength)
+                return std::unexpected(error(AutomationErrors::tooLong,
+                                             QStringLiteral("Parameter \"%1\" is longer than %2 characters")
+                                                 .arg(name)
+                                                 .arg(maximumTextLength)));
+            if (parameter->type == AutomationParameterType::option) {
+                const AutomationOptionList* list = optionList(parameter->typeName);
+                if (!list || !list->find(text))
+                    return std::unexpected(error(AutomationErrors::unknownOption,
+                                                 QStringLiteral("Parameter \"%1\" has no option \"%2\"")
+                                                     .arg(name, shown(text))));
+            }
+            checked.insert(name, text);
+            break;
+        }
+        case AutomationParameterType::integer: {
+            qint64 number = 0;
+            if (type == QMetaType::fromType<int>())
+                number = value.toInt();
+            else if (type == QMetaType::fromType<qlonglong>())
+                number = value.toLongLong();
+            else
+                return wrongType();
+            if (parameter->range && (number < parameter->range->first || number > parameter->range->second))
+                return std::unexpected(error(AutomationErrors::outOfRange,
+                                             QStringLiteral("Parameter \"%1\" must be from %2 to %3")
+                                                 .arg(name)
+                                                 .arg(parameter->range->first)
+                                                 .arg(parameter->range->second)));
+            checked.insert(name, QVariant::fromValue(number));
+            break;
+        }
+        case AutomationParameterType::boolean:
+            if (type != QMetaType::fromType<bool>())
+                return wrongType();
+            checked.insert(name, value.toBool());
+            break;
+        }
+    }
+
+    for (const AutomationParameter& parameter : parameters) {
+        if (checked.contains(parameter.name))
+            continue;
+        if (parameter.defaultValue.isValid())
+            checked.insert(parameter.name, parameter.defaultValue);
+        else if (parameter.isRequired)
+            return std::unexpected(error(AutomationErrors::missingParameter,
+                                         QStringLiteral("Parameter \"%1\" is required").arg(parameter.name)));
+    }
+    return checked;
+}
+
+std::expected<void, AutomationError> AutomationCatalogue::perform(const QString& actionID, const Given& given,
+                                                                  AutomationReply reply) const
+{
+    const AutomationAction* found = action(actionID);
+    if (!found)
+        return std::unexpected(
+            error(AutomationErrors::unknownAction, QStringLiteral("No action \"%1\"").arg(shown(actionID))));
+    std::expected<QVariantMap, AutomationError> parameters = check(found->parameters, given);
+    if (!parameters)
+        return std::unexpected(parameters.error());
+    found->perform(*parameters, std::move(reply));
+    return {};
+}
+
+std::expected<QString, AutomationError> AutomationCatalogue::applyFocusFilter(const Given& given) const
+{
+    if (!m_focusFilter)
+        return std::unexpected(error(AutomationErrors::noFocusFilter, QStringLiteral("No Focus filter is offered")));
+    std::expected<QVariantMap, AutomationError> parameters = check(m_focusFilter->parameters, given);
+    if (!parameters)
+        return std::unexpected(parameters.error());
+    m_focusFilter->apply(*parameters);
+    return m_focusFilter->displayTitle(*parameters);
+}
+
+std::expected<const AutomationEntityType*, AutomationError> AutomationCatalogue::checkedEntityType(const QString& typeID) const
+{
+    if (const AutomationEntityType* type = entityType(typeID))
+        return type;
+    return std::unexpected(
+        error(AutomationErrors::unknownEntityType, QStringLiteral("No entity type \"%1\"").arg(shown(typeID))));
+}
+
+std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::suggested(const QString& typeID) const
+{
+    const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
+    if (!type)
+        return std::unexpected(type.error());
+    return (*type)->suggested();
+}
+
+std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::resolve(const QString& typeID,
+                                                                                            const QStringList& ids) const
+{
+    if (std::expected<void, AutomationError> bounded = checkTexts(ids); !bounded)
+        return std::unexpected(bounded.error());
+    const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
+    if (!type)
+        return std::unexpected(type.error());
+    if ((*type)->entities)
+        return (*type)->entities(ids);
+    const std::vector<AutomationEntity> all = (*type)->suggested();
+    std::vector<AutomationEntity> found;
+    for (const QString& id : ids) {
+        if (const auto entity = std::ranges::find(all, id, &AutomationEntity::id); entity != all.end())
+            found.push_back(*entity);
+    }
+    return found;
+}
+
+std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::match(const QString& typeID,
+                                                                                          const QString& text) const
+{
+    if (std::expected<void, AutomationError> bounded = checkTexts({text}); !bounded)
+        return std::unexpected(bounded.error());
+    const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
+    if (!type)
+        return std::unexpected(type.error());
+    if ((*type)->matching)
+        return (*type)->matching(text);
+    std::vector<AutomationEntity> found;
+    std::ranges::copy_if((*type)->suggested(), std::back_inserter(found),
+                         [&text](const AutomationEntity& entity) { return titleContains(entity.title, text); });
+    return found;
+}
+
+bool AutomationCatalogue::titleContains(const QString& title, const QString& text)
+{
+    // One spelling of each accented letter, so a composed é matches a decomposed one, and é
+    // still does not match e.
+    const QLocale locale;
+    return locale.toLower(title.normalized(QString::NormalizationForm_C))
+        .contains(locale.toLower(text.normalized(QString::NormalizationForm_C)));
+}
+
+QJsonObject AutomationCatalogue::describe() const
+{
+    QJsonArray actions;
+    for (const AutomationAction& action : m_actions) {
+        QJsonObject described{{"id", action.id}, {"title", action.title.text()}, {"parameters", Brimvale::describe(action.parameters)}};
+        if (!action.summary.isEmpty())
+            described.insert("summary", action.summary.text());
+        actions.append(described);
+    }
+    QJsonArray optionLists;
+    for (const AutomationOptionList& list : m_optionLists) {
+        QJsonArray cases;
+        for (const AutomationOptionList::Case& entry : list.cases)
+            cases.append(QJsonObject{{"value", entry.rawValue}, {"title", entry.title.text()}});
+        optionLists.append(QJsonObject{{"id", list.id}, {"typeName", list.typeName.text()}, {"cases", cases}});
+    }
+    QJsonArray entityTypes;
+    for (const AutomationEntityType& type : m_entityTypes)
+        entityTypes.append(QJsonObject{{"id", type.id}, {"typeName", type.typeName.text()}});
+    QJsonArray shortcuts;
+    const QString applicationName = QStringLiteral("Brimvale");
+    for (const AutomationShortcut& shortcut : this->shortcuts()) {
+        QJsonArray phrases;
+        for (const AutomationText& phrase : shortcut.phrases)
+            phrases.append(phrase.text() + applicationName);
+        shortcuts.append(QJsonObject{{"action", shortcut.actionID},
+                                     {"phrases", phrases},
+                                     {"shortTitle", shortcut.shortTitle.text()},
+                                     {"systemImage", shortcut.systemImage}});
+    }
+
+    QJsonObject described{{"actions", actions},
+                          {"optionLists", optionLists},
+                          {"entityTypes", entityTypes},
+                          {"shortcuts", shortcuts}};
+    if (m_focusFilter)
+        described.insert("focusFilter", QJsonObject{{"title", m_focusFilter->title.text()},
+                                                    {"parameters", Brimvale::describe(m_focusFilter->parameters)}});
+    return described;
+}
+
+} // namespace Brimvale

@@ -1,0 +1,324 @@
+#include <App/Intents/AutomationService.h>
+
+#include <HubCore/Logging/HubLog.h>
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QJsonDocument>
+#include <QPointer>
+
+Q_DECLARE_METATYPE(Brimvale::AutomationEntity)
+
+namespace Brimvale {
+
+// An entity travels as (id, title, subtitle).
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEntity& entity)
+{
+    argument.beginStructure();
+    argument << entity.id << entity.title << entity.subtitle;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEntity& entity)
+{
+    argument.beginStructure();
+    argument >> entity.id >> entity.title >> entity.subtitle;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+const QLoggingCategory& logger() { return HubCore::HubLog::logger(QStringLiteral("automation")); }
+
+const QString introspection = QStringLiteral(R"xml(  <interface name="com.tessmerrow.brimvale.Automation">
+    <method name="Describe">
+      <arg name="description" type="s" direction="out"/>
+    </method>
+    <method name="Perform">
+      <arg name="action" type="s" direction="in"/>
+      <arg name="parameters" type="a{sv}" direction="in"/>
+      <arg name="dialog" type="s" direction="out"/>
+      <arg name="value" type="a{sv}" direction="out"/>
+    </method>
+    <method name="Suggested">
+      <arg name="type" type="s" direction="in"/>
+      <arg name="entities" type="a(sss)" direction="out"/>
+    </method>
+    <method name="Resolve">
+      <arg name="type" type="s" direction="in"/>
+      <arg name="ids" type="as" direction="in"/>
+      <arg name="entities" type="a(sss)" direction="out"/>
+    </method>
+    <method name="Match">
+      <arg name="type" type="s" direction="in"/>
+      <arg name="text" type="s" direction="in"/>
+      <arg name="entities" type="a(sss)" direction="out"/>
+    </method>
+    <method name="ApplyFocusFilter">
+      <arg name="parameters" type="a{sv}" direction="in"/>
+      <arg name="title" type="s" direction="out"/>
+    </method>
+  </interface>
+)xml");
+
+// What tools such as gdbus read to learn the methods' argument types.
+const QString document = QStringLiteral(
+    "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
+    "<node>\n"
+    "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+    "    <method name=\"Introspect\">\n"
+    "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+    "    </method>\n"
+    "  </interface>\n") + introspection + QStringLiteral("</node>\n");
+
+// The in-arguments each method takes.
+const QHash<QString, QString>& signatures()
+{
+    static const QHash<QString, QString> known{
+        {QStringLiteral("Describe"), QString()},         {QStringLiteral("Perform"), QStringLiteral("sa{sv}")},
+        {QStringLiteral("Suggested"), QStringLiteral("s")}, {QStringLiteral("Resolve"), QStringLiteral("sas")},
+        {QStringLiteral("Match"), QStringLiteral("ss")},    {QStringLiteral("ApplyFocusFilter"), QStringLiteral("a{sv}")},
+    };
+    return known;
+}
+
+// The entries of an a{sv} in the order sent, a repeated key each time; reading stops one past
+// the most the catalogue takes, which is enough to refuse the call.
+std::optional<AutomationCatalogue::Given> readDictionary(const QVariant& argument)
+{
+    if (argument.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap map = argument.toMap();
+        return AutomationCatalogue::Given(map.keyValueBegin(), map.keyValueEnd());
+    }
+    if (argument.metaType() != QMetaType::fromType<QDBusArgument>())
+        return std::nullopt;
+    const auto dictionary = argument.value<QDBusArgument>();
+    AutomationCatalogue::Given given;
+    dictionary.beginMap();
+    while (!dictionary.atEnd() && std::ssize(given) <= AutomationCatalogue::maximumEntries) {
+        QString key;
+        QDBusVariant value;
+        dictionary.beginMapEntry();
+        dictionary >> key >> value;
+        dictionary.endMapEntry();
+        given.emplace_back(key, value.variant());
+    }
+    dictionary.endMap();
+    return given;
+}
+
+AutomationError invalidArguments(const QString& message) { return {QString(AutomationErrors::invalidArgs), message}; }
+
+} // namespace
+
+AutomationService::AutomationService(const AutomationCatalogue& catalogue, HubCore::Scheduler& scheduler,
+                                     QDBusConnection connection, QObject* parent)
+    : QDBusVirtualObject(parent)
+    , m_catalogue(catalogue)
+    , m_scheduler(scheduler)
+    , m_connection(std::move(connection))
+    , m_callers(new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this))
+{
+    qDBusRegisterMetaType<AutomationEntity>();
+    qDBusRegisterMetaType<QList<AutomationEntity>>();
+    connect(m_callers, &QDBusServiceWatcher::serviceUnregistered, this, &AutomationService::callerLeft);
+}
+
+AutomationService::~AutomationService()
+{
+    if (m_isExported)
+        m_connection.unregisterObject(QString(objectPath));
+}
+
+bool AutomationService::start()
+{
+    if (!m_isExported)
+        m_isExported = m_connection.registerVirtualObject(QString(objectPath), this);
+    return m_isExported;
+}
+
+QString AutomationService::introspect(const QString&) const { return introspection; }
+
+bool AutomationService::handleMessage(const QDBusMessage& message, const QDBusConnection&)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    if (message.interface() == QLatin1StringView("org.freedesktop.DBus.Introspectable")) {
+        if (message.member() == QLatin1StringView("Introspect") && message.signature().isEmpty())
+            m_connection.send(message.createReply(document));
+        else
+            sendError(message, {QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                QStringLiteral("No method \"%1\" (%2)").arg(message.member(), message.signature())});
+        return true;
+    }
+    // A call without an interface names its method alone.
+    if (!message.interface().isEmpty() && message.interface() != interfaceName) {
+        sendError(message, {QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+                            QStringLiteral("No interface \"%1\" here").arg(message.interface())});
+        return true;
+    }
+    const QString member = message.member();
+    const auto expected = signatures().constFind(member);
+    if (expected == signatures().constEnd()) {
+        sendError(message, {QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                            QStringLiteral("No method \"%1\"").arg(member)});
+        return true;
+    }
+    if (message.signature() != *expected) {
+        sendError(message, invalidArguments(QStringLiteral("%1 takes (%2), not (%3)")
+                                                .arg(member, *expected, message.signature())));
+        return true;
+    }
+
+    const QVariantList arguments = message.arguments();
+    const auto sendEntities = [&](const std::expected<std::vector<AutomationEntity>, AutomationError>& found) {
+        if (!found)
+            sendError(message, found.error());
+        else
+            m_connection.send(message.createReply(
+                QVariant::fromValue(QList<AutomationEntity>(found->begin(), found->end()))));
+    };
+    if (member == QLatin1StringView("Describe")) {
+        m_connection.send(message.createReply(
+            QString::fromUtf8(QJsonDocument(m_catalogue.describe()).toJson(QJsonDocument::Compact))));
+    } else if (member == QLatin1StringView("Perform")) {
+        perform(message);
+    } else if (member == QLatin1StringView("Suggested")) {
+        sendEntities(m_catalogue.suggested(arguments.at(0).toString()));
+    } else if (member == QLatin1StringView("Resolve")) {
+        sendEntities(m_catalogue.resolve(arguments.at(0).toString(), arguments.at(1).toStringList()));
+    } else if (member == QLatin1StringView("Match")) {
+        sendEntities(m_catalogue.match(arguments.at(0).toString(), arguments.at(1).toString()));
+    } else {
+        const std::optional<AutomationCatalogue::Given> given = readDictionary(arguments.at(0));
+        if (!given) {
+            sendError(message, invalidArguments(QStringLiteral("The parameters are no a{sv}")));
+            return true;
+        }
+        const std::expected<QString, AutomationError> title = m_catalogue.applyFocusFilter(*given);
+        if (title)
+            m_connection.send(message.createReply(*title));
+        else
+            sendError(message, title.error());
+    }
+    return true;
+}
+
+void AutomationService::perform(const QDBusMessage& message)
+{
+    const QVariantList arguments = message.arguments();
+    const std::optional<AutomationCatalogue::Given> given = readDictionary(arguments.at(1));
+    if (!given) {
+        sendError(message, invalidArguments(QStringLiteral("The parameters are no a{sv}")));
+        return;
+    }
+    if (waitingCount() >= maximumWaiting) {
+        sendError(message, {QString(AutomationErrors::busy),
+                            QStringLiteral("%1 actions are waiting already; try again later").arg(maximumWaiting)});
+        return;
+    }
+
+    const quint64 call = ++m_lastCall;
+    QPointer<AutomationService> self(this);
+    AutomationReply reply([self, call](const AutomationResult& result) {
+        if (self)
+            self->answer(call, result);
+    });
+    const auto entry = m_waiting.emplace(call, Waiting{message, reply, {}}).first;
+    entry->second.deadline = m_scheduler.after(answerTimeout, [this, call] { giveUp(call); });
+    watchCaller(message.service());
+
+    // The action may answer at once, which ends the call before this returns.
+    const std::expected<void, AutomationError> performed =
+        m_catalogue.perform(arguments.at(0).toString(), *given, reply);
+    if (!performed) {
+        reply.withdraw();
+        if (const auto refused = m_waiting.find(call); refused != m_waiting.end())
+            forget(refused);
+        sendError(message, performed.error());
+    }
+}
+
+void AutomationService::answer(quint64 call, const AutomationResult& result)
+{
+    const auto entry = m_waiting.find(call);
+    if (entry == m_waiting.end())
+        return;
+    m_connection.send(entry->second.message.createReply({result.dialog, result.value}));
+    forget(entry);
+}
+
+void AutomationService::giveUp(quint64 call)
+{
+    const auto entry = m_waiting.find(call);
+    if (entry == m_waiting.end())
+        return;
+    // Withdrawn first: the action, once its module is ready, must not run for nobody.
+    entry->second.reply.withdraw();
+    const QDBusMessage message = entry->second.message;
+    forget(entry);
+    qCInfo(logger()).noquote() << QStringLiteral("An action was not ready within %1 s").arg(answerTimeout);
+    sendError(message, {QString(AutomationErrors::notReady),
+                        QStringLiteral("The action was not ready within %1 seconds and will not run").arg(answerTimeout)});
+}
+
+void AutomationService::forget(std::map<quint64, Waiting>::iterator entry)
+{
+    const QString caller = entry->second.message.service();
+    m_waiting.erase(entry);
+    const auto count = m_callCounts.find(caller);
+    if (count != m_callCounts.end() && --*count <= 0) {
+        m_callCounts.erase(count);
+        m_callers->removeWatchedService(caller);
+    }
+}
+
+void AutomationService::watchCaller(const QString& caller)
+{
+    if (caller.isEmpty())
+        return;
+    if (m_callCounts[caller]++ > 0)
+        return;
+    m_callers->addWatchedService(caller);
+    // The caller may have left before the watch was in place; the bus answers this after it is.
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << caller;
+    auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(ask), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, caller](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<bool> owned = *finished;
+        if (owned.isValid() && !owned.value())
+            callerLeft(caller);
+    });
+}
+
+void AutomationService::callerLeft(const QString& caller)
+{
+    if (!m_callCounts.contains(caller))
+        return;
+    for (auto entry = m_waiting.begin(); entry != m_waiting.end();) {
+        const auto next = std::next(entry);
+        if (entry->second.message.service() == caller) {
+            entry->second.reply.withdraw();
+            forget(entry);
+        }
+        entry = next;
+    }
+    qCInfo(logger()).noquote() << QStringLiteral("A caller left before its action was answered");
+}
+
+void AutomationService::sendError(const QDBusMessage& message, const AutomationError& error)
+{
+    m_connection.send(message.createErrorReply(error.name, error.message));
+}
+
+} // namespace Brimvale

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <App/Intents/AutomationCatalogue.h>
+
+#include <HubCore/Platform/Scheduler.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QHash>
+#include <QLatin1StringView>
+
+#include <map>
+
+class QDBusServiceWatcher;
+
+namespace Brimvale {
+
+// The automation catalogue on the session bus, for scripts (gdbus, busctl): Describe, Perform,
+// the entity queries and the Focus filter. Every call is checked before anything runs, and a bad
+// one gets an error. A Perform waits at most answerTimeout for its action, and at most
+// maximumWaiting wait at once. Main thread only.
+class AutomationService final : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    static constexpr QLatin1StringView objectPath{"/com/tessmerrow/brimvale/Automation"};
+    static constexpr QLatin1StringView interfaceName{"com.tessmerrow.brimvale.Automation"};
+    // Callers give up after about 25 s; they hear before that, and the action is not run later.
+    static constexpr double answerTimeout = 20.0;
+    static constexpr int maximumWaiting = 64;
+
+    // The catalogue and the scheduler must outlive the service.
+    AutomationService(const AutomationCatalogue& catalogue, HubCore::Scheduler& scheduler,
+                      QDBusConnection connection, QObject* parent = nullptr);
+    ~AutomationService() override;
+
+    // Puts the object on the connection; true once there. The application claims its name after.
+    bool start();
+    // The Perform calls still waiting for their action.
+    int waitingCount() const { return static_cast<int>(m_waiting.size()); }
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    struct Waiting {
+        QDBusMessage message;
+        AutomationReply reply;
+        HubCore::ScheduledTask deadline;
+    };
+
+    void perform(const QDBusMessage& message);
+    void answer(quint64 call, const AutomationResult& result);
+    void giveUp(quint64 call);
+    void forget(std::map<quint64, Waiting>::iterator entry);
+    void watchCaller(const QString& caller);
+    void callerLeft(const QString& caller);
+    void sendError(const QDBusMessage& message, const AutomationError& error);
+
+    const AutomationCatalogue& m_catalogue;
+    HubCore::Scheduler& m_scheduler;
+    QDBusConnection m_connection;
+    QDBusServiceWatcher* m_callers;
+    // How many waiting calls each caller has.
+    QHash<QString, int> m_callCounts;
+    std::map<quint64, Waiting> m_waiting;
+    quint64 m_lastCall = 0;
+    bool m_isExported = false;
+};
+
+} // namespace Brimvale
