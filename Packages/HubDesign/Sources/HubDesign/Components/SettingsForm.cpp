@@ -1,5 +1,6 @@
 #include <HubDesign/Components/SettingsForm.h>
 
+#include <HubDesign/Components/SymbolIcon.h>
 #include <HubDesign/Components/SystemTextStyle.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
@@ -64,6 +65,19 @@ void SettingsSection::addWidget(QWidget* widget)
     m_content->addWidget(widget);
 }
 
+void SettingsSection::setHeaderWidget(QWidget* header)
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    if (m_header) {
+        delete m_header;
+        m_header = nullptr;
+    }
+    delete m_headerWidget;
+    m_headerWidget = header;
+    if (header)
+        layout->insertWidget(0, header);
+}
+
 void SettingsSection::setFooter(const QString& footer)
 {
     m_footer->setText(footer);
@@ -123,6 +137,17 @@ SettingsRow::SettingsRow(const QString& title, const QString& description, QWidg
         m_title->setBuddy(m_control);
         layout->addWidget(m_control, 0, Qt::AlignVCenter);
     }
+}
+
+void SettingsRow::setSymbol(const QString& name, const QColor& color)
+{
+    if (!m_symbol) {
+        m_symbol = new QLabel(this);
+        static_cast<QHBoxLayout*>(layout())->insertWidget(0, m_symbol, 0, Qt::AlignTop);
+    }
+    // As tall as a line of the title, so the two sit on one line.
+    const int size = m_title->fontMetrics().height();
+    m_symbol->setPixmap(symbolIcon(name, color, size, devicePixelRatioF()).pixmap(size, size));
 }
 
 SettingsPage::SettingsPage(const QString& title, QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -30,13 +31,17 @@ public:
 
     void addWidget(QWidget* widget);
     void setFooter(const QString& footer);
+    // Takes `header` (a preview, for one) as the section's header, in place of a header text.
+    void setHeaderWidget(QWidget* header);
 
-    // None for a section without a header.
+    // None for a section without a header text.
     QLabel* headerLabel() const { return m_header; }
+    QWidget* headerWidget() const { return m_headerWidget; }
     QLabel* footerLabel() const { return m_footer; }
 
 private:
     QLabel* m_header = nullptr;
+    QWidget* m_headerWidget = nullptr;
     QFrame* m_frame;
     QVBoxLayout* m_content;
     QLabel* m_footer;
@@ -66,12 +71,18 @@ class SettingsRow : public QWidget {
 public:
     SettingsRow(const QString& title, const QString& description, QWidget* control, QWidget* parent = nullptr);
 
+    // Shows the symbol `name` in `color` before the title.
+    void setSymbol(const QString& name, const QColor& color);
+
     QLabel* titleLabel() const { return m_title; }
     QLabel* descriptionLabel() const { return m_description; }
     QWidget* control() const { return m_control; }
+    // None until a symbol is set.
+    QLabel* symbolLabel() const { return m_symbol; }
 
 private:
     QLabel* m_title;
+    QLabel* m_symbol = nullptr;
     QLabel* m_description = nullptr;
     QWidget* m_control;
 };
