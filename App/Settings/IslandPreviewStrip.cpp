@@ -16,7 +16,7 @@ NotchKit::NotchViewModel::Environment previewEnvironment(const NotchKit::AppServ
 {
     if (services.x11)
         return NotchKit::NotchViewModel::Environment::live(*services.scheduler, services.x11->connection());
-    return NotchKit::NotchViewModel::Environment{.scheduler = services.scheduler};
+    return NotchKit::NotchViewModel::Environment{services.scheduler, {}, {}};
 }
 
 } // namespace

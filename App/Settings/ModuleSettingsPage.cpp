@@ -51,20 +51,14 @@ ModuleSettingsPage::ModuleSettingsPage(HubCore::HubModule& module, const NotchKi
     , m_previewStrip(new IslandPreviewStrip(services))
     , m_toggleRow(new ModuleToggleRow(module, services, router))
 {
-    // The strip heads the first section as a section's title would, at the same distance.
-    auto* head = new QWidget;
-    auto* headLayout = new QVBoxLayout(head);
-    headLayout->setContentsMargins(0, 0, 0, 0);
-    headLayout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s6));
-    headLayout->addWidget(m_previewStrip);
     auto* switches = new HubDesign::SettingsSection;
+    switches->setHeaderWidget(m_previewStrip);
     switches->addWidget(m_toggleRow);
     auto* showsActivities = new HubDesign::SettingsSwitch(
         QCoreApplication::translate("ModuleSettingsPage", "Show notifications in the notch"));
     m_showsActivities = showsActivities->toggle();
     switches->addWidget(showsActivities);
-    headLayout->addWidget(switches);
-    addWidget(head);
+    addWidget(switches);
 
     auto followShowsActivities = [this] {
         const QSignalBlocker quiet(m_showsActivities);

@@ -80,7 +80,7 @@ NotchSettingsPage::NotchSettingsPage(const NotchKit::AppServices& services, Stri
     auto* notificationOnly = new HubDesign::SettingsSwitch(
         QCoreApplication::translate("NotchSettingsPage", "Notifications only"),
         QCoreApplication::translate("NotchSettingsPage",
-                                    "Shows short notifications and nothing else. Use this next to another notch app."),
+                                    "Shows short notifications and nothing else. Use this next to another app at the top of the screen."),
         visibility);
     m_notificationOnly = bind(notificationOnly, &NotchKit::NotchSettings::setNotificationOnly);
     visibility->addWidget(notificationOnly);

@@ -35,14 +35,14 @@ struct ActionsFixture {
         for (const QString& id : {statusBoard, shelf})
             test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(id), true);
         test.defaults.setBool(QStringLiteral("statusBoard.acceptsStatuses"), true);
-        test.makeRegistry([this](const NotchKit::AppServices& services) {
+        test.makeRegistry([this](const NotchKit::AppServices& made) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
             auto fake = std::make_unique<TestSupport::FakeModule>(shelf);
             fake->finishesImmediately = true;
             modules.push_back(std::move(fake));
-            auto made = std::make_unique<ModuleStatusBoard::StatusBoardModule>(services);
-            board = made.get();
-            modules.push_back(std::move(made));
+            auto statusBoardModule = std::make_unique<ModuleStatusBoard::StatusBoardModule>(made);
+            board = statusBoardModule.get();
+            modules.push_back(std::move(statusBoardModule));
             return modules;
         });
         test.registry->startEnabledModules();
