@@ -1,96 +1,17 @@
-#include <App/Updates/UpdateChecker.h>
-#include <App/Updates/UpdatePeekView.h>
+#include "UpdateCheckerFixture.h"
 
-#include <HubCore/Platform/InMemoryDefaults.h>
-#include <HubCore/Updates/GitHubReleaseFetcher.h>
+#include <App/Updates/UpdatePeekView.h>
 
 #include <HubDesign/Components/OneLineText.h>
 
 #include <TestSupport/ExpectedMessages.h>
-#include <TestSupport/FakeActivityPoster.h>
-#include <TestSupport/FakeSleepWakeSource.h>
-#include <TestSupport/LoopbackHttpServer.h>
-#include <TestSupport/ManualScheduler.h>
-
-#include <QTimeZone>
-
-#include <gtest/gtest.h>
-
-#include <memory>
+#include <TestSupport/TestServices.h>
 
 namespace Brimvale {
 namespace {
 
-using HubCore::ReleaseRepository;
-using HubCore::ReleaseVersion;
+using namespace Testing;
 using TestSupport::HttpReply;
-using Kind = UpdateChecker::Status::Kind;
-
-constexpr double day = UpdateChecker::checkInterval;
-constexpr double hour = 3600;
-
-QByteArray releaseList(const QByteArray& tag)
-{
-    return R"([{"tag_name": ")" + tag + R"(", "html_url": "https://github.com/acme/brimvale/releases/tag/)" + tag
-           + R"("}])";
-}
-
-QUrl releasePage(const QString& tag)
-{
-    return QUrl(QStringLiteral("https://github.com/acme/brimvale/releases/tag/") + tag);
-}
-
-// The checker as the application makes it, with the real fetcher talking to a canned release
-// feed on 127.0.0.1; its timers run on virtual time.
-struct CheckerFixture {
-    TestSupport::LoopbackHttpServer feed;
-    TestSupport::ManualScheduler scheduler;
-    HubCore::InMemoryDefaults defaults;
-    TestSupport::FakeActivityPoster poster;
-    TestSupport::FakeSleepWakeSource sleepWake;
-    bool away = false;
-    std::vector<QUrl> opened;
-    std::unique_ptr<UpdateChecker> checker;
-
-    CheckerFixture() { scheduler.manualClock().setWallStart(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc())); }
-
-    QDateTime wallNow() const { return scheduler.clock().wallNow(); }
-
-    UpdateChecker& make(const QString& version = QStringLiteral("1.2.0"), bool hasRepository = true)
-    {
-        auto repository = hasRepository ? ReleaseRepository::parse(QStringLiteral("acme/brimvale")) : std::nullopt;
-        std::unique_ptr<HubCore::ReleaseFetching> fetcher;
-        if (repository)
-            fetcher = std::make_unique<HubCore::GitHubReleaseFetcher>(
-                *repository, scheduler, HubCore::ReleaseHosts{QStringLiteral("github.com"), feed.url()});
-        checker = std::make_unique<UpdateChecker>(
-            repository, std::move(fetcher), ReleaseVersion::parse(version), defaults, poster, scheduler, &sleepWake,
-            UpdateChecker::Environment{.isAway = [this] { return away; },
-                                       .openURL = [this](const QUrl& url) { opened.push_back(url); }});
-        return *checker;
-    }
-    UpdateChecker& makeEnabled()
-    {
-        defaults.setBool(QString(UpdateChecker::enabledKey), true);
-        return make();
-    }
-
-    void serve(const QByteArray& tag) { feed.enqueue(HttpReply::make(200, releaseList(tag))); }
-
-    // Virtual time runs on; a check that starts meanwhile is awaited on the real loop.
-    void advance(double seconds)
-    {
-        scheduler.advance(seconds);
-        finishCheck();
-    }
-    void finishCheck()
-    {
-        if (checker && checker->status().kind == Kind::checking) {
-            ASSERT_TRUE(TestSupport::waitUntil([this] { return checker->status().kind != Kind::checking; }));
-        }
-    }
-    std::optional<double> next() const { return checker->secondsUntilScheduledCheck(); }
-};
 
 // Collects what the "updates" category logs while it lives, passing everything on.
 class UpdatesLog {
@@ -394,6 +315,25 @@ TEST(UpdateChecker, storedValuesOfTheWrongTypeReadAsDefaultsAndAreKeptAside)
     EXPECT_EQ(f.defaults.stringValue(QStringLiteral("updates.lastCheck.unreadable")), QStringLiteral("yesterday"));
     EXPECT_EQ(f.defaults.stringValue(QStringLiteral("updates.checksForNewVersions.unreadable")), QStringLiteral("yes"));
     EXPECT_EQ(f.defaults.dateValue(QString(UpdateChecker::lastCheckKey)), f.wallNow());
+}
+
+TEST(UpdateChecker, theSharedCheckerIsMadeOnceAndGoesWithTheServices)
+{
+    QPointer<UpdateChecker> first;
+    TestSupport::FakeSleepWakeSource sleepWake;
+    {
+        TestSupport::TestServices test;
+        NotchKit::AppServices services = test.services();
+        services.sleepWake = &sleepWake;
+        first = &UpdateChecker::shared(services);
+        EXPECT_EQ(&UpdateChecker::shared(services), first.data());
+        EXPECT_EQ(first->parent(), &test.activityCenter);
+        EXPECT_FALSE(first->hasScheduledCheck()) << "making it starts nothing";
+        EXPECT_EQ(sleepWake.wakeObservers(), 0);
+    }
+    EXPECT_TRUE(first.isNull()) << "it never outlives the services it uses";
+    TestSupport::TestServices again;
+    EXPECT_EQ(UpdateChecker::shared(again.services()).parent(), &again.activityCenter) << "a new one, over the new services";
 }
 
 } // namespace

@@ -64,6 +64,11 @@ class SettingsRow : public QWidget {
 public:
     SettingsRow(const QString& title, const QString& description, QWidget* control, QWidget* parent = nullptr);
 
+    // For rows that report a state which changes while they show.
+    void setTitle(const QString& title);
+    // An empty description hides the second line.
+    void setDescription(const QString& description);
+
     QLabel* titleLabel() const { return m_title; }
     QLabel* descriptionLabel() const { return m_description; }
     QWidget* control() const { return m_control; }
@@ -72,6 +77,7 @@ private:
     QLabel* m_title;
     QLabel* m_description = nullptr;
     QWidget* m_control;
+    QVBoxLayout* m_texts;
 };
 
 // A scrolling settings page: its title, then its sections from the top.
