@@ -7,6 +7,7 @@
 #include <App/ModuleList.h>
 #include <App/StatusBoard/StatusBoardBridge.h>
 #include <App/StatusBoard/StatusBusAddress.h>
+#include <App/Updates/UpdateChecker.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/DBusSystemNotifier.h>
 #include <NotchKit/State/NotchSettings.h>
@@ -106,6 +107,9 @@ void AppDelegate::launch()
     else
         qCWarning(HubCore::HubLog::logger(QStringLiteral("statusBoard")))
             << "Not listening for statuses: the session bus is not reachable";
+
+    // Schedules the first check only when the user turned the check on and the build names a repository.
+    UpdateChecker::shared(m_services).start();
 }
 
 void AppDelegate::claimBusName()

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,65 @@ TEST(JsonFileDefaults, wrongTypesReadAsAbsentAndUnknownKeysSurviveWrites)
     EXPECT_EQ(stored.value(QStringLiteral("future.setting")).toObject().value(QStringLiteral("nested")).toArray().size(), 3);
     EXPECT_EQ(stored.value(QStringLiteral("names")).toArray().size(), 2);
     EXPECT_EQ(stored.value(QStringLiteral("flag")).toBool(true), false);
+}
+
+TEST(JsonFileDefaults, datesAreStoredAsTaggedUtcTextToTheMillisecond)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    // 07:30:00.250 at +01:00 is 06:30:00.250 UTC.
+    const QDateTime local(QDate(2026, 12, 19), QTime(7, 30, 0, 250), QTimeZone(3600));
+    {
+        JsonFileDefaults d(path);
+        d.setDate(QStringLiteral("updates.lastCheck"), local);
+    }
+    const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
+    EXPECT_EQ(stored.value(QStringLiteral("updates.lastCheck")).toObject(),
+              (QJsonObject{{QStringLiteral("date"), QStringLiteral("2026-12-19T06:30:00.250Z")}}));
+
+    JsonFileDefaults d(path);
+    const auto date = d.dateValue(QStringLiteral("updates.lastCheck"));
+    ASSERT_TRUE(date.has_value());
+    EXPECT_EQ(*date, local) << "the same instant";
+    EXPECT_EQ(date->timeSpec(), Qt::UTC);
+    EXPECT_EQ(d.dataValue(QStringLiteral("updates.lastCheck")), std::nullopt) << "a date is not data";
+    EXPECT_EQ(d.stringValue(QStringLiteral("updates.lastCheck")), std::nullopt);
+
+    HubCore::InMemoryDefaults memory;
+    memory.setDate(QStringLiteral("at"), local);
+    EXPECT_EQ(memory.dateValue(QStringLiteral("at")), local);
+    EXPECT_EQ(memory.dateValue(QStringLiteral("at"))->timeSpec(), Qt::UTC);
+}
+
+TEST(JsonFileDefaults, valuesThatAreNoDateReadAsNoneAndAreKeptAsideBeforeAWrite)
+{
+    const char* cases[] = {
+        R"("2026-12-19T06:30:00.000Z")",
+        R"(1766125800)",
+        R"({"date": "yesterday"})",
+        R"({"date": 1766125800})",
+        R"({"date": "2026-12-19T06:30:00.000Z", "zone": "UTC"})",
+        R"({"data": "AAEC"})",
+    };
+    for (const char* stored : cases) {
+        SCOPED_TRACE(stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        const QByteArray raw = QByteArray("{\"updates.lastCheck\": ") + stored + "}";
+        writeFile(path, raw);
+        JsonFileDefaults d(path);
+        EXPECT_EQ(d.dateValue(QStringLiteral("updates.lastCheck")), std::nullopt);
+
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of updates.lastCheck ")));
+        d.preserveUnreadable(QStringLiteral("updates.lastCheck"), QStringLiteral("updates"));
+        d.setDate(QStringLiteral("updates.lastCheck"), QDateTime(QDate(2027, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        const QJsonObject now = QJsonDocument::fromJson(readFile(path)).object();
+        EXPECT_EQ(now.value(QStringLiteral("updates.lastCheck.unreadable")),
+                  QJsonDocument::fromJson(raw).object().value(QStringLiteral("updates.lastCheck")));
+        EXPECT_EQ(JsonFileDefaults(path).dateValue(QStringLiteral("updates.lastCheck")),
+                  QDateTime(QDate(2027, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    }
 }
 
 TEST(JsonFileDefaults, unparsableFileIsMovedAsideNotOverwritten)

@@ -18,6 +18,23 @@ namespace HubCore {
 namespace {
 
 const QString dataTag = QStringLiteral("data");
+const QString dateTag = QStringLiteral("date");
+
+// "2026-12-19T06:30:00.000Z"; an invalid date has no text and is stored as null.
+QJsonValue encodeDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return QJsonValue();
+    return QJsonObject{{dateTag, date.toUTC().toString(Qt::ISODateWithMs)}};
+}
+
+std::optional<UserDefaults::Value> decodeDate(const QString& text)
+{
+    const QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return UserDefaults::Value{date.toUTC()};
+}
 
 QJsonValue encode(const UserDefaults::Value& value)
 {
@@ -32,6 +49,8 @@ QJsonValue encode(const UserDefaults::Value& value)
                 return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
             else if constexpr (std::is_same_v<T, QStringList>)
                 return QJsonArray::fromStringList(v);
+            else if constexpr (std::is_same_v<T, QDateTime>)
+                return encodeDate(v);
             else
                 return QJsonObject{{dataTag, QString::fromLatin1(v.toBase64())}};
         },
@@ -62,6 +81,8 @@ std::optional<UserDefaults::Value> decode(const QJsonValue& json)
     }
     case QJsonValue::Object: {
         const QJsonObject object = json.toObject();
+        if (object.size() == 1 && object.value(dateTag).isString())
+            return decodeDate(object.value(dateTag).toString());
         if (object.size() != 1 || !object.value(dataTag).isString())
             return std::nullopt;
         auto decoded = QByteArray::fromBase64Encoding(object.value(dataTag).toString().toLatin1(),

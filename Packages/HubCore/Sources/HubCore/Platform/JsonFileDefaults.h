@@ -8,7 +8,8 @@
 namespace HubCore {
 
 // The user's defaults as one JSON file, written atomically on every change. Values keep their
-// type: Booleans, numbers, strings and string lists as plain JSON, data as {"data": "<base64>"}.
+// type: Booleans, numbers, strings and string lists as plain JSON, data as {"data": "<base64>"},
+// dates as {"date": "<ISO 8601 in UTC with milliseconds>"}.
 // Keys this version does not know are kept as they are. A file that exists but cannot be read is
 // never written over: the store starts empty and refuses to save until a later read succeeds.
 class JsonFileDefaults final : public UserDefaults {

@@ -54,6 +54,14 @@ std::optional<QStringList> UserDefaults::stringListValue(const QString& key) con
 
 std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const { return as<QByteArray>(value(key)); }
 
+std::optional<QDateTime> UserDefaults::dateValue(const QString& key) const
+{
+    const auto date = as<QDateTime>(value(key));
+    if (!date || !date->isValid())
+        return std::nullopt;
+    return date->toUTC();
+}
+
 bool UserDefaults::preserveUnreadable(const QString& key, const QString& category)
 {
     const QString backupKey = key + QStringLiteral(".unreadable");

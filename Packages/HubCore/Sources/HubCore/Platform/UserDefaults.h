@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,8 @@ namespace HubCore {
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
-    using Value = std::variant<bool, std::int64_t, double, QString, QStringList, QByteArray>;
+    // A date is an instant, kept in UTC to the millisecond.
+    using Value = std::variant<bool, std::int64_t, double, QString, QStringList, QByteArray, QDateTime>;
 
     enum class SaveError {
         // The stored file exists but could not be read, so writing it would replace settings
@@ -48,6 +50,8 @@ public:
     // A list whose every element is a string.
     std::optional<QStringList> stringListValue(const QString& key) const;
     std::optional<QByteArray> dataValue(const QString& key) const;
+    // A valid date, in UTC.
+    std::optional<QDateTime> dateValue(const QString& key) const;
 
     SaveResult setBool(const QString& key, bool v) { return setValue(key, Value{v}); }
     SaveResult setInteger(const QString& key, std::int64_t v) { return setValue(key, Value{v}); }
@@ -55,6 +59,7 @@ public:
     SaveResult setString(const QString& key, const QString& v) { return setValue(key, Value{v}); }
     SaveResult setStringList(const QString& key, const QStringList& v) { return setValue(key, Value{v}); }
     SaveResult setData(const QString& key, const QByteArray& v) { return setValue(key, Value{v}); }
+    SaveResult setDate(const QString& key, const QDateTime& v) { return setValue(key, Value{v.toUTC()}); }
 
     // Before the first write over a stored value that could not be read, call this: it copies
     // the raw value to "<key>.unreadable" (once) and logs a warning, so nothing is lost silently.

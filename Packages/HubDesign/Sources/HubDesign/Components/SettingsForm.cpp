@@ -113,22 +113,21 @@ void SettingsSwitch::setDescription(const QString& description)
 }
 
 SettingsRow::SettingsRow(const QString& title, const QString& description, QWidget* control, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_control(control)
+    : QWidget(parent), m_title(new QLabel(this)), m_control(control), m_texts(new QVBoxLayout)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing(HubSpacing::s12));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(spacing(HubSpacing::s2));
+    m_texts->setSpacing(spacing(HubSpacing::s2));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setText(title);
     m_title->setWordWrap(true);
-    texts->addWidget(m_title);
+    m_texts->addWidget(m_title);
     if (!description.isEmpty()) {
         m_description = makeSettingsDescription(description, this);
-        texts->addWidget(m_description);
+        m_texts->addWidget(m_description);
     }
-    layout->addLayout(texts, 1);
+    layout->addLayout(m_texts, 1);
     if (m_control) {
         m_control->setParent(this);
         m_control->setAccessibleName(title);
@@ -148,6 +147,27 @@ void SettingsRow::setSymbol(const QString& name, const QColor& color)
     // As tall as a line of the title, so the two sit on one line.
     const int size = m_title->fontMetrics().height();
     m_symbol->setPixmap(symbolIcon(name, color, size, devicePixelRatioF()).pixmap(size, size));
+}
+
+void SettingsRow::setTitle(const QString& title)
+{
+    m_title->setText(title);
+    if (m_control)
+        m_control->setAccessibleName(title);
+}
+
+void SettingsRow::setDescription(const QString& description)
+{
+    if (!m_description && description.isEmpty())
+        return;
+    if (!m_description) {
+        m_description = makeSettingsDescription(description, this);
+        m_texts->addWidget(m_description);
+    }
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
+    if (m_control)
+        m_control->setAccessibleDescription(description);
 }
 
 SettingsPage::SettingsPage(const QString& title, QWidget* parent)

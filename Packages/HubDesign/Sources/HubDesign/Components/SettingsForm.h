@@ -73,6 +73,10 @@ public:
 
     // Shows the symbol `name` in `color` before the title.
     void setSymbol(const QString& name, const QColor& color);
+    // For rows that report a state which changes while they show.
+    void setTitle(const QString& title);
+    // An empty description hides the second line.
+    void setDescription(const QString& description);
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* descriptionLabel() const { return m_description; }
@@ -85,6 +89,7 @@ private:
     QLabel* m_symbol = nullptr;
     QLabel* m_description = nullptr;
     QWidget* m_control;
+    QVBoxLayout* m_texts;
 };
 
 // A scrolling settings page: its title, then its sections from the top.
