@@ -1,26 +1,9 @@
-#include <App/AppDelegate.h>
-#include <App/Localization/TranslationLoader.h>
+#include <App/Launcher/ApplicationLibrary.h>
 #include <App/StatusBoard/StatusCommandLineMode.h>
-#include <HubCore/Bundle/BundleInfo.h>
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    // `brimvale status …` ends here, before any user interface exists.
+    // `brimvale status …` ends here, before any user interface library is even loaded.
     Brimvale::StatusCommandLineMode::runIfRequested(argc, argv);
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brimvale"));
-    QApplication::setApplicationVersion(HubCore::BundleInfo::version());
-    QApplication::setDesktopFileName(HubCore::BundleInfo::identifier());
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    // Before any widget or module exists, so every text is made in the chosen language.
-    Brimvale::TranslationLoader translations;
-    translations.installStoredChoice();
-
-    Brimvale::AppDelegate delegate;
-    delegate.launch();
-    return QApplication::exec();
+    return Brimvale::ApplicationLibrary::run(argc, argv);
 }

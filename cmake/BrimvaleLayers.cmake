@@ -39,9 +39,10 @@ function(_brimvale_linked_targets target out)
     set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-#   brimvale_forbid_links(TARGET <target> FORBIDDEN <targets>...)
+#   brimvale_forbid_links(TARGET <target> FORBIDDEN <targets>... [WHY <text>])
+# WHY replaces the explanation about the package layers.
 function(brimvale_forbid_links)
-    cmake_parse_arguments(ARG "" "TARGET" "FORBIDDEN" ${ARGN})
+    cmake_parse_arguments(ARG "" "TARGET;WHY" "FORBIDDEN" ${ARGN})
     _brimvale_linked_targets(${ARG_TARGET} linked)
     foreach(forbidden IN LISTS ARG_FORBIDDEN)
         set(names ${forbidden})
@@ -53,6 +54,10 @@ function(brimvale_forbid_links)
         endif()
         foreach(name IN LISTS names)
             if(name IN_LIST linked)
+                if(ARG_WHY)
+                    message(FATAL_ERROR "${ARG_TARGET} links ${forbidden} (directly or through another target), "
+                                        "but ${ARG_WHY}")
+                endif()
                 message(FATAL_ERROR "${ARG_TARGET} links ${forbidden} (directly or through another target), "
                                     "but the packages are layered HubCore -> HubDesign -> NotchKit -> modules -> "
                                     "App and ${ARG_TARGET} sits below it. Move the code that needs ${forbidden} "
@@ -67,4 +72,8 @@ function(brimvale_check_layers)
     file(GLOB moduleFolders LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/Packages ${CMAKE_SOURCE_DIR}/Packages/Module*)
     brimvale_forbid_links(TARGET HubCore FORBIDDEN HubDesign NotchKit ${moduleFolders} Qt6::Widgets)
     brimvale_forbid_links(TARGET HubDesign FORBIDDEN NotchKit ${moduleFolders})
+    # The executable is the status command line; the application is the library it opens.
+    brimvale_forbid_links(TARGET brimvale
+        FORBIDDEN Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Svg HubCore HubDesign NotchKit ${moduleFolders} BrimvaleApp
+        WHY "the executable runs `brimvale status` with Qt Core and D-Bus alone and opens the rest as the application library. Link it into brimvale-app instead.")
 endfunction()

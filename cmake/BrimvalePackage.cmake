@@ -1,18 +1,38 @@
 # One static library per package. Sources are picked up from the package's
 # Sources/<Name>/ folder, tests from Tests/<Name>Tests/.
 #
-#   brimvale_package(NAME <Name> [DEPENDS <targets>...])
+#   brimvale_package(NAME <Name> [DEPENDS <targets>...]
+#                    [SLICE <SliceName> SLICE_FILES <paths>... SLICE_DEPENDS <targets>...])
 #   brimvale_package_tests(NAME <Name> [DEPENDS <targets>...] [LABELS <labels>...] [X11])
+#
+# A slice is a part of the package (SLICE_FILES: paths under Sources/<Name>/ without their
+# .h/.cpp ending) built as a static library of its own that links only SLICE_DEPENDS, for a
+# program that needs that part and none of the rest; the package links its slice.
 #
 # Test cases are labelled with the package's name and any LABELS.
 function(brimvale_package)
-    cmake_parse_arguments(ARG "" "NAME" "DEPENDS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/Sources/${ARG_NAME}/*.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/Sources/${ARG_NAME}/*.h)
+    cmake_parse_arguments(ARG "" "NAME;SLICE" "DEPENDS;SLICE_FILES;SLICE_DEPENDS" ${ARGN})
+    set(root ${CMAKE_CURRENT_SOURCE_DIR}/Sources/${ARG_NAME})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h)
+    set(slice)
+    if(ARG_SLICE)
+        set(sliceSources "")
+        foreach(stem IN LISTS ARG_SLICE_FILES)
+            foreach(file IN ITEMS ${root}/${stem}.h ${root}/${stem}.cpp)
+                if(EXISTS ${file})
+                    list(APPEND sliceSources ${file})
+                endif()
+            endforeach()
+        endforeach()
+        list(REMOVE_ITEM sources ${sliceSources})
+        add_library(${ARG_SLICE} STATIC ${sliceSources})
+        target_include_directories(${ARG_SLICE} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Sources)
+        target_link_libraries(${ARG_SLICE} PUBLIC BrimvaleOptions ${ARG_SLICE_DEPENDS})
+        set(slice ${ARG_SLICE})
+    endif()
     add_library(${ARG_NAME} STATIC ${sources})
     target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Sources)
-    target_link_libraries(${ARG_NAME} PUBLIC BrimvaleOptions ${ARG_DEPENDS})
+    target_link_libraries(${ARG_NAME} PUBLIC BrimvaleOptions ${slice} ${ARG_DEPENDS})
 endfunction()
 
 function(brimvale_package_tests)

@@ -3,12 +3,12 @@
 # fresh settings, left alone for 10 s and then sampled for 60 s. Prints its CPU time as a share
 # of one core and its resident memory (peak of one sample a second).
 # Targets: under 0.2 % of one core and under 60 MB.
-# Usage: bench/idle/run.sh   (BRIMVALE_BUILD_DIR picks the build; BENCH_SETTLE and BENCH_SECONDS
-# the two phases, in seconds)
+# Usage: bench/idle/run.sh   (BRIMVALE_BUILD_DIR picks the build, BRIMVALE_EXECUTABLE another
+# brimvale such as an installed one; BENCH_SETTLE and BENCH_SECONDS the two phases, in seconds)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${BRIMVALE_BUILD_DIR:-$root/build}"
-program="$build/bin/brimvale"
+program="${BRIMVALE_EXECUTABLE:-$build/bin/brimvale}"
 settle="${BENCH_SETTLE:-10}"
 seconds="${BENCH_SECONDS:-60}"
 cpuTarget=0.2

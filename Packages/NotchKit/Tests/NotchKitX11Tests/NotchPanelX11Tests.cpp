@@ -240,7 +240,7 @@ TEST_F(IslandFixture, withACompositorTheDesktopsMovesAreWatchedOnlyDuringDrags)
 {
     // Only the tracker watches now.
     moveProbe.reset();
-    const xcb_window_t compositor = other.startCompositor();
+    const xcb_window_t compositingManager = other.startCompositor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.seesWholeInputArea(); }, waitLimit));
     EXPECT_FALSE(pointer.selectsMotion());
 
@@ -268,7 +268,7 @@ TEST_F(IslandFixture, withACompositorTheDesktopsMovesAreWatchedOnlyDuringDrags)
     tracker->start();
     EXPECT_FALSE(pointer.selectsMotion());
     other.destroy(beneath);
-    other.destroy(compositor);
+    other.destroy(compositingManager);
 }
 
 TEST_F(IslandFixture, clickBesideTheIslandReachesTheWindowBeneathAndRequestsDismiss)
@@ -335,11 +335,11 @@ TEST_F(IslandFixture, withoutACompositorThePanelIsCutToTheIslandAndWholeWithOne)
     syncPanel();
     EXPECT_EQ(other.boundingExtents(panelWindow()), islandInPanel());
 
-    const xcb_window_t compositor = other.startCompositor();
+    const xcb_window_t compositingManager = other.startCompositor();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return other.boundingExtents(panelWindow()) == QRect(QPoint(0, 0), panel.size()); }, waitLimit));
 
-    other.destroy(compositor);
+    other.destroy(compositingManager);
     EXPECT_TRUE(QTest::qWaitFor([&] { return other.boundingExtents(panelWindow()) == islandInPanel(); }, waitLimit));
 
     // Nothing drawn: nothing of the window shows.
