@@ -1,0 +1,25 @@
+#pragma once
+
+#include <App/Settings/SettingsRouter.h>
+
+#include <NotchKit/App/AppServices.h>
+
+#include <QWidget>
+
+namespace Brimvale {
+
+// The application's one settings window: the sidebar of panes and the selected pane's page,
+// both following the router. Closing it keeps the application running.
+class SettingsWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // `services` must hold the registry and outlive the window.
+    explicit SettingsWindow(const NotchKit::AppServices& services, SettingsRouter& router = SettingsRouter::shared(),
+                            QWidget* parent = nullptr);
+
+    // Shows the window on the router's current selection, or raises and activates it when it is
+    // already open.
+    void present();
+};
+
+} // namespace Brimvale
