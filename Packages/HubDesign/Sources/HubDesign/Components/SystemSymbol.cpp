@@ -34,6 +34,7 @@ constexpr std::array table{
     Entry{u"barcode", 0xF206},                                 // qr_code_scanner
     Entry{u"battery.75percent", 0xEBD4},                       // battery_5_bar
     Entry{u"bell.badge", 0xE7F7},                              // notifications_active
+    Entry{u"bolt", 0xEA0B},                                    // bolt
     Entry{u"bolt.fill", 0xEA0B},                               // bolt
     Entry{u"bolt.slash.fill", 0xE3E6},                         // flash_off
     Entry{u"cable.connector.slash", 0xE4FA},                   // usb_off

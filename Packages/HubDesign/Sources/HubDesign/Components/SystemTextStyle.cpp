@@ -9,6 +9,8 @@ namespace {
 constexpr double bodySize = 13;
 constexpr double calloutSize = 12;
 constexpr double title2Size = 17;
+constexpr double title3Size = 15;
+constexpr double largeTitleSize = 26;
 constexpr float secondaryOpacity = 0.55f;
 
 QFont scaled(double size, QFont::Weight weight)
@@ -47,6 +49,16 @@ QFont calloutMonospaced()
 QFont title2()
 {
     return scaled(title2Size, QFont::Normal);
+}
+
+QFont title3()
+{
+    return scaled(title3Size, QFont::Normal);
+}
+
+QFont largeTitle()
+{
+    return scaled(largeTitleSize, QFont::Normal);
 }
 
 QColor secondary(const QPalette& palette)

@@ -5,7 +5,8 @@
 #include <QPalette>
 
 // The desktop's text styles for settings and onboarding views: its general font, sized and
-// weighted the way body (13), headline (13 semibold), callout (12) and title 2 (17) relate.
+// weighted the way body (13), headline (13 semibold), callout (12), title 3 (15), title 2 (17)
+// and large title (26) relate.
 namespace HubDesign::SystemTextStyle {
 
 QFont body();
@@ -14,6 +15,8 @@ QFont callout();
 // The desktop's fixed-width font at the callout size, for code the user copies.
 QFont calloutMonospaced();
 QFont title2();
+QFont title3();
+QFont largeTitle();
 
 // Text that supports the main text: the window text, faded.
 QColor secondary(const QPalette& palette);
