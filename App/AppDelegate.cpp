@@ -4,13 +4,21 @@
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/AutomationService.h>
 #include <App/Intents/CommandSupport.h>
+#include <App/ReopenService.h>
+#include <App/RunningCopy.h>
+#include <App/MenuBar/MenuBarContent.h>
+#include <App/MenuBar/MenuBarExtra.h>
 #include <App/ModuleList.h>
+#include <App/Onboarding/OnboardingWindowController.h>
+#include <App/Settings/SettingsRouter.h>
+#include <App/Settings/SettingsWindow.h>
 #include <App/StatusBoard/StatusBoardBridge.h>
 #include <App/StatusBoard/StatusBusAddress.h>
 #include <App/Updates/UpdateChecker.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/DBusSystemNotifier.h>
 #include <NotchKit/State/NotchSettings.h>
+#include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/NotchWindowController.h>
 #include <NotchKit/Window/X11CompositorWatch.h>
 #include <NotchKit/Window/XInputPointerEventSource.h>
@@ -24,7 +32,7 @@
 
 #include <HubDesign/Tokens/HubTiming.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QSocketNotifier>
 
@@ -47,12 +55,27 @@ void forwardQuitSignal(int)
 
 } // namespace
 
-AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
+namespace {
+
+AppDelegate::Environment onBus(QDBusConnection bus)
+{
+    AppDelegate::Environment environment;
+    environment.bus = std::move(bus);
+    return environment;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent) : AppDelegate(onBus(std::move(bus)), parent) {}
+
+AppDelegate::AppDelegate(Environment environment, QObject* parent)
     : QObject(parent)
-    , m_bus(std::move(bus))
+    , m_environment(std::move(environment))
+    , m_bus(m_environment.bus)
     , m_defaults(std::make_unique<HubCore::JsonFileDefaults>(HubCore::JsonFileDefaults::standardPath()))
     , m_islandSettings(std::make_unique<NotchKit::NotchSettings>(m_defaults.get()))
-    , m_scheduler(std::make_unique<HubCore::QtScheduler>(m_clock))
+    , m_ownScheduler(m_environment.scheduler ? nullptr : std::make_unique<HubCore::QtScheduler>(m_clock))
+    , m_scheduler(m_environment.scheduler ? m_environment.scheduler : m_ownScheduler.get())
     , m_presence(std::make_unique<HubCore::UserPresence>(
           HubCore::UserPresence::liveSources(QDBusConnection::systemBus(), m_bus, &m_sleepWake)))
     , m_activityCenter(
@@ -66,8 +89,8 @@ AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
 {
     m_services.defaults = m_defaults.get();
     m_services.islandSettings = m_islandSettings.get();
-    m_services.clock = &m_clock;
-    m_services.scheduler = m_scheduler.get();
+    m_services.clock = &m_scheduler->clock();
+    m_services.scheduler = m_scheduler;
     m_services.presence = m_presence.get();
     m_services.sleepWake = m_sleepWake;
     m_services.activityCenter = m_activityCenter.get();
@@ -77,7 +100,8 @@ AppDelegate::AppDelegate(QDBusConnection bus, QObject* parent)
     m_services.pointer = m_pointer.get();
     m_services.compositorWatch = m_compositorWatch.get();
     m_services.automation = m_automation.get();
-    m_registry = std::make_unique<HubCore::ModuleRegistry>(makeAllModules(m_services), *m_defaults);
+    m_registry = std::make_unique<HubCore::ModuleRegistry>(
+        m_environment.makeModules ? m_environment.makeModules(m_services) : makeAllModules(m_services), *m_defaults);
     m_services.registry = m_registry.get();
 }
 
@@ -87,46 +111,73 @@ void AppDelegate::launch()
 {
     m_activityCenter->setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
     watchQuitSignals();
-    connect(m_presence.get(), &HubCore::UserPresence::didWake, m_scheduler.get(), &HubCore::QtScheduler::recheck);
+    if (m_ownScheduler)
+        connect(m_presence.get(), &HubCore::UserPresence::didWake, m_ownScheduler.get(),
+                &HubCore::QtScheduler::recheck);
     m_windowController = std::make_unique<NotchKit::NotchWindowController>(
         *m_registry, *m_activityCenter, *m_islandSettings,
         NotchKit::NotchWindowController::Environment::live(m_services));
+    connect(m_windowController.get(), &NotchKit::NotchWindowController::settingsRequested, this,
+            [this](const std::optional<QString>& moduleID) { openSettings(moduleID); });
     m_windowController->start();
     CommandSupport::island = m_windowController.get();
+    OnboardingWindowController& onboarding = OnboardingWindowController::shared();
+    onboarding.island = m_windowController.get();
+    onboarding.setServices(m_services);
     m_registry->startEnabledModules();
 
     m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
-    // On the bus before the name is claimed: whoever finds the name finds the actions.
+    // On the bus before the name is claimed: whoever finds the name finds the actions and Reopen.
     addAppActions(*m_automation, m_services, *m_bridge);
     m_automationService = std::make_unique<AutomationService>(*m_automation, *m_scheduler, m_bus);
     if (!m_automationService->start())
         qCWarning(HubCore::HubLog::logger(QStringLiteral("automation")))
             << "Not offering automation actions: the session bus is not reachable";
+    m_reopenService = std::make_unique<ReopenService>(m_bus, [this] { reopen(); });
+    m_reopenService->start();
     if (m_bridge->start())
         claimBusName();
     else
         qCWarning(HubCore::HubLog::logger(QStringLiteral("statusBoard")))
             << "Not listening for statuses: the session bus is not reachable";
+    if (m_isQuitting)
+        return;
 
     // Schedules the first check only when the user turned the check on and the build names a repository.
     UpdateChecker::shared(m_services).start();
+    if (!m_defaults->boolValue(onboardingCompletedKey).value_or(false)) {
+        if (m_environment.showWelcome)
+            m_environment.showWelcome(*m_registry);
+        else
+            onboarding.show(*m_registry);
+    }
+
+    // The tray shows the same switches as the settings; it follows "app.showsMenuBarIcon" itself.
+    const MenuBarContent content(*m_registry, m_permissions,
+                                 {.showSettings = [this] { showSettingsWindow(); }, .quit = [this] { requestQuit(); }});
+    m_menuBarExtra = std::make_unique<MenuBarExtra>(content, *m_defaults, MenuBarExtra::Environment::live(m_bus));
 }
 
 void AppDelegate::claimBusName()
 {
     const auto& log = HubCore::HubLog::logger(QStringLiteral("statusBoard"));
     QDBusConnectionInterface* bus = m_bus.interface();
-    // Another copy that already owns the name keeps it; this one then hears statuses without
-    // being the one the command line finds.
     const auto reply = bus ? bus->registerService(QString(StatusBusAddress::serviceName),
                                                   QDBusConnectionInterface::DontQueueService,
                                                   QDBusConnectionInterface::DontAllowReplacement)
                            : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         qCInfo(log).noquote() << QStringLiteral("Listening for statuses as %1").arg(StatusBusAddress::serviceName);
-    else
-        qCWarning(log).noquote() << QStringLiteral("Could not claim %1: another copy of Brimvale may be running")
-                                        .arg(StatusBusAddress::serviceName);
+        return;
+    }
+    // Another copy started at the same moment and claimed the name first: it keeps the session,
+    // this one brings it forward and leaves, so no status is ever heard twice.
+    qCWarning(log).noquote() << QStringLiteral("Could not claim %1: another copy of Brimvale is running; handing over to it")
+                                    .arg(StatusBusAddress::serviceName);
+    const RunningCopy::Answer answer = RunningCopy::askToReopen(m_bus);
+    if (answer == RunningCopy::Answer::failed)
+        m_exitCode = 1;
+    requestQuit();
 }
 
 void AppDelegate::requestQuit()
@@ -135,7 +186,7 @@ void AppDelegate::requestQuit()
         return;
     m_isQuitting = true;
     if (m_registry->enabledModules().empty()) {
-        QCoreApplication::quit();
+        exitWith(m_exitCode);
         return;
     }
     m_registry->stopAllModules([this] { finishTermination(); });
@@ -150,7 +201,51 @@ void AppDelegate::finishTermination()
         return;
     m_didReplyToTermination = true;
     m_terminationTimer.reset();
-    QCoreApplication::quit();
+    exitWith(m_exitCode);
+}
+
+void AppDelegate::exitWith(int code)
+{
+    if (m_environment.exit)
+        m_environment.exit(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+void AppDelegate::openSettings(const std::optional<QString>& moduleID)
+{
+    SettingsRouter::shared().setSelection(moduleID ? SettingsPane::module(*moduleID) : SettingsPane::general());
+    showSettingsWindow();
+}
+
+void AppDelegate::showSettingsWindow()
+{
+    if (!m_settingsWindow)
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_services, SettingsRouter::shared());
+    m_settingsWindow->present();
+}
+
+void AppDelegate::reopen()
+{
+    if (!activateApplication())
+        showSettingsWindow();
+}
+
+bool AppDelegate::activateApplication()
+{
+    bool anyVisible = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // The island's panels never take focus, and menus, tooltips and the tray's own window
+        // are no windows of the user's.
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isVisible() || qobject_cast<NotchKit::NotchPanel*>(widget)
+            || (type != Qt::Window && type != Qt::Dialog) || widget->inherits("QSystemTrayIconSys"))
+            continue;
+        anyVisible = true;
+        widget->raise();
+        widget->activateWindow();
+    }
+    return anyVisible;
 }
 
 void AppDelegate::watchQuitSignals()

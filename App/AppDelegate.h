@@ -9,11 +9,15 @@
 #include <QDBusConnection>
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QSocketNotifier;
 
 namespace HubCore {
+class HubModule;
 class ModuleRegistry;
 class ProcessRunner;
 class UserDefaults;
@@ -34,6 +38,9 @@ namespace Brimvale {
 
 class AutomationCatalogue;
 class AutomationService;
+class MenuBarExtra;
+class ReopenService;
+class SettingsWindow;
 class StatusBoardBridge;
 
 // The application's launch and its orderly quit, and the owner of its services, which it makes
@@ -44,16 +51,42 @@ public:
     // The longest a quit waits for the modules to stop.
     static constexpr double terminationTimeout = 2.0;
 
-    // Statuses come in and notifications go out over `bus`, the session bus.
+    struct Environment {
+        // Statuses come in, notifications go out and a second launch calls in over this bus.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        // The modules over the services; the application's thirteen when empty.
+        std::function<std::vector<std::unique_ptr<HubCore::HubModule>>(const NotchKit::AppServices&)> makeModules;
+        // Every delay runs here when given (with its clock); the delegate's own otherwise. Not
+        // owned; outlives the delegate.
+        HubCore::Scheduler* scheduler = nullptr;
+        // Ends the process's event loop with a status; QCoreApplication::exit when empty.
+        std::function<void(int code)> exit;
+        // Opens the welcome window; the shared onboarding controller's when empty.
+        std::function<void(HubCore::ModuleRegistry&)> showWelcome;
+    };
+
+    static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
+
     explicit AppDelegate(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    explicit AppDelegate(Environment environment, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Starts the enabled modules and the status receiver; claims the application's bus name
-    // only once the receiver listens.
+    // Shows the island and the tray, starts the enabled modules and the status receiver, claims
+    // the application's bus name only once the receiver listens, and opens the welcome window
+    // on a first launch. Writes no setting.
     void launch();
-    // Stops the running modules, then quits; never waits longer than terminationTimeout.
-    // SIGTERM and SIGINT come here too.
+    // Stops the running modules, then quits; never waits longer than terminationTimeout, and
+    // the second request of a quit changes nothing. The tray's Quit, SIGTERM and SIGINT come here.
     void requestQuit();
+
+    // The island's gear: selects the module's page (General without one) and shows the
+    // settings window there.
+    void openSettings(const std::optional<QString>& moduleID);
+    // Shows or raises the settings window on the page selected last.
+    void showSettingsWindow();
+    // A second launch of Brimvale: brings the application forward, and opens the settings window
+    // when none of its windows (the island's panels aside) is visible.
+    void reopen();
 
     const NotchKit::AppServices& services() const { return m_services; }
     HubCore::ModuleRegistry& registry() const { return *m_registry; }
@@ -62,18 +95,27 @@ public:
     StatusBoardBridge* statusBoardBridge() const { return m_bridge.get(); }
     // On the bus from launch, before the name is claimed.
     AutomationService* automationService() const { return m_automationService.get(); }
+    // From launch on.
+    MenuBarExtra* menuBarExtra() const { return m_menuBarExtra.get(); }
+    // None until the settings are first opened; then kept, closed or not.
+    SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
 
 private:
     void claimBusName();
     void finishTermination();
+    void exitWith(int code);
     void watchQuitSignals();
+    // Raises every visible window of the application; false when none is visible.
+    bool activateApplication();
 
+    Environment m_environment;
     QDBusConnection m_bus;
     // Each made after the services it holds on to, so going in reverse none outlives one it uses.
     std::unique_ptr<HubCore::UserDefaults> m_defaults;
     std::unique_ptr<NotchKit::NotchSettings> m_islandSettings;
     HubCore::SystemClock m_clock;
-    std::unique_ptr<HubCore::QtScheduler> m_scheduler;
+    std::unique_ptr<HubCore::QtScheduler> m_ownScheduler;
+    HubCore::Scheduler* m_scheduler = nullptr;
     // The logind source, owned by the presence service; set while that is made.
     HubCore::SleepWakeSource* m_sleepWake = nullptr;
     std::unique_ptr<HubCore::UserPresence> m_presence;
@@ -90,8 +132,12 @@ private:
     std::unique_ptr<NotchKit::NotchWindowController> m_windowController;
     std::unique_ptr<StatusBoardBridge> m_bridge;
     std::unique_ptr<AutomationService> m_automationService;
+    std::unique_ptr<ReopenService> m_reopenService;
+    std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
     QSocketNotifier* m_quitSignals = nullptr;
     bool m_isQuitting = false;
+    int m_exitCode = 0;
     bool m_didReplyToTermination = false;
     HubCore::ScheduledTask m_terminationTimer;
 };

@@ -1,8 +1,10 @@
 #include <App/ApplicationEntry.h>
 
 #include <App/AppDelegate.h>
+#include <App/RunningCopy.h>
 #include <App/Localization/TranslationLoader.h>
 #include <HubCore/Bundle/BundleInfo.h>
+#include <HubCore/Logging/HubLog.h>
 
 #include <QApplication>
 
@@ -18,7 +20,24 @@ int brimvale_app_main(int argc, char** argv)
     Brimvale::TranslationLoader translations;
     translations.installStoredChoice();
 
-    Brimvale::AppDelegate delegate;
+    // One copy per session: a second launch brings the first forward instead of showing a
+    // second island and hearing every status twice.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        qCWarning(HubCore::HubLog::logger(QStringLiteral("app")))
+            << "No session bus: starting alone, without receiving statuses";
+    } else {
+        switch (Brimvale::RunningCopy::askToReopen(bus)) {
+        case Brimvale::RunningCopy::Answer::reopened:
+            return 0;
+        case Brimvale::RunningCopy::Answer::failed:
+            return 1;
+        case Brimvale::RunningCopy::Answer::noCopy:
+            break;
+        }
+    }
+
+    Brimvale::AppDelegate delegate(bus);
     delegate.launch();
     return QApplication::exec();
 }

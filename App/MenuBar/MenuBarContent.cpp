@@ -25,7 +25,10 @@ std::unique_ptr<QMenu> MenuBarContent::makeMenu() const
     const int iconSize = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu.get());
     const QColor iconColor = menu->palette().color(QPalette::WindowText);
 
-    menu->addSection(QCoreApplication::translate("MenuBarContent", "Modules"));
+    // A heading entry rather than a section: a tray host gets the menu over the bus, where a
+    // section arrives as a bare separator and its title is lost.
+    QAction* heading = menu->addAction(QCoreApplication::translate("MenuBarContent", "Modules"));
+    heading->setEnabled(false);
     for (HubCore::HubModule* module : m_registry.modules()) {
         const QIcon icon = HubDesign::symbolIcon(module->systemImage(), iconColor, iconSize, qGuiApp->devicePixelRatio());
         QAction* action = menu->addAction(icon, module->displayName());

@@ -20,10 +20,10 @@ constexpr auto trayGlyph = u"rectangle.topthird.inset.filled";
 
 } // namespace
 
-MenuBarExtra::Environment MenuBarExtra::Environment::live()
+MenuBarExtra::Environment MenuBarExtra::Environment::live(QDBusConnection bus)
 {
     Environment environment;
-    environment.sessionBus = QDBusConnection::sessionBus();
+    environment.sessionBus = std::move(bus);
     environment.isTrayAvailable = [bus = environment.sessionBus] {
         // Qt decides once whether a status-notifier host runs; the bus knows about later ones.
         if (QSystemTrayIcon::isSystemTrayAvailable())

@@ -33,7 +33,8 @@ public:
         // The bus whose status-notifier watcher is followed.
         QDBusConnection sessionBus = QDBusConnection(QString());
 
-        static Environment live();
+        // Qt's tray over the watcher on `bus`.
+        static Environment live(QDBusConnection bus = QDBusConnection::sessionBus());
     };
 
     MenuBarExtra(const MenuBarContent& content, HubCore::UserDefaults& defaults, Environment environment,

@@ -90,7 +90,9 @@ TEST(MenuBarContent, listsTheModulesInRegistryOrderThenSettingsAndQuit)
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 8);
 
-    EXPECT_TRUE(actions[0]->isSeparator());
+    // A heading that a tray host shows too, not a section it would turn into a bare separator.
+    EXPECT_FALSE(actions[0]->isSeparator());
+    EXPECT_FALSE(actions[0]->isEnabled());
     EXPECT_EQ(actions[0]->text(), "Modules");
 
     struct Row {

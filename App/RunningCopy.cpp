@@ -1,0 +1,44 @@
+#include <App/RunningCopy.h>
+
+#include <App/StatusBoard/StatusBusAddress.h>
+
+#include <HubCore/Logging/HubLog.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+
+namespace Brimvale::RunningCopy {
+
+Answer askToReopen(const QDBusConnection& bus, int timeoutMilliseconds)
+{
+    const auto& log = HubCore::HubLog::logger(QStringLiteral("app"));
+    const QString name(StatusBusAddress::serviceName);
+    QDBusConnectionInterface* names = bus.interface();
+    if (!bus.isConnected() || !names || !names->isServiceRegistered(name).value())
+        return Answer::noCopy;
+
+    QDBusMessage call = QDBusMessage::createMethodCall(name, QString(StatusBusAddress::objectPath),
+                                                       QString(StatusBusAddress::interfaceName),
+                                                       QStringLiteral("Reopen"));
+    // Never started on demand: only a copy already running may answer.
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMilliseconds);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return Answer::reopened;
+
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    // The owner ended between the question and the call.
+    if (error == QDBusError::ServiceUnknown)
+        return Answer::noCopy;
+    if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut)
+        qCWarning(log).noquote() << QStringLiteral("Brimvale is already running but did not answer within %1 s; "
+                                                   "not starting a second copy")
+                                        .arg(timeoutMilliseconds / 1000.0);
+    else
+        qCWarning(log).noquote() << QStringLiteral("Brimvale is already running but could not be brought forward: %1")
+                                        .arg(reply.errorMessage());
+    return Answer::failed;
+}
+
+} // namespace Brimvale::RunningCopy

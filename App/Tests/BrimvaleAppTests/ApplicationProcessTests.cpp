@@ -1,0 +1,309 @@
+#include <TestSupport/PrivateBus.h>
+#include <TestSupport/PrivateXServer.h>
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Waits on the process and the bus only; never a fixed delay.
+constexpr int timeoutMilliseconds = 20'000;
+const QString executable = QStringLiteral(BRIMVALE_BINARY_DIR "/bin/brimvale");
+const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
+const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+
+// Set once the welcome window lands: until then the launch asks for it (see AppDelegateLaunch
+// tests) but the onboarding controller opens nothing.
+constexpr bool welcomeWindowOpens = false;
+
+// The built application under an X server and a bus of the test's own, with settings of its own.
+class Application {
+public:
+    Application(const QString& home, const QString& busAddress, const QByteArray& display,
+                const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(executable, arguments);
+    }
+    ~Application()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(timeoutMilliseconds);
+        }
+    }
+
+    QProcess& process() { return m_process; }
+    bool waitForLog(const QString& text)
+    {
+        return QTest::qWaitFor([&] {
+            m_log += QString::fromUtf8(m_process.readAll());
+            return m_log.contains(text) || m_process.state() == QProcess::NotRunning;
+        }, timeoutMilliseconds) && m_log.contains(text);
+    }
+    // The exit status of a normal exit within `milliseconds`, else -1.
+    int waitForExit(int milliseconds = timeoutMilliseconds)
+    {
+        if (!m_process.waitForFinished(milliseconds) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+    QString log() { return m_log += QString::fromUtf8(m_process.readAll()); }
+
+private:
+    QProcess m_process;
+    QString m_log;
+};
+
+void writeDefaults(const QString& home, const QByteArray& json)
+{
+    QDir().mkpath(home + QStringLiteral("/config/brimvale"));
+    QFile file(home + QStringLiteral("/config/brimvale/defaults.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+}
+
+// The windows named Brimvale that are mapped, as xdotool finds them.
+QStringList visibleBrimvaleWindows(const QByteArray& display)
+{
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--name"), QStringLiteral("Brimvale")});
+    xdotool.waitForFinished(timeoutMilliseconds);
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+struct Session {
+    TestSupport::PrivateXServer display;
+    TestSupport::PrivateBus bus;
+    QTemporaryDir home;
+    bool isValid() const { return display.isValid() && bus.isValid() && home.isValid(); }
+};
+
+// A tray host's watcher: takes every item's registration and says a host shows them.
+bool startTrayWatcher(TestSupport::PrivateBus& bus)
+{
+    if (!bus.startMock(watcherName, watcherPath, watcherName))
+        return false;
+    const auto ok = [](const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; };
+    return ok(bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddProperty"),
+                       {watcherName, QStringLiteral("IsStatusNotifierHostRegistered"),
+                        QVariant::fromValue(QDBusVariant(true))}))
+        && ok(bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddProperty"),
+                       {watcherName, QStringLiteral("ProtocolVersion"), QVariant::fromValue(QDBusVariant(0))}))
+        && ok(bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddMethod"),
+                       {watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"), QString(),
+                        QString()}));
+}
+
+// The services that registered a tray item with the watcher so far.
+QStringList registeredItems(TestSupport::PrivateBus& bus)
+{
+    const QDBusMessage reply = bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("GetMethodCalls"),
+                                        {QStringLiteral("RegisterStatusNotifierItem")});
+    QStringList items;
+    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        items << arguments.value(0).toString();
+    }
+    calls.endArray();
+    return items;
+}
+
+struct MenuEntry {
+    int id = 0;
+    QVariantMap properties;
+};
+
+// The entries of a com.canonical.dbusmenu layout, depth first.
+void readLayout(const QDBusArgument& node, QList<MenuEntry>& entries)
+{
+    MenuEntry entry;
+    QVariantList children;
+    node.beginStructure();
+    node >> entry.id >> entry.properties;
+    node.beginArray();
+    QList<QDBusArgument> childNodes;
+    while (!node.atEnd()) {
+        QDBusVariant child;
+        node >> child;
+        childNodes << child.variant().value<QDBusArgument>();
+    }
+    node.endArray();
+    node.endStructure();
+    entries << entry;
+    for (const QDBusArgument& child : childNodes)
+        readLayout(child, entries);
+}
+
+} // namespace
+
+TEST(ApplicationProcess, aSecondLaunchHandsOverToTheFirstWhichShowsItsSettings)
+{
+    Session session;
+    ASSERT_TRUE(session.isValid());
+    writeDefaults(session.home.path(), R"({"onboarding.completed": true})");
+    Application first(session.home.path(), session.bus.address(), session.display.display());
+    ASSERT_TRUE(session.bus.waitForOwner(serviceName, true));
+    const QStringList before = visibleBrimvaleWindows(session.display.display());
+
+    Application second(session.home.path(), session.bus.address(), session.display.display(),
+                       {QStringLiteral("--some-option")});
+    EXPECT_EQ(second.waitForExit(5000), 0) << second.log().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleBrimvaleWindows(session.display.display()).size() > before.size(); },
+                                timeoutMilliseconds))
+        << "the first copy showed no settings window";
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
+TEST(ApplicationProcess, aFirstLaunchOpensTheWelcomeWindow)
+{
+    if (!welcomeWindowOpens)
+        GTEST_SKIP() << "the onboarding controller opens no window yet";
+    Session session;
+    ASSERT_TRUE(session.isValid());
+    Application application(session.home.path(), session.bus.address(), session.display.display());
+    ASSERT_TRUE(session.bus.waitForOwner(serviceName, true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !visibleBrimvaleWindows(session.display.display()).isEmpty(); },
+                                timeoutMilliseconds));
+}
+
+// Only a first argument "status" is the command line; anything else starts the application,
+// and a quit with nothing turned on ends it at once, well before the modules' 2 s.
+TEST(ApplicationProcess, otherArgumentsStartTheApplicationAndSigtermEndsItAtOnce)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--unknown", "extra"}, QStringList{"show", "status"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Session session;
+        ASSERT_TRUE(session.isValid());
+        writeDefaults(session.home.path(), R"({"onboarding.completed": true})");
+        Application application(session.home.path(), session.bus.address(), session.display.display(), arguments);
+        ASSERT_TRUE(session.bus.waitForOwner(serviceName, true)) << application.log().toStdString();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        application.process().terminate();
+        EXPECT_EQ(application.waitForExit(), 0);
+        EXPECT_LT(elapsed.elapsed(), 1500);
+    }
+}
+
+TEST(ApplicationProcess, withoutASessionBusStartsAlone)
+{
+    Session session;
+    ASSERT_TRUE(session.isValid());
+    writeDefaults(session.home.path(), R"({"onboarding.completed": true})");
+    Application application(session.home.path(), QStringLiteral("unix:path=") + session.home.filePath("no-bus"),
+                            session.display.display());
+    EXPECT_TRUE(application.waitForLog(QStringLiteral("No session bus: starting alone")));
+    EXPECT_TRUE(application.waitForLog(QStringLiteral("Not listening for statuses")));
+    EXPECT_EQ(application.process().state(), QProcess::Running);
+    application.process().terminate();
+    EXPECT_EQ(application.waitForExit(), 0);
+}
+
+TEST(ApplicationProcess, theStatusCommandLineNeedsNoDisplay)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(executable, {QStringLiteral("status"), QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(timeoutMilliseconds));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().contains("--source"));
+}
+
+TEST(ApplicationProcess, registersItsTrayItemWhoseMenuQuits)
+{
+    Session session;
+    ASSERT_TRUE(session.isValid());
+    ASSERT_TRUE(startTrayWatcher(session.bus));
+    writeDefaults(session.home.path(), R"({"onboarding.completed": true})");
+    Application application(session.home.path(), session.bus.address(), session.display.display());
+    ASSERT_TRUE(session.bus.waitForOwner(serviceName, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !registeredItems(session.bus).isEmpty(); }, timeoutMilliseconds));
+    const QString item = registeredItems(session.bus).constFirst();
+
+    const QDBusMessage layout = session.bus.call(item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                                                 QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    QList<MenuEntry> entries;
+    readLayout(layout.arguments().value(1).value<QDBusArgument>(), entries);
+    QStringList labels;
+    int switches = 0;
+    int quitID = -1;
+    for (const MenuEntry& entry : entries) {
+        if (entry.properties.value(QStringLiteral("toggle-type")) == QStringLiteral("checkmark")) {
+            ++switches;
+            continue;
+        }
+        const QString label = entry.properties.value(QStringLiteral("label")).toString();
+        if (label.isEmpty())
+            continue;
+        labels << label;
+        if (label == QStringLiteral("Quit Brimvale"))
+            quitID = entry.id;
+    }
+    EXPECT_EQ(labels, (QStringList{"Modules", QString::fromUtf8("Settings…"), "Quit Brimvale"}));
+    EXPECT_EQ(switches, 13);
+    ASSERT_NE(quitID, -1);
+
+    const QDBusMessage clicked = session.bus.call(
+        item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+        {quitID, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_EQ(clicked.type(), QDBusMessage::ReplyMessage) << clicked.errorMessage().toStdString();
+    EXPECT_EQ(application.waitForExit(2500), 0);
+}
+
+TEST(ApplicationProcess, registersNoTrayItemWhenTheTrayIsTurnedOff)
+{
+    Session session;
+    ASSERT_TRUE(session.isValid());
+    ASSERT_TRUE(startTrayWatcher(session.bus));
+    writeDefaults(session.home.path(), R"({"onboarding.completed": true, "app.showsMenuBarIcon": false})");
+    Application application(session.home.path(), session.bus.address(), session.display.display());
+    ASSERT_TRUE(session.bus.waitForOwner(serviceName, true));
+    // A round trip through the application's event loop: the tray is made in the same turn as
+    // the name claim, so any registration would have reached the watcher before this answer.
+    const QDBusMessage introspected = session.bus.call(serviceName, QStringLiteral("/com/tessmerrow/brimvale"),
+                                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                       QStringLiteral("Introspect"));
+    ASSERT_EQ(introspected.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(introspected.arguments().value(0).toString().contains(QStringLiteral("Reopen")));
+    EXPECT_TRUE(registeredItems(session.bus).isEmpty());
+}
