@@ -26,9 +26,6 @@ const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
-// Set once the welcome window lands: until then the launch asks for it (see AppDelegateLaunch
-// tests) but the onboarding controller opens nothing.
-constexpr bool welcomeWindowOpens = false;
 
 // The built application under an X server and a bus of the test's own, with settings of its own.
 class Application {
@@ -192,8 +189,6 @@ TEST(ApplicationProcess, aSecondLaunchHandsOverToTheFirstWhichShowsItsSettings)
 
 TEST(ApplicationProcess, aFirstLaunchOpensTheWelcomeWindow)
 {
-    if (!welcomeWindowOpens)
-        GTEST_SKIP() << "the onboarding controller opens no window yet";
     Session session;
     ASSERT_TRUE(session.isValid());
     Application application(session.home.path(), session.bus.address(), session.display.display());

@@ -51,6 +51,8 @@ TEST(AppDelegate, handsOneOfEachServiceToEverythingItMakes)
     services.islandSettings->setHidesInFullscreen(false);
     EXPECT_EQ(services.defaults->boolValue(QStringLiteral("notch.hidesInFullscreen")), false);
 
+    // Past the welcome, whose greeting would take the island before the board's peeks.
+    services.defaults->setBool(QStringLiteral("onboarding.completed"), true);
     delegate.launch();
     ASSERT_NE(delegate.windowController(), nullptr);
     QDBusConnection sender = QDBusConnection::connectToBus(bus.address(), QStringLiteral("AppDelegateTests.sender"));
