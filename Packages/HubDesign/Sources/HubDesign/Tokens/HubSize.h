@@ -54,6 +54,9 @@ inline constexpr double equalizerMinimumHeight = 3;
 inline constexpr double equalizerMaximumHeight = 14;
 inline constexpr double accentSwatch = 20;
 inline constexpr double settingsSidebarWidth = 220;
+// The settings window never shrinks below the first and opens at the second.
+inline constexpr QSizeF settingsWindowMinimum{860, 560};
+inline constexpr QSizeF settingsWindowIdeal{940, 600};
 
 // Now playing.
 inline constexpr double nowPlayingArtwork = 44;
