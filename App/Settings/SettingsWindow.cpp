@@ -49,4 +49,9 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     }
 }
 
+SettingsView* SettingsWindow::view() const
+{
+    return m_view;
+}
+
 } // namespace Brimvale

@@ -26,7 +26,7 @@ public:
     void present();
 
     // None while the window is closed.
-    SettingsView* view() const { return m_view; }
+    SettingsView* view() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <App/MenuBar/MenuBarExtra.h>
 #include <App/ModuleList.h>
+#include <App/Onboarding/OnboardingWindowController.h>
 #include <App/Settings/AppLanguage.h>
 #include <App/Settings/ModuleToggleRow.h>
 
@@ -140,7 +141,15 @@ TEST(GeneralSettingsPage, listsEveryModuleInRegistryOrderWithTheWelcomeRowLast)
     EXPECT_EQ(welcomeRow->titleLabel()->text(), QStringLiteral("Welcome window"));
     EXPECT_EQ(welcomeRow->descriptionLabel()->text(),
               QStringLiteral("Goes through the introduction and module choice again."));
+    // "Show…" opens the welcome window; closing it records the welcome as seen.
+    OnboardingWindowController& welcome = OnboardingWindowController::shared();
+    welcome.setServices(test.services());
     page.welcomeButton()->click();
+    ASSERT_NE(welcome.window(), nullptr);
+    welcome.window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(welcome.window(), nullptr);
+    EXPECT_EQ(test.defaults.boolValue(QStringLiteral("onboarding.completed")), true);
 
     page.resize(640, 1100);
     page.show();
