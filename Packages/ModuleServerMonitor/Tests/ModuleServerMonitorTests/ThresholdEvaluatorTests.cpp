@@ -90,6 +90,7 @@ TEST_F(ThresholdEvaluatorTest, expiryBandsCountWholeDaysRoundedDown)
         QDateTime expiresAt;
         std::optional<HubStatus> expected;
         const char* value;
+        Thresholds thresholds{};
     };
     const Row rows[] = {
         {"certificate in exactly 14 days", true, in(14), HubStatus::warning, "14d"},
@@ -98,6 +99,10 @@ TEST_F(ThresholdEvaluatorTest, expiryBandsCountWholeDaysRoundedDown)
         {"certificate in 28 days", true, in(28), std::nullopt, ""},
         {"certificate one second past expiry", true, in(0, 0, -1), HubStatus::critical, "0d"},
         {"certificate long expired", true, in(-400), HubStatus::critical, "0d"},
+        // Rounded down, not towards zero: a second past the end is day -1, below a limit of 0.
+        {"a second past the end against a limit of 0", true, in(0, 0, -1), HubStatus::critical, "0d",
+         {.certificateDays = 0}},
+        {"the very end against a limit of 0", true, in(0), std::nullopt, "", {.certificateDays = 0}},
         {"domain one second short of 30 days", false, in(30, 0, -1), HubStatus::critical, "29d"},
         {"domain in 30 days", false, in(30), HubStatus::warning, "30d"},
         {"domain in 59 days", false, in(59), HubStatus::warning, "59d"},
@@ -110,7 +115,7 @@ TEST_F(ThresholdEvaluatorTest, expiryBandsCountWholeDaysRoundedDown)
             snapshot.certificates = {{QStringLiteral("a.example"), row.expiresAt, now, false}};
         else
             snapshot.domains = {{QStringLiteral("a.example"), row.expiresAt, now, false, false}};
-        const auto issues = ThresholdEvaluator::issues(snapshot, {}, now);
+        const auto issues = ThresholdEvaluator::issues(snapshot, row.thresholds, now);
         if (!row.expected) {
             EXPECT_TRUE(issues.isEmpty());
             continue;
