@@ -25,20 +25,6 @@ int px(double points)
     return static_cast<int>(points);
 }
 
-HubDesign::PermissionCard::Status cardStatus(HubCore::PermissionStatus status)
-{
-    switch (status) {
-    case HubCore::PermissionStatus::granted:
-        return HubDesign::PermissionCard::Status::granted;
-    case HubCore::PermissionStatus::denied:
-    case HubCore::PermissionStatus::notDetermined:
-        return HubDesign::PermissionCard::Status::needed;
-    case HubCore::PermissionStatus::askedOnFirstUse:
-        return HubDesign::PermissionCard::Status::askedLater;
-    }
-    return HubDesign::PermissionCard::Status::needed;
-}
-
 } // namespace
 
 OnboardingPermissionsStep::OnboardingPermissionsStep(OnboardingModel& model, const NotchKit::AppServices& services,

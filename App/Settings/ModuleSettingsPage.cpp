@@ -21,24 +21,6 @@
 
 namespace Brimvale {
 
-namespace {
-
-HubDesign::PermissionCard::Status cardStatus(HubCore::PermissionStatus status)
-{
-    switch (status) {
-    case HubCore::PermissionStatus::granted:
-        return HubDesign::PermissionCard::Status::granted;
-    case HubCore::PermissionStatus::denied:
-    case HubCore::PermissionStatus::notDetermined:
-        return HubDesign::PermissionCard::Status::needed;
-    case HubCore::PermissionStatus::askedOnFirstUse:
-        return HubDesign::PermissionCard::Status::askedLater;
-    }
-    return HubDesign::PermissionCard::Status::askedLater;
-}
-
-} // namespace
-
 ModuleSettingsPage::ModuleSettingsPage(HubCore::HubModule& module, const NotchKit::AppServices& services,
                                        SettingsRouter& router, QWidget* parent)
     : HubDesign::SettingsPage(module.displayName(), parent)

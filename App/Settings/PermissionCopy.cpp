@@ -44,4 +44,18 @@ PermissionCopy PermissionCopy::of(HubCore::HubPermission permission)
     return {};
 }
 
+HubDesign::PermissionCard::Status cardStatus(HubCore::PermissionStatus status)
+{
+    switch (status) {
+    case HubCore::PermissionStatus::granted:
+        return HubDesign::PermissionCard::Status::granted;
+    case HubCore::PermissionStatus::denied:
+    case HubCore::PermissionStatus::notDetermined:
+        return HubDesign::PermissionCard::Status::needed;
+    case HubCore::PermissionStatus::askedOnFirstUse:
+        return HubDesign::PermissionCard::Status::askedLater;
+    }
+    return HubDesign::PermissionCard::Status::needed;
+}
+
 } // namespace Brimvale

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <HubCore/Module/HubPermission.h>
+#include <HubCore/Permissions/PermissionStatus.h>
+
+#include <HubDesign/Components/PermissionCard.h>
 
 #include <QString>
 
@@ -19,5 +22,8 @@ struct PermissionCopy {
 
     static PermissionCopy of(HubCore::HubPermission permission);
 };
+
+// How a permission card shows a status read from the system.
+HubDesign::PermissionCard::Status cardStatus(HubCore::PermissionStatus status);
 
 } // namespace Brimvale
