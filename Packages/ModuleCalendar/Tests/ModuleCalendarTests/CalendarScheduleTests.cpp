@@ -357,4 +357,6 @@ TEST(Countdown, staysBoundedTowardAFarTarget)
     const auto infinite = Countdown::marks(std::numeric_limits<double>::infinity(), 0, 1440);
     EXPECT_EQ(infinite.size(), 1);
     EXPECT_EQ(Countdown::marks(1e12, 0, 1440).size(), 1440);
+    // 1e21 s is more minutes than a 64-bit integer counts; its neighbours are 131,072 s apart.
+    EXPECT_EQ(Countdown::marks(1e21, 0, 1440), QList<double>({1e21 - 131'072, 1e21}));
 }

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <array>
 
 namespace ModuleCalendar::MeetingLinkParser {
@@ -173,29 +174,51 @@ bool isSingle(QStringView cluster, Predicate predicate)
     return cluster.size() == 1 && predicate(cluster[0].unicode());
 }
 
-// Grapheme boundaries of one text, computed once so every step is cheap.
+// Grapheme boundaries of one text. Two ASCII characters other than CR LF always have a
+// boundary between them, so the boundary finder (one pass over the whole text) is made only
+// when a step meets anything else.
 class Graphemes {
 public:
-    explicit Graphemes(QStringView text) : m_finder(QTextBoundaryFinder::Grapheme, text.data(), text.size()) {}
+    explicit Graphemes(QStringView text) : m_text(text) {}
 
     bool isBoundary(qsizetype position)
     {
-        m_finder.setPosition(position);
-        return m_finder.isAtBoundary();
+        if (position <= 0 || position >= m_text.size() || plainBetween(position))
+            return true;
+        finder().setPosition(position);
+        return finder().isAtBoundary();
     }
     qsizetype next(qsizetype position)
     {
-        m_finder.setPosition(position);
-        return m_finder.toNextBoundary();
+        if (position + 1 >= m_text.size() || plainBetween(position + 1))
+            return std::min(position + 1, m_text.size());
+        finder().setPosition(position);
+        return finder().toNextBoundary();
     }
     qsizetype previous(qsizetype position)
     {
-        m_finder.setPosition(position);
-        return m_finder.toPreviousBoundary();
+        if (position - 1 <= 0 || plainBetween(position - 1))
+            return std::max<qsizetype>(position - 1, 0);
+        finder().setPosition(position);
+        return finder().toPreviousBoundary();
     }
 
 private:
-    QTextBoundaryFinder m_finder;
+    bool plainBetween(qsizetype position) const
+    {
+        const char16_t before = m_text[position - 1].unicode();
+        const char16_t after = m_text[position].unicode();
+        return before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n');
+    }
+    QTextBoundaryFinder& finder()
+    {
+        if (!m_finder)
+            m_finder.emplace(QTextBoundaryFinder::Grapheme, m_text.data(), m_text.size());
+        return *m_finder;
+    }
+
+    QStringView m_text;
+    std::optional<QTextBoundaryFinder> m_finder;
 };
 
 // The next "http" at or after `from`, ASCII letters in either case.
@@ -273,32 +296,30 @@ QList<LinkRange> linkRanges(QStringView text)
 {
     QList<LinkRange> result;
     const qsizetype size = text.size();
-    std::optional<Graphemes> graphemes; // only texts with a candidate pay for the boundaries
+    Graphemes graphemes(text);
     qsizetype from = 0;
     while (true) {
         const qsizetype start = findHttp(text, from);
         if (start < 0)
             return result;
-        if (!graphemes)
-            graphemes.emplace(text);
         qsizetype scan = start + 4;
-        if (scan < size && (text[scan] == u's' || text[scan] == u'S') && graphemes->isBoundary(scan + 1))
+        if (scan < size && (text[scan] == u's' || text[scan] == u'S') && graphemes.isBoundary(scan + 1))
             ++scan;
-        if (!text.sliced(scan).startsWith(u"://") || !graphemes->isBoundary(scan + 3)) {
+        if (!text.sliced(scan).startsWith(u"://") || !graphemes.isBoundary(scan + 3)) {
             from = start + 4;
             continue;
         }
         const qsizetype body = scan + 3;
         qsizetype end = body;
         while (end < size) {
-            const qsizetype next = graphemes->next(end);
+            const qsizetype next = graphemes.next(end);
             const QStringView cluster = text.sliced(end, next - end);
             if (startsWithSpace(cluster) || isSingle(cluster, isTerminator))
                 break;
             end = next;
         }
         while (end > body) {
-            const qsizetype previous = graphemes->previous(end);
+            const qsizetype previous = graphemes.previous(end);
             if (!isSingle(text.sliced(previous, end - previous), isTrailingPunctuation))
                 break;
             end = previous;
