@@ -1,3 +1,4 @@
+#include <RunningApplication.h>
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/PrivateXServer.h>
 
@@ -15,84 +16,13 @@
 
 namespace {
 
-constexpr int timeoutMilliseconds = 20'000;
-const QString executable = QStringLiteral(BRIMVALE_BINARY_DIR "/bin/brimvale");
+constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMilliseconds;
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
 
-// The built application on an X server and a bus of the test's own, its settings in a folder of
-// its own and the status board's log on its standard error.
-class RunningApplication {
-public:
-    RunningApplication(const QString& busAddress, const QByteArray& display)
-    {
-        const QString config = m_home.filePath(QStringLiteral("config"));
-        QDir().mkpath(config + QStringLiteral("/brimvale"));
-        QFile defaults(config + QStringLiteral("/brimvale/defaults.json"));
-        if (defaults.open(QIODevice::WriteOnly))
-            defaults.write(R"({"module.statusBoard.enabled": true, "statusBoard.acceptsStatuses": true})");
-        defaults.close();
-        m_defaultsPath = defaults.fileName();
+using TestSupport::RunningApplication;
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.tessmerrow.brimvale.statusBoard=true"));
-        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
-        environment.insert(QStringLiteral("BRIMVALE_LOG_PRIVATE"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setReadChannel(QProcess::StandardError);
-        m_process.start(executable, {});
-    }
-
-    ~RunningApplication()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(timeoutMilliseconds);
-    }
-
-    bool waitForLine(const QString& line)
-    {
-        const QDeadlineTimer deadline(timeoutMilliseconds);
-        while (!lines().contains(line)) {
-            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-                return lines().contains(line);
-        }
-        return true;
-    }
-
-    QStringList lines()
-    {
-        m_log += QString::fromUtf8(m_process.readAllStandardError());
-        return m_log.split(QLatin1Char('\n'));
-    }
-
-    QJsonObject storedDefaults() const
-    {
-        QFile file(m_defaultsPath);
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-    }
-
-    int quit()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(timeoutMilliseconds) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
-    QString m_log;
-    QString m_defaultsPath;
-};
+// The status board on and accepting, so the status actions have a board to land on.
+const QByteArray boardAccepting = R"({"module.statusBoard.enabled": true, "statusBoard.acceptsStatuses": true})";
 
 struct GdbusAnswer {
     int exitCode = -1;
@@ -164,7 +94,7 @@ TEST(AutomationEndToEnd, describesTheActionsAndRunsTheStatusActionsIslandAndFocu
     Session session;
     ASSERT_TRUE(session.x.isValid());
     ASSERT_TRUE(session.bus.isValid());
-    RunningApplication app(session.bus.address(), session.x.display());
+    RunningApplication app(session.bus.address(), boardAccepting, session.x.display());
     // The actions are there as soon as the name is: no waiting for anything else.
     ASSERT_TRUE(session.bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
 
@@ -216,7 +146,7 @@ TEST(AutomationEndToEnd, answersEveryMalformedCallWithItsError)
     Session session;
     ASSERT_TRUE(session.x.isValid());
     ASSERT_TRUE(session.bus.isValid());
-    RunningApplication app(session.bus.address(), session.x.display());
+    RunningApplication app(session.bus.address(), boardAccepting, session.x.display());
     ASSERT_TRUE(session.bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
 
     QStringList many;

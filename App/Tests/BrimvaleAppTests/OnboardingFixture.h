@@ -36,7 +36,7 @@ private:
     QString m_symbol;
 };
 
-struct OnboardingModuleSpec {
+struct OnboardingTestModule {
     QString id;
     QList<HubCore::HubPermission> permissions;
     bool enabled = false;
@@ -45,7 +45,7 @@ struct OnboardingModuleSpec {
 };
 
 // Shelf and tools on, needing nothing; layouts, mixer and calendar off, each needing a permission.
-inline std::vector<OnboardingModuleSpec> standardModules()
+inline std::vector<OnboardingTestModule> standardModules()
 {
     using HubCore::HubPermission;
     return {
@@ -67,18 +67,18 @@ struct OnboardingFixture {
     int finished = 0;
     int clicked = 0;
 
-    explicit OnboardingFixture(const std::vector<OnboardingModuleSpec>& specs = standardModules())
+    explicit OnboardingFixture(const std::vector<OnboardingTestModule>& testModules = standardModules())
     {
         test.permissions = fake.environment();
-        for (const OnboardingModuleSpec& spec : specs) {
-            if (spec.enabled)
-                test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(spec.id), true);
+        for (const OnboardingTestModule& testModule : testModules) {
+            if (testModule.enabled)
+                test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(testModule.id), true);
         }
-        test.makeRegistry([&specs](const NotchKit::AppServices&) {
+        test.makeRegistry([&testModules](const NotchKit::AppServices&) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-            for (const OnboardingModuleSpec& spec : specs) {
-                auto module = std::make_unique<LabelledModule>(spec.id, spec.name, spec.symbol);
-                module->m_permissions = spec.permissions;
+            for (const OnboardingTestModule& testModule : testModules) {
+                auto module = std::make_unique<LabelledModule>(testModule.id, testModule.name, testModule.symbol);
+                module->m_permissions = testModule.permissions;
                 module->finishesImmediately = true;
                 modules.push_back(std::move(module));
             }

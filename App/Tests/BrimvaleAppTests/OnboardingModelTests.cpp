@@ -141,10 +141,10 @@ TEST(OnboardingModel, finishingSwitchesOnlyTheModulesWhoseChoiceChanged)
 
 TEST(OnboardingModel, aFirstLaunchWithNothingOnStartsUnchosenAndWritesNothing)
 {
-    std::vector<Testing::OnboardingModuleSpec> specs = Testing::standardModules();
-    for (auto& spec : specs)
-        spec.enabled = false;
-    OnboardingFixture f(specs);
+    std::vector<Testing::OnboardingTestModule> testModules = Testing::standardModules();
+    for (auto& testModule : testModules)
+        testModule.enabled = false;
+    OnboardingFixture f(testModules);
     const auto model = f.makeModel(Greeting::island);
     EXPECT_TRUE(model->flow().selectedModuleIDs().isEmpty());
     EXPECT_EQ(model->flow().steps().size(), 3);

@@ -46,8 +46,8 @@ struct ViewFixture : Testing::OnboardingFixture {
     std::unique_ptr<OnboardingView> view;
 
     explicit ViewFixture(Greeting greeting = Greeting::windowOnly,
-                         const std::vector<Testing::OnboardingModuleSpec>& specs = Testing::standardModules())
-        : OnboardingFixture(specs)
+                         const std::vector<Testing::OnboardingTestModule>& testModules = Testing::standardModules())
+        : OnboardingFixture(testModules)
     {
         model = makeModel(greeting);
         view = std::make_unique<OnboardingView>(*model, test.services(), loginItem);
@@ -212,20 +212,20 @@ TEST(OnboardingView, theWelcomeStepGreetsEachTimeItAppearsAndEndsTheHeldHelloWhe
 
 TEST(OnboardingView, theModulesStepOffersOneCardPerModuleInThreeColumns)
 {
-    std::vector<Testing::OnboardingModuleSpec> specs = Testing::standardModules();
-    specs.push_back({QStringLiteral("blank"), {}, false, QString(), QString()});
-    ViewFixture f(Greeting::windowOnly, specs);
+    std::vector<Testing::OnboardingTestModule> testModules = Testing::standardModules();
+    testModules.push_back({QStringLiteral("blank"), {}, false, QString(), QString()});
+    ViewFixture f(Greeting::windowOnly, testModules);
     f.view->show();
     f.press(f.view->primaryButton());
     auto* modules = f.step<OnboardingModulesStep>();
     ASSERT_NE(modules, nullptr);
     ASSERT_EQ(modules->cardCount(), 6);
-    for (const Testing::OnboardingModuleSpec& spec : specs) {
-        SCOPED_TRACE(spec.id.toStdString());
-        HubDesign::SelectableModuleCard* card = modules->card(spec.id);
+    for (const Testing::OnboardingTestModule& testModule : testModules) {
+        SCOPED_TRACE(testModule.id.toStdString());
+        HubDesign::SelectableModuleCard* card = modules->card(testModule.id);
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->isSelected(), spec.enabled);
-        EXPECT_EQ(card->toolTip(), spec.name.isEmpty() ? QString() : spec.name + QStringLiteral(" does things"));
+        EXPECT_EQ(card->isSelected(), testModule.enabled);
+        EXPECT_EQ(card->toolTip(), testModule.name.isEmpty() ? QString() : testModule.name + QStringLiteral(" does things"));
     }
     const QRect first = modules->card(QStringLiteral("layouts"))->geometry();
     const QRect third = modules->card(QStringLiteral("tools"))->geometry();

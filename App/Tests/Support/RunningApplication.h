@@ -1,0 +1,114 @@
+#pragma once
+
+// Header only, shared by the application's end-to-end tests.
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// The built application on a bus of the test's own, with its settings in a folder of its own and
+// the status board's log on its standard error. With a display it runs on that X server, else
+// offscreen.
+class RunningApplication {
+public:
+    static constexpr int timeoutMilliseconds = 20'000;
+
+    static QString executable() { return QStringLiteral(BRIMVALE_BINARY_DIR "/bin/brimvale"); }
+
+    RunningApplication(const QString& busAddress, const QByteArray& defaultsJson, const QByteArray& display = {})
+    {
+        const QString config = m_home.filePath(QStringLiteral("config"));
+        QDir().mkpath(config + QStringLiteral("/brimvale"));
+        QFile defaults(config + QStringLiteral("/brimvale/defaults.json"));
+        if (defaults.open(QIODevice::WriteOnly))
+            defaults.write(defaultsJson);
+        defaults.close();
+        m_defaultsPath = defaults.fileName();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (display.isEmpty()) {
+            environment.remove(QStringLiteral("DISPLAY"));
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.tessmerrow.brimvale.statusBoard=true"));
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
+        environment.insert(QStringLiteral("BRIMVALE_LOG_PRIVATE"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(executable(), {});
+    }
+
+    ~RunningApplication()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(timeoutMilliseconds);
+    }
+
+    // Reads the log until a line equal to `line` has arrived (or the time is up).
+    bool waitForLine(const QString& line)
+    {
+        const QDeadlineTimer deadline(timeoutMilliseconds);
+        while (!lines().contains(line)) {
+            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return lines().contains(line);
+        }
+        return true;
+    }
+
+    QStringList lines()
+    {
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
+        return m_log.split(QLatin1Char('\n'));
+    }
+
+    // The log lines that begin with `prefix`.
+    QStringList linesStartingWith(const QString& prefix)
+    {
+        QStringList found;
+        for (const QString& line : lines()) {
+            if (line.startsWith(prefix))
+                found << line;
+        }
+        return found;
+    }
+
+    QJsonObject storedDefaults() const
+    {
+        QFile file(m_defaultsPath);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }
+
+    // A quit request (SIGTERM) stops the modules and ends the process cleanly.
+    int quit()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(timeoutMilliseconds) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QString m_log;
+    QString m_defaultsPath;
+};
+
+} // namespace TestSupport
