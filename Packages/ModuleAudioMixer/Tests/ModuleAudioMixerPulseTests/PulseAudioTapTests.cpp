@@ -86,8 +86,10 @@ protected:
         }
     }
 
-    // A stereo sine into sink A under `appID`; answers its sink input once listed.
-    std::optional<AudioProcess> playTone(const QString& appID, const QStringList& extra = {})
+    // A stereo sine under `appID`; answers its sink input once listed. Sink A is measured, so
+    // only one case plays there; cases run in parallel on one server.
+    std::optional<AudioProcess> playTone(const QString& appID, const QStringList& extra = {},
+                                         const QString& sink = QStringLiteral("brimvale_test_b"))
     {
         const QString file = m_dir.filePath(QStringLiteral("tone.raw"));
         if (!QFile::exists(file)) {
@@ -102,7 +104,7 @@ protected:
         auto* tone = new QProcess;
         m_tones.push_back(tone);
         tone->start(QStringLiteral("pacat"),
-                    QStringList{QStringLiteral("--server=") + server(), QStringLiteral("--device=brimvale_test_a"),
+                    QStringList{QStringLiteral("--server=") + server(), QStringLiteral("--device=") + sink,
                                 QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
                                 QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
                                 QStringLiteral("--property=application.id=") + appID}
@@ -156,7 +158,7 @@ private:
 
 TEST_F(PulseFixture, activeGainScalesTheAppAndInvalidateGivesItsVolumeBack)
 {
-    const auto tone = playTone(QStringLiteral("org.example.Tone"));
+    const auto tone = playTone(QStringLiteral("org.example.Tone"), {}, QStringLiteral("brimvale_test_a"));
     ASSERT_TRUE(tone);
     pactl({QStringLiteral("set-sink-input-volume"), QString::number(tone->objectID), QStringLiteral("60001")});
     ASSERT_TRUE(waitUntil([&] { return volumeOf(tone->objectID) == QStringLiteral("60001 60001"); }));
