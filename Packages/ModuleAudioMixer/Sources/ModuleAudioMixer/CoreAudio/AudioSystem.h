@@ -1,0 +1,49 @@
+#pragma once
+
+#include <ModuleAudioMixer/CoreAudio/AudioTap.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ModuleAudioMixer {
+
+// One stream of sound of a process.
+struct AudioProcess {
+    std::uint32_t objectID = 0;
+    // Always 1 or more.
+    std::int32_t pid = 0;
+    // Never empty when present.
+    std::optional<QString> bundleID;
+    bool isRunningOutput = false;
+
+    friend bool operator==(const AudioProcess&, const AudioProcess&) = default;
+};
+
+enum class AudioSystemChange { processes, outputDevice };
+
+// The mixer's boundary to the sound server. Main thread only; the handler runs there too.
+class AudioSystem {
+public:
+    using ChangeHandler = std::function<void(AudioSystemChange)>;
+
+    virtual ~AudioSystem() = default;
+    virtual std::vector<AudioProcess> processes() = 0;
+    virtual std::optional<QString> defaultOutputDeviceUID() = 0;
+    virtual std::expected<std::unique_ptr<AudioTap>, AudioTapError>
+    makeTap(const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID, TapMode mode,
+            float gain)
+        = 0;
+    // Undoes what an earlier run left behind; how many it undid.
+    virtual int removeStaleDevices() = 0;
+    // Replaces any earlier handler.
+    virtual void startObserving(ChangeHandler handler) = 0;
+    virtual void stopObserving() = 0;
+};
+
+} // namespace ModuleAudioMixer

@@ -1,0 +1,93 @@
+#include <ModuleAudioMixer/CoreAudio/PulseAudioSystem.h>
+
+#include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
+#include <ModuleAudioMixer/CoreAudio/PulseConnection.h>
+#include <ModuleAudioMixer/CoreAudio/TapRecords.h>
+
+#include <HubCore/Logging/HubLog.h>
+
+#include <pulse/error.h>
+
+#include <unistd.h>
+
+namespace ModuleAudioMixer {
+
+PulseAudioSystem::PulseAudioSystem() : PulseAudioSystem(Options()) {}
+
+PulseAudioSystem::PulseAudioSystem(Options options) : m_options(std::move(options))
+{
+    if (m_options.recordsPath.isEmpty())
+        m_options.recordsPath = TapRecords::defaultPath();
+    m_connection = std::make_shared<PulseConnection>(m_options.server, [this](AudioSystemChange change) {
+        // The handler may stop observing.
+        if (const ChangeHandler handler = m_handler)
+            handler(change);
+    });
+}
+
+PulseAudioSystem::~PulseAudioSystem() = default;
+
+bool PulseAudioSystem::waitUntilReady() { return m_connection->waitUntilReady(); }
+
+std::vector<AudioProcess> PulseAudioSystem::processes()
+{
+    std::vector<AudioProcess> list;
+    for (const auto& [index, input] : m_connection->sinkInputs()) {
+        if (input.pid < 1)
+            continue;
+        list.push_back(AudioProcess{index, input.pid, input.bundleID, !input.corked});
+    }
+    return list;
+}
+
+std::optional<QString> PulseAudioSystem::defaultOutputDeviceUID() { return m_connection->defaultSinkName(); }
+
+std::expected<std::unique_ptr<AudioTap>, AudioTapError>
+PulseAudioSystem::makeTap(const std::vector<std::uint32_t>& processObjectIDs, const QString&, TapMode mode, float gain)
+{
+    auto tap = PulseAudioTap::make(m_connection, processObjectIDs, mode, gain, m_options.recordsPath);
+    if (!tap)
+        return std::unexpected(tap.error());
+    return std::unique_ptr<AudioTap>(std::move(*tap));
+}
+
+int PulseAudioSystem::removeStaleDevices()
+{
+    std::vector<TapRecord> records = TapRecords::load(m_options.recordsPath);
+    if (records.empty())
+        return 0;
+    const std::int32_t ownPid = static_cast<std::int32_t>(::getpid());
+    const QString boot = TapRecords::currentBootID();
+    std::vector<TapRecord> kept;
+    int restored = 0;
+    for (const TapRecord& record : records) {
+        // Our own records of this boot belong to taps alive now.
+        const bool ours = record.ownerPid == ownPid && record.bootID == boot;
+        if (ours || TapRecords::ownerIsAlive(record)) {
+            kept.push_back(record);
+            continue;
+        }
+        PulseConnection::SinkInput now;
+        if (m_connection->readSinkInput(record.sinkInput, now) != 0 || now.pid != record.appPid
+            || now.volume.channels != record.volume.channels)
+            continue;
+        if (m_connection->setSinkInputVolume(record.sinkInput, record.volume) == 0)
+            ++restored;
+    }
+    if (kept.size() != records.size())
+        TapRecords::save(m_options.recordsPath, kept);
+    if (restored > 0)
+        qCInfo(HubCore::HubLog::logger(QStringLiteral("audioMixer")))
+            << "Gave" << restored << "apps back the volume an earlier run had changed";
+    return restored;
+}
+
+void PulseAudioSystem::startObserving(ChangeHandler handler)
+{
+    stopObserving();
+    m_handler = std::move(handler);
+}
+
+void PulseAudioSystem::stopObserving() { m_handler = nullptr; }
+
+} // namespace ModuleAudioMixer

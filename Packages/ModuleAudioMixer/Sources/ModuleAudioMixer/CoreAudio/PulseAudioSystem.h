@@ -1,0 +1,51 @@
+#pragma once
+
+#include <ModuleAudioMixer/CoreAudio/AudioSystem.h>
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace ModuleAudioMixer {
+
+class PulseConnection;
+
+// The audio system of PulseAudio (or PipeWire serving its protocol). An audio process is a
+// sink input: its index is the object id, its `application.process.id` the pid (inputs without
+// one are left out), `application.id` or the portal's app id the bundle id; playing means not
+// corked. The default output's uid is the default sink's name. Reads come from a cache that the
+// server's events keep; a reconnect reports both changes. Main thread only.
+class PulseAudioSystem final : public AudioSystem {
+public:
+    struct Options {
+        // Empty: the server libpulse finds by itself.
+        QByteArray server;
+        // Empty: TapRecords::defaultPath().
+        QString recordsPath;
+    };
+
+    PulseAudioSystem();
+    explicit PulseAudioSystem(Options options);
+    ~PulseAudioSystem() override;
+
+    std::vector<AudioProcess> processes() override;
+    std::optional<QString> defaultOutputDeviceUID() override;
+    std::expected<std::unique_ptr<AudioTap>, AudioTapError>
+    makeTap(const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID, TapMode mode,
+            float gain) override;
+    // Gives back the volumes that a copy no longer running (or running before this boot) left
+    // changed, for the streams that still exist; a live copy's records are left alone.
+    int removeStaleDevices() override;
+    void startObserving(ChangeHandler handler) override;
+    void stopObserving() override;
+
+    // Waits (bounded) until the server's state is read; false when it cannot be reached.
+    bool waitUntilReady();
+
+private:
+    Options m_options;
+    ChangeHandler m_handler;
+    std::shared_ptr<PulseConnection> m_connection;
+};
+
+} // namespace ModuleAudioMixer
