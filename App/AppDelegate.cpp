@@ -9,6 +9,7 @@
 #include <App/MenuBar/MenuBarContent.h>
 #include <App/MenuBar/MenuBarExtra.h>
 #include <App/ModuleList.h>
+#include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
 #include <App/Onboarding/OnboardingWindowController.h>
 #include <App/Settings/SettingsRouter.h>
 #include <App/Settings/SettingsWindow.h>
@@ -206,6 +207,8 @@ void AppDelegate::finishTermination()
 
 void AppDelegate::exitWith(int code)
 {
+    // Apps whose level a tap changed get their own volume back, or the sound server would keep ours.
+    ModuleAudioMixer::PulseAudioTap::invalidateAll();
     if (m_environment.exit)
         m_environment.exit(code);
     else
