@@ -59,7 +59,7 @@ function(brimvale_package_tests)
     brimvale_discover_tests(${target} ${x11} LABELS ${ARG_LABELS} ${ARG_NAME})
 endfunction()
 
-# One CTest entry per test case, so a failure names its case.
+# One CTest entry per test case, so a failure names its case and its executable.
 #
 #   brimvale_discover_tests(<target> [X11] [LABELS <labels>...])
 #
@@ -72,7 +72,9 @@ function(brimvale_discover_tests target)
         list(APPEND labels x11)
         set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-xvfb)
     endif()
+    # Named after their executable too, so `ctest -R <Package>` picks a package's cases.
     gtest_discover_tests(${target}
+        TEST_PREFIX "${target}."
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120)
