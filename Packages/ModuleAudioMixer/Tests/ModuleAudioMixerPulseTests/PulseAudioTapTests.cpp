@@ -28,13 +28,17 @@ constexpr float toneAmplitude = 0.5f;
 
 QString server() { return qEnvironmentVariable("BRIMVALE_TEST_PULSE_SERVER"); }
 
-// Runs the event loop until `done` or the bounded wait ends.
+// Runs the event loop until `done` or the bounded wait ends. `done` is asked once per round and
+// its last answer returned, so it may take what it reads (a peak).
 template <typename Done> bool waitUntil(Done done, int milliseconds = 5000)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
+    bool met = done();
+    while (!met && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+        met = done();
+    }
+    return met;
 }
 
 QString pactl(const QStringList& arguments)
@@ -196,15 +200,31 @@ TEST_F(PulseFixture, listenOnlyMeasuresAndNeverChangesTheVolume)
     EXPECT_FALSE(QFile::exists(recordsPath));
 }
 
-// Not passing yet: the record stream on the app's monitor delivers one fragment and then stalls.
-TEST_F(PulseFixture, DISABLED_measuresThePeakOfTheAppThroughItsMonitor)
+// The level keeps flowing from the app's own monitor, and it is the sound after the app's volume:
+// an active tap reads its gain back.
+TEST_F(PulseFixture, measuresThePeakOfTheAppThroughItsMonitor)
 {
     const auto tone = playTone(QStringLiteral("org.example.Peak"));
     ASSERT_TRUE(tone);
-    auto tap = system->makeTap({tone->objectID}, {}, TapMode::listen, 1);
-    ASSERT_TRUE(tap);
-    EXPECT_TRUE(waitUntil([&] { return (*tap)->takePeak() > 0.4f; }))
-        << dynamic_cast<PulseAudioTap&>(**tap).frames() << " frames";
+    struct Case {
+        TapMode mode;
+        float gain;
+        float peak;
+    };
+    for (const Case& c : {Case{TapMode::listen, 0.2f, toneAmplitude}, Case{TapMode::active, 0.5f, toneAmplitude * 0.5f}}) {
+        SCOPED_TRACE(c.mode == TapMode::listen ? "listen" : "active");
+        auto made = system->makeTap({tone->objectID}, {}, c.mode, c.gain);
+        ASSERT_TRUE(made);
+        auto& tap = dynamic_cast<PulseAudioTap&>(**made);
+        // A null sink first plays out what the tone client queued (up to 2 s) before it feeds a
+        // new monitor stream.
+        ASSERT_TRUE(waitUntil([&] { return tap.frames() > 0; }, 8000));
+        tap.takePeak();
+        const std::uint64_t first = tap.frames();
+        ASSERT_TRUE(waitUntil([&] { return tap.frames() >= first + rate / 2; }, 3000))
+            << "stalled after " << tap.frames() << " frames";
+        EXPECT_NEAR(tap.takePeak(), c.peak, c.peak * 0.1f);
+    }
 }
 
 TEST_F(PulseFixture, droppedAndQuittingTapsGiveVolumesBack)
