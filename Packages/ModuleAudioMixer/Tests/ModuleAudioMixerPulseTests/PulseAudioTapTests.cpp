@@ -2,6 +2,8 @@
 #include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
 #include <ModuleAudioMixer/CoreAudio/TapRecords.h>
 
+#include "PulseTestSupport.h"
+
 #include <TestSupport/ExpectedMessages.h>
 
 #include <QCoreApplication>
@@ -23,48 +25,11 @@ using namespace ModuleAudioMixer;
 
 namespace {
 
-constexpr int rate = 48000;
-constexpr float toneAmplitude = 0.5f;
+using namespace PulseTestSupport;
 
 QString server() { return qEnvironmentVariable("BRIMVALE_TEST_PULSE_SERVER"); }
-
-// Runs the event loop until `done` or the bounded wait ends. `done` is asked once per round and
-// its last answer returned, so it may take what it reads (a peak).
-template <typename Done> bool waitUntil(Done done, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    bool met = done();
-    while (!met && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        met = done();
-    }
-    return met;
-}
-
-QString pactl(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=") + server()} + arguments);
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The raw channel values of one sink input, as the server lists them.
-QString volumeOf(std::uint32_t index)
-{
-    const QString list = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    const qsizetype start = list.indexOf(QStringLiteral("Sink Input #%1\n").arg(index));
-    if (start < 0)
-        return {};
-    const QRegularExpression volume(QStringLiteral("\\n\\s*Volume: ([^\\n]*)"));
-    const auto match = volume.match(list, start);
-    if (!match.hasMatch())
-        return {};
-    QStringList values;
-    for (const auto& raw : QRegularExpression(QStringLiteral(":\\s*(\\d+) /")).globalMatch(match.captured(1)))
-        values << raw.captured(1);
-    return values.join(QLatin1Char(' '));
-}
+QString pactl(const QStringList& arguments) { return PulseTestSupport::pactl(server(), arguments); }
+QString volumeOf(std::uint32_t index) { return PulseTestSupport::volumeOf(server(), index); }
 
 class PulseFixture : public ::testing::Test {
 protected:
@@ -96,23 +61,10 @@ protected:
                                          const QString& sink = QStringLiteral("brimvale_test_b"))
     {
         const QString file = m_dir.filePath(QStringLiteral("tone.raw"));
-        if (!QFile::exists(file)) {
-            QFile out(file);
-            out.open(QIODevice::WriteOnly);
-            std::vector<float> samples(static_cast<std::size_t>(rate) * 2 * 60);
-            for (std::size_t k = 0; k < samples.size() / 2; ++k)
-                samples[2 * k] = samples[2 * k + 1]
-                    = toneAmplitude * std::sin(2 * M_PI * 441.0 * static_cast<double>(k) / rate);
-            out.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(float)));
-        }
+        writeTone(file);
         auto* tone = new QProcess;
         m_tones.push_back(tone);
-        tone->start(QStringLiteral("pacat"),
-                    QStringList{QStringLiteral("--server=") + server(), QStringLiteral("--device=") + sink,
-                                QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
-                                QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
-                                QStringLiteral("--property=application.id=") + appID}
-                        + extra + QStringList{file});
+        tone->start(QStringLiteral("pacat"), toneArguments(server(), sink, appID) + extra + QStringList{file});
         if (!tone->waitForStarted(3000))
             return std::nullopt;
         std::optional<AudioProcess> found;
