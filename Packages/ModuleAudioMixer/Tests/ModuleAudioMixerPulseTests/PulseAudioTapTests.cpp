@@ -2,6 +2,8 @@
 #include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
 #include <ModuleAudioMixer/CoreAudio/TapRecords.h>
 
+#include "PulseTestSupport.h"
+
 #include <TestSupport/ExpectedMessages.h>
 
 #include <QCoreApplication>
@@ -23,44 +25,11 @@ using namespace ModuleAudioMixer;
 
 namespace {
 
-constexpr int rate = 48000;
-constexpr float toneAmplitude = 0.5f;
+using namespace PulseTestSupport;
 
 QString server() { return qEnvironmentVariable("BRIMVALE_TEST_PULSE_SERVER"); }
-
-// Runs the event loop until `done` or the bounded wait ends.
-template <typename Done> bool waitUntil(Done done, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-QString pactl(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=") + server()} + arguments);
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The raw channel values of one sink input, as the server lists them.
-QString volumeOf(std::uint32_t index)
-{
-    const QString list = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    const qsizetype start = list.indexOf(QStringLiteral("Sink Input #%1\n").arg(index));
-    if (start < 0)
-        return {};
-    const QRegularExpression volume(QStringLiteral("\\n\\s*Volume: ([^\\n]*)"));
-    const auto match = volume.match(list, start);
-    if (!match.hasMatch())
-        return {};
-    QStringList values;
-    for (const auto& raw : QRegularExpression(QStringLiteral(":\\s*(\\d+) /")).globalMatch(match.captured(1)))
-        values << raw.captured(1);
-    return values.join(QLatin1Char(' '));
-}
+QString pactl(const QStringList& arguments) { return PulseTestSupport::pactl(server(), arguments); }
+QString volumeOf(std::uint32_t index) { return PulseTestSupport::volumeOf(server(), index); }
 
 class PulseFixture : public ::testing::Test {
 protected:
@@ -92,23 +61,10 @@ protected:
                                          const QString& sink = QStringLiteral("brimvale_test_b"))
     {
         const QString file = m_dir.filePath(QStringLiteral("tone.raw"));
-        if (!QFile::exists(file)) {
-            QFile out(file);
-            out.open(QIODevice::WriteOnly);
-            std::vector<float> samples(static_cast<std::size_t>(rate) * 2 * 60);
-            for (std::size_t k = 0; k < samples.size() / 2; ++k)
-                samples[2 * k] = samples[2 * k + 1]
-                    = toneAmplitude * std::sin(2 * M_PI * 441.0 * static_cast<double>(k) / rate);
-            out.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(float)));
-        }
+        writeTone(file);
         auto* tone = new QProcess;
         m_tones.push_back(tone);
-        tone->start(QStringLiteral("pacat"),
-                    QStringList{QStringLiteral("--server=") + server(), QStringLiteral("--device=") + sink,
-                                QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
-                                QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
-                                QStringLiteral("--property=application.id=") + appID}
-                        + extra + QStringList{file});
+        tone->start(QStringLiteral("pacat"), toneArguments(server(), sink, appID) + extra + QStringList{file});
         if (!tone->waitForStarted(3000))
             return std::nullopt;
         std::optional<AudioProcess> found;
@@ -196,15 +152,31 @@ TEST_F(PulseFixture, listenOnlyMeasuresAndNeverChangesTheVolume)
     EXPECT_FALSE(QFile::exists(recordsPath));
 }
 
-// Not passing yet: the record stream on the app's monitor delivers one fragment and then stalls.
-TEST_F(PulseFixture, DISABLED_measuresThePeakOfTheAppThroughItsMonitor)
+// The level keeps flowing from the app's own monitor, and it is the sound after the app's volume:
+// an active tap reads its gain back.
+TEST_F(PulseFixture, measuresThePeakOfTheAppThroughItsMonitor)
 {
     const auto tone = playTone(QStringLiteral("org.example.Peak"));
     ASSERT_TRUE(tone);
-    auto tap = system->makeTap({tone->objectID}, {}, TapMode::listen, 1);
-    ASSERT_TRUE(tap);
-    EXPECT_TRUE(waitUntil([&] { return (*tap)->takePeak() > 0.4f; }))
-        << dynamic_cast<PulseAudioTap&>(**tap).frames() << " frames";
+    struct Case {
+        TapMode mode;
+        float gain;
+        float peak;
+    };
+    for (const Case& c : {Case{TapMode::listen, 0.2f, toneAmplitude}, Case{TapMode::active, 0.5f, toneAmplitude * 0.5f}}) {
+        SCOPED_TRACE(c.mode == TapMode::listen ? "listen" : "active");
+        auto made = system->makeTap({tone->objectID}, {}, c.mode, c.gain);
+        ASSERT_TRUE(made);
+        auto& tap = dynamic_cast<PulseAudioTap&>(**made);
+        // A null sink first plays out what the tone client queued (up to 2 s) before it feeds a
+        // new monitor stream.
+        ASSERT_TRUE(waitUntil([&] { return tap.frames() > 0; }, 8000));
+        tap.takePeak();
+        const std::uint64_t first = tap.frames();
+        ASSERT_TRUE(waitUntil([&] { return tap.frames() >= first + rate / 2; }, 3000))
+            << "stalled after " << tap.frames() << " frames";
+        EXPECT_NEAR(tap.takePeak(), c.peak, c.peak * 0.1f);
+    }
 }
 
 TEST_F(PulseFixture, droppedAndQuittingTapsGiveVolumesBack)

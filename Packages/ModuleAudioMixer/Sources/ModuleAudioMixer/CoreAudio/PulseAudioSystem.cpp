@@ -6,6 +6,8 @@
 
 #include <HubCore/Logging/HubLog.h>
 
+#include <QFile>
+
 #include <pulse/error.h>
 
 #include <unistd.h>
@@ -53,29 +55,33 @@ PulseAudioSystem::makeTap(const std::vector<std::uint32_t>& processObjectIDs, co
 
 int PulseAudioSystem::removeStaleDevices()
 {
-    std::vector<TapRecord> records = TapRecords::load(m_options.recordsPath);
-    if (records.empty())
+    // Nothing was recorded, so nothing is stale; a record written after this look is a live copy's.
+    if (!QFile::exists(m_options.recordsPath))
         return 0;
     const std::int32_t ownPid = static_cast<std::int32_t>(::getpid());
     const QString boot = TapRecords::currentBootID();
-    std::vector<TapRecord> kept;
     int restored = 0;
-    for (const TapRecord& record : records) {
-        // Our own records of this boot belong to taps alive now.
-        const bool ours = record.ownerPid == ownPid && record.bootID == boot;
-        if (ours || TapRecords::ownerIsAlive(record)) {
-            kept.push_back(record);
-            continue;
+    // Under the lock throughout, so two copies starting at once give each volume back once.
+    TapRecords::update(m_options.recordsPath, [&](std::vector<TapRecord>& records) {
+        std::vector<TapRecord> kept;
+        for (const TapRecord& record : records) {
+            // Our own records of this boot belong to taps alive now.
+            const bool ours = record.ownerPid == ownPid && record.bootID == boot;
+            if (ours || TapRecords::ownerIsAlive(record)) {
+                kept.push_back(record);
+                continue;
+            }
+            PulseConnection::SinkInput now;
+            if (m_connection->readSinkInput(record.sinkInput, now) != 0 || now.pid != record.appPid
+                || now.volume.channels != record.volume.channels)
+                continue;
+            if (m_connection->setSinkInputVolume(record.sinkInput, record.volume) == 0)
+                ++restored;
         }
-        PulseConnection::SinkInput now;
-        if (m_connection->readSinkInput(record.sinkInput, now) != 0 || now.pid != record.appPid
-            || now.volume.channels != record.volume.channels)
-            continue;
-        if (m_connection->setSinkInputVolume(record.sinkInput, record.volume) == 0)
-            ++restored;
-    }
-    if (kept.size() != records.size())
-        TapRecords::save(m_options.recordsPath, kept);
+        const bool changed = kept.size() != records.size();
+        records = std::move(kept);
+        return changed;
+    });
     if (restored > 0)
         qCInfo(HubCore::HubLog::logger(QStringLiteral("audioMixer")))
             << "Gave" << restored << "apps back the volume an earlier run had changed";

@@ -205,9 +205,10 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
 
     if (m_mode == TapMode::active) {
         // Recorded before anything changes, so a crash from here on is undone at the next start.
-        std::vector<TapRecord> records = TapRecords::load(m_recordsPath);
-        records.insert(records.end(), m_saved.begin(), m_saved.end());
-        TapRecords::save(m_recordsPath, records);
+        TapRecords::update(m_recordsPath, [this](std::vector<TapRecord>& records) {
+            records.insert(records.end(), m_saved.begin(), m_saved.end());
+            return true;
+        });
         m_changedVolumes = true;
         for (const TapRecord& saved : m_saved) {
             pa_cvolume volume{};
@@ -283,14 +284,15 @@ void PulseAudioTap::invalidate()
 
 void PulseAudioTap::forgetRecords()
 {
-    std::vector<TapRecord> records = TapRecords::load(m_recordsPath);
     const std::int32_t ownPid = static_cast<std::int32_t>(::getpid());
-    std::erase_if(records, [&](const TapRecord& record) {
-        return record.ownerPid == ownPid && std::any_of(m_saved.begin(), m_saved.end(), [&](const TapRecord& mine) {
-                   return mine.sinkInput == record.sinkInput;
-               });
+    TapRecords::update(m_recordsPath, [&](std::vector<TapRecord>& records) {
+        return std::erase_if(records, [&](const TapRecord& record) {
+                   return record.ownerPid == ownPid
+                       && std::any_of(m_saved.begin(), m_saved.end(),
+                                      [&](const TapRecord& mine) { return mine.sinkInput == record.sinkInput; });
+               })
+            > 0;
     });
-    TapRecords::save(m_recordsPath, records);
 }
 
 int PulseAudioTap::invalidateAll()

@@ -2,6 +2,7 @@
 
 #include <HubCore/Logging/HubLog.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +11,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cmath>
+#include <thread>
 
 namespace ModuleAudioMixer::TapRecords {
 
@@ -57,6 +63,40 @@ std::optional<TapRecord> recordFrom(const QJsonValue& value)
     }
     return record;
 }
+
+// The lock file is never replaced, unlike the records file that each save renames over, so
+// every copy locks the same file. The kernel lets go of it when its holder dies.
+class FileLock {
+public:
+    FileLock(const QString& path, std::chrono::milliseconds timeout)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return;
+        QDeadlineTimer deadline(timeout);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // also lets go of the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 void keepUnreadable(const QString& path)
 {
@@ -139,6 +179,20 @@ bool save(const QString& path, const std::vector<TapRecord>& records)
         return false;
     }
     return true;
+}
+
+bool update(const QString& path, const std::function<bool(std::vector<TapRecord>&)>& change,
+            std::chrono::milliseconds timeout)
+{
+    FileLock lock(path + QStringLiteral(".lock"), timeout);
+    if (!lock.held()) {
+        qCWarning(log) << "Cannot lock the saved app volumes:" << HubCore::HubLog::privateValue(path);
+        return false;
+    }
+    std::vector<TapRecord> records = load(path);
+    if (!change(records))
+        return true;
+    return save(path, records);
 }
 
 } // namespace ModuleAudioMixer::TapRecords

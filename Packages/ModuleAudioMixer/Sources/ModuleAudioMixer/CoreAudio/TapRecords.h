@@ -5,7 +5,9 @@
 
 #include <pulse/volume.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ModuleAudioMixer {
@@ -34,6 +36,15 @@ bool ownerIsAlive(const TapRecord& record);
 std::vector<TapRecord> load(const QString& path);
 // Atomically; false (logged) when the file cannot be written.
 bool save(const QString& path, const std::vector<TapRecord>& records);
+
+// How long `update` waits for another copy of the application to finish with the file.
+inline constexpr std::chrono::milliseconds lockTimeout{2000};
+// Loads, changes and (when `change` answers true) saves the records while holding an advisory
+// lock on "taps.json.lock" beside the file, so two copies of the application writing at once
+// never lose each other's records. False (logged) when the lock is not had within `timeout`
+// (then `change` does not run) or the file cannot be written.
+bool update(const QString& path, const std::function<bool(std::vector<TapRecord>&)>& change,
+            std::chrono::milliseconds timeout = lockTimeout);
 
 } // namespace TapRecords
 

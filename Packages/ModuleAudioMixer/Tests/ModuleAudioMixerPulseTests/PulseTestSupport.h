@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace PulseTestSupport {
+
+constexpr int rate = 48000;
+constexpr float toneAmplitude = 0.5f;
+
+// Runs the event loop until `done` or the bounded wait ends. `done` is asked once per round and
+// its last answer returned, so it may take what it reads (a peak).
+template <typename Done> bool waitUntil(Done done, int milliseconds = 5000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    bool met = done();
+    while (!met && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        met = done();
+    }
+    return met;
+}
+
+inline QString pactl(const QString& server, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=") + server} + arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The raw channel values of one sink input, as the server lists them.
+inline QString volumeOf(const QString& server, std::uint32_t index)
+{
+    const QString list = pactl(server, {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    const qsizetype start = list.indexOf(QStringLiteral("Sink Input #%1\n").arg(index));
+    if (start < 0)
+        return {};
+    const QRegularExpression volume(QStringLiteral("\\n\\s*Volume: ([^\\n]*)"));
+    const auto match = volume.match(list, start);
+    if (!match.hasMatch())
+        return {};
+    QStringList values;
+    for (const auto& raw : QRegularExpression(QStringLiteral(":\\s*(\\d+) /")).globalMatch(match.captured(1)))
+        values << raw.captured(1);
+    return values.join(QLatin1Char(' '));
+}
+
+// A minute of a stereo float sine for the tone client, written once.
+inline void writeTone(const QString& file)
+{
+    if (QFile::exists(file))
+        return;
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    std::vector<float> samples(static_cast<std::size_t>(rate) * 2 * 60);
+    for (std::size_t k = 0; k < samples.size() / 2; ++k)
+        samples[2 * k] = samples[2 * k + 1] = toneAmplitude * std::sin(2 * M_PI * 441.0 * static_cast<double>(k) / rate);
+    out.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(float)));
+}
+
+inline QStringList toneArguments(const QString& server, const QString& sink, const QString& appID)
+{
+    return {QStringLiteral("--server=") + server, QStringLiteral("--device=") + sink,
+            QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
+            QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
+            QStringLiteral("--property=application.id=") + appID};
+}
+
+} // namespace PulseTestSupport
