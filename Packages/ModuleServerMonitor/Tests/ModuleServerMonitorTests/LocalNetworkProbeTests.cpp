@@ -29,9 +29,9 @@ TEST(LocalNetworkProbe, suspectsARefusalOnlyWhenSSHNamesAMissingRoute)
 
 TEST(LocalNetworkProbe, linuxNeverDeniesWhateverTheEndpoint)
 {
-    // The documentation range, so nothing would leave the machine even if it tried.
+    // Loopback, so nothing would leave the machine even if it tried to connect.
     LinuxLocalNetworkProbe probe;
     for (const std::int64_t port : {std::int64_t(0), std::int64_t(-1), std::int64_t(22), std::int64_t(65536),
                                     std::numeric_limits<std::int64_t>::max()})
-        EXPECT_FALSE(probe.isDenied(QStringLiteral("192.0.2.1"), port));
+        EXPECT_FALSE(probe.isDenied(QStringLiteral("127.0.0.1"), port));
 }
