@@ -12,8 +12,8 @@ namespace TestSupport {
 // by its pid. `sshPath()` is a wrapper that runs ssh with a config of the folder (the client
 // key, a known-hosts file there), since ssh reads ~/.ssh from the password database, not $HOME.
 //
-//     TestSupport::LocalSshServer server;
-//     if (!server.isRunning()) { if (ciRequiresIt) FAIL() << server.problem(); GTEST_SKIP() << server.problem(); }
+// A test skips when `isInstalled()` is false (and fails instead when CI=true); any other
+// `problem()` is a failure.
 class LocalSshServer {
 public:
     struct Options {

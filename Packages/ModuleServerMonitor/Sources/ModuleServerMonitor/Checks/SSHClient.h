@@ -52,9 +52,13 @@ public:
     SSHClient(const SSHClient&) = delete;
     SSHClient& operator=(const SSHClient&) = delete;
 
-    // Answers `done` once, on a later turn of this client's thread. An invalid address is
-    // answered with `invalidAddress` without starting ssh (the handle is then empty). Cancelling
-    // the handle, or destroying the client, ends ssh and `done` never runs.
+    // Runs ssh within the time limit and answers `done` once, on a later turn of this client's
+    // thread: ssh's own failure (status 255) as the class of its errors, with the probe asked
+    // when they name a missing route; any other status as what the parser makes of the output;
+    // a time-out as `unreachable`; a launch failure or output cut at the runner's bound as
+    // `other`. Cancelling the handle, or destroying the client, ends ssh and `done` never runs.
+    // An invalid address is answered with `invalidAddress` without starting ssh; its handle is
+    // empty, so only destroying the client holds that answer back.
     [[nodiscard]] HubCore::ProcessRun fetchMetrics(const Server& server, MetricsDone done) const;
 
     // The argument list after the program name: fixed options, "-p" unless the port is 22,
