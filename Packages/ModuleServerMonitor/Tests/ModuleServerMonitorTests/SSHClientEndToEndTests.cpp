@@ -1,0 +1,186 @@
+#include <ModuleServerMonitor/Checks/SSHClient.h>
+
+#include <HubCore/Process/ProcessRunner.h>
+#include <TestSupport/FakeLocalNetworkProbe.h>
+#include <TestSupport/LocalSshServer.h>
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QProcess>
+#include <QSet>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace ModuleServerMonitor;
+using namespace std::chrono_literals;
+using Kind = ServerFailure::Kind;
+using TestSupport::LocalSshServer;
+
+// Real ssh against an sshd this test starts on 127.0.0.1. Skipped where sshd is not installed,
+// except on CI, which must run it.
+#define REQUIRE_RUNNING(server)                                                                                     \
+    do {                                                                                                            \
+        if (!(server).isRunning()) {                                                                                \
+            if ((server).isInstalled() || qEnvironmentVariable("CI") == QLatin1String("true"))                      \
+                FAIL() << (server).problem().toStdString();                                                         \
+            GTEST_SKIP() << (server).problem().toStdString();                                                       \
+        }                                                                                                           \
+    } while (false)
+
+namespace {
+
+// Waiting here is on real ssh; the timer only keeps a broken run from hanging the suite.
+std::optional<SSHClient::MetricsResult> fetch(const LocalSshServer& sshd, std::optional<std::int64_t> port = {})
+{
+    HubCore::ProcessRunner runner(300ms);
+    TestSupport::FakeLocalNetworkProbe probe;
+    SSHClient client(runner, probe, {sshd.sshPath(), SSHClient::runLimit});
+    Server server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = port.value_or(sshd.port());
+    server.user = sshd.user();
+    std::optional<SSHClient::MetricsResult> answer;
+    QEventLoop loop;
+    HubCore::ProcessRun run = client.fetchMetrics(server, [&](SSHClient::MetricsResult result) {
+        answer = std::move(result);
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (!answer)
+        loop.exec();
+    return answer;
+}
+
+QString runHere(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+const char* kindName(const SSHClient::MetricsResult& result)
+{
+    return result ? "metrics" : result.error().message().isEmpty() ? "failure" : "other";
+}
+
+} // namespace
+
+TEST(SSHClientEndToEnd, readsThisMachinesMetricsFromATrustedHost)
+{
+    LocalSshServer sshd;
+    REQUIRE_RUNNING(sshd);
+    const auto answer = fetch(sshd);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value()) << int(answer->error().kind()) << ' ' << answer->error().message().toStdString();
+
+    const ServerMetrics& metrics = **answer;
+    EXPECT_EQ(metrics.cpuCount, runHere("nproc", {}).trimmed().toLongLong());
+    EXPECT_GT(metrics.memoryTotal, 0u);
+    EXPECT_LE(metrics.memoryAvailable, metrics.memoryTotal);
+    EXPECT_GT(metrics.uptime, 0);
+    // The same file systems as the same df run here; "/" among them unless it is an overlay.
+    QSet<QString> expected;
+    const QStringList lines = runHere("df", {"-B1", "-P", "-x", "tmpfs", "-x", "devtmpfs", "-x", "squashfs", "-x", "overlay"})
+                                  .split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        if (fields.size() > 5 && fields[2] + fields[3] != "00")
+            expected.insert(fields.mid(5).join(' '));
+    }
+    QSet<QString> mounted;
+    for (const DiskUsage& disk : metrics.disks)
+        mounted.insert(disk.mountPoint);
+    EXPECT_EQ(mounted, expected);
+    if (runHere("findmnt", {"-n", "-o", "FSTYPE", "/"}).trimmed() != "overlay") {
+        EXPECT_TRUE(mounted.contains("/"));
+    }
+}
+
+TEST(SSHClientEndToEnd, namesEachWayALoginFails)
+{
+    const struct {
+        const char* name;
+        bool trusted;
+        bool authorized;
+        bool closedPort;
+        Kind expected;
+    } rows[] = {
+        {"host key not known", false, true, false, Kind::hostKeyNotTrusted},
+        {"key not authorised", true, false, false, Kind::authenticationFailed},
+        {"nobody listening", true, true, true, Kind::unreachable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSshServer sshd;
+        REQUIRE_RUNNING(sshd);
+        sshd.setHostKeyTrusted(row.trusted);
+        sshd.setClientKeyAuthorized(row.authorized);
+        std::optional<std::int64_t> port;
+        if (row.closedPort) {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        const auto answer = fetch(sshd, port);
+        ASSERT_TRUE(answer.has_value());
+        ASSERT_FALSE(answer->has_value());
+        EXPECT_EQ(answer->error(), ServerFailure(row.expected)) << kindName(*answer) << ' '
+                                                                << answer->error().message().toStdString();
+    }
+}
+
+TEST(SSHClientEndToEnd, showsHostileServerTextOnlyCleanedAndCut)
+{
+    const QString cleaned = QStringLiteral("[2Jtxt.exe ok");
+    const struct {
+        const char* name;
+        LocalSshServer::Options options;
+        // The whole message; or, when `exact` is false, a part of it (ssh escapes a banner itself).
+        QString expected;
+        bool exact;
+    } rows[] = {
+        {"banner with controls and bidi",
+         {"Authorised use only\r\n\x1b]0;pwned\x07\x1b[2J\xe2\x80\xae" "txt.exe\xe2\x81\xa6 \xc2\x9b" "ok\r\n", "exit 255"},
+         "txt.exe", false},
+        {"error line with controls and bidi",
+         {{}, "printf 'Welcome\\r\\n\\033[2J\\342\\200\\256txt.exe\\342\\201\\246 \\302\\233ok\\r\\n' >&2; exit 255"},
+         cleaned, true},
+        {"huge error line",
+         {{}, "printf '\\033[31m' >&2; head -c 1000000 /dev/zero | tr '\\0' 'A' >&2; echo >&2; exit 255"},
+         "[31m" + QString(296, QLatin1Char('A')), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSshServer sshd(row.options);
+        REQUIRE_RUNNING(sshd);
+        const auto answer = fetch(sshd);
+        ASSERT_TRUE(answer.has_value());
+        ASSERT_FALSE(answer->has_value());
+        ASSERT_EQ(answer->error().kind(), Kind::other);
+        const QString& message = answer->error().message();
+        if (row.exact) {
+            EXPECT_EQ(message, row.expected);
+        }
+        EXPECT_TRUE(message.contains(row.expected)) << message.toStdString();
+        EXPECT_LE(message.size(), SSHClient::messageLimit);
+        for (const QChar c : message) {
+            const char16_t u = c.unicode();
+            EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+                << "U+" << std::hex << int(u);
+        }
+    }
+}
+
+TEST(SSHClientEndToEnd, aHugeMetricsLineIsNoNumber)
+{
+    LocalSshServer sshd({{}, "printf '#loadavg\\n'; head -c 1000000 /dev/zero | tr '\\0' '9'; printf ' 1 1\\n'; exit 0"});
+    REQUIRE_RUNNING(sshd);
+    const auto answer = fetch(sshd);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::unexpected(ServerFailure(Kind::unsupportedSystem)));
+}
