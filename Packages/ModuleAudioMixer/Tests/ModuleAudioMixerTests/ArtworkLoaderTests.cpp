@@ -102,8 +102,9 @@ TEST(ArtworkLoader, keepsOnlyAWholeAnswerOfStatus200WithinTheLimit)
         f.server.enqueue(row.reply);
         const std::optional<QByteArray> data = f.fetch(f.cover());
         EXPECT_EQ(data.has_value(), row.kept);
-        if (data)
+        if (data) {
             EXPECT_EQ(data->size(), ArtworkLoader::bodyLimit);
+        }
     }
 }
 

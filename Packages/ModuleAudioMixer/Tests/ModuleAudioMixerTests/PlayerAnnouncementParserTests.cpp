@@ -12,6 +12,19 @@ const QDateTime received(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 const QChar unitSeparator(0x1F);
 
 struct Expected {
+    Expected() = default;
+    Expected(QString id, QString name, std::optional<QString> by = {}, std::optional<QString> on = {},
+             bool playing = true, std::optional<double> length = {}, std::optional<double> at = {})
+        : trackID(std::move(id))
+        , title(std::move(name))
+        , artist(std::move(by))
+        , album(std::move(on))
+        , isPlaying(playing)
+        , duration(length)
+        , position(at)
+    {
+    }
+
     QString trackID;
     QString title;
     std::optional<QString> artist;
@@ -139,8 +152,9 @@ TEST(NowPlaying, progressCountsElapsedTimeOnlyWhilePlaying)
         track.duration = row.duration;
         const std::optional<double> progress = track.progress(row.at);
         ASSERT_EQ(progress.has_value(), row.expected.has_value());
-        if (progress)
+        if (progress) {
             EXPECT_DOUBLE_EQ(*progress, *row.expected);
+        }
     }
 }
 
