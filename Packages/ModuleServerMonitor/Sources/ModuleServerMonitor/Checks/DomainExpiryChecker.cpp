@@ -202,7 +202,8 @@ private:
     void moveOn()
     {
         dropRequest();
-        askNext();
+        // After the abort queued above, so the candidates' requests never overlap.
+        QMetaObject::invokeMethod(this, [this] { askNext(); }, Qt::QueuedConnection);
     }
 
     void dropRequest()
