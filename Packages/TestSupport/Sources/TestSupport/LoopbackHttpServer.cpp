@@ -33,6 +33,11 @@ std::optional<HttpRequest> parseHead(const QByteArray& head)
 
 } // namespace
 
+std::optional<HttpRequest> HttpRequest::parse(const QByteArray& head)
+{
+    return parseHead(head);
+}
+
 std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {

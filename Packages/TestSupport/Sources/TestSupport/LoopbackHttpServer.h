@@ -22,6 +22,8 @@ struct HttpRequest {
 
     // The first header of that name (any letter case), or none.
     std::optional<QByteArray> header(const QByteArray& name) const;
+    // A request line and headers, without the blank line that ends them; none when malformed.
+    static std::optional<HttpRequest> parse(const QByteArray& head);
 };
 
 // The bytes one request gets back, written as they are.

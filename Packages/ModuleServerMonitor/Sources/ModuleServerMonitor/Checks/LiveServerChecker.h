@@ -1,0 +1,42 @@
+#pragma once
+
+#include <ModuleServerMonitor/Checks/DomainExpiryChecker.h>
+#include <ModuleServerMonitor/Checks/ServerChecking.h>
+
+#include <HubCore/Process/ProcessRunner.h>
+
+#include <cstdint>
+
+namespace ModuleServerMonitor {
+
+// Where the daily checks go; tests point them at loopback servers.
+struct LiveCheckEndpoints {
+    std::uint16_t certificatePort = 443;
+    QUrl rdapRedirector = DomainExpiryChecker::standardRedirector();
+};
+
+// The production checker: ssh metrics through the metrics fetcher it is given, health URLs
+// through `HTTPChecker`, certificates through `CertificateChecker` and registrations through
+// `DomainExpiryChecker`. Main thread only.
+class LiveServerChecker final : public ServerChecking {
+public:
+    // Starts one ssh metrics run and answers through the callback; the run is stopped when the
+    // returned handle is cancelled or destroyed.
+    using MetricsFetcher = std::function<HubCore::ProcessRun(const Server&, MetricsDone)>;
+
+    // `scheduler` times every check and must outlive the checker and its calls.
+    LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints = {});
+
+    CheckCall fetchMetrics(const Server& server, MetricsDone done) override;
+    CheckCall fetchHTTPStatus(const HTTPCheck& check, HTTPStatusDone done) override;
+    CheckCall fetchCertificateExpiry(const QString& host, CertificateDone done) override;
+    CheckCall fetchDomainExpiry(const QString& domain, DomainDone done) override;
+
+private:
+    HubCore::Scheduler& m_scheduler;
+    MetricsFetcher m_fetchMetrics;
+    LiveCheckEndpoints m_endpoints;
+    DomainExpiryChecker m_domains;
+};
+
+} // namespace ModuleServerMonitor
