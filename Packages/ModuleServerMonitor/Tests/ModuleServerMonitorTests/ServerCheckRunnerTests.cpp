@@ -88,8 +88,9 @@ TEST(ServerCheckRunner, dailyPartsAreAbsentUnlessAskedForAndEmptyWithoutDomains)
             EXPECT_EQ(result.certificates->size(), row.entries);
             EXPECT_EQ(result.domains->size(), row.entries);
         }
-        if (!row.daily)
+        if (!row.daily) {
             EXPECT_EQ(f.checker.calls, QStringList{QStringLiteral("metrics box.example")}) << "no daily lookup asked";
+        }
     }
 }
 

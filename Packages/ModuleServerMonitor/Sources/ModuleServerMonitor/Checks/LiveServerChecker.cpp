@@ -65,4 +65,9 @@ CheckCall LiveServerChecker::fetchDomainExpiry(const QString& domain, DomainDone
     return m_domains.expiryDate(domain, std::move(done));
 }
 
+LiveServerChecker::MetricsFetcher LiveServerChecker::overSSH(const SSHClient& client)
+{
+    return [&client](const Server& server, MetricsDone done) { return client.fetchMetrics(server, std::move(done)); };
+}
+
 } // namespace ModuleServerMonitor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ModuleServerMonitor/Checks/DomainExpiryChecker.h>
+#include <ModuleServerMonitor/Checks/SSHClient.h>
 #include <ModuleServerMonitor/Checks/ServerChecking.h>
 
 #include <HubCore/Process/ProcessRunner.h>
@@ -23,6 +24,9 @@ public:
     // Starts one ssh metrics run and answers through the callback; the run is stopped when the
     // returned handle is cancelled or destroyed.
     using MetricsFetcher = std::function<HubCore::ProcessRun(const Server&, MetricsDone)>;
+
+    // The metrics part of a live check: `client` reads them over ssh. It must outlive the checker.
+    static MetricsFetcher overSSH(const SSHClient& client);
 
     // `scheduler` times every check and must outlive the checker and its calls.
     LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints = {});
