@@ -44,10 +44,10 @@ struct Environment {
     // Where "calendar.folder" is read, on the caller's thread; without them, the default folder.
     const UserDefaults* defaults = nullptr;
     // Called on a worker thread; CalendarFolder::readability when empty.
-    std::function<CalendarFolder::Readability(const QString&)> readFolder;
+    std::function<CalendarFolder::Readability(const QString&)> readFolder{};
     // The calendars' request and "open settings": lets the user choose the folder, stores it and
     // answers the new status once on `context`'s thread. Without it a request only reads.
-    std::function<void(QObject* context, StatusHandler done)> chooseCalendarFolder;
+    std::function<void(QObject* context, StatusHandler done)> chooseCalendarFolder{};
 
     static Environment live();
 };
