@@ -10,6 +10,7 @@
 #include <App/MenuBar/MenuBarExtra.h>
 #include <App/ModuleList.h>
 #include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
+#include <ModuleCalendar/Views/CalendarFolderChooser.h>
 #include <App/Onboarding/OnboardingWindowController.h>
 #include <App/Settings/SettingsRouter.h>
 #include <App/Settings/SettingsWindow.h>
@@ -88,6 +89,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , m_compositorWatch(std::make_unique<NotchKit::X11CompositorWatch>(*m_x11))
     , m_automation(std::make_unique<AutomationCatalogue>())
 {
+    ModuleCalendar::CalendarFolderChooser::install(m_permissions, *m_defaults);
     m_services.defaults = m_defaults.get();
     m_services.islandSettings = m_islandSettings.get();
     m_services.clock = &m_scheduler->clock();

@@ -102,7 +102,7 @@ struct DiagnosticsFixture {
 QString expectedPermissions()
 {
     return QStringLiteral("Permissions: accessibility=granted, audioCapture=askedOnFirstUse, notifications=denied, "
-                          "folderAccess=askedOnFirstUse, calendars=granted");
+                          "folderAccess=askedOnFirstUse, calendars=notDetermined");
 }
 
 TEST(Diagnostics, reportHasSevenLinesWithoutATrailingLineFeed)

@@ -265,7 +265,8 @@ TEST(OnboardingView, thePermissionsStepShowsWhatIsNeededAndReadsItAgainEverySeco
     EXPECT_EQ(step->card(HubPermission::audioCapture)->status(), PermissionCard::Status::askedLater);
     EXPECT_FALSE(step->card(HubPermission::audioCapture)->grantButton()->isVisibleTo(step));
     EXPECT_TRUE(step->card(HubPermission::audioCapture)->laterNoteLabel()->isVisibleTo(step));
-    EXPECT_EQ(step->card(HubPermission::calendars)->status(), PermissionCard::Status::granted);
+    // No calendar folder chosen, and none at the default place.
+    EXPECT_EQ(step->card(HubPermission::calendars)->status(), PermissionCard::Status::needed);
     EXPECT_EQ(f.fake.state->windowManagerProbes, 1);
 
     // A change made outside shows within a second.

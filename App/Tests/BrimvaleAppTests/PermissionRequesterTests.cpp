@@ -52,14 +52,24 @@ TEST(PermissionRequester, asksOnceThenSendsADeniedPermissionToTheDesktopSettings
         if (row.askedBefore)
             defaults.setBool(askedKey(row.permission), true);
         Testing::FakePermissionEnvironment fake;
+        // Asking for calendars and opening their settings both are the choice of their folder.
+        HubCore::PermissionCenter::Environment environment = fake.environment();
+        int folderChoices = 0;
+        environment.chooseCalendarFolder = [&folderChoices](QObject*, HubCore::PermissionCenter::StatusHandler answer) {
+            ++folderChoices;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answer] { answer(HubCore::PermissionStatus::granted); },
+                Qt::QueuedConnection);
+        };
         int done = 0;
-        PermissionRequester::request(row.permission, row.shown, defaults, fake.environment(), nullptr,
-                                     [&done] { ++done; });
+        PermissionRequester::request(row.permission, row.shown, defaults, environment, nullptr, [&done] { ++done; });
         EXPECT_EQ(done, 0) << "answers on a later turn";
         Testing::settlePermissions();
 
         EXPECT_EQ(done, 1);
-        EXPECT_EQ(fake.state->desktopReads > 0, row.opensSettings);
+        const bool calendars = row.permission == HubPermission::calendars;
+        EXPECT_EQ(folderChoices, calendars ? 1 : 0);
+        EXPECT_EQ(fake.state->desktopReads > 0, row.opensSettings && !calendars);
         if (row.opensSettings) {
             EXPECT_EQ(defaults.contains(askedKey(row.permission)), row.askedBefore) << "the flag is left as it was";
             EXPECT_EQ(fake.state->windowManagerProbes, 0);

@@ -1,5 +1,7 @@
+#include <HubCore/Permissions/CalendarFolder.h>
 #include <HubCore/Permissions/PermissionCenter.h>
 #include <HubCore/Permissions/X11WindowManagerProbe.h>
+#include <HubCore/Platform/InMemoryDefaults.h>
 
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/PrivateXServer.h>
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -103,7 +106,8 @@ TEST(PermissionCenter, answersWithoutAskingAndRequestsChangeNothing)
         {HubPermission::accessibility, false, PermissionStatus::denied},
         {HubPermission::audioCapture, false, PermissionStatus::askedOnFirstUse},
         {HubPermission::folderAccess, false, PermissionStatus::askedOnFirstUse},
-        {HubPermission::calendars, false, PermissionStatus::granted},
+        // No folder chosen and none at the default place.
+        {HubPermission::calendars, false, PermissionStatus::notDetermined},
     };
     for (const Row& row : rows) {
         for (const bool viaRequest : {false, true}) {
@@ -112,6 +116,64 @@ TEST(PermissionCenter, answersWithoutAskingAndRequestsChangeNothing)
             EXPECT_EQ(waitForStatus(row.permission, offlineEnvironment(row.windowManager), viaRequest), row.expected);
         }
     }
+}
+
+TEST(PermissionCenter, grantsCalendarsWhenTheirFolderCanBeRead)
+{
+    using HubCore::CalendarFolder::Readability;
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("chosen")));
+    QFile file(home.filePath("file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    HubCore::InMemoryDefaults defaults;
+    PermissionCenter::Environment environment = offlineEnvironment(false);
+    environment.defaults = &defaults;
+    const auto statusWith = [&](std::optional<QString> folder) {
+        if (folder)
+            defaults.setString(HubCore::CalendarFolder::settingKey(), *folder);
+        else
+            defaults.remove(HubCore::CalendarFolder::settingKey());
+        return waitForStatus(HubPermission::calendars, environment);
+    };
+
+    EXPECT_EQ(statusWith(std::nullopt), PermissionStatus::notDetermined) << "no default folder";
+    EXPECT_EQ(statusWith(home.filePath("chosen")), PermissionStatus::granted);
+    EXPECT_EQ(statusWith(home.filePath("gone")), PermissionStatus::notDetermined);
+    EXPECT_EQ(statusWith(home.filePath("file")), PermissionStatus::denied);
+    EXPECT_EQ(statusWith(QString()), PermissionStatus::notDetermined) << "an empty setting is no choice";
+    ASSERT_TRUE(QDir().mkpath(HubCore::CalendarFolder::defaultPath()));
+    EXPECT_EQ(statusWith(std::nullopt), PermissionStatus::granted) << "the default folder exists";
+    QDir(HubCore::CalendarFolder::defaultPath()).removeRecursively();
+
+    SCOPED_TRACE("refused: injected, as root reads any folder");
+    QString probed;
+    QThread* probedOn = nullptr;
+    environment.readFolder = [&](const QString& path) {
+        probed = path;
+        probedOn = QThread::currentThread();
+        return Readability::refused;
+    };
+    EXPECT_EQ(statusWith(home.filePath("chosen")), PermissionStatus::denied);
+    EXPECT_EQ(probed, home.filePath("chosen"));
+    EXPECT_NE(probedOn, QThread::currentThread()) << "a hung file system must not hold the caller";
+}
+
+TEST(PermissionCenter, asksForCalendarsThroughTheFolderChooser)
+{
+    PermissionCenter::Environment environment = offlineEnvironment(false);
+    int chooserRuns = 0;
+    environment.chooseCalendarFolder = [&](QObject* context, PermissionCenter::StatusHandler done) {
+        ++chooserRuns;
+        QMetaObject::invokeMethod(context ? context : QCoreApplication::instance(),
+                                  [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+    };
+    EXPECT_EQ(waitForStatus(HubPermission::calendars, environment, /*viaRequest=*/true), PermissionStatus::granted);
+    EXPECT_EQ(chooserRuns, 1);
+    PermissionCenter::openSystemSettings(HubPermission::calendars, environment);
+    EXPECT_EQ(chooserRuns, 2);
+    EXPECT_EQ(waitForStatus(HubPermission::calendars, environment), PermissionStatus::notDetermined)
+        << "reading never asks";
+    EXPECT_EQ(chooserRuns, 2);
 }
 
 TEST(PermissionCenter, answersNothingOnceTheContextIsGone)

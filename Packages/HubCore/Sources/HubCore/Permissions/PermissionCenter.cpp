@@ -145,10 +145,18 @@ void status(HubPermission permission, QObject* context, StatusHandler done, cons
         }
         readNotificationStatus(context, std::move(done), environment.sessionBus());
         return;
-    case HubPermission::calendars:
-        // Calendars are iCalendar files in the user's own folders; nothing stands in between.
-        answerLater(context, std::move(done), PermissionStatus::granted);
+    case HubPermission::calendars: {
+        // The setting is read here, on the caller's thread; the folder on a worker, as a slow
+        // or hung file system must not hold up the caller.
+        const QString path = CalendarFolder::location(environment.defaults).path;
+        answerFromWorker(
+            context,
+            [path, read = environment.readFolder] {
+                return CalendarFolder::status(read ? read(path) : CalendarFolder::readability(path));
+            },
+            std::move(done));
         return;
+    }
     case HubPermission::audioCapture:
     case HubPermission::folderAccess:
         answerLater(context, std::move(done), PermissionStatus::askedOnFirstUse);
@@ -158,6 +166,10 @@ void status(HubPermission permission, QObject* context, StatusHandler done, cons
 
 void request(HubPermission permission, QObject* context, StatusHandler done, const Environment& environment)
 {
+    if (permission == HubPermission::calendars && environment.chooseCalendarFolder) {
+        environment.chooseCalendarFolder(context, std::move(done));
+        return;
+    }
     status(permission, context, std::move(done), environment);
 }
 
@@ -216,6 +228,11 @@ std::optional<DesktopSettingsPage> desktopSettingsPage(HubPermission permission,
 
 void openSystemSettings(HubPermission permission, const Environment& environment)
 {
+    if (permission == HubPermission::calendars) {
+        if (environment.chooseCalendarFolder)
+            environment.chooseCalendarFolder(nullptr, [](PermissionStatus) {});
+        return;
+    }
     if (!settingsURL(permission) || !environment.currentDesktops || !environment.openPage)
         return;
     if (const auto page = desktopSettingsPage(permission, environment.currentDesktops()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <HubCore/Module/HubPermission.h>
+#include <HubCore/Permissions/CalendarFolder.h>
 #include <HubCore/Permissions/PermissionStatus.h>
 
 #include <QDBusConnection>
@@ -15,6 +16,8 @@ class QObject;
 
 namespace HubCore {
 
+class UserDefaults;
+
 // A desktop's settings program opened on one of its pages.
 struct DesktopSettingsPage {
     QString program;
@@ -24,9 +27,11 @@ struct DesktopSettingsPage {
 
 // Reads where each permission stands, asks for it where the system has a request, and opens
 // the desktop's settings for it. On Linux: accessibility is an X11 display with an EWMH window
-// manager; notifications are a notification server on the session bus; calendars are plain
-// files nothing guards; audio capture and folder access are decided on first use.
+// manager; notifications are a notification server on the session bus; calendars are the
+// calendar folder being readable; audio capture and folder access are decided on first use.
 namespace PermissionCenter {
+
+using StatusHandler = std::function<void(PermissionStatus)>;
 
 struct Environment {
     // Called on a worker thread, and may block there.
@@ -36,18 +41,24 @@ struct Environment {
     std::function<QStringList()> currentDesktops;
     // Starts a settings program that outlives the call; false when it could not be started.
     std::function<bool(const DesktopSettingsPage&)> openPage;
+    // Where "calendar.folder" is read, on the caller's thread; without them, the default folder.
+    const UserDefaults* defaults = nullptr;
+    // Called on a worker thread; CalendarFolder::readability when empty.
+    std::function<CalendarFolder::Readability(const QString&)> readFolder{};
+    // The calendars' request and "open settings": lets the user choose the folder, stores it and
+    // answers the new status once on `context`'s thread. Without it a request only reads.
+    std::function<void(QObject* context, StatusHandler done)> chooseCalendarFolder{};
 
     static Environment live();
 };
-
-using StatusHandler = std::function<void(PermissionStatus)>;
 
 // Never asks the user and never blocks: what may block is read on a worker thread. `done` runs
 // once on a later turn of `context`'s thread (the main thread without one), unless `context` is
 // gone by then.
 void status(HubPermission permission, QObject* context, StatusHandler done,
             const Environment& environment = Environment::live());
-// Nothing on Linux shows a prompt for these permissions, so this answers the status read now.
+// Nothing on Linux shows a prompt for these permissions, so this answers the status read now;
+// for calendars it runs the folder chooser when there is one.
 void request(HubPermission permission, QObject* context, StatusHandler done,
              const Environment& environment = Environment::live());
 
@@ -55,7 +66,8 @@ void request(HubPermission permission, QObject* context, StatusHandler done,
 std::optional<QUrl> settingsURL(HubPermission permission);
 // The nearest page for `permission` in the first known desktop of `desktops`, if any.
 std::optional<DesktopSettingsPage> desktopSettingsPage(HubPermission permission, const QStringList& desktops);
-// Opens that page; does nothing when there is none or its program is missing.
+// Opens that page; does nothing when there is none or its program is missing. For calendars it
+// runs the folder chooser, when there is one.
 void openSystemSettings(HubPermission permission, const Environment& environment = Environment::live());
 
 } // namespace PermissionCenter

@@ -1,0 +1,507 @@
+#include <ModuleCalendar/Models/CalendarEvent.h>
+#include <ModuleCalendar/Store/IcsCalendarSource.h>
+#include <ModuleCalendar/Store/IcsCalendarTree.h>
+#include <ModuleCalendar/Store/IcsFile.h>
+
+#include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/LoopbackHttpServer.h>
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace ModuleCalendar;
+using HubCore::PermissionStatus;
+
+namespace {
+
+const QTimeZone berlin("Europe/Berlin");
+
+double at(int year, int month, int day, int hour = 0, int minute = 0, const QTimeZone& zone = berlin)
+{
+    return static_cast<double>(QDateTime(QDate(year, month, day), QTime(hour, minute), zone).toSecsSinceEpoch());
+}
+
+QByteArray calendar(const QByteArray& body, const QByteArray& header = {})
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + header + body + "END:VCALENDAR\r\n";
+    return text.replace("\n", "\r\n").replace("\r\r\n", "\r\n");
+}
+
+QByteArray event(const QByteArray& uid, const QByteArray& lines)
+{
+    return "BEGIN:VEVENT\nUID:" + uid + "\nSUMMARY:" + uid + "\n" + lines + "END:VEVENT\n";
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+IcsCalendarTree::Options optionsFor(const QString& root)
+{
+    return {root, {QStringLiteral("mailto:Me@Example.org")}, berlin};
+}
+
+// 28 to 31 March 2026 in Berlin; summer time starts on the 29th.
+const CalendarSchedule::DateRange aroundTheChange{at(2026, 3, 28), at(2026, 3, 31)};
+
+// A tree with an account holding one calendar, and one calendar of its own.
+void writeFixture(const QString& root)
+{
+    write(root + "/acme/work/displayname", "Work\n");
+    write(root + "/acme/work/color", "#FF000080\n"); // RGBA: opaque red at half alpha
+    write(root + "/acme/work/standup.ics",
+          calendar(event("standup", "DTSTART;TZID=Europe/Berlin:20260328T090000\n"
+                                    "DTEND;TZID=Europe/Berlin:20260328T091500\n"
+                                    "RRULE:FREQ=DAILY;COUNT=4\n"
+                                    "EXDATE;TZID=Europe/Berlin:20260330T090000\n"
+                                    "LOCATION:Room 1\nURL:https://meet.example.org/standup\n")
+                   + event("standup", "RECURRENCE-ID;TZID=Europe/Berlin:20260329T090000\n"
+                                      "DTSTART;TZID=Europe/Berlin:20260329T100000\n"
+                                      "DTEND;TZID=Europe/Berlin:20260329T101500\n")));
+    write(root + "/acme/work/cancelled.ics",
+          calendar(event("cancelled", "DTSTART:20260328T120000Z\nDTEND:20260328T130000Z\nSTATUS:CANCELLED\n")));
+    write(root + "/acme/work/declined.ics",
+          calendar(event("declined", "DTSTART:20260328T140000Z\nDTEND:20260328T150000Z\n"
+                                     "ATTENDEE;PARTSTAT=DECLINED:mailto:me@example.org\n"
+                                     "ATTENDEE;PARTSTAT=ACCEPTED:mailto:other@example.org\n")));
+    write(root + "/acme/work/others-declined.ics",
+          calendar(event("others-declined", "DTSTART:20260328T160000Z\nDURATION:PT30M\n"
+                                            "ATTENDEE;PARTSTAT=DECLINED:mailto:other@example.org\n")));
+    write(root + "/acme/work/tasks.ics",
+          calendar("BEGIN:VTODO\nUID:call\nSUMMARY:Call back\nDUE;TZID=Europe/Berlin:20260330T120000\nEND:VTODO\n"
+                   "BEGIN:VTODO\nUID:rent\nSUMMARY:Rent\nDUE;VALUE=DATE:20260330\nEND:VTODO\n"
+                   "BEGIN:VTODO\nUID:done\nSUMMARY:Done\nDUE:20260329T100000Z\nSTATUS:COMPLETED\nEND:VTODO\n"
+                   "BEGIN:VTODO\nUID:undated\nSUMMARY:Someday\nEND:VTODO\n"));
+    write(root + "/home/holiday.ics",
+          calendar(event("holiday", "DTSTART;VALUE=DATE:20260329\nDTEND;VALUE=DATE:20260330\n")
+                       + event("floating", "DTSTART:20260330T080000\nDTEND:20260330T090000\n"),
+                   "X-WR-CALNAME:Home\nX-APPLE-CALENDAR-COLOR:#00FF00FF\n"));
+}
+
+struct Shown {
+    QString id;
+    double start;
+    double end;
+    bool isAllDay;
+    QString calendar;
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    return out << shown.id.toStdString() << " " << QDateTime::fromSecsSinceEpoch(shown.start).toString(Qt::ISODate).toStdString()
+               << "–" << QDateTime::fromSecsSinceEpoch(shown.end).toString(Qt::ISODate).toStdString() << " "
+               << shown.calendar.toStdString();
+}
+
+QList<Shown> shown(const QList<EventRecord>& records)
+{
+    QList<Shown> result;
+    for (const EventRecord& record : records)
+        if (const auto event = CalendarEvent::fromRecord(record))
+            result.append({event->id, event->start, event->end, event->isAllDay, event->calendarTitle});
+    return result;
+}
+
+QString idAt(const char* identifier, double start) { return CalendarEvent::makeID(QString::fromLatin1(identifier), start); }
+
+} // namespace
+
+TEST(IcsCalendarTree, readsTheFixturesEventsRemindersAndCalendars)
+{
+    QTemporaryDir root;
+    writeFixture(root.path());
+    IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+    const auto options = optionsFor(root.path());
+
+    const QList<CalendarInfo> calendars = tree.calendars(options);
+    ASSERT_EQ(calendars.size(), 2);
+    EXPECT_EQ(calendars[0], (CalendarInfo{"acme/work", "Work", "acme", CalendarColor{1, 0, 0}}));
+    EXPECT_EQ(calendars[1], (CalendarInfo{"home", "Home", "", CalendarColor{0, 1, 0}}));
+
+    const QList<EventRecord> records = tree.events(options, aroundTheChange, {"acme/work", "home"});
+    const QList<Shown> expected = {
+        // Daily at 09:00 Berlin: 08:00 UTC before the change; the 29th moved to 10:00 (now
+        // 08:00 UTC in summer time); the 30th excluded.
+        {idAt("standup", at(2026, 3, 28, 9)), at(2026, 3, 28, 9), at(2026, 3, 28, 9, 15), false, "Work"},
+        {idAt("standup/" + QByteArray::number(qint64(at(2026, 3, 29, 9))), at(2026, 3, 29, 10)), at(2026, 3, 29, 10),
+         at(2026, 3, 29, 10, 15), false, "Work"},
+        {idAt("others-declined", at(2026, 3, 28, 17)), at(2026, 3, 28, 17), at(2026, 3, 28, 17, 30), false, "Work"},
+        // The day of the change lasts 23 hours; floating times are local.
+        {idAt("holiday", at(2026, 3, 29)), at(2026, 3, 29), at(2026, 3, 30), true, "Home"},
+        {idAt("floating", at(2026, 3, 30, 8)), at(2026, 3, 30, 8), at(2026, 3, 30, 9), false, "Home"},
+    };
+    QList<Shown> actual = shown(records);
+    std::sort(actual.begin(), actual.end(), [](const Shown& a, const Shown& b) { return a.calendar == b.calendar ? a.start < b.start : a.calendar > b.calendar; });
+    QList<Shown> sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end(), [](const Shown& a, const Shown& b) { return a.calendar == b.calendar ? a.start < b.start : a.calendar > b.calendar; });
+    EXPECT_EQ(actual, sortedExpected);
+    EXPECT_EQ(at(2026, 3, 29, 10) - at(2026, 3, 28, 9), 24 * 3600.0) << "09:00 CET and 10:00 CEST are a day apart";
+
+    SCOPED_TRACE("the store flags the user's refusal and leaves dropping it to the caller");
+    const auto declined = std::find_if(records.cbegin(), records.cend(),
+                                       [](const EventRecord& r) { return r.identifier == "declined"; });
+    ASSERT_NE(declined, records.cend());
+    EXPECT_TRUE(declined->isDeclinedByCurrentUser);
+    const auto standup = std::find_if(records.cbegin(), records.cend(),
+                                      [](const EventRecord& r) { return r.identifier == "standup"; });
+    ASSERT_NE(standup, records.cend());
+    EXPECT_EQ(standup->location, QStringLiteral("Room 1"));
+    EXPECT_EQ(standup->url, QUrl("https://meet.example.org/standup"));
+    EXPECT_EQ(standup->calendarID, QStringLiteral("acme/work"));
+    EXPECT_EQ(standup->calendarColor, (CalendarColor{1, 0, 0}));
+
+    EXPECT_TRUE(tree.events(options, aroundTheChange, {}).isEmpty());
+    EXPECT_TRUE(tree.events(options, aroundTheChange, {"gone"}).isEmpty());
+    EXPECT_EQ(shown(tree.events(options, aroundTheChange, {"home"})).size(), 2);
+
+    const QList<ReminderItem> reminders = tree.reminders(options, at(2026, 4, 1));
+    const QList<ReminderItem> expectedReminders = {
+        {"call", "Call back", at(2026, 3, 30, 12), true, CalendarColor{1, 0, 0}},
+        {"rent", "Rent", at(2026, 3, 30), false, CalendarColor{1, 0, 0}},
+    };
+    EXPECT_EQ(reminders, expectedReminders);
+    EXPECT_EQ(tree.reminders(options, at(2026, 3, 30, 12)).size(), 1) << "due before, not at";
+}
+
+TEST(IcsCalendarTree, namesCalendarsFromTheirFolderFilesItemsOrName)
+{
+    QTemporaryDir root;
+    write(root.filePath("a/displayname"), "  From file \n");
+    write(root.filePath("a/x.ics"), calendar("", "X-WR-CALNAME:From item\nCOLOR:turquoise\n"));
+    write(root.filePath("b/x.ics"), calendar("", "X-WR-CALNAME:From item\nX-APPLE-CALENDAR-COLOR:#0000FF\n"));
+    write(root.filePath("c/color"), "nonsense");
+    write(root.filePath("account/d/x.ics"), calendar(""));
+    write(root.filePath("empty/readme.txt"), "not a calendar");
+    IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+    const QList<CalendarInfo> expected = {
+        {"a", "From file", "", CalendarColor::from(QColor(64, 224, 208))},
+        {"account/d", "d", "account", std::nullopt},
+        {"b", "From item", "", CalendarColor{0, 0, 1}},
+        {"c", "c", "", std::nullopt},
+    };
+    EXPECT_EQ(tree.calendars(optionsFor(root.path())), expected);
+}
+
+TEST(IcsFileParser, readsEightDigitColoursWithAlphaLast)
+{
+    const struct {
+        const char* text;
+        std::optional<CalendarColor> expected;
+    } rows[] = {
+        {"#FF000080", CalendarColor{1, 0, 0}}, // QColor would read #AARRGGBB: a dark blue
+        {"#00ff00", CalendarColor{0, 1, 0}},
+        {" #0000FFff ", CalendarColor{0, 0, 1}},
+        {"red", CalendarColor{1, 0, 0}},
+        {"#FF00", std::nullopt},
+        {"#GG0000", std::nullopt},
+        {"#FF0000GG", std::nullopt},
+        {"not a colour", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(IcsFileParser::parseColor(QString::fromLatin1(row.text)), row.expected);
+    }
+}
+
+TEST(IcsFileParser, expandsEndlessRulesNearTheRangeAndCapsEveryExpansion)
+{
+    const CalendarSchedule::DateRange day{at(2026, 3, 2), at(2026, 3, 3)};
+    const auto expand = [&](const QByteArray& lines) {
+        const auto file = IcsFileParser::parse(calendar(event("e", lines)), "e", berlin);
+        EXPECT_TRUE(file.has_value());
+        EXPECT_EQ(file ? file->events.size() : 0, 1);
+        return file && !file->events.isEmpty() ? IcsFileParser::occurrences(file->events.front(), day) : QList<IcsFileParser::Occurrence>();
+    };
+    const auto started = std::chrono::steady_clock::now();
+
+    SCOPED_TRACE("daily since 1970 without end: 20,000 instances before the range, found at once");
+    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:19700101T090000\nDURATION:PT1H\nRRULE:FREQ=DAILY\n"),
+              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 9), at(2026, 3, 2, 10)}}));
+    SCOPED_TRACE("every second without end: cut at the cap");
+    EXPECT_EQ(expand("DTSTART:20260302T000000Z\nRRULE:FREQ=SECONDLY\n").size(), IcsFileParser::instanceCap);
+    SCOPED_TRACE("a count no one reaches: it counts from the start, so the cap ends it before the range");
+    EXPECT_TRUE(expand("DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=2147483647\n").isEmpty());
+    SCOPED_TRACE("a count that ends within the cap");
+    EXPECT_EQ(expand("DTSTART:20260301T090000Z\nRRULE:FREQ=DAILY;COUNT=2\n").size(), 1);
+    SCOPED_TRACE("UNTIL in UTC against a zoned start");
+    EXPECT_TRUE(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260301T080000Z\n").isEmpty());
+    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260302T080000Z\n").size(), 1);
+    SCOPED_TRACE("a rule that never matches");
+    EXPECT_TRUE(expand("DTSTART:20260101T090000Z\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n").isEmpty());
+    SCOPED_TRACE("RDATE adds an instance");
+    EXPECT_EQ(expand("DTSTART:20250101T090000Z\nRDATE:20260302T120000Z\n"),
+              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 12, 0, QTimeZone::utc()), at(2026, 3, 2, 12, 0, QTimeZone::utc())}}));
+
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("cal");
+    write(folder + "/good.ics", calendar(event("good", "DTSTART:20260302T090000Z\n")));
+    write(folder + "/unknown-zone.ics", calendar(event("unknown-zone", "DTSTART;TZID=Mars/Olympus:20260302T090000\n")
+                                                 + event("same-file-fine", "DTSTART:20260302T100000Z\n")));
+    write(folder + "/own-zone.ics",
+          calendar("BEGIN:VTIMEZONE\nTZID:Office Time\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:+0300\n"
+                   "TZOFFSETTO:+0300\nEND:STANDARD\nEND:VTIMEZONE\n"
+                   + event("own-zone", "DTSTART;TZID=Office Time:20260302T120000\n")));
+    write(folder + "/utf8.ics", calendar(event("bad-utf8", "DTSTART:20260302T090000Z\nLOCATION:\xC3\x28\n")));
+    write(folder + "/junk.ics",
+          calendar(event("before-junk", "DTSTART:20260302T110000Z\n") + "this is no line of iCalendar\n"
+                   + event("after-junk", "DTSTART:20260302T120000Z\n")));
+    write(folder + "/open.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:open\r\nDTSTART:20260302T090000Z\r\n");
+    write(folder + "/endless.ics", calendar(event("endless", "DTSTART:20200101T000000Z\nRRULE:FREQ=MINUTELY\n")));
+    write(folder + "/huge.ics", calendar(event("huge", "DTSTART:20260302T090000Z\nDESCRIPTION:" + QByteArray(1 << 20, 'x') + "\n")));
+    write(folder + "/empty.ics", "");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe.ics").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(root.path(), folder + "/loop"));
+
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression("not UTF-8"));
+    expected.expectWarning(QRegularExpression("not closed"));
+    expected.expectWarning(QRegularExpression("over 1 MiB"));
+    expected.expectWarning(QRegularExpression("no iCalendar data"));
+    IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+    const auto started = std::chrono::steady_clock::now();
+    QStringList ids;
+    for (const EventRecord& record :
+         tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"}))
+        if (!ids.contains(record.identifier))
+            ids.append(record.identifier);
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({"after-junk", "before-junk", "endless", "good", "own-zone", "same-file-fine"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    const auto own = tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"});
+    const auto ownZone = std::find_if(own.cbegin(), own.cend(), [](const EventRecord& r) { return r.identifier == "own-zone"; });
+    ASSERT_NE(ownZone, own.cend());
+    EXPECT_EQ(ownZone->start, at(2026, 3, 2, 9, 0, QTimeZone::utc())) << "12:00 at +03:00 from the file's own zone";
+}
+
+TEST(IcsCalendarTree, aRootThatIsAFileOrMissingGivesNothing)
+{
+    QTemporaryDir home;
+    write(home.filePath("file"), "x");
+    IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+    {
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression("not a folder"));
+        EXPECT_TRUE(tree.calendars(optionsFor(home.filePath("file"))).isEmpty());
+    }
+    EXPECT_TRUE(tree.calendars(optionsFor(home.filePath("missing"))).isEmpty());
+    EXPECT_EQ(tree.status(home.filePath("file")), PermissionStatus::denied);
+    EXPECT_EQ(tree.status(home.filePath("missing")), PermissionStatus::notDetermined);
+    EXPECT_EQ(tree.status(home.path()), PermissionStatus::granted);
+    EXPECT_TRUE(tree.reminders(optionsFor(home.filePath("missing")), at(2030, 1, 1)).isEmpty());
+}
+
+namespace {
+
+// The real file system, except that listing the root is refused (as chmod cannot refuse root).
+class RefusingReader final : public VdirReading {
+public:
+    explicit RefusingReader(QString refused) : m_refused(std::move(refused)) {}
+    std::expected<QList<Entry>, Error> list(const QString& folder, qsizetype limit) const override
+    {
+        if (folder == m_refused)
+            return std::unexpected(Error::refused);
+        return m_real.list(folder, limit);
+    }
+    std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override
+    {
+        return m_real.read(file, limit);
+    }
+
+private:
+    QString m_refused;
+    PosixVdirReader m_real;
+};
+
+} // namespace
+
+TEST(IcsCalendarTree, aRefusedRootIsDeniedAndReadsNothing)
+{
+    QTemporaryDir root;
+    writeFixture(root.path());
+    IcsCalendarTree tree(std::make_shared<RefusingReader>(root.path()));
+    EXPECT_EQ(tree.status(root.path()), PermissionStatus::denied);
+    EXPECT_TRUE(tree.calendars(optionsFor(root.path())).isEmpty());
+    EXPECT_TRUE(tree.reminders(optionsFor(root.path()), at(2030, 1, 1)).isEmpty());
+}
+
+TEST(IcsCalendarTree, parsesOnlyChangedFilesAgain)
+{
+    QTemporaryDir root;
+    writeFixture(root.path());
+    for (int i = 0; i < 20; ++i)
+        write(root.filePath(QString("home/e%1.ics").arg(i)), calendar(event("e" + QByteArray::number(i), "DTSTART:20260329T090000Z\n")));
+    IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+    const auto options = optionsFor(root.path());
+    const auto first = tree.events(options, aroundTheChange, {"home", "acme/work"});
+    const qint64 parsed = tree.parsedFiles();
+    EXPECT_EQ(parsed, 26);
+
+    EXPECT_EQ(tree.events(options, aroundTheChange, {"home", "acme/work"}).size(), first.size());
+    EXPECT_EQ(tree.parsedFiles(), parsed) << "nothing changed";
+
+    write(root.filePath("home/e3.ics"), calendar(event("e3", "DTSTART:20260329T100000Z\nSUMMARY:moved\n")));
+    const auto after = tree.events(options, aroundTheChange, {"home", "acme/work"});
+    EXPECT_EQ(tree.parsedFiles(), parsed + 1);
+    const auto moved = std::find_if(after.cbegin(), after.cend(), [](const EventRecord& r) { return r.identifier == "e3"; });
+    ASSERT_NE(moved, after.cend());
+    EXPECT_EQ(moved->start, at(2026, 3, 29, 10, 0, QTimeZone::utc()));
+
+    SCOPED_TRACE("a new zone places all-day dates anew");
+    auto tokyo = options;
+    tokyo.localZone = QTimeZone("Asia/Tokyo");
+    const auto there = tree.events(tokyo, {at(2026, 3, 28, 0, 0, tokyo.localZone), at(2026, 3, 31, 0, 0, tokyo.localZone)}, {"home"});
+    const auto holiday = std::find_if(there.cbegin(), there.cend(), [](const EventRecord& r) { return r.identifier == "holiday"; });
+    ASSERT_NE(holiday, there.cend());
+    EXPECT_EQ(holiday->start, at(2026, 3, 29, 0, 0, tokyo.localZone));
+
+    SCOPED_TRACE("reset forgets what was parsed");
+    tree.reset();
+    tree.calendars(options);
+    EXPECT_GT(tree.parsedFiles(), parsed + 1 + 26);
+}
+
+namespace {
+
+// Records the thread of every call and can hold the worker until released.
+class WatchedReader final : public VdirReading {
+public:
+    std::expected<QList<Entry>, Error> list(const QString& folder, qsizetype limit) const override
+    {
+        threads.insert(QThread::currentThread());
+        if (holds)
+            release.acquire();
+        return m_real.list(folder, limit);
+    }
+    std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override
+    {
+        threads.insert(QThread::currentThread());
+        return m_real.read(file, limit);
+    }
+
+    mutable QSet<QThread*> threads;
+    std::atomic<bool> holds{false};
+    mutable QSemaphore release;
+
+private:
+    PosixVdirReader m_real;
+};
+
+IcsCalendarSource::Environment environmentFor(const QString& root, std::shared_ptr<const VdirReading> reader)
+{
+    IcsCalendarSource::Environment environment;
+    environment.rootFolder = [root] { return root; };
+    environment.ownAddresses = [] { return QStringList{"me@example.org"}; };
+    environment.localZone = [] { return berlin; };
+    environment.reader = std::move(reader);
+    return environment;
+}
+
+} // namespace
+
+TEST(IcsCalendarSource, readsOnItsWorkerAndAnswersOnTheCallersThread)
+{
+    QTemporaryDir root;
+    writeFixture(root.path());
+    auto reader = std::make_shared<WatchedReader>();
+    IcsCalendarSource source(environmentFor(root.path(), reader));
+    QObject context;
+
+    std::optional<QList<CalendarInfo>> calendars;
+    std::optional<QList<EventRecord>> events;
+    std::optional<QList<ReminderItem>> reminders;
+    std::optional<PermissionStatus> status;
+    QSet<QThread*> answeredOn;
+    source.calendars(&context, [&](QList<CalendarInfo> made) { calendars = made; answeredOn.insert(QThread::currentThread()); });
+    source.events(aroundTheChange, {"home"}, &context, [&](QList<EventRecord> made) { events = made; answeredOn.insert(QThread::currentThread()); });
+    source.reminders(at(2026, 4, 1), &context, [&](QList<ReminderItem> made) { reminders = made; answeredOn.insert(QThread::currentThread()); });
+    source.remindersStatus(&context, [&](PermissionStatus made) { status = made; answeredOn.insert(QThread::currentThread()); });
+    EXPECT_FALSE(calendars) << "never answers inside the call";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return calendars && events && reminders && status; }));
+    EXPECT_EQ(calendars->size(), 2);
+    EXPECT_EQ(shown(*events).size(), 2);
+    EXPECT_EQ(reminders->size(), 2);
+    EXPECT_EQ(*status, PermissionStatus::granted);
+    EXPECT_EQ(answeredOn, QSet<QThread*>{QThread::currentThread()});
+    EXPECT_EQ(reader->threads, QSet<QThread*>{const_cast<QThread*>(source.workerThread())});
+}
+
+TEST(IcsCalendarSource, aHeldWorkerNeverHoldsTheCallerAndAGoneContextHearsNothing)
+{
+    QTemporaryDir root;
+    writeFixture(root.path());
+    auto reader = std::make_shared<WatchedReader>();
+    reader->holds = true;
+    IcsCalendarSource source(environmentFor(root.path(), reader));
+    bool answered = false;
+    {
+        QObject context;
+        source.calendars(&context, [&](QList<CalendarInfo>) { answered = true; });
+    }
+    std::optional<QList<CalendarInfo>> later;
+    source.calendars(nullptr, [&](QList<CalendarInfo> made) { later = made; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(later) << "the caller's thread runs on while the worker waits";
+    reader->holds = false;
+    reader->release.release(100);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return later.has_value(); }));
+    EXPECT_EQ(later->size(), 2);
+    EXPECT_FALSE(answered);
+}
+
+TEST(IcsCalendarSource, requestingAccessRunsTheChooserAndReadsAfresh)
+{
+    QTemporaryDir home;
+    const QString chosen = home.filePath("chosen");
+    auto folder = std::make_shared<QString>(home.filePath("not-yet"));
+    auto environment = environmentFor({}, std::make_shared<PosixVdirReader>());
+    environment.rootFolder = [folder] { return *folder; };
+    int chooserRuns = 0;
+    environment.requestAccess = [&, folder](QObject*, HubCore::PermissionCenter::StatusHandler done) {
+        ++chooserRuns;
+        writeFixture(chosen);
+        *folder = chosen;
+        done(PermissionStatus::notDetermined); // what the chooser says is not taken as such
+    };
+    IcsCalendarSource source(std::move(environment));
+
+    std::optional<PermissionStatus> before;
+    source.remindersStatus(nullptr, [&](PermissionStatus made) { before = made; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return before.has_value(); }));
+    EXPECT_EQ(*before, PermissionStatus::notDetermined);
+
+    std::optional<PermissionStatus> after;
+    source.requestRemindersAccess(nullptr, [&](PermissionStatus made) { after = made; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return after.has_value(); }));
+    EXPECT_EQ(chooserRuns, 1);
+    EXPECT_EQ(*after, PermissionStatus::granted);
+
+    std::optional<QList<ReminderItem>> reminders;
+    source.reminders(at(2026, 4, 1), nullptr, [&](QList<ReminderItem> made) { reminders = made; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reminders.has_value(); }));
+    EXPECT_EQ(reminders->size(), 2);
+}
