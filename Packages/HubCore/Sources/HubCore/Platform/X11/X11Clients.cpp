@@ -1,0 +1,81 @@
+#include <HubCore/Platform/X11/X11Clients.h>
+
+#include <HubCore/Platform/X11/X11Atoms.h>
+#include <HubCore/Platform/X11/XcbReply.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <limits>
+
+namespace HubCore {
+
+namespace {
+
+constexpr std::uint32_t maxClients = 65536;
+// WM_CLASS is two short names; anything longer is cut.
+constexpr std::uint32_t maxClassBytes = 1024;
+
+XcbReply<xcb_get_property_reply_t> property(const X11Connection& x, xcb_window_t window, xcb_atom_t name,
+                                            xcb_atom_t type, std::uint32_t longLength)
+{
+    if (x.hasFailed() || window == XCB_WINDOW_NONE || name == XCB_ATOM_NONE)
+        return nullptr;
+    return takeReply(x, xcb_get_property_reply, xcb_get_property(x.get(), 0, window, name, type, 0, longLength));
+}
+
+// The 32-bit items of a property of `type`; empty when it is anything else.
+std::vector<std::uint32_t> cardinals(const X11Connection& x, xcb_window_t window, std::string_view name,
+                                     xcb_atom_t type, std::uint32_t count)
+{
+    const auto reply = property(x, window, internAtom(x, name, true), type, count);
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int length = xcb_get_property_value_length(reply.get()) / 4;
+    return {items, items + std::max(length, 0)};
+}
+
+} // namespace
+
+std::vector<xcb_window_t> clientWindows(const X11Connection& x)
+{
+    const auto items = cardinals(x, x.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, maxClients);
+    std::vector<xcb_window_t> windows;
+    for (std::uint32_t item : items)
+        if (item != XCB_WINDOW_NONE)
+            windows.push_back(item);
+    return windows;
+}
+
+std::optional<xcb_window_t> activeWindow(const X11Connection& x)
+{
+    const auto items = cardinals(x, x.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, 1);
+    if (items.empty() || items.front() == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return items.front();
+}
+
+std::optional<std::int32_t> windowPID(const X11Connection& x, xcb_window_t window)
+{
+    const auto items = cardinals(x, window, "_NET_WM_PID", XCB_ATOM_CARDINAL, 1);
+    if (items.empty() || items.front() < 1 || items.front() > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int32_t>(items.front());
+}
+
+std::optional<X11WindowClass> windowClass(const X11Connection& x, xcb_window_t window)
+{
+    const auto reply = property(x, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, maxClassBytes / 4);
+    if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8)
+        return std::nullopt;
+    const QByteArray bytes(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    // "instance\0class\0"
+    const QList<QByteArray> parts = bytes.split('\0');
+    if (parts.size() < 2 || parts[1].isEmpty())
+        return std::nullopt;
+    return X11WindowClass{QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1])};
+}
+
+} // namespace HubCore

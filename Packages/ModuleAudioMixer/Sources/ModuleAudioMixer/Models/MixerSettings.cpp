@@ -1,0 +1,287 @@
+#include <ModuleAudioMixer/Models/MixerSettings.h>
+
+#include <QCollator>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ModuleAudioMixer {
+
+namespace {
+
+const QString logCategory = QStringLiteral("audioMixer");
+
+std::optional<QJsonObject> storedObject(const HubCore::UserDefaults& defaults, const QString& key)
+{
+    const auto data = defaults.dataValue(key);
+    if (!data)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+QByteArray encoded(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+// By Unicode code points, as the stored array is sorted.
+bool codePointLess(const QString& a, const QString& b)
+{
+    const QList<uint> x = a.toUcs4();
+    const QList<uint> y = b.toUcs4();
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+}
+
+} // namespace
+
+MixerSettings::MixerSettings(HubCore::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+{
+    const auto noteUnreadable = [this](const QString& key) {
+        if (m_defaults.contains(key))
+            m_unreadableKeys.insert(key);
+    };
+
+    // One value that is not a number makes the whole map unread; values out of range are dropped.
+    if (const auto object = storedObject(m_defaults, levelsKey())) {
+        bool allNumbers = true;
+        std::map<QString, double> read;
+        for (auto it = object->begin(); it != object->end(); ++it) {
+            if (!it.value().isDouble()) {
+                allNumbers = false;
+                break;
+            }
+            const double level = it.value().toDouble();
+            if (std::isfinite(level) && level >= 0 && level <= maxBoostedLevel)
+                read.emplace(it.key(), level);
+        }
+        if (allNumbers)
+            m_levels = std::move(read);
+        if (!allNumbers || m_levels.size() != std::size_t(object->size()))
+            m_unreadableKeys.insert(levelsKey());
+    } else {
+        noteUnreadable(levelsKey());
+    }
+
+    if (const auto muted = m_defaults.stringListValue(mutedKey()))
+        m_mutedApps = QSet<QString>(muted->begin(), muted->end());
+    else
+        noteUnreadable(mutedKey());
+
+    if (const auto object = storedObject(m_defaults, namesKey())) {
+        std::map<QString, QString> read;
+        bool allStrings = true;
+        for (auto it = object->begin(); it != object->end() && allStrings; ++it) {
+            allStrings = it.value().isString();
+            read.emplace(it.key(), it.value().toString());
+        }
+        if (allStrings)
+            m_names = std::move(read);
+        else
+            m_unreadableKeys.insert(namesKey());
+    } else {
+        noteUnreadable(namesKey());
+    }
+
+    const auto readFlag = [&](const QString& key, bool fallback) {
+        const auto value = m_defaults.boolValue(key);
+        if (!value)
+            noteUnreadable(key);
+        return value.value_or(fallback);
+    };
+    m_allowsBoost = readFlag(allowsBoostKey(), false);
+    m_captureConfirmed = readFlag(captureConfirmedKey(), false);
+    m_showsSoundBars = readFlag(showsSoundBarsKey(), true);
+    m_showsVolumeFeedback = readFlag(showsVolumeFeedbackKey(), true);
+    m_hidesSystemVolumeIndicator = readFlag(hidesSystemVolumeIndicatorKey(), false);
+    m_showsNowPlaying = readFlag(showsNowPlayingKey(), true);
+    m_announcesTrackChanges = readFlag(announcesTrackChangesKey(), true);
+}
+
+void MixerSettings::write(const QString& key, const HubCore::UserDefaults::Value& value)
+{
+    if (m_unreadableKeys.remove(key))
+        m_defaults.preserveUnreadable(key, logCategory);
+    m_defaults.setValue(key, value);
+}
+
+void MixerSettings::setLevels(const std::map<QString, double>& levels)
+{
+    const bool differs = levels != m_levels;
+    m_levels = levels;
+    QJsonObject object;
+    for (const auto& [id, level] : m_levels)
+        object.insert(id, level);
+    write(levelsKey(), encoded(object));
+    if (differs)
+        Q_EMIT changed();
+}
+
+void MixerSettings::setMutedApps(const QSet<QString>& muted)
+{
+    const bool differs = muted != m_mutedApps;
+    m_mutedApps = muted;
+    QStringList sorted(m_mutedApps.begin(), m_mutedApps.end());
+    std::sort(sorted.begin(), sorted.end(), codePointLess);
+    write(mutedKey(), sorted);
+    if (differs)
+        Q_EMIT changed();
+}
+
+void MixerSettings::setNames(const std::map<QString, QString>& names)
+{
+    const bool differs = names != m_names;
+    m_names = names;
+    QJsonObject object;
+    for (const auto& [id, name] : m_names)
+        object.insert(id, name);
+    write(namesKey(), encoded(object));
+    if (differs)
+        Q_EMIT changed();
+}
+
+void MixerSettings::setFlag(bool& field, bool on, const QString& key)
+{
+    const bool differs = field != on;
+    field = on;
+    write(key, on);
+    if (differs)
+        Q_EMIT changed();
+}
+
+void MixerSettings::setAllowsBoost(bool on)
+{
+    setFlag(m_allowsBoost, on, allowsBoostKey());
+    if (on)
+        return;
+    std::map<QString, double> trimmed;
+    for (const auto& [id, level] : m_levels)
+        if (std::min(level, 1.0) != 1.0)
+            trimmed.emplace(id, level);
+    setLevels(trimmed);
+}
+
+void MixerSettings::setShowsSoundBars(bool on) { setFlag(m_showsSoundBars, on, showsSoundBarsKey()); }
+void MixerSettings::setShowsVolumeFeedback(bool on) { setFlag(m_showsVolumeFeedback, on, showsVolumeFeedbackKey()); }
+void MixerSettings::setShowsNowPlaying(bool on) { setFlag(m_showsNowPlaying, on, showsNowPlayingKey()); }
+void MixerSettings::setAnnouncesTrackChanges(bool on) { setFlag(m_announcesTrackChanges, on, announcesTrackChangesKey()); }
+void MixerSettings::setHidesSystemVolumeIndicator(bool on)
+{
+    setFlag(m_hidesSystemVolumeIndicator, on, hidesSystemVolumeIndicatorKey());
+}
+void MixerSettings::setCaptureConfirmed(bool on) { setFlag(m_captureConfirmed, on, captureConfirmedKey()); }
+
+double MixerSettings::level(const QString& appID) const
+{
+    const auto found = m_levels.find(appID);
+    if (found == m_levels.end())
+        return 1;
+    // The map can be assigned whole, so nothing in it is trusted to be in range.
+    const double stored = found->second;
+    if (std::isnan(stored))
+        return 1;
+    return std::clamp(stored, 0.0, m_allowsBoost ? maxBoostedLevel : 1.0);
+}
+
+QString MixerSettings::name(const QString& appID) const
+{
+    const auto found = m_names.find(appID);
+    return found == m_names.end() ? appID : found->second;
+}
+
+bool MixerSettings::isAdjusted(const QString& appID) const { return isMuted(appID) || level(appID) != 1.0; }
+
+void MixerSettings::setLevel(double level, const QString& appID)
+{
+    if (!std::isfinite(level))
+        level = 1;
+    if (level <= 0)
+        level = 0;
+    level = std::min(level, m_allowsBoost ? maxBoostedLevel : 1.0);
+    std::map<QString, double> levels = m_levels;
+    if (level == 1.0)
+        levels.erase(appID);
+    else
+        levels[appID] = level;
+    m_levels = std::move(levels);
+    QJsonObject object;
+    for (const auto& [id, value] : m_levels)
+        object.insert(id, value);
+    write(levelsKey(), encoded(object));
+    Q_EMIT changed();
+    forgetNameIfUnused(appID);
+}
+
+void MixerSettings::setMuted(bool muted, const QString& appID)
+{
+    QSet<QString> set = m_mutedApps;
+    if (muted)
+        set.insert(appID);
+    else
+        set.remove(appID);
+    setMutedApps(set);
+    forgetNameIfUnused(appID);
+}
+
+void MixerSettings::forgetNameIfUnused(const QString& appID)
+{
+    if (isAdjusted(appID))
+        return;
+    std::map<QString, QString> names = m_names;
+    names.erase(appID);
+    setNames(names);
+}
+
+void MixerSettings::reset(const QString& appID)
+{
+    std::map<QString, double> levels = m_levels;
+    levels.erase(appID);
+    setLevels(levels);
+    QSet<QString> muted = m_mutedApps;
+    muted.remove(appID);
+    setMutedApps(muted);
+    std::map<QString, QString> names = m_names;
+    names.erase(appID);
+    setNames(names);
+}
+
+void MixerSettings::resetAll()
+{
+    setLevels({});
+    setMutedApps({});
+    setNames({});
+}
+
+void MixerSettings::remember(const std::vector<AudioApp>& apps)
+{
+    for (const AudioApp& app : apps) {
+        if (!isAdjusted(app.id))
+            continue;
+        const auto found = m_names.find(app.id);
+        if (found != m_names.end() && found->second == app.name)
+            continue;
+        std::map<QString, QString> names = m_names;
+        names[app.id] = app.name;
+        setNames(names);
+    }
+}
+
+QStringList MixerSettings::adjustedAppIDs() const
+{
+    QSet<QString> ids = m_mutedApps;
+    for (const auto& [id, level] : m_levels)
+        ids.insert(id);
+    QStringList adjusted;
+    for (const QString& id : ids)
+        if (isAdjusted(id))
+            adjusted << id;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(adjusted.begin(), adjusted.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(name(a), name(b)) < 0; });
+    return adjusted;
+}
+
+} // namespace ModuleAudioMixer
