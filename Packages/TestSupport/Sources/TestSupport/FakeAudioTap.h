@@ -11,7 +11,7 @@ namespace TestSupport {
 // Keeps the gains it is given and answers the peaks the test queued (then 0).
 class FakeAudioTap final : public ModuleAudioMixer::AudioTap {
 public:
-    explicit FakeAudioTap(ModuleAudioMixer::TapMode mode, float gain = 1) : m_mode(mode), gain(gain) {}
+    explicit FakeAudioTap(ModuleAudioMixer::TapMode mode, float startGain = 1) : gain(startGain), m_mode(mode) {}
     ~FakeAudioTap() override { invalidate(); }
 
     ModuleAudioMixer::TapMode mode() const override { return m_mode; }
