@@ -1,14 +1,43 @@
 #include <ModuleTools/ToolsModule.h>
 
+#include <ModuleTools/Models/KeepAwake.h>
+#include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Power/LogindSleepBlocker.h>
+#include <ModuleTools/Sound/ThemeSoundPlayer.h>
+
+#include <NotchKit/App/AppServices.h>
+#include <NotchKit/State/ActivityCenter.h>
+
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModuleTools {
 
-ToolsModule::ToolsModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
+ToolsModule::ToolsModule(const NotchKit::AppServices& services, QObject* parent)
+    : ToolsModule(services, std::make_unique<LogindSleepBlocker>(LogindSleepBlocker::Environment::live()), {}, parent)
+{
+    m_soundPlayer = std::make_unique<ThemeSoundPlayer>(*services.processRunner, ThemeSoundPlayer::Environment::live());
+    m_focus = std::make_unique<FocusTimer>(*m_settings, *services.activityCenter, *services.scheduler,
+                                           [player = m_soundPlayer.get()] { player->play(QString(focusSoundName)); });
+}
 
-ToolsModule::~ToolsModule() = default;
+ToolsModule::ToolsModule(const NotchKit::AppServices& services, std::unique_ptr<SleepBlocking> blocker,
+                         FocusTimer::PlaySound playSound, QObject* parent)
+    : PlaceholderModule(parent), m_settings(std::make_unique<ToolsSettings>(*services.defaults)),
+      m_blocker(std::move(blocker)),
+      m_keepAwake(std::make_unique<KeepAwake>(*m_blocker, *m_settings, *services.activityCenter, *services.scheduler)),
+      m_focus(std::make_unique<FocusTimer>(*m_settings, *services.activityCenter, *services.scheduler,
+                                           std::move(playSound)))
+{
+}
+
+ToolsModule::~ToolsModule()
+{
+    // The switch and the timer go before what they use.
+    m_focus.reset();
+    m_keepAwake.reset();
+}
 
 QString ToolsModule::displayName() const { return QCoreApplication::translate("ToolsModule", "Tools"); }
 
@@ -18,5 +47,14 @@ QString ToolsModule::summary() const
 }
 
 QColor ToolsModule::tint() const { return HubDesign::HubColor::Module::tools(); }
+
+void ToolsModule::start(Done done) { done(); }
+
+void ToolsModule::stop(Done done)
+{
+    m_keepAwake->stop();
+    m_focus->stop();
+    done();
+}
 
 } // namespace ModuleTools
