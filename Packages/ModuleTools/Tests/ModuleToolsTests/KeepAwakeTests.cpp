@@ -82,7 +82,6 @@ TEST(KeepAwake, followsItsTableOfEvents)
         bool refused;
         std::optional<bool> held;
     };
-    Fixture f;
     const Step steps[] = {
         {"until turned off", [](Fixture& f) { f.keepAwake.start(std::nullopt); }, true, std::nullopt, false, true},
         {"nothing ends it", [](Fixture& f) { f.scheduler.advance(86400); }, true, std::nullopt, false, true},
@@ -112,6 +111,7 @@ TEST(KeepAwake, followsItsTableOfEvents)
          }, false, std::nullopt, true, std::nullopt},
         {"no end runs later", [](Fixture& f) { f.scheduler.advance(7200); }, false, std::nullopt, true, std::nullopt},
     };
+    Fixture f;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const QDateTime before = f.scheduler.clock().wallNow();
