@@ -1,5 +1,7 @@
 #include <App/ModuleList.h>
 
+#include <App/Intents/CommandSupport.h>
+
 #include <ModuleAudioMixer/AudioMixerModule.h>
 #include <ModuleCalendar/CalendarModule.h>
 #include <ModuleDevices/DevicesModule.h>
@@ -27,7 +29,13 @@ std::vector<std::unique_ptr<HubCore::HubModule>> makeAllModules(const NotchKit::
     modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(services));
     modules.push_back(std::make_unique<ModuleWindowLayouts::WindowLayoutsModule>(services));
     modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(services));
-    modules.push_back(std::make_unique<ModuleShipments::ShipmentsModule>(services));
+    auto shipments = std::make_unique<ModuleShipments::ShipmentsModule>(services);
+    // Packages do not reach the island; the module asks through this when an answer names its list.
+    shipments->setIslandOpener([](const QString& tab) {
+        if (NotchKit::NotchWindowController* island = CommandSupport::island)
+            island->open(tab);
+    });
+    modules.push_back(std::move(shipments));
     modules.push_back(std::make_unique<ModuleTools::ToolsModule>(services));
     modules.push_back(std::make_unique<ModuleCalendar::CalendarModule>(services));
     modules.push_back(std::make_unique<ModuleDevices::DevicesModule>(services));
