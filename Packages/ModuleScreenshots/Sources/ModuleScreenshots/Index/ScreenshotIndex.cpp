@@ -256,6 +256,10 @@ public:
         const std::optional<QString> expression = SearchNormalizer::matchExpression(query);
         if (!expression)
             return recent(limit);
+        if (auto impossible = tooManyTerms(*expression); !impossible)
+            return std::unexpected(impossible.error());
+        else if (*impossible)
+            return QList<ScreenshotRecord>{};
         auto rows = run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM screenshots\n"
                                                                             "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n"
                                                                             "ORDER BY created_at DESC, id DESC LIMIT ?"),
@@ -266,6 +270,26 @@ public:
     }
 
 private:
+    // Each term of a match expression needs a word of its own in a row (no term starts another),
+    // and a row of n characters has at most (n + 1) / 2 words: a query with more terms than the
+    // longest row can hold matches nothing, which is known without asking FTS5 term by term.
+    Result<bool> tooManyTerms(const QString& expression)
+    {
+        constexpr qsizetype fewTerms = 64;
+        const qsizetype terms = expression.count(QStringLiteral("\"*"));
+        if (terms <= fewTerms)
+            return false;
+        auto rows = run(QStringLiteral("SELECT max(length(search_text)) FROM screenshots_fts"));
+        if (!rows)
+            return std::unexpected(rows.error());
+        std::int64_t longest = 0;
+        if (!rows->isEmpty() && !rows->first().empty()) {
+            if (const auto* value = std::get_if<std::int64_t>(&rows->first().front()))
+                longest = *value;
+        }
+        return terms > (longest + 1) / 2;
+    }
+
     Result<void> removeRows(const QString& path)
     {
         for (const QString& statement : {QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ?)"),

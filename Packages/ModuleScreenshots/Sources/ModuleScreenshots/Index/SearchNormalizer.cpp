@@ -2,9 +2,13 @@
 
 #include <HubCore/Text/TextFolding.h>
 
+#include <QSet>
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+
+#include <algorithm>
 
 namespace ModuleScreenshots::SearchNormalizer {
 
@@ -88,10 +92,24 @@ std::optional<QString> matchExpression(QStringView query)
     const QStringList words = tokens(query);
     if (words.isEmpty())
         return std::nullopt;
+    // A word that repeats or starts another word of the query is implied by that word, so
+    // leaving it out matches the same rows and keeps a pasted page from costing minutes.
+    QStringList sorted = words;
+    sorted.sort();
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QSet<QString> implied;
+    for (qsizetype i = 0; i + 1 < sorted.size(); ++i) {
+        if (sorted[i + 1].startsWith(sorted[i]))
+            implied.insert(sorted[i]);
+    }
     QStringList terms;
-    terms.reserve(words.size());
-    for (const QString& word : words)
+    QSet<QString> written;
+    for (const QString& word : words) {
+        if (implied.contains(word) || written.contains(word))
+            continue;
+        written.insert(word);
         terms.append(QLatin1Char('"') + word + QStringLiteral("\"*"));
+    }
     return terms.join(QLatin1Char(' '));
 }
 

@@ -18,8 +18,9 @@ QString normalize(QStringView text);
 // separates.
 QStringList tokens(QStringView text);
 
-// One quoted prefix term per token, all required ("fatura"* "2024"*); nothing when the query
-// has no token. Only letters and digits ever reach the quotes, so no query can add an
+// One quoted prefix term per token, all required ("fatura"* "2024"*), in query order; a token
+// that repeats or is the start of another token is left out (the other implies it). Nothing when
+// the query has no token. Only letters and digits ever reach the quotes, so no query can add an
 // operator, a column filter or a phrase of its own.
 std::optional<QString> matchExpression(QStringView query);
 
