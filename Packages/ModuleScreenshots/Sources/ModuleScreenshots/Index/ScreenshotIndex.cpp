@@ -1,0 +1,426 @@
+#include <ModuleScreenshots/Index/ScreenshotIndex.h>
+
+#include <ModuleScreenshots/Index/SearchNormalizer.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ModuleScreenshots {
+
+namespace {
+
+const QString columns = QStringLiteral("id, path, original_path, title, ocr_text, created_at");
+
+const QString createTable = QStringLiteral("CREATE TABLE IF NOT EXISTS screenshots (\n"
+                                           "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                           "    path TEXT NOT NULL UNIQUE,\n"
+                                           "    original_path TEXT,\n"
+                                           "    title TEXT NOT NULL,\n"
+                                           "    ocr_text TEXT NOT NULL,\n"
+                                           "    created_at REAL NOT NULL\n"
+                                           ")");
+const QString createSearchTable = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS screenshots_fts USING fts5(search_text)");
+const QString createTimeIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_created ON screenshots(created_at DESC)");
+
+SQLiteValue textOrNull(const std::optional<QString>& text)
+{
+    return text ? SQLiteValue{*text} : SQLiteValue{SQLiteNull{}};
+}
+
+std::optional<ScreenshotRecord> recordFrom(const SQLiteRow& row)
+{
+    if (row.size() != 6)
+        return std::nullopt;
+    const auto* id = std::get_if<std::int64_t>(&row[0]);
+    const auto* path = std::get_if<QString>(&row[1]);
+    const auto* title = std::get_if<QString>(&row[3]);
+    const auto* text = std::get_if<QString>(&row[4]);
+    if (!id || !path || !title || !text)
+        return std::nullopt;
+    ScreenshotRecord record;
+    record.id = *id;
+    record.path = *path;
+    if (const auto* original = std::get_if<QString>(&row[2]))
+        record.originalPath = *original;
+    record.title = *title;
+    record.text = *text;
+    double seconds = 0;
+    if (const auto* real = std::get_if<double>(&row[5]))
+        seconds = *real;
+    else if (const auto* integer = std::get_if<std::int64_t>(&row[5]))
+        seconds = double(*integer);
+    if (!std::isfinite(seconds))
+        seconds = 0;
+    record.createdAt = QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0), QTimeZone::utc());
+    return record;
+}
+
+QList<ScreenshotRecord> recordsFrom(const QList<SQLiteRow>& rows)
+{
+    QList<ScreenshotRecord> records;
+    records.reserve(rows.size());
+    for (const SQLiteRow& row : rows) {
+        if (auto record = recordFrom(row))
+            records.append(std::move(*record));
+    }
+    return records;
+}
+
+double secondsSince1970(const QDateTime& date)
+{
+    return date.isValid() ? double(date.toMSecsSinceEpoch()) / 1000.0 : 0.0;
+}
+
+// Creates `folder` (0700) and any missing folders above it.
+ScreenshotIndex::Result<void> ensureFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return {};
+    QDir parent = info.absoluteDir();
+    if (!QDir().mkpath(parent.absolutePath()) || !parent.mkdir(info.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        if (!QFileInfo(folder).isDir())
+            return std::unexpected(ScreenshotIndexError{ScreenshotIndexError::Kind::folderUnavailable,
+                                                        QStringLiteral("could not create the folder %1").arg(folder)});
+    }
+    return {};
+}
+
+class AnswerRelay : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void ready();
+};
+
+} // namespace
+
+ScreenshotIndexError ScreenshotIndexError::from(const SQLiteError& error)
+{
+    return {error.kind == SQLiteError::Kind::openFailed ? Kind::openFailed : Kind::statementFailed, error.message};
+}
+
+// The synchronous work; lives on the index's thread.
+class ScreenshotIndex::Store {
+public:
+    template <class T>
+    using Result = ScreenshotIndex::Result<T>;
+
+    Result<void> open(const std::optional<QString>& path)
+    {
+        if (path) {
+            if (auto made = ensureFolder(QFileInfo(*path).absolutePath()); !made)
+                return made;
+        }
+        auto connection = SQLiteConnection::open(path);
+        if (!connection)
+            return std::unexpected(Error::from(connection.error()));
+        for (const QString& statement : {createTable, createSearchTable, createTimeIndex}) {
+            if (auto done = connection->query(statement); !done)
+                return std::unexpected(Error::from(done.error()));
+        }
+        m_connection.emplace(std::move(*connection));
+        return {};
+    }
+
+    Result<QList<SQLiteRow>> run(const QString& sql, const std::vector<SQLiteValue>& parameters = {})
+    {
+        if (!m_connection)
+            return std::unexpected(Error{Error::Kind::openFailed, QStringLiteral("the index is not open")});
+        auto rows = m_connection->query(sql, parameters);
+        if (!rows)
+            return std::unexpected(Error::from(rows.error()));
+        return std::move(*rows);
+    }
+
+    // `work` whole or not at all.
+    template <class T>
+    Result<T> inTransaction(const std::function<Result<T>()>& work)
+    {
+        if (auto begun = run(QStringLiteral("BEGIN IMMEDIATE")); !begun)
+            return std::unexpected(begun.error());
+        Result<T> result = work();
+        if (result) {
+            if (auto committed = run(QStringLiteral("COMMIT")); committed)
+                return result;
+            else
+                result = std::unexpected(committed.error());
+        }
+        run(QStringLiteral("ROLLBACK"));
+        return result;
+    }
+
+    Result<ScreenshotRecord> upsert(const ScreenshotRecord& given)
+    {
+        return inTransaction<ScreenshotRecord>([&]() -> Result<ScreenshotRecord> {
+            if (auto removed = removeRows(given.path); !removed)
+                return std::unexpected(removed.error());
+            auto inserted = run(QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
+                                               "VALUES (?, ?, ?, ?, ?)"),
+                                {given.path, textOrNull(given.originalPath), given.title, given.text,
+                                 secondsSince1970(given.createdAt)});
+            if (!inserted)
+                return std::unexpected(inserted.error());
+            ScreenshotRecord record = given;
+            record.id = m_connection->lastInsertRowID();
+            if (auto written = writeSearchText(record.id, record.title, record.text); !written)
+                return std::unexpected(written.error());
+            return record;
+        });
+    }
+
+    Result<void> move(std::int64_t id, const QString& path, const QString& title, const std::optional<QString>& originalPath)
+    {
+        return inTransaction<void>([&]() -> Result<void> {
+            auto existing = record(id);
+            if (!existing)
+                return std::unexpected(existing.error());
+            if (!*existing)
+                return {};
+            for (const QString& statement :
+                 {QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ? AND id != ?)"),
+                  QStringLiteral("DELETE FROM screenshots WHERE path = ? AND id != ?")}) {
+                if (auto done = run(statement, {path, id}); !done)
+                    return std::unexpected(done.error());
+            }
+            if (auto done = run(QStringLiteral("UPDATE screenshots SET path = ?, title = ?, original_path = ? WHERE id = ?"),
+                                {path, title, textOrNull(originalPath), id});
+                !done)
+                return std::unexpected(done.error());
+            return writeSearchText(id, title, (*existing)->text);
+        });
+    }
+
+    Result<void> remove(const QString& path)
+    {
+        return inTransaction<void>([&] { return removeRows(path); });
+    }
+
+    Result<void> removeAll()
+    {
+        return inTransaction<void>([&]() -> Result<void> {
+            for (const QString& statement : {QStringLiteral("DELETE FROM screenshots_fts"), QStringLiteral("DELETE FROM screenshots")}) {
+                if (auto done = run(statement); !done)
+                    return std::unexpected(done.error());
+            }
+            return {};
+        });
+    }
+
+    Result<std::int64_t> count()
+    {
+        auto rows = run(QStringLiteral("SELECT COUNT(*) FROM screenshots"));
+        if (!rows)
+            return std::unexpected(rows.error());
+        if (rows->isEmpty() || rows->first().empty())
+            return 0;
+        const auto* value = std::get_if<std::int64_t>(&rows->first().front());
+        return value ? *value : 0;
+    }
+
+    Result<bool> contains(const QString& path)
+    {
+        auto rows = run(QStringLiteral("SELECT 1 FROM screenshots WHERE path = ? LIMIT 1"), {path});
+        if (!rows)
+            return std::unexpected(rows.error());
+        return !rows->isEmpty();
+    }
+
+    Result<std::optional<ScreenshotRecord>> record(std::int64_t id)
+    {
+        auto rows = run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM screenshots WHERE id = ?"), {id});
+        if (!rows)
+            return std::unexpected(rows.error());
+        QList<ScreenshotRecord> records = recordsFrom(*rows);
+        if (records.isEmpty())
+            return std::optional<ScreenshotRecord>{};
+        return std::optional<ScreenshotRecord>{records.first()};
+    }
+
+    Result<QList<ScreenshotRecord>> recent(std::int64_t limit)
+    {
+        auto rows = run(QStringLiteral("SELECT ") + columns
+                            + QStringLiteral(" FROM screenshots ORDER BY created_at DESC, id DESC LIMIT ?"),
+                        {std::max<std::int64_t>(limit, 0)});
+        if (!rows)
+            return std::unexpected(rows.error());
+        return recordsFrom(*rows);
+    }
+
+    Result<QList<ScreenshotRecord>> search(const QString& query, std::int64_t limit)
+    {
+        const std::optional<QString> expression = SearchNormalizer::matchExpression(query);
+        if (!expression)
+            return recent(limit);
+        if (auto impossible = tooManyTerms(*expression); !impossible)
+            return std::unexpected(impossible.error());
+        else if (*impossible)
+            return QList<ScreenshotRecord>{};
+        auto rows = run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM screenshots\n"
+                                                                            "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n"
+                                                                            "ORDER BY created_at DESC, id DESC LIMIT ?"),
+                        {*expression, std::max<std::int64_t>(limit, 0)});
+        if (!rows)
+            return std::unexpected(rows.error());
+        return recordsFrom(*rows);
+    }
+
+private:
+    // Each term of a match expression needs a word of its own in a row (no term starts another),
+    // and a row of n characters has at most (n + 1) / 2 words: a query with more terms than the
+    // longest row can hold matches nothing, which is known without asking FTS5 term by term.
+    Result<bool> tooManyTerms(const QString& expression)
+    {
+        constexpr qsizetype fewTerms = 64;
+        const qsizetype terms = expression.count(QStringLiteral("\"*"));
+        if (terms <= fewTerms)
+            return false;
+        auto rows = run(QStringLiteral("SELECT max(length(search_text)) FROM screenshots_fts"));
+        if (!rows)
+            return std::unexpected(rows.error());
+        std::int64_t longest = 0;
+        if (!rows->isEmpty() && !rows->first().empty()) {
+            if (const auto* value = std::get_if<std::int64_t>(&rows->first().front()))
+                longest = *value;
+        }
+        return terms > (longest + 1) / 2;
+    }
+
+    Result<void> removeRows(const QString& path)
+    {
+        for (const QString& statement : {QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ?)"),
+                                         QStringLiteral("DELETE FROM screenshots WHERE path = ?")}) {
+            if (auto done = run(statement, {path}); !done)
+                return std::unexpected(done.error());
+        }
+        return {};
+    }
+
+    Result<void> writeSearchText(std::int64_t id, const QString& title, const QString& text)
+    {
+        if (auto done = run(QStringLiteral("DELETE FROM screenshots_fts WHERE rowid = ?"), {id}); !done)
+            return std::unexpected(done.error());
+        if (auto done = run(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
+                            {id, SearchNormalizer::normalize(title + QLatin1Char('\n') + text)});
+            !done)
+            return std::unexpected(done.error());
+        return {};
+    }
+
+    std::optional<SQLiteConnection> m_connection;
+};
+
+ScreenshotIndex::ScreenshotIndex() : m_worker(new QObject), m_store(std::make_unique<Store>())
+{
+    m_thread.setObjectName(QStringLiteral("ScreenshotIndex"));
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+ScreenshotIndex::~ScreenshotIndex()
+{
+    // Behind every operation already asked for.
+    QMetaObject::invokeMethod(m_worker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+    m_thread.wait();
+    delete m_worker;
+}
+
+ScreenshotIndex::Result<QString> ScreenshotIndex::defaultURL()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return std::unexpected(Error{Error::Kind::folderUnavailable, QStringLiteral("no data folder is known")});
+    const QString folder = base + QStringLiteral("/brimvale");
+    if (auto made = ensureFolder(folder); !made)
+        return std::unexpected(made.error());
+    return folder + QStringLiteral("/screenshots.sqlite");
+}
+
+template <class T>
+void ScreenshotIndex::post(QObject* context, std::function<Result<T>(Store&)> work, Answer<T> answer)
+{
+    auto* relay = new AnswerRelay;
+    auto result = std::make_shared<std::optional<Result<T>>>();
+    QObject::connect(relay, &AnswerRelay::ready, context, [result, answer = std::move(answer)] { answer(std::move(**result)); },
+                     Qt::QueuedConnection);
+    QObject::connect(relay, &AnswerRelay::ready, relay, &QObject::deleteLater, Qt::QueuedConnection);
+    Store* store = m_store.get();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [store, relay, result, work = std::move(work)] {
+            result->emplace(work(*store));
+            Q_EMIT relay->ready();
+        },
+        Qt::QueuedConnection);
+}
+
+void ScreenshotIndex::open(const std::optional<QString>& path, QObject* context, Answer<std::unique_ptr<ScreenshotIndex>> answer)
+{
+    auto holder = std::make_shared<std::unique_ptr<ScreenshotIndex>>(new ScreenshotIndex);
+    ScreenshotIndex& index = **holder;
+    index.post<void>(
+        context, [path](Store& store) { return store.open(path); },
+        [holder, answer = std::move(answer)](Result<void> opened) {
+            if (opened)
+                answer(std::move(*holder));
+            else
+                answer(std::unexpected(opened.error()));
+        });
+}
+
+void ScreenshotIndex::upsert(const QString& path, const QString& title, const QString& text, const QDateTime& createdAt,
+                             const std::optional<QString>& originalPath, QObject* context, Answer<ScreenshotRecord> answer)
+{
+    ScreenshotRecord record{0, path, originalPath, title, text, createdAt.toUTC()};
+    post<ScreenshotRecord>(context, [record](Store& store) { return store.upsert(record); }, std::move(answer));
+}
+
+void ScreenshotIndex::move(std::int64_t id, const QString& path, const QString& title,
+                           const std::optional<QString>& originalPath, QObject* context, Answer<void> answer)
+{
+    post<void>(context, [=](Store& store) { return store.move(id, path, title, originalPath); }, std::move(answer));
+}
+
+void ScreenshotIndex::remove(const QString& path, QObject* context, Answer<void> answer)
+{
+    post<void>(context, [path](Store& store) { return store.remove(path); }, std::move(answer));
+}
+
+void ScreenshotIndex::removeAll(QObject* context, Answer<void> answer)
+{
+    post<void>(context, [](Store& store) { return store.removeAll(); }, std::move(answer));
+}
+
+void ScreenshotIndex::count(QObject* context, Answer<std::int64_t> answer)
+{
+    post<std::int64_t>(context, [](Store& store) { return store.count(); }, std::move(answer));
+}
+
+void ScreenshotIndex::contains(const QString& path, QObject* context, Answer<bool> answer)
+{
+    post<bool>(context, [path](Store& store) { return store.contains(path); }, std::move(answer));
+}
+
+void ScreenshotIndex::record(std::int64_t id, QObject* context, Answer<std::optional<ScreenshotRecord>> answer)
+{
+    post<std::optional<ScreenshotRecord>>(context, [id](Store& store) { return store.record(id); }, std::move(answer));
+}
+
+void ScreenshotIndex::recent(std::int64_t limit, QObject* context, Answer<QList<ScreenshotRecord>> answer)
+{
+    post<QList<ScreenshotRecord>>(context, [limit](Store& store) { return store.recent(limit); }, std::move(answer));
+}
+
+void ScreenshotIndex::search(const QString& query, std::int64_t limit, QObject* context, Answer<QList<ScreenshotRecord>> answer)
+{
+    post<QList<ScreenshotRecord>>(context, [query, limit](Store& store) { return store.search(query, limit); },
+                                  std::move(answer));
+}
+
+} // namespace ModuleScreenshots
+
+#include "ScreenshotIndex.moc"
