@@ -140,8 +140,9 @@ TEST(FileBookmark, countsOnlyListableDirectoriesAsReachable)
     EXPECT_TRUE(FileBookmark::isListableDirectory(QFile::encodeName(dir.path())));
     EXPECT_FALSE(FileBookmark::isListableDirectory(raw(dir, "file")));
     EXPECT_FALSE(FileBookmark::isListableDirectory(raw(dir, "missing")));
-    if (!root)
+    if (!root) {
         EXPECT_FALSE(FileBookmark::isListableDirectory(raw(dir, "locked")));
+    }
     ::chmod(raw(dir, "locked").constData(), 0700);
 }
 

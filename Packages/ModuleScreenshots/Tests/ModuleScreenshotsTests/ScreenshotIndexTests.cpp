@@ -152,6 +152,39 @@ TEST(ScreenshotIndex, listsNewestFirstWithTiesByFallingIdAndBoundsTheLimit)
     }
 }
 
+// A word in many rows is searched by walking the newest rows; the answer is the one sorting every
+// match would give, ties by falling id included.
+TEST(ScreenshotIndex, aCommonWordGivesTheSameRowsInTheSameOrderAsARareOne)
+{
+    auto index = openIndex(std::nullopt);
+    ASSERT_TRUE(index);
+    struct Row {
+        std::int64_t id;
+        double at;
+        bool rare;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 700; ++i) {
+        // Out of insertion order, with many equal times.
+        const double at = double((i * 37) % 101);
+        const bool rare = i % 50 == 0;
+        const QString text = rare ? QStringLiteral("common seldom") : QStringLiteral("common");
+        rows.push_back({upsert(*index, QStringLiteral("/s/%1").arg(i), QStringLiteral("t"), text, at).id, at, rare});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.at != b.at ? a.at > b.at : a.id > b.id; });
+    QList<std::int64_t> newest;
+    QList<std::int64_t> newestRare;
+    for (const Row& row : rows) {
+        newest << row.id;
+        if (row.rare)
+            newestRare << row.id;
+    }
+    EXPECT_EQ(search(*index, QStringLiteral("common")), newest.first(30));
+    EXPECT_EQ(search(*index, QStringLiteral("common"), 1000), newest);
+    EXPECT_EQ(search(*index, QStringLiteral("seldom")), newestRare);
+    EXPECT_EQ(search(*index, QStringLiteral("common seldom")), newestRare);
+}
+
 TEST(ScreenshotIndex, findsWordsWhateverTheirCaseAccentsWidthOrTurkishI)
 {
     auto index = openIndex(std::nullopt);

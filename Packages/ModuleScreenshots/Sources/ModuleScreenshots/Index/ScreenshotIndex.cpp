@@ -26,6 +26,12 @@ const QString createTable = QStringLiteral("CREATE TABLE IF NOT EXISTS screensho
                                            ")");
 const QString createSearchTable = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS screenshots_fts USING fts5(search_text)");
 const QString createTimeIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_created ON screenshots(created_at DESC)");
+// The result order itself, so a search for a common word walks the newest rows and stops at its
+// limit instead of reading and sorting every match.
+const QString createNewestIndex =
+    QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_newest ON screenshots(created_at DESC, id DESC)");
+// Above this many matches walking the newest rows is the faster plan; below it, sorting the few.
+constexpr std::int64_t manyMatches = 500;
 
 SQLiteValue textOrNull(const std::optional<QString>& text)
 {
@@ -119,7 +125,7 @@ public:
         auto connection = SQLiteConnection::open(path);
         if (!connection)
             return std::unexpected(Error::from(connection.error()));
-        for (const QString& statement : {createTable, createSearchTable, createTimeIndex}) {
+        for (const QString& statement : {createTable, createSearchTable, createTimeIndex, createNewestIndex}) {
             if (auto done = connection->query(statement); !done)
                 return std::unexpected(Error::from(done.error()));
         }
@@ -260,9 +266,20 @@ public:
             return std::unexpected(impossible.error());
         else if (*impossible)
             return QList<ScreenshotRecord>{};
-        auto rows = run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM screenshots\n"
-                                                                            "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n"
-                                                                            "ORDER BY created_at DESC, id DESC LIMIT ?"),
+        auto many = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM screenshots_fts WHERE screenshots_fts "
+                                       "MATCH ? LIMIT ?)"),
+                        {*expression, manyMatches + 1});
+        if (!many)
+            return std::unexpected(many.error());
+        const auto* count = many->empty() || many->front().empty() ? nullptr
+                                                                        : std::get_if<std::int64_t>(&many->front().front());
+        // Both plans give the same rows in the same order; "+id" keeps the planner off the id.
+        const QString plan = count && *count > manyMatches
+            ? QStringLiteral(" FROM screenshots INDEXED BY screenshots_newest\n"
+                             "WHERE +id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n")
+            : QStringLiteral(" FROM screenshots\n"
+                             "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n");
+        auto rows = run(QStringLiteral("SELECT ") + columns + plan + QStringLiteral("ORDER BY created_at DESC, id DESC LIMIT ?"),
                         {*expression, std::max<std::int64_t>(limit, 0)});
         if (!rows)
             return std::unexpected(rows.error());
