@@ -159,19 +159,21 @@ void ServerMonitor::onServersChanged()
         return;
     // An edited or removed server starts over at once: its state goes, its check in flight
     // stops; the restart that checks it again is coalesced with further changes.
+    // One lookup table per change, so a store rewritten after every result stays linear.
+    QHash<QUuid, const Server*> current;
+    for (const Server& server : m_store.servers())
+        if (!current.contains(server.id))
+            current.insert(server.id, &server);
+    const auto differs = [&](const QUuid& id, const Server& checked) {
+        const Server* now = current.value(id);
+        return !now || *now != checked;
+    };
     QSet<QUuid> changed;
-    for (auto it = m_checkedServers.cbegin(); it != m_checkedServers.cend(); ++it) {
-        const Server* current = currentServer(it.key());
-        if (!current || *current != it.value())
+    for (auto it = m_checkedServers.cbegin(); it != m_checkedServers.cend(); ++it)
+        if (differs(it.key(), it.value()))
             changed.insert(it.key());
-    }
-    for (const QUuid& id : m_snapshots.keys()) {
-        if (!m_checkedServers.contains(id))
-            changed.insert(id);
-    }
     for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
-        const Server* current = currentServer(it->first);
-        if (!current || *current != it->second.server) {
+        if (differs(it->first, it->second.server)) {
             changed.insert(it->first);
             it = m_inFlight.erase(it);
         } else {
@@ -182,7 +184,7 @@ void ServerMonitor::onServersChanged()
         dropServer(id);
     // Due times of servers that are gone would only pile up.
     for (auto it = m_nextCheck.begin(); it != m_nextCheck.end();) {
-        if (!currentServer(it.key()))
+        if (!current.contains(it.key()))
             it = m_nextCheck.erase(it);
         else
             ++it;
