@@ -1,14 +1,57 @@
 #include <ModuleServerMonitor/ServerMonitorModule.h>
 
+#include <ModuleServerMonitor/Checks/LinuxLocalNetworkProbe.h>
+#include <ModuleServerMonitor/Checks/LiveServerChecker.h>
+#include <ModuleServerMonitor/Checks/SSHClient.h>
+#include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
+#include <ModuleServerMonitor/Storage/ServerStore.h>
+
+#include <NotchKit/App/AppServices.h>
+#include <NotchKit/State/ActivityCenter.h>
+
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
 
 namespace ModuleServerMonitor {
 
-ServerMonitorModule::ServerMonitorModule(const NotchKit::AppServices& /*services*/, QObject* parent) : PlaceholderModule(parent) {}
+// What the application's module owns; destroyed in reverse, the monitor first.
+struct ServerMonitorModule::LiveParts {
+    explicit LiveParts(const NotchKit::AppServices& services)
+        : store(*services.defaults), ssh(*services.processRunner, probe),
+          checker(*services.scheduler, LiveServerChecker::overSSH(ssh)),
+          monitor(store, QString(moduleID), checker, *services.activityCenter, *services.scheduler, services.sleepWake)
+    {
+    }
 
-ServerMonitorModule::~ServerMonitorModule() = default;
+    ServerStore store;
+    LinuxLocalNetworkProbe probe;
+    SSHClient ssh;
+    LiveServerChecker checker;
+    ServerMonitor monitor;
+};
+
+ServerMonitorModule::ServerMonitorModule(const NotchKit::AppServices& services, QObject* parent)
+    : ServerMonitorModule(std::make_unique<LiveParts>(services), *services.activityCenter, parent)
+{
+}
+
+ServerMonitorModule::ServerMonitorModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
+                                         QObject* parent)
+    : PlaceholderModule(parent), m_parts(std::move(parts)), m_monitor(m_parts->monitor), m_replies(replies)
+{
+}
+
+ServerMonitorModule::ServerMonitorModule(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QObject* parent)
+    : PlaceholderModule(parent), m_monitor(monitor), m_replies(replies)
+{
+}
+
+ServerMonitorModule::~ServerMonitorModule()
+{
+    // Waiting reports end unanswered before the monitor they read goes.
+    m_waits.clear();
+}
 
 QString ServerMonitorModule::displayName() const { return QCoreApplication::translate("ServerMonitorModule", "Server Monitor"); }
 
@@ -18,5 +61,17 @@ QString ServerMonitorModule::summary() const
 }
 
 QColor ServerMonitorModule::tint() const { return HubDesign::HubColor::Module::serverMonitor(); }
+
+void ServerMonitorModule::start(Done done)
+{
+    m_monitor.start();
+    done();
+}
+
+void ServerMonitorModule::stop(Done done)
+{
+    m_monitor.stop();
+    done();
+}
 
 } // namespace ModuleServerMonitor
