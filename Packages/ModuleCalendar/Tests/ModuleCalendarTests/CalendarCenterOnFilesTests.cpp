@@ -1,0 +1,193 @@
+#include <ModuleCalendar/CalendarCenter.h>
+#include <ModuleCalendar/CalendarSystemEvents.h>
+#include <ModuleCalendar/Models/CalendarSettings.h>
+#include <ModuleCalendar/Store/IcsCalendarSource.h>
+
+#include <TestSupport/FakeActivityPoster.h>
+#include <TestSupport/FakeCalendarSource.h>
+#include <TestSupport/FakeTimeNotices.h>
+#include <TestSupport/LoopbackHttpServer.h>
+#include <TestSupport/ManualScheduler.h>
+
+#include <HubCore/Platform/InMemoryDefaults.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdio>
+
+using namespace ModuleCalendar;
+using HubCore::PermissionStatus;
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray meetingFile(const QByteArray& uid, const QDateTime& start, const QByteArray& url)
+{
+    const QByteArray stamp = start.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    const QByteArray end = start.addSecs(1800).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid
+           + "\r\nDTSTART:" + stamp + "\r\nDTEND:" + end + "\r\nURL:" + url + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// Turns of the event loop until `condition` holds, with the manual scheduler's due work run on each.
+bool settle(TestSupport::ManualScheduler& scheduler, const std::function<bool()>& condition)
+{
+    return TestSupport::waitUntil([&] {
+        scheduler.runDue();
+        return condition();
+    });
+}
+
+} // namespace
+
+TEST(CalendarCenterOnFiles, aMeetingInTheFolderGetsOnePeekWhoseJoinOpensOnlyItsAllowedLink)
+{
+    QTemporaryDir root;
+    TestSupport::ManualScheduler scheduler;
+    auto& clock = scheduler.manualClock();
+    const QDateTime nine(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+    clock.setWallStart(nine.addSecs(-static_cast<qint64>(clock.now())));
+    write(root.filePath("acme/work/standup.ics"),
+          meetingFile("standup", nine.addSecs(3600), "https://zoom.us/j/123456789"));
+    write(root.filePath("acme/work/odd.ics"), meetingFile("odd", nine.addSecs(3600), "http://zoom.us/j/1"));
+
+    HubCore::InMemoryDefaults defaults;
+    CalendarSettings settings(defaults);
+    settings.setRemindsEventsWithoutLink(true);
+    IcsCalendarSource::Environment sourceEnvironment;
+    sourceEnvironment.rootFolder = [path = root.path()] { return path; };
+    sourceEnvironment.localZone = [] { return QTimeZone::utc(); };
+    IcsCalendarSource source(sourceEnvironment);
+    TestSupport::FakeCalendarSystemEvents systemEvents;
+    TestSupport::FakeActivityPoster poster;
+    std::vector<QUrl> opened;
+    CalendarCenter::Environment environment;
+    environment.now = [&clock] { return static_cast<double>(clock.wallNow().toMSecsSinceEpoch()) / 1000.0; };
+    environment.calendar = [] { return DayCalendar(QTimeZone::utc()); };
+    environment.openURL = [&opened](const QUrl& url) { opened.push_back(url); };
+    environment.accessStatus = [](QObject* context, CalendarCenter::StatusHandler done) {
+        QMetaObject::invokeMethod(context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+    };
+    CalendarCenter center(source, settings, poster, systemEvents, scheduler, environment);
+    bool loaded = false;
+    center.start([&] { loaded = true; });
+    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }));
+    ASSERT_EQ(center.events().size(), 2);
+    EXPECT_TRUE(poster.posted.empty());
+
+    scheduler.advance(55 * 60);
+    ASSERT_EQ(poster.posted.size(), 1U) << "one peek at the lead, for the meeting with a link";
+    const auto& peek = poster.posted.front();
+    EXPECT_EQ(peek.title(), "standup");
+    ASSERT_TRUE(peek.hasAction());
+    peek.runAction();
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://zoom.us/j/123456789")});
+    scheduler.advance(3600);
+    EXPECT_EQ(poster.posted.size(), 1U) << "the plain-http twin was announced with it and has no link to open";
+
+    center.stop();
+    EXPECT_EQ(scheduler.pendingCount(), 0U);
+    EXPECT_EQ(systemEvents.observers(), 0);
+}
+
+// Real inotify on a temporary vdir tree, with the time notices faked.
+struct WatchedTree {
+    QTemporaryDir home;
+    QString root = home.filePath("calendars");
+    TestSupport::ManualScheduler scheduler;
+    TestSupport::FakeTimeNotices notices;
+    LinuxCalendarSystemEvents events{notices, scheduler, [this] { return root; }};
+
+    WatchedTree()
+    {
+        write(root + "/acme/work/displayname", "Work\n");
+        write(root + "/home/displayname", "Home\n");
+    }
+};
+
+TEST(LinuxCalendarSystemEvents, aFileRenamedIntoACalendarIsOneReloadAfterTheDebounce)
+{
+    WatchedTree tree;
+    HubCore::InMemoryDefaults defaults;
+    CalendarSettings settings(defaults);
+    TestSupport::FakeCalendarSource source(tree.scheduler);
+    TestSupport::FakeActivityPoster poster;
+    CalendarCenter::Environment environment;
+    environment.now = [] { return 1.7e9; };
+    environment.calendar = [] { return DayCalendar(QTimeZone::utc()); };
+    environment.accessStatus = [&](QObject* context, CalendarCenter::StatusHandler done) {
+        QMetaObject::invokeMethod(context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+    };
+    CalendarCenter center(source, settings, poster, tree.events, tree.scheduler, environment);
+    bool loaded = false;
+    center.start([&] { loaded = true; });
+    ASSERT_TRUE(settle(tree.scheduler, [&] { return loaded; }));
+    EXPECT_EQ(tree.events.watchedFolders(),
+              QStringList({tree.home.path(), tree.root, tree.root + "/acme", tree.root + "/acme/work", tree.root + "/home"}));
+    const int before = source.count("calendars");
+
+    // A sync tool writes a temporary file beside the tree, then renames it in; many at once.
+    for (int i = 0; i < 50; ++i) {
+        const QString temporary = tree.home.filePath(QStringLiteral(".tmp%1").arg(i));
+        write(temporary, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+        ASSERT_TRUE(QFile::rename(temporary, tree.root + QStringLiteral("/acme/work/%1.ics").arg(i)));
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return center.hasPendingRefresh(); }));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tree.scheduler.advance(CalendarCenter::refreshDelay);
+    ASSERT_TRUE(settle(tree.scheduler, [&] { return source.count("calendars") > before; }));
+    tree.scheduler.advance(5);
+    EXPECT_EQ(source.count("calendars"), before + 1);
+
+    center.stop();
+    EXPECT_TRUE(tree.events.watchedFolders().isEmpty());
+    EXPECT_EQ(tree.notices.observers(), 0);
+}
+
+TEST(LinuxCalendarSystemEvents, aFolderRecreatedOrARootSwappedForALinkIsWatchedAgain)
+{
+    WatchedTree tree;
+    QSignalSpy changed(&tree.events, &CalendarSystemEvents::storeChanged);
+    tree.events.start();
+
+    QDir(tree.root + "/home").removeRecursively();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() > 0; }));
+    write(tree.root + "/home/displayname", "Home\n");
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        tree.scheduler.advance(LinuxCalendarSystemEvents::rearmDelay);
+        return tree.events.watchedFolders().contains(tree.root + "/home");
+    }));
+
+    // The root becomes a link to another tree.
+    const QString other = tree.home.filePath("synced");
+    write(other + "/team/displayname", "Team\n");
+    QDir(tree.root).removeRecursively();
+    ASSERT_TRUE(QFile::link(other, tree.root));
+    changed.clear();
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        tree.scheduler.advance(LinuxCalendarSystemEvents::rearmDelay);
+        return tree.events.watchedFolders().contains(tree.root + "/team");
+    }));
+    EXPECT_GE(changed.count(), 1);
+    changed.clear();
+    write(other + "/team/new.ics", "x");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() > 0; })) << "heard through the link";
+
+    tree.events.stop();
+    EXPECT_EQ(tree.scheduler.pendingCount(), 0U);
+}
