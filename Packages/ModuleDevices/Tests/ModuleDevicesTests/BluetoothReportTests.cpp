@@ -105,17 +105,17 @@ TEST(BluetoothProfileParser, readsLevelsByThePercentRuleAndKeyOrder)
         BatteryLevels expected;
     };
     const Case cases[] = {
-        {R"({"device_batteryLevelMain":"40%","device_batteryPercent":"90%"})", {.main = 40}},
-        {R"({"device_batteryPercent":90})", {.main = 90}},
-        {R"({"device_batteryLevelMain":"none","device_batteryPercent":"55%"})", {.main = 55}},
-        {R"({"device_batteryLevelLeft":"100%","device_batteryLevelleft":"20%"})", {.left = 100}},
-        {R"({"device_batteryLevelCase":"word 7 %","device_batteryLevelRight":"85%"})", {.right = 85, .chargingCase = 7}},
+        {R"({"device_batteryLevelMain":"40%","device_batteryPercent":"90%"})", {{}, {}, {}, 40}},
+        {R"({"device_batteryPercent":90})", {{}, {}, {}, 90}},
+        {R"({"device_batteryLevelMain":"none","device_batteryPercent":"55%"})", {{}, {}, {}, 55}},
+        {R"({"device_batteryLevelLeft":"100%","device_batteryLevelleft":"20%"})", {100, {}, {}, {}}},
+        {R"({"device_batteryLevelCase":"word 7 %","device_batteryLevelRight":"85%"})", {{}, 85, 7, {}}},
         {R"({"device_batteryLevelMain":"101%"})", {}},
         {R"({"device_batteryLevelMain":"0085%"})", {}},
         {R"({"device_batteryLevelMain":101})", {}},
         {R"({"device_batteryLevelMain":1e300})", {}},
         {R"({"device_batteryLevelMain":"255%"})", {}},
-        {R"({"device_batteryLevelOther":"30%"})", {.main = 30}},
+        {R"({"device_batteryLevelOther":"30%"})", {{}, {}, {}, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.properties);
@@ -132,7 +132,7 @@ TEST(BluetoothProfileParser, foldsFragmentsIntoTheFullerEntryOnly)
         R"({"Pad":{}},{"Pad":{}}])"));
     ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(devices[0].name, QStringLiteral("Buds"));
-    EXPECT_EQ(devices[0].battery, (BatteryLevels{.left = 80, .right = 70}));
+    EXPECT_EQ(devices[0].battery, (BatteryLevels{80, 70, {}, {}}));
     EXPECT_EQ(devices[1].name, QStringLiteral("Pad"));
     EXPECT_EQ(devices[2].name, QStringLiteral("Pad"));
 }
@@ -220,10 +220,10 @@ TEST(AccessoryBattery, mergesByUniqueProductOrByNameAndNeverOverwrites)
     EXPECT_EQ(merged[0].battery.main, 60);
 
     // The report's level stays; the first matching reading per part wins; not connected stays bare.
-    merged = AccessoryBattery::merge({make("Pods", {}, true, {.left = 90}), make("Pods", {}, false)},
+    merged = AccessoryBattery::merge({make("Pods", {}, true, {90, {}, {}, {}}), make("Pods", {}, false)},
                                      {{"Pods", {}, BatteryPart::left, 20}, {"Pods", {}, BatteryPart::right, 30},
                                       {"Pods", {}, BatteryPart::right, 10}});
-    EXPECT_EQ(merged[0].battery, (BatteryLevels{.left = 90, .right = 30}));
+    EXPECT_EQ(merged[0].battery, (BatteryLevels{90, 30, {}, {}}));
     EXPECT_EQ(merged[1].battery, BatteryLevels{});
 }
 
@@ -271,7 +271,7 @@ TEST(BlueZReport, mapsHeadsetBudsKeyboardAndLowEnergyMouse)
     EXPECT_EQ(devices[0].name, QStringLiteral("Headset"));
     EXPECT_EQ(devices[0].id, QStringLiteral("00:00:00:00:00:01"));
     EXPECT_EQ(devices[0].kind, DeviceKind::headphones);
-    EXPECT_EQ(devices[0].battery, BatteryLevels{.main = 64});
+    EXPECT_EQ(devices[0].battery, (BatteryLevels{{}, {}, {}, 64}));
 
     EXPECT_EQ(devices[1].name, QStringLiteral("Buds"));
     EXPECT_EQ(devices[1].vendorID, 0x004C);
@@ -280,7 +280,7 @@ TEST(BlueZReport, mapsHeadsetBudsKeyboardAndLowEnergyMouse)
 
     EXPECT_EQ(devices[2].name, QStringLiteral("Mouse"));
     EXPECT_EQ(devices[2].kind, DeviceKind::mouse);
-    EXPECT_EQ(devices[2].battery, BatteryLevels{.main = 5});
+    EXPECT_EQ(devices[2].battery, (BatteryLevels{{}, {}, {}, 5}));
 
     EXPECT_EQ(devices[3].name, QStringLiteral("Keys"));
     EXPECT_FALSE(devices[3].isConnected);
