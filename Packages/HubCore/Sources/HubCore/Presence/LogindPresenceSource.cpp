@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
 
 namespace HubCore {
 
@@ -28,6 +29,7 @@ void LogindPresenceSource::start(Report report)
         return;
     m_bus.connect(service, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), this,
                   SLOT(onPrepareForSleep(bool)));
+    takeDelayLock();
 
     // "auto" is the caller's own session, or else the user's graphical one.
     QDBusMessage call = QDBusMessage::createMethodCall(service, managerPath, managerInterface, QStringLiteral("GetSession"));
@@ -55,10 +57,34 @@ void LogindPresenceSource::onPrepareForSleep(bool starting)
 {
     if (m_report)
         m_report(PresenceFlag::systemAsleep, starting);
-    if (starting)
+    m_asleep = starting;
+    if (starting) {
         Q_EMIT willSleep();
-    else
+        // Every handler has run: logind may go on.
+        m_delayLock = QDBusUnixFileDescriptor();
+    } else {
         Q_EMIT didWake();
+        takeDelayLock();
+    }
+}
+
+void LogindPresenceSource::takeDelayLock()
+{
+    if (m_delayLock.isValid() || m_takingDelayLock)
+        return;
+    m_takingDelayLock = true;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, managerPath, managerInterface, QStringLiteral("Inhibit"));
+    call << QStringLiteral("sleep") << QStringLiteral("Brimvale") << QStringLiteral("Finishing what must be done before sleep")
+         << QStringLiteral("delay");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        m_takingDelayLock = false;
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
+        // A lock granted after the sleep began would only hold logind up; the wake takes a new one.
+        if (reply.isValid() && !m_asleep)
+            m_delayLock = reply.value();
+    });
 }
 
 // Once the session said something about its lock, the hint's reading is older news.
