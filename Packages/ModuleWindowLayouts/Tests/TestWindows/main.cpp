@@ -21,14 +21,14 @@
 
 namespace {
 
-struct Spec {
+struct Wanted {
     std::string className;
     std::string title;
     std::string kind = "normal";
     int x = 0, y = 0, width = 200, height = 150;
 };
 
-bool parse(const std::string& text, Spec& spec)
+bool parse(const std::string& text, Wanted& wanted)
 {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -41,10 +41,10 @@ bool parse(const std::string& text, Spec& spec)
     }
     if (fields.size() != 4)
         return false;
-    spec.className = fields[0];
-    spec.title = fields[1];
-    spec.kind = fields[2];
-    return std::sscanf(fields[3].c_str(), "%d,%d,%d,%d", &spec.x, &spec.y, &spec.width, &spec.height) == 4;
+    wanted.className = fields[0];
+    wanted.title = fields[1];
+    wanted.kind = fields[2];
+    return std::sscanf(fields[3].c_str(), "%d,%d,%d,%d", &wanted.x, &wanted.y, &wanted.width, &wanted.height) == 4;
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
@@ -64,20 +64,20 @@ void setAtoms(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, std
 
 int main(int argc, char** argv)
 {
-    std::vector<Spec> specs;
+    std::vector<Wanted> wantedWindows;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--window=", 0) == 0) {
-            Spec spec;
-            if (!parse(argument.substr(9), spec)) {
+            Wanted wanted;
+            if (!parse(argument.substr(9), wanted)) {
                 std::fprintf(stderr, "bad window: %s\n", argv[i]);
                 return 2;
             }
-            specs.push_back(spec);
+            wantedWindows.push_back(wanted);
         } else if (argument.rfind("--many=", 0) == 0) {
             const int count = std::atoi(argument.c_str() + 7);
             for (int n = 0; n < count; ++n)
-                specs.push_back({"Bench", "Bench " + std::to_string(n), "normal", 40 + (n % 10) * 120, 40 + (n / 10) * 90, 100, 60});
+                wantedWindows.push_back({"Bench", "Bench " + std::to_string(n), "normal", 40 + (n % 10) * 120, 40 + (n / 10) * 90, 100, 60});
         } else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
             return 2;
@@ -100,35 +100,35 @@ int main(int argc, char** argv)
     const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
 
     xcb_window_t first = XCB_WINDOW_NONE;
-    for (const Spec& spec : specs) {
+    for (const Wanted& wanted : wantedWindows) {
         const xcb_window_t window = xcb_generate_id(c);
         const std::uint32_t values[] = {screen->white_pixel};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(spec.x), std::int16_t(spec.y),
-                          std::uint16_t(spec.width), std::uint16_t(spec.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(wanted.x), std::int16_t(wanted.y),
+                          std::uint16_t(wanted.width), std::uint16_t(wanted.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL, values);
         if (first == XCB_WINDOW_NONE)
             first = window;
-        const std::string wmClass = spec.className + '\0' + spec.className + '\0';
+        const std::string wmClass = wanted.className + '\0' + wanted.className + '\0';
         xcb_icccm_set_wm_class(c, window, wmClass.size(), wmClass.data());
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWMName, utf8, 8, spec.title.size(), spec.title.data());
-        xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, spec.title.size(), spec.title.data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWMName, utf8, 8, wanted.title.size(), wanted.title.data());
+        xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, wanted.title.size(), wanted.title.data());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWMPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_size_hints_t hints{};
-        xcb_icccm_size_hints_set_position(&hints, 1, spec.x, spec.y);
-        xcb_icccm_size_hints_set_size(&hints, 1, spec.width, spec.height);
+        xcb_icccm_size_hints_set_position(&hints, 1, wanted.x, wanted.y);
+        xcb_icccm_size_hints_set_size(&hints, 1, wanted.width, wanted.height);
         xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_STATIC);
         xcb_icccm_set_wm_normal_hints(c, window, &hints);
-        if (spec.kind == "dialog") {
+        if (wanted.kind == "dialog") {
             setAtoms(c, window, windowType, {typeDialog});
             xcb_icccm_set_wm_transient_for(c, window, first);
-        } else if (spec.kind != "untyped") {
+        } else if (wanted.kind != "untyped") {
             setAtoms(c, window, windowType, {typeNormal});
         }
-        if (spec.kind == "fullscreen")
+        if (wanted.kind == "fullscreen")
             setAtoms(c, window, wmState, {stateFullscreen});
-        if (spec.kind == "skiptaskbar")
+        if (wanted.kind == "skiptaskbar")
             setAtoms(c, window, wmState, {stateSkipTaskbar});
-        if (spec.kind == "minimised") {
+        if (wanted.kind == "minimised") {
             xcb_icccm_wm_hints_t wmHints{};
             xcb_icccm_wm_hints_set_iconic(&wmHints);
             xcb_icccm_set_wm_hints(c, window, &wmHints);
