@@ -33,4 +33,10 @@ std::optional<std::int32_t> windowPID(const X11Connection& connection, xcb_windo
 // WM_CLASS, read as Latin-1 as ICCCM says; none when it has no class half.
 std::optional<X11WindowClass> windowClass(const X11Connection& connection, xcb_window_t window);
 
+// The same decoding of a property reply that a caller asked for itself (to send many requests
+// before reading their replies); nothing for a null or malformed reply.
+std::vector<xcb_window_t> clientWindows(const xcb_get_property_reply_t* reply);
+std::optional<std::int32_t> windowPID(const xcb_get_property_reply_t* reply);
+std::optional<X11WindowClass> windowClass(const xcb_get_property_reply_t* reply);
+
 } // namespace HubCore
