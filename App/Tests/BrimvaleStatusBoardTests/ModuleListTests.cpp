@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <memory>
 
 namespace {
@@ -46,6 +48,8 @@ const ModuleRow expectedModules[] = {
 
 // The modules whose work is still to come: identity and placeholder pages only.
 bool isPlaceholder(const QString& id) { return id != QLatin1StringView("statusBoard"); }
+// Placeholders that already bring their own settings sections.
+bool hasOwnSettings(const QString& id) { return id == QLatin1StringView("audioMixer"); }
 
 class ModuleList : public ::testing::Test {
 protected:
@@ -97,7 +101,10 @@ TEST_F(ModuleList, modulesStillToComeStartAndStopAtOnceAndShowPlaceholderPages)
         EXPECT_FALSE(module->showsCompactIndicator());
         QWidget parent;
         EXPECT_EQ(module->compactView(&parent), nullptr);
-        for (QWidget* page : {module->expandedView(&parent), module->settingsView(&parent)}) {
+        std::vector<QWidget*> pages{module->expandedView(&parent)};
+        if (!hasOwnSettings(module->id()))
+            pages.push_back(module->settingsView(&parent));
+        for (QWidget* page : pages) {
             const auto* placeholder = qobject_cast<HubDesign::ModulePlaceholderView*>(page);
             ASSERT_NE(placeholder, nullptr);
             EXPECT_EQ(placeholder->parent(), &parent);

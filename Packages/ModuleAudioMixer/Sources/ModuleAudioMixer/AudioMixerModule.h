@@ -4,14 +4,23 @@
 
 #include <QLatin1StringView>
 
+#include <memory>
+
+namespace HubCore {
+class UserDefaults;
+}
+
 namespace NotchKit {
 struct AppServices;
 }
 
 namespace ModuleAudioMixer {
 
-// The module's place in the island and the settings: its identity, with no work of its own
-// yet. Main thread only.
+class MixerSettings;
+class NowPlayingCenter;
+
+// The module's place in the island and the settings, and for now the now-playing center it
+// starts and stops. Main thread only.
 class AudioMixerModule : public NotchKit::PlaceholderModule {
     Q_OBJECT
 public:
@@ -28,6 +37,17 @@ public:
     QColor tint() const override;
     QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::audioCapture}; }
 
+    void start(Done done) override;
+    void stop(Done done) override;
+    QWidget* settingsView(QWidget* parent) override;
+
+    MixerSettings& settings() const { return *m_settings; }
+    NowPlayingCenter& nowPlaying() const { return *m_nowPlaying; }
+
+private:
+    HubCore::UserDefaults& m_defaults;
+    std::unique_ptr<MixerSettings> m_settings;
+    std::unique_ptr<NowPlayingCenter> m_nowPlaying;
 };
 
 } // namespace ModuleAudioMixer

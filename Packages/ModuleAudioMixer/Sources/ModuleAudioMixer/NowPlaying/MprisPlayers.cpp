@@ -27,18 +27,6 @@ QString cut(QString text)
     return text;
 }
 
-bool isValidNameEnding(const QString& name)
-{
-    static const QRegularExpression element(QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*$"));
-    if (name.isEmpty() || namePrefix.size() + name.size() > 255)
-        return false;
-    for (const QString& part : name.split(QLatin1Char('.'))) {
-        if (!element.match(part).hasMatch())
-            return false;
-    }
-    return true;
-}
-
 // Integral microseconds between 0 and a week; anything else (text, a double, a negative or
 // absurd count) is no number.
 std::optional<qint64> microseconds(const QVariant& value)
@@ -81,6 +69,18 @@ std::optional<QString> joinedArtists(const QVariant& value)
 }
 
 } // namespace
+
+bool isValidNameEnding(const QString& name)
+{
+    static const QRegularExpression element(QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*$"));
+    if (name.isEmpty() || namePrefix.size() + name.size() > 255)
+        return false;
+    for (const QString& part : name.split(QLatin1Char('.'))) {
+        if (!element.match(part).hasMatch())
+            return false;
+    }
+    return true;
+}
 
 QString musicPlayerName(const HubCore::UserDefaults& defaults)
 {

@@ -29,6 +29,9 @@ inline constexpr qint64 microsecondLimit = 7LL * 24 * 3600 * 1'000'000;
 // The name after the prefix that the setting holds; the default when it is unset or no valid
 // bus-name ending.
 QString musicPlayerName(const HubCore::UserDefaults& defaults);
+// Dot-separated elements of letters, digits, '_' and '-', none starting with a digit, fitting a
+// bus name after the prefix.
+bool isValidNameEnding(const QString& name);
 QString busName(MusicPlayer player, const QString& musicPlayerName);
 
 // The Player interface's properties (PlaybackStatus, Metadata, Position, as they come off the
