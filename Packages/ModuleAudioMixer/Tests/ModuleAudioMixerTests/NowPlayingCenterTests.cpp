@@ -380,8 +380,9 @@ TEST(NowPlayingCenter, undoesTheOptimisticPlayPauseWhenTheCommandDoesNotGoOut)
         f.center->perform(PlaybackCommand::playPause);
         ASSERT_TRUE(f.center->current());
         EXPECT_FALSE(f.center->current()->isPlaying) << "shown paused at once";
-        if (c.access == AutomationAccess::granted)
+        if (c.access == AutomationAccess::granted) {
             EXPECT_EQ(f.center->current()->position, 15.0);
+        }
         if (c.replacedMeanwhile)
             f.hear(MusicPlayer::spotify, "t2", "Next", true);
         f.remote->answerAll();
