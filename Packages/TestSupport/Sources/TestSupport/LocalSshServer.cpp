@@ -153,6 +153,8 @@ void LocalSshServer::start(const Options& options)
             return;
         extra += QStringLiteral("ForceCommand /bin/sh %1\n").arg(m_dir.filePath(QStringLiteral("force.sh")));
     }
+    if (options.maxStartups > 0)
+        extra += QStringLiteral("MaxStartups %1\n").arg(options.maxStartups);
 
     // A port taken between the look and sshd's bind is tried again with another.
     for (int attempt = 0; attempt < 3; ++attempt) {

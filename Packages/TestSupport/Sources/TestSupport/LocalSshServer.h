@@ -21,6 +21,9 @@ public:
         QByteArray banner;
         // A /bin/sh script run instead of any command a client asks for, when not empty.
         QByteArray forceCommand;
+        // sshd's MaxStartups (unauthenticated connections at once) when above 0; its default
+        // starts refusing at 10.
+        int maxStartups = 0;
     };
 
     LocalSshServer();
