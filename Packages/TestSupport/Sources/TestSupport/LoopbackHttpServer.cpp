@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace TestSupport {
 
 namespace {
@@ -114,13 +116,15 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    // Wakes the blocking wait below when nothing else arrives in time.
+    // Wakes the blocking wait below when nothing else arrives in time. Precise, and armed again
+    // for what is left: a timer that fired early would otherwise leave the wait with none.
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(timeoutMs);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
+        wake.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // A running loop would delete these too; without exec() nothing else does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
