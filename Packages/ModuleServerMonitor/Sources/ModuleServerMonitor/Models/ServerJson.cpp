@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <HubCore/Json/FirstError.h>
 
 namespace ModuleServerMonitor::ServerJson {
 
@@ -133,28 +134,7 @@ std::expected<QList<T>, Error> list(const QJsonObject& object, const QString& ke
     return items;
 }
 
-// Keeps the first error of a row of reads; the object is thrown away when there is one.
-struct Reader {
-    std::optional<Error> error;
-
-    template <typename T>
-    T take(std::expected<T, Error> result)
-    {
-        if (result)
-            return std::move(*result);
-        if (!error)
-            error = result.error();
-        return T{};
-    }
-
-    template <typename T>
-    std::expected<T, Error> finish(T value) const
-    {
-        if (error)
-            return std::unexpected(*error);
-        return value;
-    }
-};
+using Reader = HubCore::FirstError<Error>;
 
 std::expected<MonitoredDomain, Error> decodeDomain(const QJsonObject& object)
 {

@@ -10,6 +10,7 @@
 #include <expected>
 #include <limits>
 #include <optional>
+#include <HubCore/Json/FirstError.h>
 
 // Checked reads of the stored layout JSON, shared by its decoders.
 namespace ModuleWindowLayouts::JsonReading {
@@ -75,27 +76,6 @@ inline std::expected<std::uint32_t, Error> unsigned32(const QJsonObject& object,
     return static_cast<std::uint32_t>(*number);
 }
 
-// Keeps the first error of a row of reads; the object is thrown away when there is one.
-struct Reader {
-    std::optional<Error> error;
-
-    template <typename T>
-    T take(std::expected<T, Error> result)
-    {
-        if (result)
-            return std::move(*result);
-        if (!error)
-            error = result.error();
-        return T{};
-    }
-
-    template <typename T>
-    std::expected<T, Error> finish(T value) const
-    {
-        if (error)
-            return std::unexpected(*error);
-        return value;
-    }
-};
+using Reader = HubCore::FirstError<Error>;
 
 } // namespace ModuleWindowLayouts::JsonReading
