@@ -190,3 +190,39 @@ TEST(AutomationEndToEnd, answersEveryMalformedCallWithItsError)
     EXPECT_EQ(stillThere.exitCode, 0) << stillThere.error.toStdString();
     EXPECT_EQ(app.quit(), 0);
 }
+
+TEST(AutomationEndToEnd, answersServerStatusWithTheServerMonitorsSentence)
+{
+    struct Row {
+        const char* name;
+        QByteArray defaults;
+        QString sentence;
+    };
+    const std::vector<Row> rows{
+        {"the module off", R"({"module.serverMonitor.enabled": false})",
+         "Server Monitor is turned off. Turn it on in Brimvale settings."},
+        {"no servers", R"({"module.serverMonitor.enabled": true})",
+         "No servers have been added yet. Add one in Brimvale settings."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Session session;
+        ASSERT_TRUE(session.x.isValid());
+        ASSERT_TRUE(session.bus.isValid());
+        RunningApplication app(session.bus.address(), row.defaults, session.x.display());
+        ASSERT_TRUE(session.bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
+
+        const GdbusAnswer described = gdbus(session.bus.address(), QStringLiteral("Describe"));
+        EXPECT_TRUE(described.output.contains(QStringLiteral("ServerStatusIntent"))) << described.output.toStdString();
+
+        const GdbusAnswer answer = gdbus(session.bus.address(), QStringLiteral("Perform"), {"ServerStatusIntent", "{}"});
+        EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
+        EXPECT_EQ(firstString(answer.output), row.sentence);
+
+        const GdbusAnswer refused =
+            gdbus(session.bus.address(), QStringLiteral("Perform"), {"ServerStatusIntent", "{'server': <'web'>}"});
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("Automation.Error.UnknownParameter"))) << refused.error.toStdString();
+        EXPECT_EQ(app.quit(), 0);
+    }
+}
