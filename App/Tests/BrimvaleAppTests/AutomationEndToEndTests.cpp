@@ -106,12 +106,14 @@ TEST(AutomationEndToEnd, describesTheActionsAndRunsTheStatusActionsIslandAndFocu
     QStringList actions;
     for (const QJsonValue& action : catalogue.value("actions").toArray())
         actions << action.toObject().value("id").toString();
-    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent"}));
+    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent"}));
     EXPECT_EQ(catalogue.value("focusFilter").toObject().value("title").toString(),
               QStringLiteral("Set Island Notifications"));
     const QJsonArray shortcuts = catalogue.value("shortcuts").toArray();
-    ASSERT_EQ(shortcuts.size(), 1);
-    EXPECT_EQ(shortcuts[0].toObject().value("phrases").toArray(), QJsonArray{"Open Brimvale"});
+    ASSERT_EQ(shortcuts.size(), 2);
+    EXPECT_EQ(shortcuts[0].toObject().value("phrases").toArray(),
+              (QJsonArray{"Server status in Brimvale", "How are my servers in Brimvale"}));
+    EXPECT_EQ(shortcuts[1].toObject().value("phrases").toArray(), QJsonArray{"Open Brimvale"});
 
     const GdbusAnswer shown = gdbus(session.bus.address(), QStringLiteral("Perform"),
                                     {"ShowStatusIntent", "{'statusTitle': <'Tests passed'>}"});
@@ -189,4 +191,40 @@ TEST(AutomationEndToEnd, answersEveryMalformedCallWithItsError)
     const GdbusAnswer stillThere = gdbus(session.bus.address(), QStringLiteral("Describe"));
     EXPECT_EQ(stillThere.exitCode, 0) << stillThere.error.toStdString();
     EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(AutomationEndToEnd, answersServerStatusWithTheServerMonitorsSentence)
+{
+    struct Row {
+        const char* name;
+        QByteArray defaults;
+        QString sentence;
+    };
+    const std::vector<Row> rows{
+        {"the module off", R"({"module.serverMonitor.enabled": false})",
+         "Server Monitor is turned off. Turn it on in Brimvale settings."},
+        {"no servers", R"({"module.serverMonitor.enabled": true})",
+         "No servers have been added yet. Add one in Brimvale settings."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Session session;
+        ASSERT_TRUE(session.x.isValid());
+        ASSERT_TRUE(session.bus.isValid());
+        RunningApplication app(session.bus.address(), row.defaults, session.x.display());
+        ASSERT_TRUE(session.bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
+
+        const GdbusAnswer described = gdbus(session.bus.address(), QStringLiteral("Describe"));
+        EXPECT_TRUE(described.output.contains(QStringLiteral("ServerStatusIntent"))) << described.output.toStdString();
+
+        const GdbusAnswer answer = gdbus(session.bus.address(), QStringLiteral("Perform"), {"ServerStatusIntent", "{}"});
+        EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
+        EXPECT_EQ(firstString(answer.output), row.sentence);
+
+        const GdbusAnswer refused =
+            gdbus(session.bus.address(), QStringLiteral("Perform"), {"ServerStatusIntent", "{'server': <'web'>}"});
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("Automation.Error.UnknownParameter"))) << refused.error.toStdString();
+        EXPECT_EQ(app.quit(), 0);
+    }
 }

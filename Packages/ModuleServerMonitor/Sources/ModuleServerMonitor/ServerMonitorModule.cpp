@@ -5,6 +5,9 @@
 #include <ModuleServerMonitor/Checks/SSHClient.h>
 #include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
 #include <ModuleServerMonitor/Storage/ServerStore.h>
+#include <ModuleServerMonitor/Views/ServerCompactView.h>
+#include <ModuleServerMonitor/Views/ServerExpandedView.h>
+#include <ModuleServerMonitor/Views/ServerSettingsView.h>
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
@@ -38,13 +41,49 @@ ServerMonitorModule::ServerMonitorModule(const NotchKit::AppServices& services, 
 
 ServerMonitorModule::ServerMonitorModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
                                          QObject* parent)
-    : PlaceholderModule(parent), m_parts(std::move(parts)), m_monitor(m_parts->monitor), m_replies(replies)
+    : PlaceholderModule(parent), m_parts(std::move(parts)), m_monitor(m_parts->monitor), m_replies(replies),
+      m_connectionTester(&m_parts->checker)
 {
+    followCompactIndicator();
 }
 
-ServerMonitorModule::ServerMonitorModule(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QObject* parent)
-    : PlaceholderModule(parent), m_monitor(monitor), m_replies(replies)
+ServerMonitorModule::ServerMonitorModule(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QObject* parent,
+                                         ServerChecking* connectionTester)
+    : PlaceholderModule(parent), m_monitor(monitor), m_replies(replies), m_connectionTester(connectionTester)
 {
+    followCompactIndicator();
+}
+
+void ServerMonitorModule::followCompactIndicator()
+{
+    m_showsCompactIndicator = showsCompactIndicator();
+    const auto check = [this] {
+        const bool shows = showsCompactIndicator();
+        if (shows == m_showsCompactIndicator)
+            return;
+        m_showsCompactIndicator = shows;
+        Q_EMIT compactIndicatorChanged();
+    };
+    connect(&m_monitor, &ServerMonitor::snapshotsChanged, this, check);
+    connect(&m_monitor.store(), &ServerStore::serversChanged, this, check);
+}
+
+bool ServerMonitorModule::showsCompactIndicator() const { return !ServerCompactView::statuses(m_monitor).isEmpty(); }
+
+QWidget* ServerMonitorModule::compactView(QWidget* parent)
+{
+    if (!showsCompactIndicator())
+        return nullptr;
+    return new ServerCompactView(m_monitor, parent);
+}
+
+QWidget* ServerMonitorModule::expandedView(QWidget* parent) { return new ServerExpandedView(m_monitor, parent); }
+
+QWidget* ServerMonitorModule::settingsView(QWidget* parent)
+{
+    ServerChecking& tester = m_connectionTester ? *m_connectionTester : m_monitor.checker();
+    // No desktop offers a page for a local-network permission, so the button has nowhere to go.
+    return new ServerSettingsView(m_monitor, tester, {}, parent);
 }
 
 ServerMonitorModule::~ServerMonitorModule()

@@ -19,11 +19,12 @@ struct AppServices;
 
 namespace ModuleServerMonitor {
 
+class ServerChecking;
 class ServerMonitor;
 
-// The server monitor as a module of the hub: it starts and stops the monitor with the module
-// and answers the status report. Its pages come later; until then they are placeholders and
-// the island shows no indicator. Main thread only.
+// The server monitor as a module of the hub: it starts and stops the monitor with the module,
+// answers the status report and makes its pages. It shows a compact indicator once a server
+// has a status. Main thread only.
 class ServerMonitorModule : public NotchKit::PlaceholderModule {
     Q_OBJECT
 public:
@@ -40,7 +41,9 @@ public:
     // the module.
     explicit ServerMonitorModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
     // Over a monitor and a reply poster the caller keeps; both must outlive the module.
-    ServerMonitorModule(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QObject* parent = nullptr);
+    // `connectionTester` runs the editor's connection test; without one the monitor's checker does.
+    ServerMonitorModule(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QObject* parent = nullptr,
+                        ServerChecking* connectionTester = nullptr);
     ~ServerMonitorModule() override;
 
     QString id() const override { return QString(moduleID); }
@@ -53,6 +56,11 @@ public:
     void start(Done done) override;
     // Stops the checks, dismisses the module's peeks and forgets every result.
     void stop(Done done) override;
+
+    bool showsCompactIndicator() const override;
+    QWidget* compactView(QWidget* parent) override;
+    QWidget* expandedView(QWidget* parent) override;
+    QWidget* settingsView(QWidget* parent) override;
 
     ServerMonitor& monitor() const { return m_monitor; }
 
@@ -68,6 +76,7 @@ public:
 private:
     struct LiveParts;
     ServerMonitorModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies, QObject* parent);
+    void followCompactIndicator();
 
     bool everyServerHasResult() const;
     void awaitResults(std::uint64_t wait, double deadline, ReportDone done);
@@ -76,6 +85,8 @@ private:
     std::unique_ptr<LiveParts> m_parts;
     ServerMonitor& m_monitor;
     NotchKit::ActivityPosting& m_replies;
+    ServerChecking* m_connectionTester;
+    bool m_showsCompactIndicator = false;
     std::uint64_t m_nextWait = 0;
     std::map<std::uint64_t, HubCore::ScheduledTask> m_waits;
 };

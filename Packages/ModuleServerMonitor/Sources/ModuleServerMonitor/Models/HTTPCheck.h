@@ -23,6 +23,11 @@ struct HTTPCheck {
     // with an http or https scheme and a host. None when the entry cannot be used.
     std::optional<QUrl> resolvedURL() const;
 
+    // Whether the text carries a password in its "user:password@" part.
+    static bool carriesPassword(const QString& url);
+    // The text as typed with any password replaced by "•••", for showing and logging.
+    static QString maskingPassword(const QString& url);
+
     bool operator==(const HTTPCheck&) const = default;
 };
 

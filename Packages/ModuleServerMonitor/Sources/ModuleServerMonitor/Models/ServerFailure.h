@@ -32,6 +32,8 @@ public:
     Kind kind() const { return m_kind; }
     // Empty unless the kind is `other`.
     const QString& message() const { return m_message; }
+    // The user text of the failure in the application's language; `other` gives its own text.
+    QString explanation() const;
 
     bool operator==(const ServerFailure&) const = default;
 

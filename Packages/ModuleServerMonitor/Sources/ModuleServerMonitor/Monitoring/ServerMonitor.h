@@ -69,6 +69,7 @@ public:
 
     ServerStore& store() const { return m_store; }
     HubCore::Scheduler& scheduler() const { return m_scheduler; }
+    ServerChecking& checker() const { return m_checker; }
     const ServerAlertAnnouncer& announcer() const { return m_announcer; }
 
     // Seconds until a server is checked again after a result with `failures` failed runs in a row.
