@@ -15,14 +15,16 @@ namespace TestSupport {
 
 // The built application on a bus of the test's own, with its settings in a folder of its own and
 // the status board's log on its standard error. With a display it runs on that X server, else
-// offscreen.
+// offscreen. `extra` variables are set on top; a QT_LOGGING_RULES among them adds its rules to
+// the status board's.
 class RunningApplication {
 public:
     static constexpr int timeoutMilliseconds = 20'000;
 
     static QString executable() { return QStringLiteral(BRIMVALE_BINARY_DIR "/bin/brimvale"); }
 
-    RunningApplication(const QString& busAddress, const QByteArray& defaultsJson, const QByteArray& display = {})
+    RunningApplication(const QString& busAddress, const QByteArray& defaultsJson, const QByteArray& display = {},
+                       const QProcessEnvironment& extra = {})
     {
         const QString config = m_home.filePath(QStringLiteral("config"));
         QDir().mkpath(config + QStringLiteral("/brimvale"));
@@ -48,6 +50,11 @@ public:
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.tessmerrow.brimvale.statusBoard=true"));
         environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
         environment.insert(QStringLiteral("BRIMVALE_LOG_PRIVATE"), QStringLiteral("1"));
+        const QString rules = environment.value(QStringLiteral("QT_LOGGING_RULES"));
+        environment.insert(extra);
+        if (extra.contains(QStringLiteral("QT_LOGGING_RULES")))
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                               rules + QLatin1Char(';') + extra.value(QStringLiteral("QT_LOGGING_RULES")));
         m_process.setProcessEnvironment(environment);
         m_process.setReadChannel(QProcess::StandardError);
         m_process.start(executable(), {});

@@ -4,6 +4,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
+#include <QProcessEnvironment>
 
 namespace TestSupport {
 
@@ -12,14 +13,26 @@ const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString controlInterface = QStringLiteral("org.example.FakeMprisPlayer.Control");
 } // namespace
 
-FakeMprisPlayer::FakeMprisPlayer(PrivateBus& bus, QString busName, bool answering)
+FakeMprisPlayer::FakeMprisPlayer(PrivateBus& bus, QString busName, bool answering, const QString& launchedDesktopFile)
     : m_bus(bus), m_busName(std::move(busName))
 {
     QStringList arguments{m_bus.address(), m_busName};
     if (!answering)
         arguments << QStringLiteral("--silent");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(BRIMVALE_FAKE_MPRIS_PLAYER), arguments);
+    if (launchedDesktopFile.isEmpty()) {
+        m_process.start(QStringLiteral(BRIMVALE_FAKE_MPRIS_PLAYER), arguments);
+    } else {
+        // The shell's pid is the player's after exec, so the variable names the player itself.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), launchedDesktopFile);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral("/bin/sh"),
+                        QStringList{QStringLiteral("-c"),
+                                    QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec \"$0\" \"$@\""),
+                                    QStringLiteral(BRIMVALE_FAKE_MPRIS_PLAYER)}
+                            + arguments);
+    }
     if (!m_process.waitForStarted(5000) || !m_bus.waitForOwner(m_busName, true))
         return;
     m_owner = m_bus.connection().interface()->serviceOwner(m_busName).value();

@@ -12,16 +12,18 @@ class PrivateBus;
 
 // The fake_mpris_player program on a test's private bus, owning `busName`. Link the test to
 // that target's build (add_dependencies). `answering` false starts a player that holds every
-// call until told otherwise.
+// call until told otherwise. A `launchedDesktopFile` makes the process look launched from that
+// `.desktop` file, as a desktop's launcher leaves it in GIO_LAUNCHED_DESKTOP_FILE(_PID).
 class FakeMprisPlayer {
 public:
-    FakeMprisPlayer(PrivateBus& bus, QString busName, bool answering = true);
+    FakeMprisPlayer(PrivateBus& bus, QString busName, bool answering = true, const QString& launchedDesktopFile = {});
     ~FakeMprisPlayer();
     FakeMprisPlayer(const FakeMprisPlayer&) = delete;
     FakeMprisPlayer& operator=(const FakeMprisPlayer&) = delete;
 
     // True once it owns its name.
     bool isReady() const { return !m_owner.isEmpty(); }
+    qint64 pid() const { return m_process.processId(); }
     // Merges Player properties (PlaybackStatus, Metadata as a{sv}, Position) and announces them.
     bool setPlayerProperties(const QVariantMap& properties);
     // A playing (or paused) track, announced in one change.
