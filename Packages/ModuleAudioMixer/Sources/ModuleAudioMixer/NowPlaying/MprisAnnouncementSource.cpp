@@ -10,6 +10,9 @@
 #include <QDBusServiceWatcher>
 #include <QSet>
 
+#include <optional>
+#include <utility>
+
 namespace ModuleAudioMixer {
 
 namespace {
@@ -33,6 +36,8 @@ public:
                     const bool hadOwner = m_hasOwner;
                     m_properties.clear();
                     ++m_readNumber;
+                    m_isReading = false;
+                    m_announcesAfterRead = false;
                     m_hasOwner = !newOwner.isEmpty();
                     if (!m_hasOwner && hadOwner)
                         announceStop();
@@ -51,6 +56,15 @@ public:
 
     const QString& busName() const { return m_busName; }
     bool hasOwner() const { return m_hasOwner; }
+
+    void announceCurrent()
+    {
+        QVariantMap current = m_properties;
+        current.remove(QStringLiteral("Position"));
+        if (m_announcedPosition)
+            current.insert(QStringLiteral("Position"), *m_announcedPosition);
+        Q_EMIT m_source->announced(m_player, MprisPlayers::announcementInfo(m_player, current));
+    }
 
     void announceStop()
     {
@@ -75,11 +89,16 @@ private Q_SLOTS:
         }
         // The position is not announced by players as it moves: only a change that carries it
         // says where playback is now.
-        QVariantMap current = m_properties;
-        current.remove(QStringLiteral("Position"));
         if (changed.contains(QStringLiteral("Position")))
-            current.insert(QStringLiteral("Position"), changed.value(QStringLiteral("Position")));
-        Q_EMIT m_source->announced(m_player, MprisPlayers::announcementInfo(m_player, current));
+            m_announcedPosition = changed.value(QStringLiteral("Position"));
+        else
+            m_announcedPosition.reset();
+        // Until the first read answers, a change alone would announce a track without its title.
+        if (m_isReading) {
+            m_announcesAfterRead = true;
+            return;
+        }
+        announceCurrent();
     }
 
 private:
@@ -92,12 +111,21 @@ private:
         call << QString(MprisPlayers::playerInterface);
         const quint64 number = ++m_readNumber;
         m_changedSinceRead.clear();
+        m_isReading = true;
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, number](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
             const QDBusPendingReply<QVariantMap> reply = *finished;
-            if (!reply.isValid() || number != m_readNumber)
+            if (number != m_readNumber)
                 return;
+            m_isReading = false;
+            const bool announces = std::exchange(m_announcesAfterRead, false);
+            if (!reply.isValid()) {
+                // What the changes said is all there is.
+                if (announces)
+                    announceCurrent();
+                return;
+            }
             m_hasOwner = true;
             const QVariantMap values = reply.value();
             for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
@@ -107,6 +135,8 @@ private:
                                                   ? QVariant(MprisPlayers::metadataMap(it.value()))
                                                   : it.value());
             }
+            if (announces)
+                announceCurrent();
         });
     }
 
@@ -118,6 +148,10 @@ private:
     QSet<QString> m_changedSinceRead;
     quint64 m_readNumber = 0;
     bool m_hasOwner = false;
+    // A read of everything is on its way; changes heard meanwhile are announced once it answers.
+    bool m_isReading = false;
+    bool m_announcesAfterRead = false;
+    std::optional<QVariant> m_announcedPosition;
 };
 
 MprisAnnouncementSource::MprisAnnouncementSource(QDBusConnection bus, const HubCore::UserDefaults& defaults,
