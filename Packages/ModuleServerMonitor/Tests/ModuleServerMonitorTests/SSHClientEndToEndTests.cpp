@@ -1,8 +1,9 @@
+#include "SshdFixtures.h"
+
 #include <ModuleServerMonitor/Checks/SSHClient.h>
 
 #include <HubCore/Process/ProcessRunner.h>
 #include <TestSupport/FakeLocalNetworkProbe.h>
-#include <TestSupport/LocalSshServer.h>
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -19,17 +20,6 @@ using namespace ModuleServerMonitor;
 using namespace std::chrono_literals;
 using Kind = ServerFailure::Kind;
 using TestSupport::LocalSshServer;
-
-// Real ssh against an sshd this test starts on 127.0.0.1. Skipped where sshd is not installed,
-// except on CI, which must run it.
-#define REQUIRE_RUNNING(server)                                                                                     \
-    do {                                                                                                            \
-        if (!(server).isRunning()) {                                                                                \
-            if ((server).isInstalled() || qEnvironmentVariable("CI") == QLatin1String("true"))                      \
-                FAIL() << (server).problem().toStdString();                                                         \
-            GTEST_SKIP() << (server).problem().toStdString();                                                       \
-        }                                                                                                           \
-    } while (false)
 
 namespace {
 

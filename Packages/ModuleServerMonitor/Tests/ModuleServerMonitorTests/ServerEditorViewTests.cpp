@@ -1,8 +1,12 @@
+#include "SshdFixtures.h"
 #include "ViewFixtures.h"
 
+#include <ModuleServerMonitor/Checks/LiveServerChecker.h>
+#include <ModuleServerMonitor/Checks/SSHClient.h>
 #include <ModuleServerMonitor/Views/ServerEditorView.h>
 #include <ModuleServerMonitor/Views/ServerSettingsView.h>
 
+#include <HubCore/Process/ProcessRunner.h>
 #include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Components/StatusDot.h>
 
@@ -14,10 +18,17 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <TestSupport/FakeLocalNetworkProbe.h>
+#include <TestSupport/LoopbackHttpServer.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 using namespace ModuleServerMonitor;
 using ViewFixtures::MonitorWorld;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -201,6 +212,54 @@ TEST(ServerEditorView, showsTheTestResultAndDropsOneThatComesAfterClosing)
     EXPECT_EQ(world.checker.cancelledCalls, 1);
     EXPECT_NE(editor.testState(), ServerEditorView::TestState::succeeded);
     EXPECT_TRUE(world.monitor.snapshots().isEmpty()) << "a test writes no snapshot";
+}
+
+// The button as the application wires it: the live checker over ssh, here the sshd's wrapper.
+TEST(ServerEditorView, testsTheConnectionWithRealSsh)
+{
+    struct Row {
+        const char* name;
+        bool closedPort;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"a trusted host", false, QStringLiteral("Connected")},
+        {"nobody listening", true, ServerFailure(ServerFailure::Kind::unreachable).explanation()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::LocalSshServer sshd;
+        REQUIRE_RUNNING(sshd);
+        quint16 port = sshd.port();
+        if (row.closedPort) {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        MonitorWorld world;
+        HubCore::ProcessRunner runner(300ms);
+        TestSupport::FakeLocalNetworkProbe networkProbe;
+        SSHClient ssh(runner, networkProbe, {sshd.sshPath(), SSHClient::runLimit});
+        LiveServerChecker checker(world.scheduler, LiveServerChecker::overSSH(ssh));
+
+        ServerEditorView editor(newServer(), true, world.monitor, checker);
+        editor.show();
+        type(editor.hostField(), QStringLiteral("127.0.0.1"));
+        type(editor.userField(), sshd.user());
+        type(editor.portField(), QString::number(port));
+        ASSERT_TRUE(editor.testButton()->isEnabled());
+        editor.testButton()->click();
+        EXPECT_EQ(editor.testStatusLabel()->text(), QStringLiteral("Testing…"));
+        // Real ssh answers; the bound only keeps a broken run from hanging the suite.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return editor.testState() != ServerEditorView::TestState::running; },
+                                           30000));
+        EXPECT_EQ(editor.testStatusLabel()->text(), row.expected) << editor.testMessage().toStdString();
+        EXPECT_EQ(editor.testState(), row.closedPort ? ServerEditorView::TestState::failed
+                                                     : ServerEditorView::TestState::succeeded);
+        EXPECT_TRUE(editor.testButton()->isEnabled()) << "ready for another test";
+        EXPECT_TRUE(world.store.servers().isEmpty()) << "a test stores nothing";
+        editor.reject();
+    }
 }
 
 TEST(ServerSettingsView, opensWithoutWritingEvenOutsideTheSliderRange)
