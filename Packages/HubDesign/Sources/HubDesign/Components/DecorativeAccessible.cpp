@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QWidget>
 
 #include <mutex>
@@ -38,7 +39,60 @@ QAccessibleInterface* decorativeFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+struct OneElement {
+    QAccessible::Role role;
+    OneElementTexts texts;
+};
+
+// Main thread, as every widget.
+QHash<const QObject*, OneElement>& oneElements()
+{
+    static QHash<const QObject*, OneElement> elements;
+    return elements;
+}
+
+class OneElementAccessible final : public QAccessibleWidget {
+public:
+    OneElementAccessible(QWidget* widget, const OneElement& element)
+        : QAccessibleWidget(widget, element.role), m_texts(element.texts)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && m_texts.name)
+            return m_texts.name();
+        if (kind == QAccessible::Value && m_texts.value)
+            return m_texts.value();
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    OneElementTexts m_texts;
+};
+
+QAccessibleInterface* oneElementFactory(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const auto found = oneElements().constFind(object);
+    if (found == oneElements().constEnd())
+        return nullptr;
+    return new OneElementAccessible(static_cast<QWidget*>(object), *found);
+}
+
 } // namespace
+
+void presentAsOneElement(QWidget* widget, QAccessible::Role role, OneElementTexts texts)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(oneElementFactory); });
+    oneElements().insert(widget, OneElement{role, std::move(texts)});
+    QObject::connect(widget, &QObject::destroyed, [widget] { oneElements().remove(widget); });
+}
 
 void hideFromAccessibility(QWidget* widget)
 {

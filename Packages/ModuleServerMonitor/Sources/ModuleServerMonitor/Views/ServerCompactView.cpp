@@ -3,57 +3,28 @@
 #include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
 #include <ModuleServerMonitor/Storage/ServerStore.h>
 
+#include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/StatusDot.h>
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 
 #include <algorithm>
-#include <mutex>
 
 namespace ModuleServerMonitor {
 
 namespace {
 
-// One element for assistive technologies: "Servers" and the worst status, none of the dots.
-class CompactAccessible final : public QAccessibleWidget {
-public:
-    explicit CompactAccessible(ServerCompactView* view) : QAccessibleWidget(view, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return view()->accessibilityLabel();
-        if (kind == QAccessible::Value)
-            return view()->accessibilityValue();
-        return QAccessibleWidget::text(kind);
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-private:
-    ServerCompactView* view() const { return static_cast<ServerCompactView*>(widget()); }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(ServerCompactView::staticMetaObject.className()))
-        if (auto* view = qobject_cast<ServerCompactView*>(object))
-            return new CompactAccessible(view);
-    return nullptr;
-}
 
 } // namespace
 
 ServerCompactView::ServerCompactView(ServerMonitor& monitor, QWidget* parent) : QWidget(parent), m_monitor(monitor)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(accessibleFactory); });
+    // One element for assistive technologies: "Servers" and the worst status, none of the dots.
+    HubDesign::presentAsOneElement(this, QAccessible::StaticText,
+                                   {[this] { return accessibilityLabel(); }, [this] { return accessibilityValue(); }});
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

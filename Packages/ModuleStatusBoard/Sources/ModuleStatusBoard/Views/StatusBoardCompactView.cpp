@@ -2,6 +2,7 @@
 
 #include <ModuleStatusBoard/Board/StatusBoard.h>
 
+#include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/RollingCountText.h>
 #include <HubDesign/Components/StatusDot.h>
@@ -14,52 +15,16 @@
 #include <HubDesign/Tokens/HubStatus.h>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 
-#include <mutex>
 
 namespace ModuleStatusBoard {
 
 namespace {
 
-// One element for assistive technologies: its label and the phrases, none of its glyphs.
-class CompactAccessible final : public QAccessibleWidget {
-public:
-    explicit CompactAccessible(StatusBoardCompactView* view) : QAccessibleWidget(view, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return view()->accessibilityLabel();
-        if (kind == QAccessible::Value)
-            return view()->accessibilityValue();
-        return QAccessibleWidget::text(kind);
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-private:
-    StatusBoardCompactView* view() const { return static_cast<StatusBoardCompactView*>(widget()); }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(StatusBoardCompactView::staticMetaObject.className()))
-        if (auto* view = qobject_cast<StatusBoardCompactView*>(object))
-            return new CompactAccessible(view);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(accessibleFactory); });
-}
 
 QLabel* symbolLabel(const QString& name, const QColor& color, QWidget* parent)
 {
@@ -87,7 +52,8 @@ StatusBoardCompactView::StatusBoardCompactView(StatusBoard& board, QWidget* pare
                                   m_runningGroup))
     , m_count(new HubDesign::RollingCountText(board.runningCount(), m_runningGroup))
 {
-    installAccessibleFactory();
+    // One element for assistive technologies: its label and the phrases, none of its glyphs.
+    HubDesign::presentAsOneElement(this, QAccessible::StaticText, {[this] { return accessibilityLabel(); }, [this] { return accessibilityValue(); }});
     setFont(HubDesign::HubFont::compactIndicator());
     m_count->setColor(HubDesign::HubColor::Notch::textPrimary());
 

@@ -4,6 +4,7 @@
 
 #include <HubCore/Text/DurationText.h>
 
+#include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -12,12 +13,10 @@
 #include <HubDesign/Tokens/HubSpacing.h>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <mutex>
 
 namespace ModuleStatusBoard {
 
@@ -27,35 +26,6 @@ constexpr double symbolPixelSize = 14;
 constexpr qint64 minute = 60;
 constexpr qint64 hour = 3600;
 
-// The row is one element for assistive technologies, read as one sentence.
-class RowAccessible final : public QAccessibleWidget {
-public:
-    explicit RowAccessible(StatusRowView* view) : QAccessibleWidget(view, QAccessible::ListItem) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return static_cast<StatusRowView*>(widget())->accessibilityText();
-        return QAccessibleWidget::text(kind);
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(StatusRowView::staticMetaObject.className()))
-        if (auto* view = qobject_cast<StatusRowView*>(object))
-            return new RowAccessible(view);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(accessibleFactory); });
-}
 
 HubDesign::OneLineText* lineText(const QString& text, const QFont& font, QWidget* parent)
 {
@@ -71,7 +41,8 @@ HubDesign::OneLineText* lineText(const QString& text, const QFont& font, QWidget
 StatusRowView::StatusRowView(StatusRow row, QWidget* parent)
     : NotchRow(parent), m_row(std::move(row)), m_symbol(new StatusStateSymbol(m_row.update.state, symbolPixelSize))
 {
-    installAccessibleFactory();
+    // One element for assistive technologies, read as one sentence.
+    HubDesign::presentAsOneElement(this, QAccessible::ListItem, {[this] { return accessibilityText(); }, {}});
 
     auto* symbolFrame = new QWidget(this);
     symbolFrame->setFixedWidth(static_cast<int>(HubDesign::HubSize::statusBoardRowSymbol));
