@@ -64,9 +64,7 @@ public:
         m_deadline.reset();
         if (m_reply) {
             m_reply->disconnect(this);
-            // On a later turn: aborting inside the reply's own signals re-enters it.
-            QMetaObject::invokeMethod(
-                m_reply, [reply = m_reply] { if (reply && reply->isRunning()) reply->abort(); }, Qt::QueuedConnection);
+            HubCore::retireReply(m_reply);
         }
         auto done = std::move(m_done);
         deleteLater();

@@ -213,19 +213,7 @@ private:
         m_body.clear();
         if (m_reply) {
             m_reply->disconnect(this);
-            // On a later turn: aborting from inside the reply's own signals re-enters it.
-            QMetaObject::invokeMethod(
-                m_reply,
-                [reply = m_reply] {
-                    if (!reply)
-                        return;
-                    // One that has finished or failed already is only deleted: Qt takes a
-                    // second error, the abort's, as an internal fault.
-                    if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
-                        reply->abort();
-                    reply->deleteLater();
-                },
-                Qt::QueuedConnection);
+            HubCore::retireReply(m_reply);
             m_reply = nullptr;
         }
     }
