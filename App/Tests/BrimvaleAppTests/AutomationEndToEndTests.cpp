@@ -1,9 +1,12 @@
 #include <RunningApplication.h>
+#include <ModuleServerMonitor/Models/ServerJson.h>
+#include <TestSupport/LocalSshServer.h>
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/PrivateXServer.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -227,4 +230,42 @@ TEST(AutomationEndToEnd, answersServerStatusWithTheServerMonitorsSentence)
         EXPECT_TRUE(refused.error.contains(QStringLiteral("Automation.Error.UnknownParameter"))) << refused.error.toStdString();
         EXPECT_EQ(app.quit(), 0);
     }
+}
+
+TEST(AutomationEndToEnd, answersServerStatusAfterCheckingAServerOnTheLocalSshd)
+{
+    TestSupport::LocalSshServer sshd;
+    if (!sshd.isInstalled() && qEnvironmentVariable("CI") != QStringLiteral("true"))
+        GTEST_SKIP() << "no sshd here";
+    ASSERT_TRUE(sshd.isRunning()) << sshd.problem().toStdString();
+
+    ModuleServerMonitor::Server server;
+    server.id = QUuid::createUuid();
+    server.name = QStringLiteral("Local");
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = sshd.port();
+    server.user = sshd.user();
+    const QJsonObject defaults{
+        {"module.serverMonitor.enabled", true},
+        {"serverMonitor.servers",
+         QJsonObject{{"data", QString::fromLatin1(ModuleServerMonitor::ServerJson::encode({server}).toBase64())}}},
+        // Whatever this machine's own disk and memory hold, the answer is about the check.
+        {"serverMonitor.diskThreshold", 1.0},
+        {"serverMonitor.memoryThreshold", 1.0},
+    };
+
+    // The application runs "ssh" from its PATH; the server's wrapper there carries its keys.
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("PATH"),
+                 QFileInfo(sshd.sshPath()).absolutePath() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    Session session;
+    ASSERT_TRUE(session.x.isValid());
+    ASSERT_TRUE(session.bus.isValid());
+    RunningApplication app(session.bus.address(), QJsonDocument(defaults).toJson(), session.x.display(), extra);
+    ASSERT_TRUE(session.bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
+
+    const GdbusAnswer answer = gdbus(session.bus.address(), QStringLiteral("Perform"), {"ServerStatusIntent", "{}"});
+    EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
+    EXPECT_EQ(firstString(answer.output), QStringLiteral("Local is fine.")) << app.lines().join('\n').toStdString();
+    EXPECT_EQ(app.quit(), 0);
 }

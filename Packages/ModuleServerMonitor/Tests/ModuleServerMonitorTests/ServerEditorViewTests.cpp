@@ -7,8 +7,10 @@
 #include <ModuleServerMonitor/Views/ServerSettingsView.h>
 
 #include <HubCore/Process/ProcessRunner.h>
+#include <HubDesign/Components/ProgressSpinner.h>
 #include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Components/StatusDot.h>
+#include <HubDesign/Components/SystemSymbol.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,10 +202,17 @@ TEST(ServerEditorView, showsTheTestResultAndDropsOneThatComesAfterClosing)
     EXPECT_EQ(editor.testStatusLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(world.checker.calls, QStringList{QStringLiteral("metrics box.example")}) << "ssh only";
 
+    EXPECT_TRUE(editor.testSymbol()->isHidden()) << "the checkmark belongs to success";
+
     world.checker.metrics = {MonitorFixtures::metrics(), 1};
     editor.testButton()->click();
+    EXPECT_TRUE(editor.testSpinner()->isVisible());
+    EXPECT_TRUE(editor.testStatusLabel()->text().isEmpty()) << "a running test shows only the spinner";
     world.scheduler.advance(1);
     EXPECT_EQ(editor.testStatusLabel()->text(), QStringLiteral("Connected"));
+    EXPECT_TRUE(editor.testSymbol()->isVisible());
+    EXPECT_EQ(editor.testSymbol()->text(), HubDesign::SystemSymbol::text(u"checkmark.circle.fill"));
+    EXPECT_TRUE(editor.testSpinner()->isHidden());
 
     SCOPED_TRACE("closed while testing");
     editor.testButton()->click();
@@ -249,7 +258,7 @@ TEST(ServerEditorView, testsTheConnectionWithRealSsh)
         type(editor.portField(), QString::number(port));
         ASSERT_TRUE(editor.testButton()->isEnabled());
         editor.testButton()->click();
-        EXPECT_EQ(editor.testStatusLabel()->text(), QStringLiteral("Testing…"));
+        EXPECT_TRUE(editor.testSpinner()->isVisible());
         // Real ssh answers; the bound only keeps a broken run from hanging the suite.
         ASSERT_TRUE(TestSupport::waitUntil([&] { return editor.testState() != ServerEditorView::TestState::running; },
                                            30000));

@@ -10,6 +10,7 @@
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/MetricBar.h>
 #include <HubDesign/Components/OneLineText.h>
+#include <HubDesign/Components/ProgressSpinner.h>
 #include <HubDesign/Components/StatusDot.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -21,8 +22,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -76,47 +75,6 @@ private:
     void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(width(), 1))); }
 
     QString m_full;
-};
-
-// A small turning arc for a server whose first check runs; still when the island reduces motion.
-class Spinner final : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent)
-    {
-        const int side = static_cast<int>(headerSymbolSize);
-        setFixedSize(side, side);
-        m_timer.setInterval(80);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        HubDesign::IslandEnvironment::follow(this, [this] { syncTimer(); });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { syncTimer(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this)), 1.5);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(QRectF(rect()).adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    void syncTimer()
-    {
-        if (isVisible() && !HubDesign::IslandEnvironment::reducesMotion(this))
-            m_timer.start();
-        else
-            m_timer.stop();
-    }
-
-    QTimer m_timer;
-    int m_angle = 0;
 };
 
 } // namespace
@@ -213,7 +171,11 @@ void ServerCard::build()
         m_dot = new HubDesign::StatusDot(*m_status, headerSymbolSize, *m_status == HubCore::HubStatus::critical, m_body);
         header->addWidget(m_dot, 0, Qt::AlignVCenter);
     } else {
-        m_spinner = new Spinner(m_body);
+        auto* spinner = new HubDesign::ProgressSpinner(static_cast<int>(headerSymbolSize), m_body);
+        spinner->setColor([spinner] {
+            return HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(spinner));
+        });
+        m_spinner = spinner;
         header->addWidget(m_spinner, 0, Qt::AlignVCenter);
     }
     m_name = new HubDesign::OneLineText(m_server.displayName(), m_body);

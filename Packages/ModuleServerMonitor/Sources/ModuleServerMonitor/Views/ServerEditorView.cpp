@@ -6,6 +6,7 @@
 #include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
 #include <ModuleServerMonitor/Storage/ServerStore.h>
 
+#include <HubDesign/Components/ProgressSpinner.h>
 #include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Components/SystemTextStyle.h>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -112,7 +114,15 @@ ServerEditorView::ServerEditorView(const Server& server, bool isNew, ServerMonit
     m_testStatus->setWordWrap(true);
     m_testStatus->setFont(HubDesign::SystemTextStyle::callout());
     m_testStatus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    const int statusLine = QFontMetrics(m_testStatus->font()).height();
+    m_testSpinner = new HubDesign::ProgressSpinner(statusLine, testRow);
+    m_testSpinner->hide();
+    m_testSymbol = new QLabel(HubDesign::SystemSymbol::text(u"checkmark.circle.fill"), testRow);
+    m_testSymbol->setFont(HubDesign::SystemSymbol::font(statusLine));
+    m_testSymbol->hide();
     testLayout->addWidget(m_test, 0, Qt::AlignTop);
+    testLayout->addWidget(m_testSpinner, 0, Qt::AlignVCenter);
+    testLayout->addWidget(m_testSymbol, 0, Qt::AlignVCenter);
     testLayout->addWidget(m_testStatus, 1);
     connection->addWidget(testRow);
     formLayout->addWidget(connection);
@@ -445,20 +455,21 @@ void ServerEditorView::syncButtons()
 
 void ServerEditorView::showTestState()
 {
+    m_testSpinner->setVisible(m_testState == TestState::running);
+    m_testSymbol->setVisible(m_testState == TestState::succeeded);
     switch (m_testState) {
-    case TestState::idle: m_testStatus->clear(); break;
-    case TestState::running: m_testStatus->setText(tr("Testing…")); break;
+    case TestState::idle:
+    case TestState::running: m_testStatus->clear(); break;
     case TestState::succeeded:
         m_testStatus->setText(tr("Connected"));
         setColor(m_testStatus, HubDesign::color(HubCore::HubStatus::ok));
+        setColor(m_testSymbol, HubDesign::color(HubCore::HubStatus::ok));
         break;
     case TestState::failed:
         m_testStatus->setText(m_testMessage);
         setColor(m_testStatus, HubDesign::color(HubCore::HubStatus::critical));
         break;
     }
-    if (m_testState == TestState::running)
-        setColor(m_testStatus, HubDesign::SystemTextStyle::secondary(palette()));
 }
 
 } // namespace ModuleServerMonitor

@@ -15,6 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace HubDesign {
+class ProgressSpinner;
+}
+
 namespace ModuleServerMonitor {
 
 class ServerChecking;
@@ -62,6 +66,8 @@ public:
     QLineEdit* portField() const { return m_port; }
     QPushButton* testButton() const { return m_test; }
     QLabel* testStatusLabel() const { return m_testStatus; }
+    HubDesign::ProgressSpinner* testSpinner() const { return m_testSpinner; }
+    QLabel* testSymbol() const { return m_testSymbol; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* addDomainButton() const { return m_addDomain; }
@@ -109,6 +115,8 @@ private:
     QLineEdit* m_port;
     QPushButton* m_test;
     QLabel* m_testStatus;
+    HubDesign::ProgressSpinner* m_testSpinner;
+    QLabel* m_testSymbol;
     QWidget* m_domainsHost;
     QVBoxLayout* m_domainsLayout;
     QPushButton* m_addDomain;
