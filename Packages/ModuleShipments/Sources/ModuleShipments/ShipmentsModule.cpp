@@ -1,6 +1,8 @@
 #include <ModuleShipments/ShipmentsModule.h>
 
 #include <ModuleShipments/Commands/ShipmentAnswers.h>
+#include <ModuleShipments/Views/ShipmentExpandedView.h>
+#include <ModuleShipments/Views/ShipmentSettingsView.h>
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
@@ -34,14 +36,15 @@ ShipmentChoice choice(const Shipment& shipment)
 
 ShipmentsModule::ShipmentsModule(const NotchKit::AppServices& services, QObject* parent)
     : ShipmentsModule(std::make_unique<ShipmentStore>(*services.defaults), liveEnvironment(services.clock),
-                      *services.activityCenter, parent)
+                      *services.activityCenter, *services.scheduler, parent)
 {
 }
 
 ShipmentsModule::ShipmentsModule(std::unique_ptr<ShipmentStore> store, ShipmentTracker::Environment environment,
-                                 NotchKit::ActivityPosting& replies, QObject* parent)
+                                 NotchKit::ActivityPosting& replies, HubCore::Scheduler& scheduler, QObject* parent)
     : PlaceholderModule(parent), m_store(std::move(store)),
-      m_tracker(std::make_unique<ShipmentTracker>(*m_store, std::move(environment))), m_replies(replies)
+      m_tracker(std::make_unique<ShipmentTracker>(*m_store, std::move(environment))), m_replies(replies),
+      m_scheduler(scheduler)
 {
 }
 
@@ -55,6 +58,13 @@ QString ShipmentsModule::summary() const
 }
 
 QColor ShipmentsModule::tint() const { return HubDesign::HubColor::Module::shipments(); }
+
+QWidget* ShipmentsModule::expandedView(QWidget* parent)
+{
+    return new ShipmentExpandedView(*m_tracker, trackAction(), m_scheduler, parent);
+}
+
+QWidget* ShipmentsModule::settingsView(QWidget* parent) { return new ShipmentSettingsView(*m_tracker, trackAction(), parent); }
 
 QList<ShipmentChoice> ShipmentsModule::shipmentChoices() const
 {

@@ -18,6 +18,10 @@
 #include <memory>
 #include <optional>
 
+namespace HubCore {
+class Scheduler;
+}
+
 namespace NotchKit {
 struct AppServices;
 class ActivityPosting;
@@ -38,9 +42,9 @@ public:
     // The application's services, which must outlive the module: the store over its defaults,
     // the live tracker on its wall clock, replies to its activity center.
     explicit ShipmentsModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
-    // `replies` must outlive the module.
+    // `replies` and `scheduler` (which times the views' short states) must outlive the module.
     ShipmentsModule(std::unique_ptr<ShipmentStore> store, ShipmentTracker::Environment environment,
-                    NotchKit::ActivityPosting& replies, QObject* parent = nullptr);
+                    NotchKit::ActivityPosting& replies, HubCore::Scheduler& scheduler, QObject* parent = nullptr);
     ~ShipmentsModule() override;
 
     QString id() const override { return QString(moduleID); }
@@ -51,6 +55,8 @@ public:
     QList<HubCore::HubPermission> requiredPermissions() const override { return {}; }
 
     bool hasCompactIndicator() const override { return false; }
+    QWidget* expandedView(QWidget* parent) override;
+    QWidget* settingsView(QWidget* parent) override;
 
     ShipmentTracker& tracker() { return *m_tracker; }
     ShipmentStore& store() { return *m_store; }
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<ShipmentStore> m_store;
     std::unique_ptr<ShipmentTracker> m_tracker;
     NotchKit::ActivityPosting& m_replies;
+    HubCore::Scheduler& m_scheduler;
     IslandOpener m_openIsland;
 };
 

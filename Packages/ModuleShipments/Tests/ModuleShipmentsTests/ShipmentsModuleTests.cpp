@@ -2,6 +2,8 @@
 
 #include <ModuleShipments/ShipmentsModule.h>
 
+#include <TestSupport/ManualScheduler.h>
+
 #include <NotchKit/State/NotchActivity.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
@@ -37,12 +39,13 @@ struct ModuleFixture {
     HubCore::InMemoryDefaults defaults;
     TestSupport::FakeActivityPoster replies;
     RecordingEnvironment recording;
+    TestSupport::ManualScheduler scheduler;
     QStringList islandTabs;
     std::unique_ptr<ShipmentsModule> module;
 
     ModuleFixture()
     {
-        module = std::make_unique<ShipmentsModule>(std::make_unique<ShipmentStore>(defaults), recording.environment(), replies);
+        module = std::make_unique<ShipmentsModule>(std::make_unique<ShipmentStore>(defaults), recording.environment(), replies, scheduler);
         module->setIslandOpener([this](const QString& tab) { islandTabs.append(tab); });
     }
 

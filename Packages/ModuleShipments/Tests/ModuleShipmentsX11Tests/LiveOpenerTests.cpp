@@ -4,6 +4,7 @@
 
 #include <HubCore/Platform/InMemoryDefaults.h>
 
+#include <TestSupport/ManualScheduler.h>
 #include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/FakeActivityPoster.h>
 
@@ -110,9 +111,10 @@ void fillClipboard()
 
 struct LiveModule {
     HubCore::InMemoryDefaults defaults;
+    TestSupport::ManualScheduler scheduler;
     TestSupport::FakeActivityPoster replies;
     QStringList islandTabs;
-    ShipmentsModule module{std::make_unique<ShipmentStore>(defaults), ShipmentTracker::Environment::live(), replies};
+    ShipmentsModule module{std::make_unique<ShipmentStore>(defaults), ShipmentTracker::Environment::live(), replies, scheduler};
 
     LiveModule()
     {

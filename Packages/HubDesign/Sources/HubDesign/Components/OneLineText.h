@@ -20,6 +20,9 @@ public:
     // Where the text sits when the widget is wider than the text: leading or trailing.
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
+    // Where the cut falls; the end by default. A number or an address reads best cut in its middle.
+    Qt::TextElideMode elideMode() const { return m_elideMode; }
+    void setElideMode(Qt::TextElideMode mode);
 
     // The text as drawn at the current width.
     QString displayedText() const;
@@ -37,6 +40,7 @@ private:
     QString m_text;
     QColor m_color = Qt::white;
     Qt::Alignment m_alignment = Qt::AlignLeading;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
 } // namespace HubDesign

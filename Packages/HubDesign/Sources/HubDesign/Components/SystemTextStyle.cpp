@@ -8,6 +8,7 @@ namespace {
 
 constexpr double bodySize = 13;
 constexpr double calloutSize = 12;
+constexpr double captionSize = 10;
 constexpr double title2Size = 17;
 constexpr double title3Size = 15;
 constexpr double largeTitleSize = 26;
@@ -37,6 +38,11 @@ QFont headline()
 QFont callout()
 {
     return scaled(calloutSize, QFont::Normal);
+}
+
+QFont caption()
+{
+    return scaled(captionSize, QFont::Normal);
 }
 
 QFont calloutMonospaced()

@@ -5,17 +5,16 @@
 #include <ModuleStatusBoard/Views/StatusRowView.h>
 
 #include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/ListChangeAnimation.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/PillButton.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
-#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -47,26 +46,13 @@ StatusBoardExpandedView::StatusBoardExpandedView(StatusBoard& board, StatusBoard
     , m_settings(settings)
     , m_scheduler(scheduler)
     , m_layout(new QVBoxLayout(this))
-    , m_listAnimation(new HubDesign::AnimationDriver(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
     m_layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_listChange = new HubDesign::ListChangeAnimation(this, m_layout);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 
-    connect(m_listAnimation, &HubDesign::AnimationDriver::progressed, this, [this](double progress) {
-        const double target = m_layout->sizeHint().height();
-        const double height = m_fromHeight + (target - m_fromHeight) * progress;
-        setFixedHeight(std::max(0, static_cast<int>(std::lround(height))));
-        const double opacity = std::clamp(progress, 0.0, 1.0);
-        for (const auto& widget : std::as_const(m_arriving))
-            if (widget)
-                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect()))
-                    effect->setOpacity(opacity);
-        if (progress == 1.0 && m_listAnimation->state() != QAbstractAnimation::Running)
-            settleHeight();
-    });
-    connect(m_listAnimation, &QAbstractAnimation::finished, this, &StatusBoardExpandedView::settleHeight);
     connect(&board, &StatusBoard::rowsChanged, this, &StatusBoardExpandedView::rebuild);
     connect(&settings, &StatusBoardSettings::acceptsStatusesChanged, this, &StatusBoardExpandedView::rebuild);
     rebuild();
@@ -97,7 +83,6 @@ void StatusBoardExpandedView::clearContent()
     for (const auto& view : std::as_const(m_rowViews))
         discard(view);
     m_rowViews.clear();
-    m_arriving.clear();
     m_emptyState = nullptr;
     m_header = nullptr;
     m_headerText = nullptr;
@@ -125,7 +110,7 @@ void StatusBoardExpandedView::rebuild()
     clearContent();
     m_shownIDs = ids;
 
-    QList<StatusRowView*> arrived;
+    QList<QWidget*> arrived;
     if (rows.isEmpty()) {
         m_emptyState = accepting
             ? new HubDesign::NotchEmptyState(
@@ -167,32 +152,7 @@ void StatusBoardExpandedView::rebuild()
     }
     tick();
     if (animates)
-        animateList(fromHeight, arrived);
-}
-
-void StatusBoardExpandedView::animateList(int fromHeight, const QList<StatusRowView*>& arrived)
-{
-    const auto animation = HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize,
-                                                          HubDesign::IslandEnvironment::reducesMotion(this));
-    m_lastListAnimation = animation;
-    m_fromHeight = fromHeight;
-    for (auto* view : arrived) {
-        auto* effect = new QGraphicsOpacityEffect(view);
-        effect->setOpacity(0);
-        view->setGraphicsEffect(effect);
-        m_arriving << view;
-    }
-    m_listAnimation->play(animation);
-}
-
-void StatusBoardExpandedView::settleHeight()
-{
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-    for (const auto& widget : std::as_const(m_arriving))
-        if (widget)
-            widget->setGraphicsEffect(nullptr);
-    m_arriving.clear();
+        m_listChange->play(fromHeight, arrived);
 }
 
 void StatusBoardExpandedView::tick()

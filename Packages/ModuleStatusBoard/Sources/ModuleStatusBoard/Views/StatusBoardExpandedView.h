@@ -5,6 +5,7 @@
 
 #include <HubCore/Platform/Scheduler.h>
 
+#include <HubDesign/Components/ListChangeAnimation.h>
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Tokens/HubAnimation.h>
 
@@ -45,8 +46,8 @@ public:
     QList<StatusRowView*> rowViews() const;
 
     // The curve of the last change of the list that was animated, none before the first.
-    const std::optional<HubDesign::HubAnimation>& lastListAnimation() const { return m_lastListAnimation; }
-    HubDesign::AnimationDriver* listAnimation() const { return m_listAnimation; }
+    const std::optional<HubDesign::HubAnimation>& lastListAnimation() const { return m_listChange->lastAnimation(); }
+    HubDesign::AnimationDriver* listAnimation() const { return m_listChange->driver(); }
     bool hasPendingTick() const { return m_tick.isPending(); }
 
 protected:
@@ -56,8 +57,6 @@ protected:
 private:
     void rebuild();
     void clearContent();
-    void animateList(int fromHeight, const QList<StatusRowView*>& arrived);
-    void settleHeight();
     void tick();
     void applyHeaderColor();
 
@@ -73,10 +72,7 @@ private:
     // What the empty state was built for, so a change of the setting rebuilds it.
     std::optional<bool> m_emptyStateAccepting;
     QList<StatusRow::ID> m_shownIDs;
-    std::optional<HubDesign::HubAnimation> m_lastListAnimation;
-    HubDesign::AnimationDriver* m_listAnimation;
-    int m_fromHeight = 0;
-    QList<QPointer<QWidget>> m_arriving;
+    HubDesign::ListChangeAnimation* m_listChange;
     HubCore::ScheduledTask m_tick;
 };
 
