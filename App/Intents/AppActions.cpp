@@ -5,6 +5,7 @@
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
 #include <App/Intents/ServerStatusIntent.h>
+#include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
 
 namespace Brimvale {
@@ -14,6 +15,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addStatusActions(catalogue, bridge);
     addOpenIslandAction(catalogue);
     addServerStatusIntent(catalogue, services);
+    addShipmentActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

@@ -231,6 +231,13 @@ std::expected<QVariantMap, AutomationError> AutomationCatalogue::check(const std
                                                  QStringLiteral("Parameter \"%1\" has no option \"%2\"")
                                                      .arg(name, shown(text))));
             }
+            if (parameter->type == AutomationParameterType::entity) {
+                const AutomationEntityType* entities = entityType(parameter->typeName);
+                if (entities && entities->acceptsID && !entities->acceptsID(text))
+                    return std::unexpected(error(AutomationErrors::malformedID,
+                                                 QStringLiteral("Parameter \"%1\" is not an id of %2: \"%3\"")
+                                                     .arg(name, parameter->typeName, shown(text))));
+            }
             checked.insert(name, text);
             break;
         }

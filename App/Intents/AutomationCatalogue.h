@@ -154,6 +154,9 @@ struct AutomationEntityType {
     std::function<std::vector<AutomationEntity>(const QStringList& ids)> entities;
     // None: the suggested entities whose title contains the text (see titleContains).
     std::function<std::vector<AutomationEntity>(const QString& text)> matching;
+    // None: any text is an id. A parameter naming an id this refuses is refused before the
+    // action runs; an id it takes may still name nothing saved, which the action answers.
+    std::function<bool(const QString& id)> acceptsID;
 };
 
 struct AutomationFocusFilter {
@@ -188,6 +191,7 @@ inline constexpr QLatin1StringView missingParameter{"com.tessmerrow.brimvale.Aut
 inline constexpr QLatin1StringView tooLong{"com.tessmerrow.brimvale.Automation.Error.TooLong"};
 inline constexpr QLatin1StringView tooMany{"com.tessmerrow.brimvale.Automation.Error.TooMany"};
 inline constexpr QLatin1StringView unknownEntityType{"com.tessmerrow.brimvale.Automation.Error.UnknownEntityType"};
+inline constexpr QLatin1StringView malformedID{"com.tessmerrow.brimvale.Automation.Error.MalformedID"};
 inline constexpr QLatin1StringView noFocusFilter{"com.tessmerrow.brimvale.Automation.Error.NoFocusFilter"};
 inline constexpr QLatin1StringView notReady{"com.tessmerrow.brimvale.Automation.Error.NotReady"};
 inline constexpr QLatin1StringView busy{"com.tessmerrow.brimvale.Automation.Error.Busy"};

@@ -21,7 +21,9 @@ struct CatalogueFixture {
         catalogue.addOptionList({QStringLiteral("ColourOption"),
                                  plain("Colour"),
                                  {{QStringLiteral("red"), plain("Red")}, {QStringLiteral("green"), plain("Green")}}});
-        catalogue.addEntityType({QStringLiteral("WallEntity"), plain("Wall"), [this] { return walls; }, {}, {}});
+        // Wall ids are "w" and digits; one that names no wall is still a well-formed id.
+        catalogue.addEntityType({QStringLiteral("WallEntity"), plain("Wall"), [this] { return walls; }, {}, {},
+                                 [](const QString& id) { return id.size() > 1 && id.startsWith(u'w'); }});
         catalogue.addAction({
             .id = QStringLiteral("PaintIntent"),
             .title = plain("Paint"),
@@ -98,6 +100,8 @@ TEST(AutomationCatalogue, checksEveryParameterBeforeAnythingRunsAndFillsInTheDef
         {"an option named in another case", {{"label", "Hall"}, {"colour", "Red"}}, "com.tessmerrow.brimvale.Automation.Error.UnknownOption", {}},
         {"an option by its title", {{"label", "Hall"}, {"colour", "Green"}}, "com.tessmerrow.brimvale.Automation.Error.UnknownOption", {}},
         {"an entity id that is no text", {{"label", "Hall"}, {"wall", 1}}, "com.tessmerrow.brimvale.Automation.Error.WrongType", {}},
+        {"a malformed entity id", {{"label", "Hall"}, {"wall", "hall"}}, "com.tessmerrow.brimvale.Automation.Error.MalformedID", {}},
+        {"an id that names no wall", {{"label", "Hall"}, {"wall", "w9"}}, {}, with({{"label", "Hall"}, {"wall", "w9"}})},
         {"a text over 4096 characters", {{"label", QString(4097, 'a')}}, "com.tessmerrow.brimvale.Automation.Error.TooLong", {}},
         {"an option over 4096 characters", {{"label", "Hall"}, {"colour", QString(5000, 'r')}}, "com.tessmerrow.brimvale.Automation.Error.TooLong", {}},
         {"more than 32 entries", tooMany, "com.tessmerrow.brimvale.Automation.Error.TooMany", {}},

@@ -1,3 +1,4 @@
+#include <AutomationCall.h>
 #include <RunningApplication.h>
 #include <ModuleServerMonitor/Models/ServerJson.h>
 #include <TestSupport/LocalSshServer.h>
@@ -22,68 +23,13 @@ namespace {
 constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMilliseconds;
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
 
+using TestSupport::firstString;
+using TestSupport::GdbusAnswer;
+using TestSupport::gdbus;
 using TestSupport::RunningApplication;
 
 // The status board on and accepting, so the status actions have a board to land on.
 const QByteArray boardAccepting = R"({"module.statusBoard.enabled": true, "statusBoard.acceptsStatuses": true})";
-
-struct GdbusAnswer {
-    int exitCode = -1;
-    QString output;
-    QString error;
-};
-
-// The real gdbus, as a script would call it: `gdbus call` on the application's automation object.
-GdbusAnswer gdbus(const QString& busAddress, const QString& method, const QStringList& arguments = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("gdbus"),
-                  QStringList{"call", "--session", "--dest", serviceName, "--object-path",
-                              "/com/tessmerrow/brimvale/Automation", "--method",
-                              "com.tessmerrow.brimvale.Automation." + method}
-                      + arguments);
-    GdbusAnswer answer;
-    if (process.waitForFinished(timeoutMilliseconds) && process.exitStatus() == QProcess::NormalExit)
-        answer.exitCode = process.exitCode();
-    answer.output = QString::fromUtf8(process.readAllStandardOutput());
-    answer.error = QString::fromUtf8(process.readAllStandardError());
-    return answer;
-}
-
-// The first string of a printed GVariant tuple, such as ('It\'s done.', @a{sv} {}), unescaped.
-QString firstString(const QString& printed)
-{
-    const qsizetype start = printed.indexOf(QLatin1Char('\''));
-    if (!printed.startsWith(QLatin1Char('(')) || start < 0)
-        return QStringLiteral("<not a tuple: %1>").arg(printed);
-    QString text;
-    for (qsizetype index = start + 1; index < printed.size(); ++index) {
-        const QChar c = printed[index];
-        if (c == QLatin1Char('\''))
-            return text;
-        if (c != QLatin1Char('\\') || index + 1 >= printed.size()) {
-            text += c;
-            continue;
-        }
-        const QChar escaped = printed[++index];
-        if (escaped == QLatin1Char('u') || escaped == QLatin1Char('U')) {
-            const int digits = escaped == QLatin1Char('u') ? 4 : 8;
-            const char32_t code = printed.mid(index + 1, digits).toUInt(nullptr, 16);
-            text += QString::fromUcs4(&code, 1);
-            index += digits;
-        } else if (escaped == QLatin1Char('n')) {
-            text += QLatin1Char('\n');
-        } else if (escaped == QLatin1Char('t')) {
-            text += QLatin1Char('\t');
-        } else {
-            text += escaped;
-        }
-    }
-    return QStringLiteral("<unterminated: %1>").arg(printed);
-}
 
 struct Session {
     TestSupport::PrivateXServer x;
@@ -109,14 +55,17 @@ TEST(AutomationEndToEnd, describesTheActionsAndRunsTheStatusActionsIslandAndFocu
     QStringList actions;
     for (const QJsonValue& action : catalogue.value("actions").toArray())
         actions << action.toObject().value("id").toString();
-    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent"}));
+    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent",
+                                    "AddShipmentIntent", "WhereIsMyShipmentIntent"}));
     EXPECT_EQ(catalogue.value("focusFilter").toObject().value("title").toString(),
               QStringLiteral("Set Island Notifications"));
     const QJsonArray shortcuts = catalogue.value("shortcuts").toArray();
-    ASSERT_EQ(shortcuts.size(), 2);
+    ASSERT_EQ(shortcuts.size(), 3);
     EXPECT_EQ(shortcuts[0].toObject().value("phrases").toArray(),
               (QJsonArray{"Server status in Brimvale", "How are my servers in Brimvale"}));
-    EXPECT_EQ(shortcuts[1].toObject().value("phrases").toArray(), QJsonArray{"Open Brimvale"});
+    EXPECT_EQ(shortcuts[1].toObject().value("phrases").toArray(),
+              (QJsonArray{"Where is my shipment in Brimvale", "Track my shipment in Brimvale"}));
+    EXPECT_EQ(shortcuts[2].toObject().value("phrases").toArray(), QJsonArray{"Open Brimvale"});
 
     const GdbusAnswer shown = gdbus(session.bus.address(), QStringLiteral("Perform"),
                                     {"ShowStatusIntent", "{'statusTitle': <'Tests passed'>}"});

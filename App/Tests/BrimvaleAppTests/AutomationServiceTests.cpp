@@ -41,6 +41,7 @@ struct ServiceFixture {
                                          {QStringLiteral("b2"), QStringLiteral("Blue box"), QString()}};
                                  },
                                  {},
+                                 {},
                                  {}});
         catalogue.addAction({
             .id = QStringLiteral("ShelveIntent"),
