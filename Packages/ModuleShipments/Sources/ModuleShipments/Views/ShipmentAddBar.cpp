@@ -24,6 +24,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace ModuleShipments {
 
 namespace {
@@ -193,11 +195,12 @@ QColor ShipmentCarrierMenu::chevronColor() const
 
 QSize ShipmentCarrierMenu::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    const int symbol = metrics.height();
-    return {horizontalPadding * 2 + metrics.horizontalAdvance(currentTitle()) + static_cast<int>(HubDesign::HubSpacing::s6)
-                + symbol,
-            verticalPadding * 2 + metrics.height()};
+    const QFontMetricsF metrics(font());
+    const int symbol = QFontMetrics(font()).height();
+    // Whole pixels past the text's fractional width, so the name is never cut at its ideal size.
+    const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(currentTitle()))) + 1;
+    return {horizontalPadding * 2 + text + static_cast<int>(HubDesign::HubSpacing::s6) + symbol,
+            verticalPadding * 2 + symbol};
 }
 
 void ShipmentCarrierMenu::paintEvent(QPaintEvent*)
