@@ -44,5 +44,7 @@ QString title(PrompterTextSize size);
 // cutting inside one.
 QString firstCharacters(const QString& text, qsizetype count);
 qsizetype characterCount(const QString& text);
+// `text` with every unpaired surrogate replaced by U+FFFD, so it survives being stored as UTF-8.
+QString withoutLoneSurrogates(const QString& text);
 
 } // namespace ModulePrompter

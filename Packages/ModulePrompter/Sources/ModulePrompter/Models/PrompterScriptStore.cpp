@@ -213,8 +213,8 @@ std::optional<PrompterScript> PrompterScriptStore::add(const std::optional<QStri
 {
     if (m_scripts.size() >= maximumScripts)
         return std::nullopt;
-    PrompterScript script{QUuid::createUuid(), firstCharacters(name.value_or(nextDefaultName()), maximumNameLength),
-                          firstCharacters(text, maximumTextLength)};
+    PrompterScript script{QUuid::createUuid(), firstCharacters(withoutLoneSurrogates(name.value_or(nextDefaultName())), maximumNameLength),
+                          firstCharacters(withoutLoneSurrogates(text), maximumTextLength)};
     m_scripts.append(script);
     saveScripts();
     Q_EMIT changed();
@@ -227,7 +227,7 @@ void PrompterScriptStore::rename(const QUuid& id, const QString& name)
     const qsizetype index = indexOf(id);
     if (index < 0)
         return;
-    m_scripts[index].name = firstCharacters(name, maximumNameLength);
+    m_scripts[index].name = firstCharacters(withoutLoneSurrogates(name), maximumNameLength);
     saveScripts();
     Q_EMIT changed();
 }
@@ -237,7 +237,7 @@ void PrompterScriptStore::setText(const QString& text, const QUuid& id)
     const qsizetype index = indexOf(id);
     if (index < 0)
         return;
-    m_scripts[index].text = firstCharacters(text, maximumTextLength);
+    m_scripts[index].text = firstCharacters(withoutLoneSurrogates(text), maximumTextLength);
     saveScripts();
     Q_EMIT changed();
 }
