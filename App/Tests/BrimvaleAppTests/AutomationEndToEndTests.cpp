@@ -106,7 +106,8 @@ TEST(AutomationEndToEnd, describesTheActionsAndRunsTheStatusActionsIslandAndFocu
     QStringList actions;
     for (const QJsonValue& action : catalogue.value("actions").toArray())
         actions << action.toObject().value("id").toString();
-    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent"}));
+    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent",
+                                    "StartPrompterIntent", "PausePrompterIntent", "StopPrompterIntent"}));
     EXPECT_EQ(catalogue.value("focusFilter").toObject().value("title").toString(),
               QStringLiteral("Set Island Notifications"));
     const QJsonArray shortcuts = catalogue.value("shortcuts").toArray();
