@@ -20,7 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -99,6 +102,11 @@ TEST(PrompterExpandedView, followsThePlayerThroughEveryPhase)
     EXPECT_EQ(card.progressTint(), HubDesign::HubColor::Notch::textSecondary(false));
     EXPECT_FALSE(card.isRefreshing());
     EXPECT_EQ(titles(card.buttons()), (QStringList{"Resume", "Stop"}));
+    click(card.buttons().at(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.player.phase(), Phase::running);
+    EXPECT_EQ(titles(card.buttons()), (QStringList{"Pause", "Stop"}));
+    f.player.pause();
 
     // Every script removed while one plays: the cards stay, with the playing title.
     f.store.setScripts({});
@@ -235,4 +243,30 @@ TEST(PrompterSettingsView, editsNeverReachThePlayingScript)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f.player.paragraphs(), (QStringList{"One", "Two"}));
     EXPECT_EQ(f.player.phase(), Phase::cued);
+}
+
+TEST(PrompterSettingsView, aCutAtTheLimitKeepsTheCursorAndTheComposition)
+{
+    Pages f{{"Demo", ""}};
+    PrompterSettingsView page(f.store, f.player);
+    page.show();
+    QPlainTextEdit* editor = page.textEditor();
+    editor->setPlainText(QString(20000, 'x'));
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(5);
+    editor->setTextCursor(cursor);
+
+    // Composing changes no text, so nothing is written and the composition stays.
+    QInputMethodEvent composing(QStringLiteral("ab"), {});
+    QCoreApplication::sendEvent(editor, &composing);
+    EXPECT_EQ(editor->textCursor().block().layout()->preeditAreaText(), "ab");
+    EXPECT_EQ(f.store.scripts().first().text.size(), 20000);
+
+    // Committed at the limit: the store keeps the first 20,000 and the cursor stays after "ab".
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ab"));
+    QCoreApplication::sendEvent(editor, &commit);
+    EXPECT_EQ(f.store.scripts().first().text, QString(5, 'x') + "ab" + QString(19993, 'x'));
+    EXPECT_EQ(editor->toPlainText(), f.store.scripts().first().text);
+    EXPECT_EQ(editor->textCursor().position(), 7);
 }
