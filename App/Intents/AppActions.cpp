@@ -4,6 +4,7 @@
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
+#include <App/Intents/PrompterActions.h>
 #include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
@@ -16,6 +17,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addOpenIslandAction(catalogue);
     addServerStatusIntent(catalogue, services);
     addShipmentActions(catalogue, services);
+    addPrompterActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

@@ -12,8 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,17 +57,23 @@ TEST(AutomationEndToEnd, describesTheActionsAndRunsTheStatusActionsIslandAndFocu
     QStringList actions;
     for (const QJsonValue& action : catalogue.value("actions").toArray())
         actions << action.toObject().value("id").toString();
-    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent",
-                                    "AddShipmentIntent", "WhereIsMyShipmentIntent"}));
+    // The application's own actions come first; each module's come after, checked by its own test.
+    EXPECT_EQ(actions.mid(0, 3), (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent"}));
+    EXPECT_EQ(QSet<QString>(actions.begin(), actions.end()).size(), actions.size()) << "each action once";
     EXPECT_EQ(catalogue.value("focusFilter").toObject().value("title").toString(),
               QStringLiteral("Set Island Notifications"));
     const QJsonArray shortcuts = catalogue.value("shortcuts").toArray();
-    ASSERT_EQ(shortcuts.size(), 3);
-    EXPECT_EQ(shortcuts[0].toObject().value("phrases").toArray(),
+    // Only the shortcuts whose action is offered, each with its phrases.
+    QMap<QString, QJsonArray> phrases;
+    for (const QJsonValue& shortcut : shortcuts) {
+        EXPECT_TRUE(actions.contains(shortcut.toObject().value("action").toString()));
+        phrases.insert(shortcut.toObject().value("action").toString(), shortcut.toObject().value("phrases").toArray());
+    }
+    EXPECT_EQ(phrases.value("ServerStatusIntent"),
               (QJsonArray{"Server status in Brimvale", "How are my servers in Brimvale"}));
-    EXPECT_EQ(shortcuts[1].toObject().value("phrases").toArray(),
+    EXPECT_EQ(phrases.value("WhereIsMyShipmentIntent"),
               (QJsonArray{"Where is my shipment in Brimvale", "Track my shipment in Brimvale"}));
-    EXPECT_EQ(shortcuts[2].toObject().value("phrases").toArray(), QJsonArray{"Open Brimvale"});
+    EXPECT_EQ(phrases.value("OpenIslandIntent"), QJsonArray{"Open Brimvale"});
 
     const GdbusAnswer shown = gdbus(session.bus.address(), QStringLiteral("Perform"),
                                     {"ShowStatusIntent", "{'statusTitle': <'Tests passed'>}"});

@@ -1,0 +1,203 @@
+#include "PrompterFixtures.h"
+
+#include <ModulePrompter/PrompterModule.h>
+#include <ModulePrompter/Views/PrompterCompactView.h>
+
+#include <TestSupport/FakeSleepWakeSource.h>
+
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace ModulePrompter;
+using Phase = PrompterPlayer::Phase;
+using HubCore::CommandOutcome;
+using HubCore::HubStatus;
+
+namespace {
+
+struct ModuleFixture : PlayerFixture {
+    TestSupport::FakeSleepWakeSource sleepWake;
+    PrompterModule module{store, player, center, &sleepWake};
+
+    ModuleFixture(std::initializer_list<std::pair<const char*, const char*>> scripts = {})
+    {
+        if (scripts.size() == 0)
+            return;
+        QList<PrompterScript> list;
+        for (const auto& [name, text] : scripts)
+            list.append(PrompterScript{QUuid::createUuid(), QString::fromUtf8(name), QString::fromUtf8(text)});
+        store.setScripts(list);
+        store.setSelectedID(list.first().id);
+    }
+    // The reply peeks posted so far: the activities of the module other than the showcase.
+    int replies() const { return replyCount; }
+    void countReplies()
+    {
+        QObject::connect(&center, &NotchKit::ActivityCenter::currentChanged, &center, [this] {
+            if (center.current() && center.current()->style() == NotchKit::NotchActivity::Style::standard
+                && center.current()->moduleID() == "prompter" && center.current()->id() != lastReply) {
+                lastReply = center.current()->id();
+                ++replyCount;
+            }
+        });
+    }
+    int replyCount = 0;
+    QUuid lastReply;
+};
+
+} // namespace
+
+TEST(PrompterModule, answersEveryCommandAndPostsOnlyWhileNothingPlays)
+{
+    struct Row {
+        const char* name;
+        std::function<void(ModuleFixture&)> arrange;
+        std::function<CommandOutcome(PrompterModule&)> command;
+        CommandOutcome answer;
+        bool posts;
+        Phase phaseAfter;
+    };
+    const auto start = [](std::optional<QString> name) {
+        return [name](PrompterModule& m) { return m.startPrompter(name); };
+    };
+    const auto pause = [](PrompterModule& m) { return m.pausePrompter(); };
+    const auto stop = [](PrompterModule& m) { return m.stopPrompter(); };
+    const auto playing = [](const char* name) {
+        return [name](ModuleFixture& f) { f.module.startPrompter(QString::fromUtf8(name)); };
+    };
+    const auto none = [](ModuleFixture&) {};
+    const std::vector<Row> rows{
+        {"start the selected", none, start(std::nullopt),
+         {"Scrolling “Demo” under the camera. Click the island to pause.", "Demo", "Scrolling"}, false, Phase::cued},
+        {"spaces count as no name", none, start("   "),
+         {"Scrolling “Demo” under the camera. Click the island to pause.", "Demo", "Scrolling"}, false, Phase::cued},
+        {"start by folded name", none, start(" café  "),
+         {"Scrolling “Café notes” under the camera. Click the island to pause.", "Café notes", "Scrolling"}, false,
+         Phase::cued},
+        {"already scrolling", playing("Demo"), start("demo"), {"“Demo” is already scrolling.", "Demo", "Already scrolling"},
+         false, Phase::cued},
+        {"resume a paused one", [](ModuleFixture& f) { f.module.startPrompter("Demo"); f.module.pausePrompter(); },
+         start("Demo"), {"Resumed “Demo”.", "Demo", "Resumed"}, false, Phase::running},
+        {"not found while stopped", none, start(" Nothing "),
+         {"There is no script named “Nothing”.", "Prompter", "Not found", HubStatus::warning}, true, Phase::stopped},
+        {"not found while playing", playing("Demo"), start("Nothing"),
+         {"There is no script named “Nothing”.", "Prompter", "Not found", HubStatus::warning}, false, Phase::cued},
+        {"an empty script", none, start("Blank"),
+         {"“Blank” is empty. Write something in Brimvale settings first.", "Blank", "Empty", HubStatus::warning}, true,
+         Phase::stopped},
+        {"no scripts", [](ModuleFixture& f) { f.store.setScripts({}); }, start(std::nullopt),
+         {"You have no scripts yet. Add one in Brimvale settings.", "Prompter", "No scripts", HubStatus::warning}, true,
+         Phase::stopped},
+        {"pause while cued", playing("Demo"), pause, {"Paused “Demo”. Click the island to carry on.", "Demo", "Paused"},
+         false, Phase::paused},
+        {"pause twice", [](ModuleFixture& f) { f.module.startPrompter("Demo"); f.module.pausePrompter(); }, pause,
+         {"“Demo” is already paused.", "Demo", "Already paused"}, false, Phase::paused},
+        {"pause with nothing", none, pause, {"The prompter is not running.", "Prompter", "Not running"}, true,
+         Phase::stopped},
+        {"stop while paused", [](ModuleFixture& f) { f.module.startPrompter("Demo"); f.module.pausePrompter(); }, stop,
+         {"Stopped “Demo”.", "Demo", "Stopped"}, true, Phase::stopped},
+        {"stop with nothing", none, stop, {"The prompter is not running.", "Prompter", "Not running"}, true,
+         Phase::stopped},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModuleFixture f{{"Demo", "One\nTwo"}, {"Café notes", "Text"}, {"Blank", " \n\n "}};
+        row.arrange(f);
+        f.settle();
+        f.countReplies();
+        EXPECT_EQ(row.command(f.module), row.answer);
+        f.settle();
+        EXPECT_EQ(f.replies(), row.posts ? 1 : 0);
+        EXPECT_EQ(f.player.phase(), row.phaseAfter);
+    }
+}
+
+TEST(PrompterModule, startingSelectsAndSwitchesScripts)
+{
+    ModuleFixture f{{"Demo", "One"}, {"Other", "Two"}, {"Blank", "  "}};
+    f.module.startPrompter("Demo");
+    f.settle();
+    const QUuid first = *f.player.activityID();
+    f.module.startPrompter("other");
+    f.settle();
+    EXPECT_EQ(f.player.script()->name, "Other");
+    EXPECT_EQ(f.store.selected()->name, "Other");
+    EXPECT_NE(*f.player.activityID(), first);
+    EXPECT_EQ(f.center.pendingCount(), 1u);
+    // A refused empty script is neither selected nor played.
+    f.module.startPrompter("Blank");
+    EXPECT_EQ(f.store.selected()->name, "Other");
+    EXPECT_EQ(f.player.script()->name, "Other");
+}
+
+TEST(PrompterModule, theSampleAloneStartsWithNoName)
+{
+    PlayerFixture p;
+    PrompterModule module(p.store, p.player, p.center, nullptr);
+    EXPECT_EQ(module.startPrompter(std::nullopt).sentence,
+              "Scrolling “How to Use the Prompter” under the camera. Click the island to pause.");
+    EXPECT_EQ(module.scriptNames(), QStringList{"How to Use the Prompter"});
+}
+
+TEST(PrompterModule, listsTitlesAsShown)
+{
+    ModuleFixture f{{"Demo", ""}, {" Demo ", ""}, {"", ""}};
+    EXPECT_EQ(f.module.scriptNames(), (QStringList{"Demo", "Demo", "Untitled Script"}));
+    EXPECT_EQ(f.module.startPrompter("untitled script").detail, "Empty");
+}
+
+TEST(PrompterModule, pausesBeforeSleepOnlyWhileStarted)
+{
+    ModuleFixture f{{"Demo", "One\nTwo"}};
+    int done = 0;
+    f.module.start([&] { ++done; });
+    f.module.start([&] { ++done; });
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(f.sleepWake.sleepObservers(), 1);
+
+    f.module.startPrompter("Demo");
+    f.player.layoutChanged(90);
+    f.sleepWake.sleep();
+    EXPECT_EQ(f.player.phase(), Phase::paused);
+    f.sleepWake.wake();
+    f.player.resume();
+    f.player.pause();
+    const auto pausedAt = f.player.timeline();
+    f.sleepWake.sleep();
+    EXPECT_EQ(f.player.timeline(), pausedAt);
+
+    f.module.stop([&] { ++done; });
+    EXPECT_EQ(f.player.phase(), Phase::stopped);
+    EXPECT_EQ(f.sleepWake.sleepObservers(), 0);
+    f.module.stop([&] { ++done; });
+    EXPECT_EQ(done, 4);
+    // Stopped, a sleep changes nothing.
+    f.module.startPrompter("Demo");
+    f.sleepWake.sleep();
+    EXPECT_EQ(f.player.phase(), Phase::cued);
+}
+
+TEST(PrompterModule, offersTheIndicatorWhileAScriptIsLoaded)
+{
+    ModuleFixture f{{"Demo", "One\nTwo"}};
+    QSignalSpy changes(&f.module, &HubCore::HubModule::compactIndicatorChanged);
+    EXPECT_FALSE(f.module.showsCompactIndicator());
+    EXPECT_EQ(f.module.compactView(nullptr), nullptr);
+    f.module.startPrompter("Demo");
+    ASSERT_TRUE(f.module.showsCompactIndicator());
+    std::unique_ptr<QWidget> view(f.module.compactView(nullptr));
+    EXPECT_TRUE(dynamic_cast<PrompterCompactView*>(view.get()));
+    f.module.pausePrompter();
+    EXPECT_TRUE(f.module.showsCompactIndicator());
+    f.module.stopPrompter();
+    EXPECT_FALSE(f.module.showsCompactIndicator());
+    EXPECT_EQ(changes.size(), 2);
+    std::unique_ptr<QWidget> page(f.module.expandedView(nullptr));
+    std::unique_ptr<QWidget> settings(f.module.settingsView(nullptr));
+    EXPECT_TRUE(page && settings);
+}
