@@ -47,10 +47,16 @@ const ModuleRow expectedModules[] = {
 };
 
 // The modules whose work is still to come: identity and placeholder pages only.
+// The modules whose own pages have landed, one a line.
 bool isPlaceholder(const QString& id)
 {
-    return id != QLatin1StringView("statusBoard") && id != QLatin1StringView("serverMonitor")
-           && id != QLatin1StringView("prompter");
+    static const QStringList landed{
+        QStringLiteral("statusBoard"),
+        QStringLiteral("serverMonitor"),
+        QStringLiteral("prompter"),
+        QStringLiteral("shipments"),
+    };
+    return !landed.contains(id);
 }
 // Placeholders that already bring their own settings sections.
 bool hasOwnSettings(const QString& id) { return id == QLatin1StringView("audioMixer"); }
