@@ -1,0 +1,166 @@
+#include <ModuleTools/Views/ToolsViews.h>
+
+#include <ModuleTools/Models/FocusTimer.h>
+#include <ModuleTools/Models/KeepAwake.h>
+#include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Views/FocusCard.h>
+#include <ModuleTools/Views/KeepAwakeCard.h>
+#include <ModuleTools/Views/ToolDurationText.h>
+
+#include <HubDesign/Components/DecorativeAccessible.h>
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/SettingsForm.h>
+#include <HubDesign/Components/SystemSymbol.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubSpacing.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ModuleTools {
+
+namespace {
+
+QLabel* stripLabel(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return label;
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QFont symbolFont() { return HubDesign::SystemSymbol::font(HubDesign::HubFont::compactIndicator().pixelSize()); }
+
+} // namespace
+
+ToolsExpandedView::ToolsExpandedView(KeepAwake& keepAwake, FocusTimer& focus, HubCore::Scheduler& scheduler,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , m_focusCard(new FocusCard(focus, scheduler, this))
+    , m_keepAwakeCard(new KeepAwakeCard(keepAwake, scheduler, this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(static_cast<int>(HubDesign::HubSpacing::s12));
+    row->addWidget(m_focusCard, 1, Qt::AlignTop);
+    row->addWidget(m_keepAwakeCard, 1, Qt::AlignTop);
+}
+
+ToolsCompactView::ToolsCompactView(KeepAwake& keepAwake, FocusTimer& focus, HubCore::Scheduler& scheduler,
+                                   QWidget* parent)
+    : QWidget(parent)
+    , m_keepAwake(keepAwake)
+    , m_focus(focus)
+    , m_scheduler(scheduler)
+    , m_timerSymbol(stripLabel({}, symbolFont(), this))
+    , m_timerText(stripLabel({}, HubDesign::HubFont::compactIndicator(), this))
+    , m_cup(stripLabel(HubDesign::SystemSymbol::text(u"cup.and.saucer.fill"), symbolFont(), this))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(static_cast<int>(HubDesign::HubSpacing::s6));
+    row->addWidget(m_timerSymbol, 0, Qt::AlignVCenter);
+    row->addWidget(m_timerText, 0, Qt::AlignVCenter);
+    row->addWidget(m_cup, 0, Qt::AlignVCenter);
+    HubDesign::hideFromAccessibility(m_timerSymbol);
+    m_cup->setAccessibleName(tr("Keep Awake"));
+    setTextColor(m_cup, HubDesign::HubColor::Notch::textPrimary());
+    connect(&focus, &FocusTimer::stateChanged, this, &ToolsCompactView::sync);
+    connect(&keepAwake, &KeepAwake::isActiveChanged, this, &ToolsCompactView::sync);
+    HubDesign::IslandEnvironment::follow(this, [this] { sync(); });
+    sync();
+}
+
+bool ToolsCompactView::hasContent(const KeepAwake& keepAwake, const FocusTimer& focus)
+{
+    return keepAwake.isActive() || !focus.isIdle();
+}
+
+void ToolsCompactView::sync()
+{
+    m_tick.reset();
+    const auto* running = std::get_if<FocusTimer::Running>(&m_focus.state());
+    const auto* paused = std::get_if<FocusTimer::Paused>(&m_focus.state());
+    m_timerSymbol->setVisible(running || paused);
+    m_timerText->setVisible(running || paused);
+    m_cup->setVisible(m_keepAwake.isActive());
+    if (running) {
+        const double left = ToolDurationText::secondsLeft(running->endsAt, m_scheduler.clock().wallNow());
+        m_timerSymbol->setText(HubDesign::SystemSymbol::text(u"timer"));
+        m_timerText->setText(ToolDurationText::format(left));
+        setTextColor(m_timerSymbol, HubDesign::HubColor::Notch::textPrimary());
+        setTextColor(m_timerText, HubDesign::HubColor::Notch::textPrimary());
+        if (isVisible())
+            m_tick = m_scheduler.after(ToolDurationText::untilNextChange(left), [this] { sync(); });
+    } else if (paused) {
+        const QColor secondary =
+            HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
+        m_timerSymbol->setText(HubDesign::SystemSymbol::text(u"pause.fill"));
+        m_timerText->setText(ToolDurationText::format(paused->remaining));
+        setTextColor(m_timerSymbol, HubDesign::HubColor::Notch::textPrimary());
+        setTextColor(m_timerText, secondary);
+    }
+    adjustSize();
+}
+
+void ToolsCompactView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    sync();
+}
+
+void ToolsCompactView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_tick.reset();
+}
+
+ToolsSettingsView::ToolsSettingsView(ToolsSettings& settings, KeepAwake& keepAwake, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s20));
+
+    auto* focus = new HubDesign::SettingsSection(tr("Focus"), {}, this);
+    auto* sound = new HubDesign::SettingsSwitch(tr("Play a sound when time is up"), {}, focus);
+    focus->addWidget(sound);
+    layout->addWidget(focus);
+
+    auto* awake = new HubDesign::SettingsSection(
+        tr("Keep Awake"), tr("Closing the lid still puts the computer to sleep."), this);
+    auto* display = new HubDesign::SettingsSwitch(
+        tr("Keep the display on too"),
+        tr("When off, only the computer stays awake and the display can still go dark."), awake);
+    awake->addWidget(display);
+    layout->addWidget(awake);
+
+    m_sound = sound->toggle();
+    m_display = display->toggle();
+    m_sound->setChecked(settings.playsSoundWhenFocusEnds());
+    m_display->setChecked(settings.keepsDisplayOn());
+    connect(m_sound, &QCheckBox::clicked, this, [&settings](bool on) { settings.setPlaysSoundWhenFocusEnds(on); });
+    connect(m_display, &QCheckBox::clicked, this, [&settings, &keepAwake](bool on) {
+        // Stored first, so the new hold is asked for with the new kind.
+        settings.setKeepsDisplayOn(on);
+        keepAwake.settingsChanged();
+    });
+    connect(&settings, &ToolsSettings::playsSoundWhenFocusEndsChanged, this,
+            [this, &settings] { m_sound->setChecked(settings.playsSoundWhenFocusEnds()); });
+    connect(&settings, &ToolsSettings::keepsDisplayOnChanged, this,
+            [this, &settings] { m_display->setChecked(settings.keepsDisplayOn()); });
+}
+
+} // namespace ModuleTools
