@@ -4,7 +4,9 @@
 #include <ModuleTools/Models/ToolsSettings.h>
 #include <ModuleTools/Power/LogindSleepBlocker.h>
 #include <ModuleTools/Sound/ThemeSoundPlayer.h>
-#include <ModuleTools/Views/ToolsViews.h>
+#include <ModuleTools/Views/ToolsCompactView.h>
+#include <ModuleTools/Views/ToolsExpandedView.h>
+#include <ModuleTools/Views/ToolsSettingsView.h>
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>

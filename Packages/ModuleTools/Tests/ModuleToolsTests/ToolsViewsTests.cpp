@@ -3,13 +3,16 @@
 #include <ModuleTools/Models/FocusTimer.h>
 #include <ModuleTools/Models/KeepAwake.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/ToolsModule.h>
 #include <ModuleTools/Views/FocusCard.h>
 #include <ModuleTools/Views/KeepAwakeCard.h>
 #include <ModuleTools/Views/ToolCardTitle.h>
 #include <ModuleTools/Views/ToolChip.h>
 #include <ModuleTools/Views/ToolDurationText.h>
-#include <ModuleTools/Views/ToolsViews.h>
-#include <ModuleTools/ToolsModule.h>
+#include <ModuleTools/Views/ToolProgressBar.h>
+#include <ModuleTools/Views/ToolsCompactView.h>
+#include <ModuleTools/Views/ToolsExpandedView.h>
+#include <ModuleTools/Views/ToolsSettingsView.h>
 
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/ManualScheduler.h>

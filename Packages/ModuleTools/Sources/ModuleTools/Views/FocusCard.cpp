@@ -5,6 +5,7 @@
 #include <ModuleTools/Views/ToolCardTitle.h>
 #include <ModuleTools/Views/ToolChip.h>
 #include <ModuleTools/Views/ToolDurationText.h>
+#include <ModuleTools/Views/ToolProgressBar.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/PillButton.h>

@@ -1,24 +1,18 @@
-#include <ModuleTools/Views/ToolsViews.h>
+#include <ModuleTools/Views/ToolsCompactView.h>
 
 #include <ModuleTools/Models/FocusTimer.h>
 #include <ModuleTools/Models/KeepAwake.h>
-#include <ModuleTools/Models/ToolsSettings.h>
-#include <ModuleTools/Views/FocusCard.h>
-#include <ModuleTools/Views/KeepAwakeCard.h>
 #include <ModuleTools/Views/ToolDurationText.h>
 
 #include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
-#include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace ModuleTools {
 
@@ -43,20 +37,6 @@ void setTextColor(QLabel* label, const QColor& color)
 QFont symbolFont() { return HubDesign::SystemSymbol::font(HubDesign::HubFont::compactIndicator().pixelSize()); }
 
 } // namespace
-
-ToolsExpandedView::ToolsExpandedView(KeepAwake& keepAwake, FocusTimer& focus, HubCore::Scheduler& scheduler,
-                                     QWidget* parent)
-    : QWidget(parent)
-    , m_focusCard(new FocusCard(focus, scheduler, this))
-    , m_keepAwakeCard(new KeepAwakeCard(keepAwake, scheduler, this))
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(static_cast<int>(HubDesign::HubSpacing::s12));
-    row->addWidget(m_focusCard, 1, Qt::AlignTop);
-    row->addWidget(m_keepAwakeCard, 1, Qt::AlignTop);
-}
 
 ToolsCompactView::ToolsCompactView(KeepAwake& keepAwake, FocusTimer& focus, HubCore::Scheduler& scheduler,
                                    QWidget* parent)
@@ -126,41 +106,6 @@ void ToolsCompactView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_tick.reset();
-}
-
-ToolsSettingsView::ToolsSettingsView(ToolsSettings& settings, KeepAwake& keepAwake, QWidget* parent) : QWidget(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s20));
-
-    auto* focus = new HubDesign::SettingsSection(tr("Focus"), {}, this);
-    auto* sound = new HubDesign::SettingsSwitch(tr("Play a sound when time is up"), {}, focus);
-    focus->addWidget(sound);
-    layout->addWidget(focus);
-
-    auto* awake = new HubDesign::SettingsSection(
-        tr("Keep Awake"), tr("Closing the lid still puts the computer to sleep."), this);
-    auto* display = new HubDesign::SettingsSwitch(
-        tr("Keep the display on too"),
-        tr("When off, only the computer stays awake and the display can still go dark."), awake);
-    awake->addWidget(display);
-    layout->addWidget(awake);
-
-    m_sound = sound->toggle();
-    m_display = display->toggle();
-    m_sound->setChecked(settings.playsSoundWhenFocusEnds());
-    m_display->setChecked(settings.keepsDisplayOn());
-    connect(m_sound, &QCheckBox::clicked, this, [&settings](bool on) { settings.setPlaysSoundWhenFocusEnds(on); });
-    connect(m_display, &QCheckBox::clicked, this, [&settings, &keepAwake](bool on) {
-        // Stored first, so the new hold is asked for with the new kind.
-        settings.setKeepsDisplayOn(on);
-        keepAwake.settingsChanged();
-    });
-    connect(&settings, &ToolsSettings::playsSoundWhenFocusEndsChanged, this,
-            [this, &settings] { m_sound->setChecked(settings.playsSoundWhenFocusEnds()); });
-    connect(&settings, &ToolsSettings::keepsDisplayOnChanged, this,
-            [this, &settings] { m_display->setChecked(settings.keepsDisplayOn()); });
 }
 
 } // namespace ModuleTools
