@@ -144,11 +144,25 @@ TEST(CalendarText, namesTomorrowsFirstEventInEachForm)
     allDay.isAllDay = true;
     CalendarEvent untitled = timed;
     untitled.title.clear();
-    const QString nineThirty = QLocale().toString(QTime(9, 30), QLocale::ShortFormat);
+    const QString nineThirty = CalendarText::time(wall(9, 30), QTimeZone::utc());
     EXPECT_EQ(CalendarText::tomorrowLine(std::nullopt, QTimeZone::utc()), "Nothing on tomorrow either.");
     EXPECT_EQ(CalendarText::tomorrowLine(allDay, QTimeZone::utc()), "Tomorrow: Review (all day)");
     EXPECT_EQ(CalendarText::tomorrowLine(timed, QTimeZone::utc()), "Tomorrow at " + nineThirty + ": Review");
     EXPECT_EQ(CalendarText::tomorrowLine(untitled, QTimeZone::utc()), "Tomorrow at " + nineThirty + ": No title");
+}
+
+TEST(CalendarText, showsHoursAndMinutesWithoutSecondsInEveryLocale)
+{
+    const QLocale before;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Turkish, QLocale::Turkey), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        const QString shown = CalendarText::time(wall(9, 30, 45), QTimeZone::utc());
+        EXPECT_TRUE(shown.contains("30")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("45")) << shown.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(EventRow, readsItsTimeLineByTheFirstCaseThatHolds)
@@ -157,8 +171,8 @@ TEST(EventRow, readsItsTimeLineByTheFirstCaseThatHolds)
     event.id = QStringLiteral("e@1");
     event.start = wall(9, 0);
     event.end = wall(9, 30);
-    const QString range = QLocale().toString(QTime(9, 0), QLocale::ShortFormat) + " – "
-                          + QLocale().toString(QTime(9, 30), QLocale::ShortFormat);
+    const QString range =
+        CalendarText::time(wall(9, 0), QTimeZone::utc()) + " – " + CalendarText::time(wall(9, 30), QTimeZone::utc());
     CalendarEvent allDay = event;
     allDay.isAllDay = true;
 

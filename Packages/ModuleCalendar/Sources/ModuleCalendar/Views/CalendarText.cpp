@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -65,7 +66,11 @@ QString oneLine(const QString& text)
 QString time(double instant, const QTimeZone& zone)
 {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(instant * 1000.0), zone);
-    return QLocale().toString(at.time(), QLocale::ShortFormat);
+    // Hours and minutes only: some locales' short style carries seconds.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return QLocale().toString(at.time(), format);
 }
 
 QString timeRange(double start, double end, const QTimeZone& zone)

@@ -28,7 +28,7 @@ QString left(qint64 minutes);
 inline constexpr qsizetype displayLimit = 400;
 QString oneLine(const QString& text);
 
-// The time of day of `instant` in `zone`, in the short style of the current locale.
+// The hour and minute of `instant` in `zone`, in the short style of the current locale.
 QString time(double instant, const QTimeZone& zone);
 // "09:00 – 09:30": both times in the short style, the end never before the start.
 QString timeRange(double start, double end, const QTimeZone& zone);

@@ -115,7 +115,8 @@ EventRow::EventRow(CalendarEvent event, bool isOngoing, std::function<void()> jo
         HubDesign::hideFromAccessibility(m_locationSymbol);
         m_location = line(CalendarText::oneLine(*place), HubDesign::HubFont::caption(), this);
         placeLine->addWidget(m_locationSymbol);
-        placeLine->addWidget(m_location, 1);
+        placeLine->addWidget(m_location);
+        placeLine->addStretch(1);
         texts->addLayout(placeLine);
     }
     row->addLayout(texts, 1);
