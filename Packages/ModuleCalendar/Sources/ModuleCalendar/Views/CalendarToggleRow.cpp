@@ -23,8 +23,8 @@ QLabel* nameLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(CalendarText::oneLine(text), parent);
     label->setTextFormat(Qt::PlainText);
     // Long names give way instead of widening the settings window.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    label->setMinimumWidth(1);
     return label;
 }
 
@@ -75,14 +75,15 @@ CalendarToggleRow::CalendarToggleRow(CalendarInfo calendar, bool isOn, QWidget* 
     row->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
     row->addWidget(m_toggle);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
-    row->addWidget(m_title, 1);
+    row->addWidget(m_title);
     if (!m_calendar.sourceTitle.isEmpty()) {
         m_source = nameLabel(m_calendar.sourceTitle, this);
         QPalette palette = m_source->palette();
         palette.setColor(QPalette::WindowText, HubDesign::SystemTextStyle::secondary(palette));
         m_source->setPalette(palette);
-        row->addWidget(m_source, 1);
+        row->addWidget(m_source);
     }
+    row->addStretch(1);
     // Only the user's clicks count: a switch set from the settings writes nothing.
     connect(m_toggle, &QCheckBox::clicked, this, &CalendarToggleRow::toggled);
 }
