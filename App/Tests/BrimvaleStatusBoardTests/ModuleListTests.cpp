@@ -55,6 +55,8 @@ bool isPlaceholder(const QString& id)
         QStringLiteral("serverMonitor"),
         QStringLiteral("prompter"),
         QStringLiteral("shipments"),
+        QStringLiteral("calendar"),
+        QStringLiteral("tools"),
     };
     return !landed.contains(id);
 }

@@ -77,6 +77,12 @@ CalendarCenter::Environment CalendarCenter::Environment::live(const HubCore::Clo
     environment.accessStatus = [&permissions](QObject* context, StatusHandler done) {
         HubCore::PermissionCenter::status(HubCore::HubPermission::calendars, context, std::move(done), permissions);
     };
+    environment.requestAccess = [&permissions](QObject* context, StatusHandler done) {
+        HubCore::PermissionCenter::request(HubCore::HubPermission::calendars, context, std::move(done), permissions);
+    };
+    environment.openPrivacySettings = [&permissions] {
+        HubCore::PermissionCenter::openSystemSettings(HubCore::HubPermission::calendars, permissions);
+    };
     return environment;
 }
 
@@ -364,12 +370,9 @@ void CalendarCenter::postPeek(const CalendarEvent& event, double instant)
 
     NotchKit::NotchActivity::Action join;
     if (event.meetingLink) {
-        join = [self = QPointer<CalendarCenter>(this), url = event.meetingLink->url] {
-            // Only a link that passes the meeting rules now is handed on, whatever built the event.
-            if (!self || !MeetingLinkParser::meetingLink(url, false))
-                return;
-            if (self->m_environment.openURL)
-                self->m_environment.openURL(url);
+        join = [self = QPointer<CalendarCenter>(this), event] {
+            if (self)
+                self->join(event);
         };
     }
 
@@ -501,6 +504,32 @@ void CalendarCenter::setShowsReminders(bool on, Done done)
         if (done)
             done();
     });
+}
+
+void CalendarCenter::requestAccess(Done done)
+{
+    if (!m_environment.requestAccess)
+        return refreshNow(std::move(done));
+    // The answer is not used: the reload reads the access again and the page follows that.
+    m_environment.requestAccess(this, [self = QPointer<CalendarCenter>(this), done = std::move(done)](PermissionStatus) {
+        if (self)
+            self->refreshNow(done);
+    });
+}
+
+void CalendarCenter::openPrivacySettings()
+{
+    if (m_environment.openPrivacySettings)
+        m_environment.openPrivacySettings();
+}
+
+void CalendarCenter::join(const CalendarEvent& event)
+{
+    // Only a link that passes the meeting rules now is handed on, whatever built the event.
+    if (!event.meetingLink || !MeetingLinkParser::meetingLink(event.meetingLink->url, false))
+        return;
+    if (m_environment.openURL)
+        m_environment.openURL(event.meetingLink->url);
 }
 
 // Fields --------------------------------------------------------------------------------------

@@ -57,9 +57,14 @@ public:
         std::function<void(const QUrl&)> openURL;
         // Reads the calendar access; answers once, later, on `context`'s thread.
         std::function<void(QObject* context, StatusHandler done)> accessStatus;
+        // Asks the user for the calendar access (on Linux: the folder chooser); answers once,
+        // later, on `context`'s thread. Without it a request only reads again.
+        std::function<void(QObject* context, StatusHandler done)> requestAccess;
+        // Where the user turns the access on; on Linux the folder chooser as well.
+        std::function<void()> openPrivacySettings;
 
         // The scheduler's wall clock, the system's zone, the desktop's URL opener and the
-        // calendars permission.
+        // calendars permission with its request and settings.
         static Environment live(const HubCore::Clock& clock, const HubCore::PermissionCenter::Environment& permissions);
     };
 
@@ -72,6 +77,12 @@ public:
 
     // The Reminders pane's address, kept as its identity; the views offer the nearest desktop page.
     static std::optional<QUrl> remindersPrivacyURL();
+
+    CalendarSettings& settings() const { return m_settings; }
+    // The wall clock now, seconds since 1970-01-01 00:00 UTC.
+    double now() const;
+    // The days the center counts in: what "today" is for the lists and the overdue mark.
+    DayCalendar calendar() const;
 
     HubCore::PermissionStatus access() const { return m_access; }
     const QList<CalendarInfo>& calendars() const { return m_calendars; }
@@ -117,6 +128,12 @@ public:
     void calendarSelectionChanged();
     void setShowsReminders(bool on, Done done = {});
 
+    // The access prompt's request: asks the user, whatever the answer reloads, then `done`.
+    void requestAccess(Done done = {});
+    void openPrivacySettings();
+    // Opens the event's meeting link, only when it passes the meeting rules now; else nothing.
+    void join(const CalendarEvent& event);
+
 Q_SIGNALS:
     void accessChanged();
     void calendarsChanged();
@@ -136,8 +153,6 @@ private:
     void applyAccess(HubCore::PermissionStatus status, Done done);
     void readReminders(std::function<void(QList<ReminderItem>)> done);
     static bool calendarOrder(const CalendarInfo& a, const CalendarInfo& b);
-    double now() const;
-    DayCalendar calendar() const;
     PeekRule peekRule() const;
 
     void postPeek(const CalendarEvent& event, double now);

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace HubCore {
+class Scheduler;
+}
+
 namespace NotchKit {
 struct AppServices;
 }
@@ -48,11 +52,21 @@ public:
     void start(Done done) override;
     void stop(Done done) override;
 
+    // While a countdown runs or is paused, or keep-awake is on.
+    bool showsCompactIndicator() const override;
+    QWidget* compactView(QWidget* parent) override;
+    QWidget* expandedView(QWidget* parent) override;
+    QWidget* settingsView(QWidget* parent) override;
+
     ToolsSettings& settings() const { return *m_settings; }
     KeepAwake& keepAwake() const { return *m_keepAwake; }
     FocusTimer& focus() const { return *m_focus; }
 
 private:
+    void followCompactIndicator();
+
+    HubCore::Scheduler& m_scheduler;
+    bool m_showsCompactIndicator = false;
     std::unique_ptr<ToolsSettings> m_settings;
     std::unique_ptr<SleepBlocking> m_blocker;
     std::unique_ptr<ThemeSoundPlayer> m_soundPlayer;

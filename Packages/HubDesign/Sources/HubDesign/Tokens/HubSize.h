@@ -85,6 +85,9 @@ inline constexpr double stripEditorSelectionStroke = 2;
 // Calendar.
 inline constexpr double calendarColorBarWidth = 4;
 inline constexpr double calendarPeekTitleWidth = 150;
+inline constexpr double calendarReminderDot = 8;
+// A calendar's colour beside its switch in the settings.
+inline constexpr double calendarSettingsDot = 10;
 
 // Devices.
 inline constexpr double devicesPeekNameWidth = 140;
