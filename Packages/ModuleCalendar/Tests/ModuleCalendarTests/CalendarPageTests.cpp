@@ -349,8 +349,9 @@ TEST(RemindersCard, marksOverdueByTheStartOfTodayAndShowsDueTimesOtherwise)
         ASSERT_EQ(card.rows().size(), 1);
         const QString expected = row.due ? QString::fromUtf8(row.due) : CalendarText::time(row.item.due, QTimeZone::utc());
         EXPECT_EQ(card.rows()[0]->dueText(), expected);
-        if (expected == "Overdue")
+        if (expected == "Overdue") {
             EXPECT_EQ(card.rows()[0]->dueColor(), HubDesign::textColor(HubCore::HubStatus::warning));
+        }
     }
 }
 
