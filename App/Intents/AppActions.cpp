@@ -6,6 +6,7 @@
 #include <App/Intents/OpenIslandAction.h>
 #include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/StatusActions.h>
+#include <App/Intents/WindowLayoutActions.h>
 
 namespace Brimvale {
 
@@ -14,6 +15,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addStatusActions(catalogue, bridge);
     addOpenIslandAction(catalogue);
     addServerStatusIntent(catalogue, services);
+    addWindowLayoutActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

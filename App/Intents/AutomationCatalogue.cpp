@@ -224,6 +224,9 @@ std::expected<QVariantMap, AutomationError> AutomationCatalogue::check(const std
                                              QStringLiteral("Parameter \"%1\" is longer than %2 characters")
                                                  .arg(name)
                                                  .arg(maximumTextLength)));
+            if (parameter->accepts && !parameter->accepts(text))
+                return std::unexpected(error(AutomationErrors::invalidArgs,
+                                             QStringLiteral("Parameter \"%1\" cannot be \"%2\"").arg(name, shown(text))));
             if (parameter->type == AutomationParameterType::option) {
                 const AutomationOptionList* list = optionList(parameter->typeName);
                 if (!list || !list->find(text))

@@ -68,6 +68,11 @@ struct AutomationParameter {
         options = std::move(provider);
         return *this;
     }
+    AutomationParameter& accepting(std::function<bool(const QString&)> check)
+    {
+        accepts = std::move(check);
+        return *this;
+    }
 
     QString name;
     AutomationText title;
@@ -82,6 +87,8 @@ struct AutomationParameter {
     QString typeName;
     // Text only: suggestions, asked afresh on the main thread whenever the catalogue is described.
     std::function<QStringList()> options;
+    // Text and entity: a value it refuses is an invalid argument, and nothing runs.
+    std::function<bool(const QString&)> accepts;
 };
 
 // What an action answers: a dialog, possibly empty, and values for the caller.

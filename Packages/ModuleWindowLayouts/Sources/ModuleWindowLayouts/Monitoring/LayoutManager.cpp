@@ -152,11 +152,18 @@ void LayoutManager::applyDisplayChange()
 
 // Trust
 
-void LayoutManager::refreshTrust()
+void LayoutManager::refreshTrust(TrustAnswer answered)
 {
-    if (!m_environment.isTrusted)
+    if (!m_environment.isTrusted) {
+        if (answered)
+            answered(m_isTrusted);
         return;
-    m_environment.isTrusted(this, [this](bool trusted) { setTrusted(trusted); });
+    }
+    m_environment.isTrusted(this, [this, answered = std::move(answered)](bool trusted) {
+        setTrusted(trusted);
+        if (answered)
+            answered(trusted);
+    });
 }
 
 void LayoutManager::waitForTrust()

@@ -117,8 +117,8 @@ public:
     // One screen notice: the change is applied once the screens stay quiet for the debounce.
     void displaysChanged();
 
-    // Asks for trust again; `isTrusted` follows the answer.
-    void refreshTrust();
+    // Asks for trust again; `isTrusted` follows the answer, which `answered` then gets too.
+    void refreshTrust(TrustAnswer answered = {});
     // Asks again every second until trusted; one poll however often called.
     void waitForTrust();
     void stopWaitingForTrust();
