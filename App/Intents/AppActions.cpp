@@ -8,6 +8,7 @@
 #include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
+#include <App/Intents/WindowLayoutActions.h>
 
 namespace Brimvale {
 
@@ -18,6 +19,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addServerStatusIntent(catalogue, services);
     addShipmentActions(catalogue, services);
     addPrompterActions(catalogue, services);
+    addWindowLayoutActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QLocale>
 
 #include <algorithm>
@@ -361,6 +362,13 @@ bool AutomationCatalogue::titleContains(const QString& title, const QString& tex
     const QLocale locale;
     return locale.toLower(title.normalized(QString::NormalizationForm_C))
         .contains(locale.toLower(text.normalized(QString::NormalizationForm_C)));
+}
+
+bool AutomationCatalogue::isUuid(const QString& text)
+{
+    // QUuid's own parser also takes braces and trailing text.
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}$"));
+    return form.match(text).hasMatch();
 }
 
 QJsonObject AutomationCatalogue::describe() const

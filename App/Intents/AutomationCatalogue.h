@@ -241,6 +241,8 @@ public:
 
     // Whether `title` contains `text`, case ignored by the current locale's rules, diacritics kept.
     static bool titleContains(const QString& title, const QString& text);
+    // A UUID in its 36-character hyphenated form and nothing else (no braces, nothing after).
+    static bool isUuid(const QString& text);
 
     // Everything offered, in the application's language.
     QJsonObject describe() const;

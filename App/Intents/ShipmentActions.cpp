@@ -46,10 +46,9 @@ AutomationEntity entity(const ShipmentChoice& choice)
 
 std::optional<QUuid> shipmentID(const QString& text)
 {
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull())
+    if (!AutomationCatalogue::isUuid(text))
         return std::nullopt;
-    return id;
+    return QUuid::fromString(text);
 }
 
 AutomationEntityType shipmentEntity(const NotchKit::AppServices& services)
@@ -86,7 +85,7 @@ AutomationEntityType shipmentEntity(const NotchKit::AppServices& services)
                 found.push_back(std::move(candidate));
         return found;
     };
-    type.acceptsID = [](const QString& text) { return shipmentID(text).has_value(); };
+    type.acceptsID = AutomationCatalogue::isUuid;
     return type;
 }
 

@@ -1,4 +1,11 @@
 #include <ModuleWindowLayouts/Accessibility/X11WindowAccess.h>
+#include <ModuleWindowLayouts/Monitoring/LayoutManager.h>
+#include <ModuleWindowLayouts/Storage/LayoutStore.h>
+
+#include <HubCore/Platform/InMemoryDefaults.h>
+
+#include <TestSupport/FakeActivityPoster.h>
+#include <TestSupport/ManualScheduler.h>
 
 #include <HubCore/Platform/X11/XcbReply.h>
 
@@ -77,6 +84,20 @@ std::optional<QList<WindowRecord>> capture(X11WindowAccess& access)
 std::optional<int> restore(X11WindowAccess& access, const QList<WindowRecord>& records)
 {
     return answer<int>([&](QObject* context, auto done) { access.restore(records, context, done); });
+}
+
+// Whether every window stands within the matcher's tolerance of its record.
+bool standsAt(const QList<WindowRecord>& now, const QList<WindowRecord>& target)
+{
+    if (now.size() != target.size())
+        return false;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const WindowRecord &a = now[i], &b = target[i];
+        if (std::abs(a.x - b.x) > 2 || std::abs(a.y - b.y) > 2 || std::abs(a.width - b.width) > 2
+            || std::abs(a.height - b.height) > 2)
+            return false;
+    }
+    return true;
 }
 
 int clientCount(const TestSupport::X11TestDisplay& display)
@@ -334,4 +355,55 @@ TEST(X11WindowAccessX11, aServerThatGoesAwayLeavesNothingToReadOrMove)
     EXPECT_TRUE(records->isEmpty());
     EXPECT_EQ(restore(access, {{QStringLiteral("A"), {}, {}, 0, 0, 10, 10}}), 0);
     EXPECT_FALSE(access.isAvailable());
+}
+
+TEST_F(WindowManagerTest, aSavedLayoutComesBackAndUndoPutsTheWindowsBack)
+{
+    Child windows;
+    startWindows(windows, {QStringLiteral("Alpha|Alpha one|normal|100,120,300,200"),
+                           QStringLiteral("Beta|Beta main|normal|700,400,250,180")});
+    const std::shared_ptr<X11WindowAccess> access = makeAccess();
+    HubCore::InMemoryDefaults defaults;
+    LayoutStore store(defaults);
+    TestSupport::FakeActivityPoster poster;
+    TestSupport::ManualScheduler scheduler;
+    LayoutManager::Environment environment;
+    environment.windows = access;
+    environment.activityCenter = &poster;
+    environment.currentSetup = [] { return DisplaySetup::current(); };
+    environment.now = [] { return QDateTime::currentDateTimeUtc(); };
+    environment.isTrusted = [](QObject*, LayoutManager::TrustAnswer answer) { answer(true); };
+    environment.scheduler = &scheduler;
+    LayoutManager manager(store, QStringLiteral("windowLayouts"), environment);
+
+    const auto saved = answer<std::expected<std::optional<SavedLayout>, LayoutManager::Refusal>>(
+        [&](QObject*, auto done) { manager.saveCurrent(QStringLiteral("Desk"), done); });
+    ASSERT_TRUE(saved && *saved && **saved);
+    const SavedLayout layout = ***saved;
+    ASSERT_EQ(layout.windows.size(), 2);
+    EXPECT_EQ(layout.setup, DisplaySetup::current());
+
+    QList<WindowRecord> away = layout.windows;
+    for (WindowRecord& record : away) {
+        record.x += 150;
+        record.y += 90;
+    }
+    ASSERT_EQ(restore(*access, away), 2);
+    ASSERT_TRUE(waitUntil(m_display, [&] { return standsAt(capture(*access).value_or(QList<WindowRecord>{}), away); }));
+
+    const auto moved = answer<std::expected<int, LayoutManager::Refusal>>(
+        [&](QObject*, auto done) { manager.restore(layout.id, true, done); });
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, 2);
+    EXPECT_TRUE(waitUntil(m_display, [&] {
+        return standsAt(capture(*access).value_or(QList<WindowRecord>{}), layout.windows);
+    }));
+    EXPECT_EQ(poster.posted.size(), 1u);
+
+    const auto undone = answer<std::expected<void, LayoutManager::Refusal>>(
+        [&](QObject*, auto done) { manager.undoRestore(done); });
+    ASSERT_TRUE(undone && *undone);
+    EXPECT_TRUE(waitUntil(m_display, [&] { return standsAt(capture(*access).value_or(QList<WindowRecord>{}), away); }));
+    EXPECT_EQ(manager.lastOutcome(), LayoutManager::Outcome::undone(2));
+    EXPECT_FALSE(manager.isBusy());
 }

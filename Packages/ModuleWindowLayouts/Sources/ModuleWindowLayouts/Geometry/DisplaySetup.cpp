@@ -5,6 +5,7 @@
 
 #include <HubCore/Platform/X11/X11Connection.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QStringList>
 
@@ -77,6 +78,19 @@ std::int64_t DisplaySetup::roundedCoordinate(double value)
 int DisplaySetup::externalDisplayCount() const
 {
     return static_cast<int>(std::ranges::count(displays, false, &DisplayInfo::isBuiltIn));
+}
+
+QString DisplaySetup::summary() const
+{
+    const int external = externalDisplayCount();
+    const bool builtIn = std::ranges::any_of(displays, &DisplayInfo::isBuiltIn);
+    if (builtIn && external == 0)
+        return QCoreApplication::translate("DisplaySetup", "Built-in display");
+    if (builtIn)
+        return QCoreApplication::translate("DisplaySetup", "Built-in + %n external", nullptr, external);
+    if (external > 0)
+        return QCoreApplication::translate("DisplaySetup", "%n external", nullptr, external);
+    return QCoreApplication::translate("DisplaySetup", "No display");
 }
 
 } // namespace ModuleWindowLayouts

@@ -36,6 +36,9 @@ struct DisplaySetup {
     static std::int64_t roundedCoordinate(double value);
 
     int externalDisplayCount() const;
+    // "Built-in display", "Built-in + 2 external", "1 external" or "No display", in the
+    // application's language.
+    QString summary() const;
 
     bool operator==(const DisplaySetup&) const = default;
 };

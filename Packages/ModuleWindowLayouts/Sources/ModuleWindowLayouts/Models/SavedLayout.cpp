@@ -1,5 +1,6 @@
 #include <ModuleWindowLayouts/Models/SavedLayout.h>
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace ModuleWindowLayouts {
@@ -10,6 +11,14 @@ int SavedLayout::appCount() const
     for (const WindowRecord& window : windows)
         apps.insert(window.bundleID);
     return static_cast<int>(apps.size());
+}
+
+QString SavedLayout::contentSummary() const
+{
+    // Each count is its own text, so a translation can give both their plural forms.
+    const QString apps = QCoreApplication::translate("SavedLayout", "%n apps", nullptr, appCount());
+    return QCoreApplication::translate("SavedLayout", "%n windows \u00B7 %1", nullptr, static_cast<int>(windows.size()))
+        .arg(apps);
 }
 
 } // namespace ModuleWindowLayouts

@@ -25,6 +25,8 @@ struct SavedLayout {
 
     // Distinct applications among the windows.
     int appCount() const;
+    // "5 windows · 3 apps", in the application's language.
+    QString contentSummary() const;
 
     bool operator==(const SavedLayout&) const = default;
 };
