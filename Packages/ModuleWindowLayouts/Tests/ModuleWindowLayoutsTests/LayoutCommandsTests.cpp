@@ -181,8 +181,9 @@ TEST_F(LayoutCommandsTest, answersEveryRestoreAndSaveWithItsOutcomeAndReply)
             EXPECT_FALSE(reply);
         }
         EXPECT_FALSE(t.manager->isBusy());
-        if (!t.trusted)
+        if (!t.trusted) {
             EXPECT_EQ(t.store.layouts().size(), layouts) << "without trust nothing is stored";
+        }
     }
 }
 
