@@ -7,7 +7,7 @@
 namespace HubDesign {
 
 // One line of plain text that asks for its full width and, when given less (a maximum width
-// or a narrow layout), cuts its end with "…". Never interprets markup, so outside text is safe.
+// or a narrow layout), cuts it (at its end by default) with "…". Never interprets markup, so outside text is safe.
 class OneLineText : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +20,9 @@ public:
     // Where the text sits when the widget is wider than the text: leading or trailing.
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
+    // Where a text that does not fit is cut; at its end unless told otherwise.
+    Qt::TextElideMode elideMode() const { return m_elideMode; }
+    void setElideMode(Qt::TextElideMode mode);
 
     // The text as drawn at the current width.
     QString displayedText() const;
@@ -37,6 +40,7 @@ private:
     QString m_text;
     QColor m_color = Qt::white;
     Qt::Alignment m_alignment = Qt::AlignLeading;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
 } // namespace HubDesign
