@@ -51,6 +51,8 @@ const ModuleRow expectedModules[] = {
 bool isPlaceholder(const QString& id)
 {
     static const QStringList landed{
+        QStringLiteral("shelf"),
+        QStringLiteral("devices"),
         QStringLiteral("windowLayouts"),
         QStringLiteral("statusBoard"),
         QStringLiteral("serverMonitor"),

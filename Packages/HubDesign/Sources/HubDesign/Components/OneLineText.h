@@ -7,7 +7,7 @@
 namespace HubDesign {
 
 // One line of plain text that asks for its full width and, when given less (a maximum width
-// or a narrow layout), cuts its end with "…". Never interprets markup, so outside text is safe.
+// or a narrow layout), cuts it (at its end by default) with "…". Never interprets markup, so outside text is safe.
 class OneLineText : public QWidget {
     Q_OBJECT
 public:

@@ -24,6 +24,9 @@ struct Entry {
 // Symbol names as views use them, each with the nearest Material Icons codepoint.
 constexpr std::array table{
     Entry{u"accessibility", 0xE84E},                           // accessibility
+    Entry{u"airpods", 0xF003},                                 // earbuds
+    Entry{u"airpodsmax", 0xF01F},                              // headphones
+    Entry{u"airpodspro", 0xF003},                              // earbuds
     Entry{u"antenna.radiowaves.left.and.right.slash", 0xE0CE}, // portable_wifi_off
     Entry{u"arrow.clockwise", 0xE5D5},                         // refresh
     Entry{u"arrow.down", 0xE5DB},                              // arrow_downward
@@ -50,6 +53,7 @@ constexpr std::array table{
     Entry{u"circle.dashed", 0xE836},                           // radio_button_unchecked
     Entry{u"circle.dotted", 0xE836},                           // radio_button_unchecked
     Entry{u"clock", 0xE8B5},                                   // schedule
+    Entry{u"computermouse", 0xE323},                           // mouse
     Entry{u"cpu", 0xE322},                                     // memory
     Entry{u"cup.and.saucer.fill", 0xE541},                     // local_cafe
     Entry{u"doc.on.doc", 0xE14D},                              // content_copy
@@ -59,6 +63,7 @@ constexpr std::array table{
     Entry{u"folder", 0xE2C7},                                  // folder
     Entry{u"folder.badge.questionmark", 0xEB83},               // folder_off
     Entry{u"forward.fill", 0xE01F},                            // fast_forward
+    Entry{u"gamecontroller", 0xE338},                          // videogame_asset
     Entry{u"gearshape", 0xE8B8},                               // settings
     Entry{u"gearshape.fill", 0xE8B8},                          // settings
     Entry{u"hand.raised", 0xE925},                             // pan_tool
@@ -71,9 +76,11 @@ constexpr std::array table{
     Entry{u"info.circle", 0xE88F},                             // info_outline
     Entry{u"info.circle.fill", 0xE88E},                        // info
     Entry{u"internaldrive", 0xE1DB},                           // storage
+    Entry{u"keyboard", 0xE312},                                // keyboard
     Entry{u"list.bullet", 0xE896},                             // list
     Entry{u"lock.fill", 0xE897},                               // lock
     Entry{u"lock.shield", 0xE9E0},                             // shield
+    Entry{u"magicmouse", 0xE323},                              // mouse
     Entry{u"magnifyingglass", 0xE8B6},                         // search
     Entry{u"mappin", 0xE55F},                                  // place
     Entry{u"memorychip", 0xE30D},                              // developer_board

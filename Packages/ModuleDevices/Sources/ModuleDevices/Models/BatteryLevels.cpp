@@ -1,6 +1,9 @@
 #include <ModuleDevices/Models/BatteryLevels.h>
 
+#include <HubDesign/Components/PercentText.h>
+
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace ModuleDevices {
 
@@ -111,6 +114,27 @@ std::vector<BatteryReading> BatteryLevels::peekReadings() const
     if (!all.empty())
         return {all.front()};
     return {};
+}
+
+QString percentText(int level) { return HubDesign::percentText(level / 100.0); }
+
+QString BatteryReading::summary() const
+{
+    const QString percent = percentText(level);
+    if (const std::optional<QString> title = shortTitle(part))
+        return *title + QLatin1Char(' ') + percent;
+    return percent;
+}
+
+std::optional<QString> BatteryLevels::summary() const
+{
+    const std::vector<BatteryReading> shown = peekReadings();
+    if (shown.empty())
+        return std::nullopt;
+    QStringList parts;
+    for (const BatteryReading& reading : shown)
+        parts << reading.summary();
+    return parts.join(QStringLiteral(" \u00B7 "));
 }
 
 } // namespace ModuleDevices

@@ -27,6 +27,9 @@ struct BatteryReading {
     int level = 0;
 
     bool operator==(const BatteryReading&) const = default;
+
+    // The percentage in the current locale, after the part's short title when it has one.
+    QString summary() const;
 };
 
 // The battery state of one device; an absent level was not reported.
@@ -47,6 +50,14 @@ struct BatteryLevels {
     // What a short text shows: the buds when either is known, else the main battery, else the
     // case alone.
     std::vector<BatteryReading> peekReadings() const;
+    // The peek readings' summaries joined by " · "; none without peek readings.
+    std::optional<QString> summary() const;
 };
+
+// A level at or below this reads as low wherever it is shown.
+inline constexpr int lowDisplayLevel = 20;
+constexpr bool isLowLevel(int level) { return level <= lowDisplayLevel; }
+// The level as a percentage in the current locale ("15%"; in Turkish "%15").
+QString percentText(int level);
 
 } // namespace ModuleDevices

@@ -1,6 +1,7 @@
 #include <ModuleDevices/Monitoring/DeviceMonitor.h>
 
 #include <ModuleDevices/Models/DevicesSettings.h>
+#include <ModuleDevices/Monitoring/DevicePeeks.h>
 
 #include <HubCore/Logging/HubLog.h>
 #include <NotchKit/State/ActivityPosting.h>
@@ -202,8 +203,66 @@ void DeviceMonitor::apply(std::vector<BluetoothDevice> devices, const ReadReason
         return arrival && arrival->device.battery.readings().empty();
     });
     m_needsFollowUp = reasons.contains(ReadReason::change) && (events.empty() || connectedWithoutLevels);
-    if (!events.empty())
-        Q_EMIT eventsDetected(events);
+    if (events.empty())
+        return;
+    announce(events);
+    Q_EMIT eventsDetected(events);
+}
+
+void DeviceMonitor::announce(const std::vector<DeviceEvent>& events)
+{
+    // Each event posts its own peek; the centre's merge window decides what stays on screen.
+    QSet<QString> announcedConnections;
+    for (const DeviceEvent& event : events) {
+        if (const auto* arrival = std::get_if<DeviceConnected>(&event)) {
+            const QString& id = arrival->device.id;
+            if (m_isAsleep || m_quietReconnects.contains(id)) {
+                m_quietReconnects.remove(id);
+                continue;
+            }
+            if (m_settings.announcesConnections()) {
+                announcedConnections.insert(id);
+                m_environment.poster->post(DevicePeeks::connected(arrival->device, this));
+            }
+        } else if (const auto* departure = std::get_if<DeviceDisconnected>(&event)) {
+            if (!m_isAsleep && m_settings.announcesDisconnections())
+                m_environment.poster->post(DevicePeeks::disconnected(departure->device));
+        } else if (const auto* low = std::get_if<DeviceLowBattery>(&event)) {
+            if (m_settings.announcesLowBattery() && !announcedConnections.contains(low->device.id))
+                m_environment.poster->post(DevicePeeks::lowBattery(low->device, low->reading));
+        }
+    }
+}
+
+std::optional<DeviceCompactItem> DeviceMonitor::compactItem() const
+{
+    std::optional<DeviceCompactItem> lowestLow;
+    for (const BluetoothDevice& device : m_devices) {
+        const std::optional<BatteryReading> lowest = device.battery.lowest();
+        if (!lowest || !isLowLevel(lowest->level))
+            continue;
+        if (!lowestLow || lowest->level < lowestLow->reading->level)
+            lowestLow = DeviceCompactItem{device, lowest};
+    }
+    if (lowestLow || !m_settings.showsHeadphonesNextToNotch())
+        return lowestLow;
+    for (const BluetoothDevice& device : m_devices) {
+        switch (device.kind) {
+        case DeviceKind::airpods:
+        case DeviceKind::airpodsPro:
+        case DeviceKind::airpodsMax:
+        case DeviceKind::headphones: {
+            std::optional<BatteryReading> smallest;
+            for (const BatteryReading& reading : device.battery.peekReadings())
+                if (!smallest || reading.level < smallest->level)
+                    smallest = reading;
+            return DeviceCompactItem{device, smallest};
+        }
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 void DeviceMonitor::scheduleRefresh()

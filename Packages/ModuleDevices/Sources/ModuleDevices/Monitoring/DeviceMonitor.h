@@ -2,6 +2,7 @@
 
 #include <ModuleDevices/Models/BluetoothDevice.h>
 #include <ModuleDevices/Monitoring/DeviceChangeDetector.h>
+#include <ModuleDevices/Monitoring/DeviceCompactItem.h>
 #include <ModuleDevices/Monitoring/DeviceChangeWatching.h>
 #include <ModuleDevices/Monitoring/DeviceReading.h>
 
@@ -83,6 +84,13 @@ public:
     // Ids whose next connection stays quiet (listed when the machine went to sleep).
     const QSet<QString>& quietReconnects() const { return m_quietReconnects; }
     int visiblePanels() const { return m_visiblePanels; }
+
+    // Posts the peeks of one applied read's events, as the settings ask: reconnects after a
+    // sleep stay quiet, a device that connected low gets one peek, not two.
+    void announce(const std::vector<DeviceEvent>& events);
+    // The device the strip shows: the lowest low one, else (when the setting asks) the first
+    // headphones; none otherwise. Follows devicesChanged() and the settings' changed().
+    std::optional<DeviceCompactItem> compactItem() const;
 
 Q_SIGNALS:
     void devicesChanged();

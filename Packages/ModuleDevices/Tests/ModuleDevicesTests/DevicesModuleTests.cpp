@@ -1,0 +1,227 @@
+#include <ModuleDevices/DevicesModule.h>
+#include <ModuleDevices/Models/DevicesSettings.h>
+#include <ModuleDevices/Monitoring/DeviceMonitor.h>
+#include <ModuleDevices/Views/DevicesCompactView.h>
+#include <ModuleDevices/Views/DevicesExpandedView.h>
+#include <ModuleDevices/Views/DevicesSettingsView.h>
+
+#include <HubCore/Presence/LogindPresenceSource.h>
+#include <TestSupport/PrivateBus.h>
+#include <TestSupport/TestServices.h>
+
+#include <gtest/gtest.h>
+
+#include <QDBusVariant>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+using namespace ModuleDevices;
+using TestSupport::PrivateBus;
+
+namespace {
+
+const QString bluez = QStringLiteral("org.bluez");
+const QString bluezMock = QStringLiteral("org.bluez.Mock");
+const QString login1 = QStringLiteral("org.freedesktop.login1");
+const QString address = QStringLiteral("11:22:33:44:55:66");
+const QString devicePath = QStringLiteral("/org/bluez/hci0/dev_11_22_33_44_55_66");
+constexpr int waitMs = 5000;
+
+bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+
+// The module over a private system bus with dbusmock's BlueZ (one paired headset at 77 %),
+// UPower and logind; the real activity centre in virtual time.
+struct Rig {
+    PrivateBus bus;
+    TestSupport::TestServices services;
+    std::unique_ptr<HubCore::LogindPresenceSource> logind;
+    std::unique_ptr<DevicesModule> module;
+    QStringList shownTitles;
+    QSet<QUuid> seen;
+
+    bool setUp()
+    {
+        if (!bus.isValid() || !bus.startTemplate(QStringLiteral("bluez5"), bluez)
+            || !bus.startTemplate(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"))
+            || !bus.startTemplate(QStringLiteral("logind"), login1))
+            return false;
+        if (!ok(bus.call(bluez, "/", bluezMock, "AddAdapter", {QStringLiteral("hci0"), QStringLiteral("host")}))
+            || !ok(bus.call(bluez, "/", bluezMock, "AddDevice", {QStringLiteral("hci0"), address, QStringLiteral("Phones")}))
+            || !ok(bus.call(bluez, "/", bluezMock, "PairDevice", {QStringLiteral("hci0"), address, 0x240404u}))
+            || !ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Properties", "Set",
+                            {QStringLiteral("org.bluez.Device1"), QStringLiteral("Class"),
+                             QVariant::fromValue(QDBusVariant(0x240404u))}))
+            || !setBattery(77))
+            return false;
+        logind = std::make_unique<HubCore::LogindPresenceSource>(bus.connection());
+        logind->start({});
+        NotchKit::AppServices made = services.services();
+        made.sleepWake = logind.get();
+        module = std::make_unique<DevicesModule>(made, bus.connection());
+        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, [this] {
+            const auto& current = services.activityCenter.current();
+            if (current && !seen.contains(current->id())) {
+                seen.insert(current->id());
+                shownTitles << current->title();
+            }
+        });
+        return true;
+    }
+
+    bool setBattery(uchar percent)
+    {
+        const bool exists = ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Properties", "Get",
+                                        {QStringLiteral("org.bluez.Battery1"), QStringLiteral("Percentage")}));
+        if (exists)
+            return ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Properties", "Set",
+                               {QStringLiteral("org.bluez.Battery1"), QStringLiteral("Percentage"),
+                                QVariant::fromValue(QDBusVariant(QVariant::fromValue(percent)))}));
+        return ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Mock", "AddProperties",
+                           {QStringLiteral("org.bluez.Battery1"),
+                            QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(percent)}}}));
+    }
+
+    bool setConnected(bool connected)
+    {
+        return ok(bus.call(bluez, "/", bluezMock, connected ? "ConnectDevice" : "DisconnectDevice", {QStringLiteral("hci0"), address}));
+    }
+
+    bool sleep(bool going)
+    {
+        return bus.emitSignal(login1, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", "b",
+                              {going});
+    }
+
+    DeviceMonitor& monitor() const { return module->monitor(); }
+
+    // Waits for the read in flight, in real time for the bus only.
+    bool settle() { return QTest::qWaitFor([&] { return !monitor().isReading(); }, waitMs); }
+
+    // Lets virtual time run in small steps until the watcher's change has led to a read and it
+    // was applied.
+    bool applyChange()
+    {
+        const bool started = QTest::qWaitFor(
+            [&] {
+                services.scheduler.advance(0.25);
+                return monitor().isReading();
+            },
+            waitMs);
+        return started && settle();
+    }
+
+    // Past every peek's time on screen.
+    void letPeeksRunOut() { services.scheduler.advance(6); }
+
+    void start()
+    {
+        bool done = false;
+        module->start([&] { done = true; });
+        EXPECT_TRUE(done);
+    }
+};
+
+} // namespace
+
+TEST(DevicesModule, IdentityAndCompactIndicatorFollowTheMonitor)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.setUp());
+    EXPECT_EQ(rig.module->id(), "devices");
+    EXPECT_EQ(rig.module->displayName(), "Devices");
+    EXPECT_EQ(rig.module->systemImage(), "headphones");
+    EXPECT_EQ(rig.module->tint(), QColor::fromRgb(100, 210, 255));
+    EXPECT_TRUE(rig.module->requiredPermissions().isEmpty());
+
+    int indicatorChanges = 0;
+    QObject::connect(rig.module.get(), &HubCore::HubModule::compactIndicatorChanged, [&] { ++indicatorChanges; });
+    ASSERT_TRUE(rig.setConnected(true));
+    rig.start();
+    ASSERT_TRUE(rig.settle());
+    ASSERT_EQ(rig.monitor().devices().size(), 1u);
+    ASSERT_EQ(rig.monitor().devices().front().kind, DeviceKind::headphones);
+    EXPECT_TRUE(rig.shownTitles.isEmpty()) << "the first list is silent";
+    EXPECT_EQ(rig.module->compactView(nullptr), nullptr) << "77 % and headphones off the strip";
+
+    rig.module->settings().setShowsHeadphonesNextToNotch(true);
+    EXPECT_EQ(indicatorChanges, 1);
+    std::unique_ptr<QWidget> compact(rig.module->compactView(nullptr));
+    ASSERT_NE(qobject_cast<DevicesCompactView*>(compact.get()), nullptr);
+    EXPECT_EQ(static_cast<DevicesCompactView*>(compact.get())->item()->reading->level, 77);
+
+    std::unique_ptr<QWidget> page(rig.module->expandedView(nullptr));
+    page->show();
+    EXPECT_EQ(rig.monitor().visiblePanels(), 1);
+    ASSERT_TRUE(rig.settle()) << "the page asked for a read";
+    EXPECT_EQ(static_cast<DevicesExpandedView*>(page.get())->rows().size(), 1);
+    page.reset();
+    EXPECT_EQ(rig.monitor().visiblePanels(), 0);
+    std::unique_ptr<QWidget> settings(rig.module->settingsView(nullptr));
+    EXPECT_NE(qobject_cast<DevicesSettingsView*>(settings.get()), nullptr);
+
+    bool stopped = false;
+    rig.module->stop([&] { stopped = true; });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(indicatorChanges, 2) << "a stop takes the device off the strip";
+    EXPECT_EQ(rig.module->compactView(nullptr), nullptr);
+}
+
+TEST(DevicesModule, AnnouncesOverTheBusAsTheSettingsSayAndStaysQuietAroundSleep)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.setUp());
+    rig.start();
+    ASSERT_TRUE(rig.settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.logind->holdsDelayLock(); }, waitMs));
+
+    // A connection: one connected peek.
+    ASSERT_TRUE(rig.setConnected(true));
+    ASSERT_TRUE(rig.applyChange());
+    EXPECT_EQ(rig.shownTitles, QStringList{"Phones connected"});
+    EXPECT_EQ(rig.services.activityCenter.current()->message(), "77%");
+    rig.letPeeksRunOut();
+
+    // A disconnection is quiet by default, shown once asked for.
+    ASSERT_TRUE(rig.setConnected(false));
+    ASSERT_TRUE(rig.applyChange());
+    EXPECT_EQ(rig.shownTitles.size(), 1);
+    rig.module->settings().setAnnouncesDisconnections(true);
+    ASSERT_TRUE(rig.setConnected(true));
+    ASSERT_TRUE(rig.applyChange());
+    rig.letPeeksRunOut();
+    ASSERT_TRUE(rig.setConnected(false));
+    ASSERT_TRUE(rig.applyChange());
+    EXPECT_EQ(rig.shownTitles, (QStringList{"Phones connected", "Phones connected", "Phones disconnected"}));
+    rig.letPeeksRunOut();
+    ASSERT_TRUE(rig.setConnected(true));
+    ASSERT_TRUE(rig.applyChange());
+    rig.letPeeksRunOut();
+
+    // Through a sleep: the device listed at sleep reconnects quietly after the wake.
+    ASSERT_TRUE(rig.sleep(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.monitor().isAsleep(); }, waitMs));
+    ASSERT_TRUE(rig.setConnected(false));
+    ASSERT_TRUE(rig.applyChange());
+    ASSERT_TRUE(rig.sleep(false));
+    ASSERT_TRUE(rig.setConnected(true));
+    ASSERT_TRUE(rig.applyChange());
+    const qsizetype beforeLow = rig.shownTitles.size();
+    EXPECT_EQ(beforeLow, 4) << rig.shownTitles.join(", ").toStdString();
+
+    // A low battery while still marked asleep is announced.
+    ASSERT_TRUE(rig.sleep(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.monitor().isAsleep(); }, waitMs));
+    ASSERT_TRUE(rig.setBattery(10));
+    rig.monitor().requestRead(DeviceMonitor::ReadReason::change);
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.shownTitles.mid(beforeLow), QStringList{"Phones battery low"});
+    EXPECT_EQ(rig.services.activityCenter.current()->status(), HubDesign::HubStatus::warning);
+
+    // A stop leaves no devices peek shown or waiting.
+    bool stopped = false;
+    rig.module->stop([&] { stopped = true; });
+    EXPECT_FALSE(rig.services.activityCenter.current().has_value());
+    EXPECT_EQ(rig.services.activityCenter.pendingCount(), 0u);
+}

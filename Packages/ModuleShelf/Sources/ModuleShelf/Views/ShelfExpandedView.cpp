@@ -1,0 +1,163 @@
+#include <ModuleShelf/Views/ShelfExpandedView.h>
+
+#include <ModuleShelf/Storage/ShelfStore.h>
+#include <ModuleShelf/Views/ShelfDropArea.h>
+
+#include <HubDesign/Components/PillButton.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubSize.h>
+#include <HubDesign/Tokens/HubSpacing.h>
+
+#include <QFile>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+
+namespace ModuleShelf {
+
+ShelfLocation ShelfExpandedView::resolve(const ShelfItem& item)
+{
+    ShelfLocation location;
+    location.path = item.resolvedPath();
+    struct stat info {};
+    if (!location.path.isEmpty() && ::stat(location.path.constData(), &info) == 0) {
+        location.exists = true;
+        location.isDirectory = S_ISDIR(info.st_mode);
+    }
+    return location;
+}
+
+ShelfExpandedView::ShelfExpandedView(ShelfStore& store, const ShelfActions& actions, Resolver resolver, QWidget* parent)
+    : QWidget(parent), m_store(store), m_actions(actions), m_resolver(resolver ? std::move(resolver) : Resolver(resolve))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(static_cast<int>(HubDesign::HubSpacing::s12));
+    connect(&store, &ShelfStore::itemsChanged, this, [this] {
+        rebuild();
+        resolveAll();
+    });
+    rebuild();
+}
+
+ShelfExpandedView::~ShelfExpandedView() = default;
+
+void ShelfExpandedView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    resolveAll();
+}
+
+QList<QUrl> ShelfExpandedView::currentURLs() const
+{
+    QList<QUrl> urls;
+    for (const ShelfTile* tile : m_tiles)
+        urls.append(tile->url());
+    return urls;
+}
+
+void ShelfExpandedView::rebuild()
+{
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    qDeleteAll(m_tiles);
+    m_tiles.clear();
+    delete m_header;
+    delete m_grid;
+    delete m_empty;
+    m_header = m_grid = m_empty = nullptr;
+    m_count = nullptr;
+    m_share = m_reveal = m_clear = nullptr;
+
+    const QList<ShelfItem>& items = m_store.items();
+    if (items.isEmpty()) {
+        m_empty = new ShelfDropArea(this);
+        column->addWidget(m_empty);
+        m_empty->setVisible(true);
+        return;
+    }
+
+    m_header = new QWidget(this);
+    auto* header = new QHBoxLayout(m_header);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
+    m_count = new QLabel(tr("%n files", nullptr, static_cast<int>(items.size())), m_header);
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->setFont(HubDesign::HubFont::cardTitle());
+    QPalette palette = m_count->palette();
+    palette.setColor(QPalette::WindowText, HubDesign::HubColor::Notch::textPrimary());
+    m_count->setPalette(palette);
+    header->addWidget(m_count);
+    header->addStretch(1);
+
+    m_grid = new QWidget(this);
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setHorizontalSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
+    m_gridLayout->setVerticalSpacing(static_cast<int>(HubDesign::HubSpacing::s10));
+    m_gridLayout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    const int tileWidth = static_cast<int>(HubDesign::HubSize::shelfTileWidth);
+    const int spacing = static_cast<int>(HubDesign::HubSpacing::s8);
+    const int columns = std::max(1, (std::max(width(), tileWidth) + spacing) / (tileWidth + spacing));
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const ShelfItem& item = items.at(index);
+        // Until its answer comes, a tile shows the stored path and the icon of its kind.
+        ShelfLocation location = m_locations.value(item.id, ShelfLocation{QFile::encodeName(item.path), false, false});
+        auto* tile = new ShelfTile(item, location, m_store, m_actions, m_grid);
+        m_gridLayout->addWidget(tile, static_cast<int>(index / columns), static_cast<int>(index % columns));
+        m_tiles.append(tile);
+    }
+
+    const QList<QUrl> urls = currentURLs();
+    if (m_actions.canAirDrop && m_actions.canAirDrop(urls))
+        m_share = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Send to Device"),
+                                            QStringLiteral("square.and.arrow.up"),
+                                            [this] { m_actions.airDrop(currentURLs()); }, m_header);
+    m_reveal = new HubDesign::PillButton(HubDesign::PillButton::Kind::neutral, tr("Show in File Manager"), std::nullopt,
+                                         [this] { m_actions.reveal(currentURLs()); }, m_header);
+    // Forgets every entry; no file is touched.
+    m_clear = new HubDesign::PillButton(HubDesign::PillButton::Kind::destructive, tr("Clear"), std::nullopt, [this] {
+        QMetaObject::invokeMethod(this, [this] { m_store.setItems({}); }, Qt::QueuedConnection);
+    }, m_header);
+    if (m_share)
+        header->addWidget(m_share);
+    header->addWidget(m_reveal);
+    header->addWidget(m_clear);
+
+    column->addWidget(m_header);
+    column->addWidget(m_grid);
+    m_header->setVisible(true);
+    m_grid->setVisible(true);
+}
+
+void ShelfExpandedView::resolveAll()
+{
+    if (!isVisible())
+        return;
+    const std::uint64_t generation = ++m_generation;
+    const QList<ShelfItem> items = m_store.items();
+    m_pending = static_cast<int>(items.size());
+    for (const ShelfItem& item : items) {
+        auto* watcher = new QFutureWatcher<ShelfLocation>(this);
+        connect(watcher, &QFutureWatcher<ShelfLocation>::finished, this, [this, watcher, generation, id = item.id] {
+            watcher->deleteLater();
+            if (generation != m_generation)
+                return;
+            --m_pending;
+            const ShelfLocation location = watcher->result();
+            m_locations.insert(id, location);
+            for (ShelfTile* tile : std::as_const(m_tiles))
+                if (tile->item().id == id)
+                    tile->setLocation(location);
+        });
+        watcher->setFuture(QtConcurrent::run([resolver = m_resolver, item] { return resolver(item); }));
+    }
+}
+
+} // namespace ModuleShelf
