@@ -202,8 +202,7 @@ TEST(ShelfModule, TakesDropsOnlyWhileOnAndShowsItsCountAsTheStoreSays)
     EXPECT_TRUE(store.items().isEmpty());
 
     registry.setEnabled(true, "shelf");
-    QTest::qWaitFor([&] { return shelf->isEnabled(); }, 1000);
-    ASSERT_TRUE(shelf->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shelf->isEnabled(); }, 1000));
     int indicatorChanges = 0;
     QObject::connect(shelf, &HubCore::HubModule::compactIndicatorChanged, [&] { ++indicatorChanges; });
     EXPECT_EQ(shelf->compactView(nullptr), nullptr) << "an empty shelf shows no count";

@@ -67,10 +67,10 @@ QIcon ShelfTile::icon() const
 
 QMimeData* ShelfTile::makeDragData() const
 {
-    auto* data = new QMimeData;
+    auto* mime = new QMimeData;
     if (m_location.exists)
-        data->setUrls({url()});
-    return data;
+        mime->setUrls({url()});
+    return mime;
 }
 
 QMenu* ShelfTile::makeMenu(QWidget* parent) const
