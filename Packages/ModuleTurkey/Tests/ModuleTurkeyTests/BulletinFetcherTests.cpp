@@ -301,6 +301,25 @@ TEST(BulletinFetcher, theConfiguredHostIsTakenOnlyAsABareName)
         SCOPED_TRACE(row.configured);
         EXPECT_EQ(BulletinFetcher::checkedHost(QString::fromLatin1(row.configured)), QString::fromLatin1(row.used));
     }
+    struct OriginRow {
+        const char* configured;
+        const char* used;
+    };
+    const OriginRow origins[] = {
+        {"http://127.0.0.1:8123", "http://127.0.0.1:8123"},
+        {"https://localhost:9443/", "https://localhost:9443"},
+        {"", ""},
+        {"http://example.org:80", ""},
+        {"http://127.0.0.1:8123/kurlar", ""},
+        {"http://u@127.0.0.1:8123", ""},
+        {"ftp://127.0.0.1", ""},
+    };
+    expected.allowWarning(QRegularExpression(QStringLiteral("not a loopback origin")));
+    for (const OriginRow& row : origins) {
+        SCOPED_TRACE(row.configured);
+        const auto origin = BulletinFetcher::checkedLoopbackOrigin(QString::fromLatin1(row.configured));
+        EXPECT_EQ(origin ? origin->toString() : QString(), QString::fromLatin1(row.used));
+    }
     const BulletinFetcher::Options options = BulletinFetcher::configured();
     EXPECT_EQ(options.origin.scheme(), QStringLiteral("https"));
     EXPECT_TRUE(options.extraAuthorities.isEmpty());

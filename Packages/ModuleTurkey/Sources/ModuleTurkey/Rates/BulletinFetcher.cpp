@@ -218,8 +218,29 @@ QString BulletinFetcher::checkedHost(const QString& configured)
     return defaultHost;
 }
 
+std::optional<QUrl> BulletinFetcher::checkedLoopbackOrigin(const QString& configured)
+{
+    if (configured.isEmpty())
+        return std::nullopt;
+    const QUrl url(configured, QUrl::StrictMode);
+    const bool loopback = url.host() == u"127.0.0.1" || url.host() == u"localhost" || url.host() == u"::1";
+    if (url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && loopback && url.userInfo().isEmpty()
+        && (url.path().isEmpty() || url.path() == u"/") && !url.hasQuery() && !url.hasFragment()) {
+        QUrl origin;
+        origin.setScheme(url.scheme());
+        origin.setHost(url.host());
+        origin.setPort(url.port());
+        return origin;
+    }
+    qCWarning(HubCore::HubLog::logger(QStringLiteral("turkey"))).noquote()
+        << "The configured bulletin origin is not a loopback origin; it is ignored";
+    return std::nullopt;
+}
+
 BulletinFetcher::Options BulletinFetcher::configured()
 {
+    if (const auto fixture = checkedLoopbackOrigin(QStringLiteral(BRIMVALE_BULLETIN_ORIGIN)))
+        return {*fixture, {}};
     QUrl origin;
     origin.setScheme(QStringLiteral("https"));
     origin.setHost(checkedHost(QStringLiteral(BRIMVALE_BULLETIN_HOST)));

@@ -6,6 +6,8 @@
 #include <QSslCertificate>
 #include <QUrl>
 
+#include <optional>
+
 namespace HubCore {
 class Scheduler;
 }
@@ -34,6 +36,9 @@ public:
     static Options configured();
     // A configured host taken only when it is a bare host name; otherwise the default, logged.
     static QString checkedHost(const QString& configured);
+    // A developer's fixture origin: http or https on a loopback address with nothing after the
+    // port; none for anything else (logged unless empty).
+    static std::optional<QUrl> checkedLoopbackOrigin(const QString& configured);
 
     // The scheduler times the whole call; it must be the main thread's and outlive every call.
     explicit BulletinFetcher(HubCore::Scheduler& scheduler, Options options = configured());

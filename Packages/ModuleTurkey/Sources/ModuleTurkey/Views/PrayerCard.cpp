@@ -115,7 +115,7 @@ void PrayerCard::rebuild()
         layout->setContentsMargins(6, 2, 6, 2);
         layout->setSpacing(8);
         auto* symbol = new QLabel(HubDesign::SystemSymbol::text(prayerSymbol(prayer)), row);
-        symbol->setFont(HubDesign::SystemSymbol::font(font.pointSizeF() + 1));
+        symbol->setFont(HubDesign::SystemSymbol::font(isCurrent ? 15 : 14));
         symbol->setFixedWidth(int(HubDesign::HubSize::turkeyPrayerIconWidth));
         symbol->setAlignment(Qt::AlignCenter);
         symbol->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
@@ -126,7 +126,8 @@ void PrayerCard::rebuild()
         clock->setFont(font);
         clock->setColor(color);
         layout->addWidget(symbol);
-        layout->addWidget(name, 1);
+        layout->addWidget(name);
+        layout->addStretch(1);
         layout->addSpacing(8);
         layout->addWidget(clock);
         if (isCurrent) {
