@@ -329,3 +329,25 @@ TEST(OutsideText, dropsControlAndBidiCharactersForDisplay)
     EXPECT_EQ(OutsideText::displayable(QString(10'000, u'x')).size(), 200);
     EXPECT_EQ(OutsideText::displayable(u"Türk Lirası"), QStringLiteral("Türk Lirası"));
 }
+
+TEST(RatesCard, readsInTurkishWithTheTurkishLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    ViewFixture f;
+    f.settings.setShownCurrencies({"USD", "QQQ"});
+    f.startWith(fixtureBulletin());
+    RatesCard card(*f.rates, f.settings);
+    const auto rows = card.rowTexts();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][1], QStringLiteral("ABD Doları"));
+    EXPECT_EQ(rows[0][2], QStringLiteral("36,5169"));
+    EXPECT_EQ(rows[1][2], QStringLiteral("36,4000"));
+    EXPECT_EQ(card.dayText(), QStringLiteral("20 Mar 2024"));
+    savePicture(card, QStringLiteral("rows-turkish"));
+    ViewFixture later(istanbul(2024, 3, 20, 21, 0));
+    later.settings.setIslandRowItem(IslandRowItem::currency("USD"));
+    later.startWith(fixtureBulletin());
+    TurkeyCompactView strip(later.settings, *later.rates, *later.schedule);
+    EXPECT_EQ(strip.texts(), (QStringList{"USD", "36,52"}));
+    QLocale::setDefault(QLocale::c());
+}
