@@ -393,3 +393,30 @@ TEST(NotchRootView, tintsWithTheAccentOfTheApplicationsStoreAndFollowsItsChanges
     bare.defaults.setString(key, QStringLiteral("orange"));
     EXPECT_EQ(bare.root->palette().color(QPalette::Highlight), HubDesign::color(HubDesign::HubAccent::blue));
 }
+
+// The blur is the costliest thing the island draws: made once for a shape, reused every frame.
+TEST(NotchRootView, blursTheShadowOncePerShapeAndDrawsItBelowTheIsland)
+{
+    RootIsland island(placeholderModules(), allPlaceholders);
+    island.post(peek(Style::standard));
+    island.finish();
+    const QRectF outline = island.root->islandRect();
+    const QColor ground(0x8a, 0x94, 0xa0);
+    const QImage first = render(*island.root, ground);
+    const int made = island.root->shadowPicturesMade();
+    EXPECT_GE(made, 1);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(render(*island.root, ground), first);
+    EXPECT_EQ(island.root->shadowPicturesMade(), made) << "the same shape draws from the same picture";
+
+    // Darker below the island, where the shadow drops, than beside its top, and the ground far off.
+    const int x = static_cast<int>(outline.center().x());
+    const QColor below = first.pixelColor(x, static_cast<int>(outline.bottom()) + 12);
+    EXPECT_LT(below.lightness(), ground.lightness() - 20);
+    EXPECT_EQ(first.pixelColor(2, first.height() - 2), ground);
+
+    island.open(QStringLiteral("devices"));
+    island.finish();
+    render(*island.root, ground);
+    EXPECT_GT(island.root->shadowPicturesMade(), made) << "a new shape blurs anew";
+}

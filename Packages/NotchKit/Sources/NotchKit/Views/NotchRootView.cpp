@@ -20,6 +20,8 @@
 #include <HubDesign/Tokens/HubMotion.h>
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -41,27 +43,129 @@ constexpr double smoothHandle = 0.64;
 
 double lerp(double from, double to, double progress) { return from + (to - from) * progress; }
 
-// The black outline and, through its effect, the shadow under it; it takes no input.
+// The island's shadow, drawn from a blurred picture of a shape with the island's corners and
+// made again only when the corners, the DPR or (for a short island) the height change: the
+// straight middle of a long edge is the same all along, so one column and one row of the
+// picture stretch to any width and height. Blurring the whole island each frame cost a frame's
+// budget on its own.
+class IslandShadow {
+public:
+    void paint(QPainter& painter, const QRectF& island, double topRadius, double bottomRadius, double opacity)
+    {
+        if (island.isEmpty() || opacity <= 0)
+            return;
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const Corners corners = NotchRootView::corners(island.size(), topRadius, bottomRadius);
+        const double maxRadius = std::max(corners.top, corners.bottom);
+        // The picture's shape sits at the island's own fraction of a device pixel and has the
+        // island's own fraction of width and height, so every piece lands on whole pixels unscaled
+        // but for the one middle column and row.
+        const auto fraction = [ratio](double value) { return (value * ratio - std::floor(value * ratio)) / ratio; };
+        const double stretchable = 2 * (blur + offset) + 4;
+        const double width = island.width() > 2 * maxRadius + stretchable + 1
+            ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width())
+            : island.width();
+        const double height = island.height() > corners.top + corners.bottom + stretchable + 1
+            ? std::ceil(corners.top + corners.bottom + stretchable) + fraction(island.height())
+            : island.height();
+        const QPointF at(fraction(island.left()), fraction(island.top()));
+        const Key key{width, height, corners.top, corners.bottom, at.x(), at.y(), ratio};
+        if (!(key == m_key) || m_picture.isNull()) {
+            m_key = key;
+            m_picture = picture(QRectF(at + QPointF(margin, margin), QSizeF(width, height)), corners, ratio);
+            ++m_picturesMade;
+        }
+
+        // Device pixels from here: the picture and the place it goes, split at the same
+        // distances from their edges.
+        const QRectF target((island.left() - at.x() - margin) * ratio, (island.top() - at.y() - margin) * ratio,
+                            m_picture.width() + std::round((island.width() - width) * ratio),
+                            m_picture.height() + std::round((island.height() - height) * ratio));
+        const double columnAt = std::floor((margin + width / 2) * ratio);
+        const double rowAt = std::floor((margin + height / 2) * ratio);
+        const double unit = std::max(1.0, std::round(ratio));
+        const double xs[] = {0, columnAt, columnAt + unit, double(m_picture.width())};
+        const double ys[] = {0, rowAt, rowAt + unit, double(m_picture.height())};
+        const double xt[] = {target.left(), target.left() + columnAt, target.right() - (xs[3] - xs[2]), target.right()};
+        const double yt[] = {target.top(), target.top() + rowAt, target.bottom() - (ys[3] - ys[2]), target.bottom()};
+
+        painter.save();
+        // An opaque island hides all of its shadow that lies inside it, most of the picture: only
+        // the ring around it is drawn.
+        if (painter.opacity() >= 1.0) {
+            const QRectF inside = island.adjusted(maxRadius, maxRadius, -maxRadius, -maxRadius);
+            if (!inside.isEmpty()) {
+                const QRectF outside(target.topLeft() / ratio, target.size() / ratio);
+                painter.setClipRegion(QRegion(outside.toAlignedRect()) - QRegion(inside.toRect()));
+            }
+        }
+        painter.setOpacity(painter.opacity() * opacity);
+        for (int column = 0; column < 3; ++column) {
+            for (int row = 0; row < 3; ++row) {
+                const QRectF to(QPointF(xt[column], yt[row]) / ratio, QPointF(xt[column + 1], yt[row + 1]) / ratio);
+                const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
+                if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0)
+                    painter.drawImage(to, m_picture, from);
+            }
+        }
+        painter.restore();
+    }
+
+private:
+    // The blur's reach and the shadow's drop, as the island's tokens give them; the picture keeps
+    // room for the blur's long tail.
+    static constexpr double blur = 2 * HubIsland::shadowRadius;
+    static constexpr double offset = HubIsland::shadowYOffset;
+    static constexpr double margin = 2 * blur;
+
+    using Corners = NotchRootView::Corners;
+    struct Key {
+        double width = 0, height = 0, top = 0, bottom = 0, x = 0, y = 0;
+        qreal ratio = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    // The shape's shadow with the shape, fully opaque, blurred by Qt's own drop shadow.
+    static QImage picture(const QRectF& shape, const Corners& corners, qreal ratio)
+    {
+        const QSizeF canvas(std::ceil((shape.right() + margin) * ratio) / ratio,
+                            std::ceil((shape.bottom() + margin + offset) * ratio) / ratio);
+        QGraphicsScene scene(QRectF(QPointF(0, 0), canvas));
+        auto* item = scene.addPath(NotchRootView::shape(shape, corners.top, corners.bottom), Qt::NoPen, QBrush(Qt::black));
+        auto* effect = new QGraphicsDropShadowEffect;
+        effect->setBlurRadius(blur);
+        effect->setOffset(0, offset);
+        effect->setColor(Qt::black);
+        item->setGraphicsEffect(effect);
+        QImage image((canvas * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(QPointF(0, 0), canvas), QRectF(QPointF(0, 0), canvas));
+        painter.end();
+        return image;
+    }
+
+public:
+    int picturesMade() const { return m_picturesMade; }
+
+private:
+    Key m_key;
+    QImage m_picture;
+    int m_picturesMade = 0;
+};
+
+// The black outline with its shadow under it; it takes no input.
 class IslandShapeView final : public QWidget {
 public:
     explicit IslandShapeView(NotchRootView* root) : QWidget(root), m_root(root)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_shadow = new QGraphicsDropShadowEffect(this);
-        // The shadow's radius is its blur's reach on either side: twice the spread the
-        // token gives as radius.
-        m_shadow->setBlurRadius(2 * HubIsland::shadowRadius);
-        m_shadow->setOffset(0, HubIsland::shadowYOffset);
-        setGraphicsEffect(m_shadow);
     }
 
-    void setShadowOpacity(double opacity)
-    {
-        QColor color = Qt::black;
-        color.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
-        m_shadow->setColor(color);
-        m_shadow->setEnabled(opacity > 0);
-    }
+    void setShadowOpacity(double opacity) { m_shadowOpacity = std::clamp(opacity, 0.0, 1.0); }
+    int shadowPicturesMade() const { return m_shadow.picturesMade(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -72,12 +176,15 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity);
+        m_shadow.paint(painter, m_root->islandRect(), m_root->displayedTopRadius(), m_root->displayedBottomRadius(),
+                       m_shadowOpacity);
         painter.fillPath(m_root->islandShape(), HubColor::Notch::background());
     }
 
 private:
     NotchRootView* m_root;
-    QGraphicsDropShadowEffect* m_shadow;
+    IslandShadow m_shadow;
+    double m_shadowOpacity = 0;
 };
 
 // The island's own area: cut to its outline, so only the outline takes clicks and drops, and
@@ -226,9 +333,23 @@ QRectF NotchRootView::islandRect() const
     return QRectF(QPointF(x, m_model.geometry().topOffset()), m_look.size);
 }
 
+int NotchRootView::shadowPicturesMade() const { return static_cast<IslandShapeView*>(m_shapeView)->shadowPicturesMade(); }
+
 QPainterPath NotchRootView::islandShape() const
 {
     return shape(islandRect(), m_look.topRadius, m_look.bottomRadius);
+}
+
+NotchRootView::Corners NotchRootView::corners(const QSizeF& size, double topRadius, double bottomRadius)
+{
+    double top = std::clamp(topRadius, 0.0, size.width() / 2);
+    double bottom = std::clamp(bottomRadius, 0.0, size.width() / 2);
+    if (top + bottom > size.height()) {
+        const double scale = size.height() / (top + bottom);
+        top *= scale;
+        bottom *= scale;
+    }
+    return {top, bottom};
 }
 
 QPainterPath NotchRootView::shape(const QRectF& rect, double topRadius, double bottomRadius)
@@ -236,13 +357,7 @@ QPainterPath NotchRootView::shape(const QRectF& rect, double topRadius, double b
     QPainterPath path;
     if (rect.isEmpty())
         return path;
-    double top = std::clamp(topRadius, 0.0, rect.width() / 2);
-    double bottom = std::clamp(bottomRadius, 0.0, rect.width() / 2);
-    if (top + bottom > rect.height()) {
-        const double scale = rect.height() / (top + bottom);
-        top *= scale;
-        bottom *= scale;
-    }
+    const auto [top, bottom] = corners(rect.size(), topRadius, bottomRadius);
     // Corners that meet halfway up a side form a round end, drawn as a circle.
     const double end = top + bottom >= rect.height() - 1e-6 ? circleHandle : smoothHandle;
     const auto corner = [&path, end](QPointF from, QPointF at, QPointF to, double radius) {

@@ -58,6 +58,8 @@ public:
     double displayedTopRadius() const { return m_look.topRadius; }
     double displayedBottomRadius() const { return m_look.bottomRadius; }
     double shadowOpacity() const { return m_look.shadowOpacity; }
+    // How often the shadow's blurred picture was made: once per shape, not once per frame.
+    int shadowPicturesMade() const;
     double islandOpacity() const { return m_look.opacity; }
     HubDesign::AnimationDriver* islandAnimation() const { return m_driver; }
 
@@ -71,6 +73,13 @@ public:
     // A rectangle with both top corners of `topRadius` and both bottom corners of
     // `bottomRadius`, curving smoothly out of its straight edges.
     static QPainterPath shape(const QRectF& rect, double topRadius, double bottomRadius);
+    // The radii `shape` draws in a rectangle of `size`: each at most half the width, and both
+    // shrunk together when they would not fit the height.
+    struct Corners {
+        double top = 0;
+        double bottom = 0;
+    };
+    static Corners corners(const QSizeF& size, double topRadius, double bottomRadius);
 
 Q_SIGNALS:
     // The outline moved or changed size; the panel cuts its window to it.
