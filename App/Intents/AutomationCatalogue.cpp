@@ -224,6 +224,13 @@ std::expected<QVariantMap, AutomationError> AutomationCatalogue::check(const std
                                              QStringLiteral("Parameter \"%1\" is longer than %2 characters")
                                                  .arg(name)
                                                  .arg(maximumTextLength)));
+            if (parameter->type == AutomationParameterType::entity) {
+                const AutomationEntityType* entityType = this->entityType(parameter->typeName);
+                if (entityType && entityType->isValidID && !entityType->isValidID(text))
+                    return std::unexpected(error(AutomationErrors::invalidArgs,
+                                                 QStringLiteral("Parameter \"%1\" names no %2")
+                                                     .arg(name, entityType->id)));
+            }
             if (parameter->type == AutomationParameterType::option) {
                 const AutomationOptionList* list = optionList(parameter->typeName);
                 if (!list || !list->find(text))
@@ -320,6 +327,13 @@ std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogu
     const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
     if (!type)
         return std::unexpected(type.error());
+    if ((*type)->isValidID) {
+        for (const QString& id : ids) {
+            if (!(*type)->isValidID(id))
+                return std::unexpected(
+                    error(AutomationErrors::invalidArgs, QStringLiteral("\"%1\" names no %2").arg(shown(id), typeID)));
+        }
+    }
     if ((*type)->entities)
         return (*type)->entities(ids);
     const std::vector<AutomationEntity> all = (*type)->suggested();

@@ -154,6 +154,8 @@ struct AutomationEntityType {
     std::function<std::vector<AutomationEntity>(const QStringList& ids)> entities;
     // None: the suggested entities whose title contains the text (see titleContains).
     std::function<std::vector<AutomationEntity>(const QString& text)> matching;
+    // None: any id. An id it refuses, as a parameter or to resolve, is an invalid-arguments error.
+    std::function<bool(const QString& id)> isValidID;
 };
 
 struct AutomationFocusFilter {
