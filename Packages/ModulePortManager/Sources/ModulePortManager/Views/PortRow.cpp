@@ -44,7 +44,7 @@ protected:
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), HubDesign::HubRadius::appIcon, HubDesign::HubRadius::appIcon);
         painter.fillPath(tile, HubDesign::HubColor::Notch::surfaceElevated());
-        HubDesign::SystemSymbol::paint(painter, QRectF(rect()), u"terminal", HubDesign::HubFont::cardTitle().pointSizeF(),
+        HubDesign::SystemSymbol::paint(painter, QRectF(rect()), u"terminal", HubDesign::HubFont::cardTitle().pixelSize(),
                                        HubDesign::HubColor::Notch::textSecondary(
                                            HubDesign::IslandEnvironment::increasesContrast(this)));
     }
@@ -115,7 +115,7 @@ PortRow::PortRow(const PortEntry& entry, std::optional<StopState> state, PortMon
         m_browser = new QToolButton(this);
         m_browser->setAutoRaise(true);
         m_browser->setFixedSize(iconSide, iconSide);
-        m_browser->setFont(HubDesign::SystemSymbol::font(HubDesign::HubFont::cardTitle().pointSizeF()));
+        m_browser->setFont(HubDesign::SystemSymbol::font(HubDesign::HubFont::cardTitle().pixelSize()));
         m_browser->setText(HubDesign::SystemSymbol::text(u"safari"));
         m_browser->setAccessibleName(QCoreApplication::translate("PortRow", "Open in browser"));
         m_browser->setCursor(Qt::PointingHandCursor);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,7 +150,7 @@ void PortSettingsView::rebuildFavorites()
         number->setTextFormat(Qt::PlainText);
         number->setFont(digits);
         auto* remove = new QPushButton(HubDesign::SystemSymbol::text(u"minus.circle"), row);
-        remove->setFont(HubDesign::SystemSymbol::font(remove->font().pointSizeF() * 1.3));
+        remove->setFont(HubDesign::SystemSymbol::font(QFontInfo(remove->font()).pixelSize() * 1.3));
         remove->setFlat(true);
         remove->setAccessibleName(tr("Remove port %1").arg(port));
         remove->setToolTip(remove->accessibleName());
