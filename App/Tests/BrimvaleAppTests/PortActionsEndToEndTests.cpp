@@ -40,7 +40,8 @@ GdbusAnswer gdbus(const QString& busAddress, const QString& method, const QStrin
     return answer;
 }
 
-// A listener of the test's own on a port the system picks; it quits on SIGTERM.
+// A listener of the test's own, on a low port so that the summary, which names the lowest
+// three, names it; it quits on SIGTERM.
 class Listener {
 public:
     Listener()
@@ -48,7 +49,12 @@ public:
         m_process.start(QStringLiteral("python3"),
                         {"-c", "import socket, time\n"
                                "s = socket.socket()\n"
-                               "s.bind(('127.0.0.1', 0))\n"
+                               "for port in range(1100, 2000):\n"
+                               "    try:\n"
+                               "        s.bind(('127.0.0.1', port))\n"
+                               "        break\n"
+                               "    except OSError:\n"
+                               "        pass\n"
                                "s.listen()\n"
                                "print('ready', s.getsockname()[1], flush=True)\n"
                                "time.sleep(600)\n"});
