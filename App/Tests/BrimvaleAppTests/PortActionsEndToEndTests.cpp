@@ -1,6 +1,7 @@
 #include <RunningApplication.h>
 #include <TestSupport/PrivateBus.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -58,11 +59,14 @@ public:
                                "s.listen()\n"
                                "print('ready', s.getsockname()[1], flush=True)\n"
                                "time.sleep(600)\n"});
-        if (m_process.waitForReadyRead(timeoutMilliseconds)) {
-            const QList<QByteArray> ready = m_process.readLine().trimmed().split(' ');
-            if (ready.size() == 2 && ready[0] == "ready")
-                port = QString::fromLatin1(ready[1]);
+        const QDeadlineTimer deadline(timeoutMilliseconds);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
         }
+        const QList<QByteArray> ready = m_process.readLine().trimmed().split(' ');
+        if (ready.size() == 2 && ready[0] == "ready")
+            port = QString::fromLatin1(ready[1]);
+        else
+            problem = QString::fromUtf8(m_process.readAllStandardError()) + m_process.errorString();
     }
     ~Listener()
     {
@@ -75,6 +79,8 @@ public:
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
     QString port;
+    // Why it did not start.
+    QString problem;
 
 private:
     QProcess m_process;
@@ -89,7 +95,7 @@ TEST(PortActionsEndToEnd, showsAndStopsARealListener)
     TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     Listener listener;
-    ASSERT_FALSE(listener.port.isEmpty()) << "the listener did not start";
+    ASSERT_FALSE(listener.port.isEmpty()) << listener.problem.toStdString();
     RunningApplication app(bus.address(), portManagerOn);
     ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
 
@@ -149,7 +155,7 @@ TEST(PortActionsEndToEnd, answersForTheModuleWhileItIsOff)
     TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     Listener listener;
-    ASSERT_FALSE(listener.port.isEmpty());
+    ASSERT_FALSE(listener.port.isEmpty()) << listener.problem.toStdString();
     RunningApplication app(bus.address(), "{}");
     ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
 
