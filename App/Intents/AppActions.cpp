@@ -5,6 +5,7 @@
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
 #include <App/Intents/PrompterActions.h>
+#include <App/Intents/PortActions.h>
 #include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
@@ -20,6 +21,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addShipmentActions(catalogue, services);
     addPrompterActions(catalogue, services);
     addWindowLayoutActions(catalogue, services);
+    addPortActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

@@ -328,6 +328,13 @@ std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogu
     const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
     if (!type)
         return std::unexpected(type.error());
+    if ((*type)->acceptsID) {
+        for (const QString& id : ids) {
+            if (!(*type)->acceptsID(id))
+                return std::unexpected(error(AutomationErrors::malformedID,
+                                             QStringLiteral("\"%1\" is not an id of %2").arg(shown(id), typeID)));
+        }
+    }
     if ((*type)->entities)
         return (*type)->entities(ids);
     const std::vector<AutomationEntity> all = (*type)->suggested();

@@ -1,12 +1,13 @@
 // Listens on TCP ports as told, prints "ready <port>..." and waits to be killed.
 //
-//     port-listener [--processes N] [--each K] GROUP...
+//     port-listener [--processes N] [--each K] [--ignore-term] GROUP...
 //
 // A GROUP is addresses joined by '+' ("127.0.0.1+::1", "*", "::1") that share one port, the
 // first given by the system. Each of N processes (this one and N-1 children, in this one's
 // process group) listens on K ports per group. Only this process prints; it prints once every
-// child is listening.
+// child is listening. --ignore-term makes every process ignore SIGTERM.
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
             processes = std::atoi(argv[++i]);
         else if (arg == "--each" && i + 1 < argc)
             each = std::atoi(argv[++i]);
+        else if (arg == "--ignore-term")
+            ::signal(SIGTERM, SIG_IGN);
         else
             groups.push_back(arg);
     }

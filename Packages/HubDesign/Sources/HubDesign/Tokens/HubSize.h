@@ -110,6 +110,8 @@ inline constexpr double statusBoardRowSymbol = 20;
 inline constexpr double statusBoardPeekTitleWidth = 164;
 inline constexpr double statusBoardPeekTrailingWidth = 196;
 
+// Port manager.
+inline constexpr double portNumberWidth = 62;
 // Türkiye.
 inline constexpr double turkeyCurrencyCodeWidth = 36;
 inline constexpr double turkeyPrayerIconWidth = 18;

@@ -23,4 +23,14 @@ struct PortEntry {
     QString id() const { return port.id(); }
 };
 
+// The progress of stopping one entry's process; no state means no stop under way.
+enum class StopState {
+    // SIGTERM was delivered; the grace period runs.
+    stopping,
+    // The grace period ended with the process alive: the user may force it or cancel.
+    needsForce,
+    // A signal was refused while the process lives.
+    failed,
+};
+
 } // namespace ModulePortManager

@@ -1,0 +1,171 @@
+#include <RunningApplication.h>
+#include <TestSupport/PrivateBus.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMilliseconds;
+const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
+
+using TestSupport::RunningApplication;
+
+const QByteArray portManagerOn = R"({"module.portManager.enabled": true})";
+
+struct GdbusAnswer {
+    int exitCode = -1;
+    QString output;
+    QString error;
+};
+
+GdbusAnswer gdbus(const QString& busAddress, const QString& method, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("gdbus"),
+                  QStringList{"call", "--session", "--dest", serviceName, "--object-path",
+                              "/com/tessmerrow/brimvale/Automation", "--method",
+                              "com.tessmerrow.brimvale.Automation." + method}
+                      + arguments);
+    GdbusAnswer answer;
+    if (process.waitForFinished(timeoutMilliseconds) && process.exitStatus() == QProcess::NormalExit)
+        answer.exitCode = process.exitCode();
+    answer.output = QString::fromUtf8(process.readAllStandardOutput());
+    answer.error = QString::fromUtf8(process.readAllStandardError());
+    return answer;
+}
+
+// A listener of the test's own, on a low port so that the summary, which names the lowest
+// three, names it; it quits on SIGTERM.
+class Listener {
+public:
+    Listener()
+    {
+        m_process.start(QStringLiteral("python3"),
+                        {"-c", "import socket, time\n"
+                               "s = socket.socket()\n"
+                               "for port in range(1100, 2000):\n"
+                               "    try:\n"
+                               "        s.bind(('127.0.0.1', port))\n"
+                               "        break\n"
+                               "    except OSError:\n"
+                               "        pass\n"
+                               "s.listen()\n"
+                               "print('ready', s.getsockname()[1], flush=True)\n"
+                               "time.sleep(600)\n"});
+        const QDeadlineTimer deadline(timeoutMilliseconds);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        const QList<QByteArray> ready = m_process.readLine().trimmed().split(' ');
+        if (ready.size() == 2 && ready[0] == "ready")
+            port = QString::fromLatin1(ready[1]);
+        else
+            problem = QString::fromUtf8(m_process.readAllStandardError()) + m_process.errorString();
+    }
+    ~Listener()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(timeoutMilliseconds);
+        }
+    }
+    bool waitForExit() { return m_process.waitForFinished(timeoutMilliseconds); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+    QString port;
+    // Why it did not start.
+    QString problem;
+
+private:
+    QProcess m_process;
+};
+
+QString stopCall(const QString& port) { return QStringLiteral("{'port': <'%1'>}").arg(port); }
+
+} // namespace
+
+TEST(PortActionsEndToEnd, showsAndStopsARealListener)
+{
+    TestSupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isValid());
+    Listener listener;
+    ASSERT_FALSE(listener.port.isEmpty()) << listener.problem.toStdString();
+    RunningApplication app(bus.address(), portManagerOn);
+    ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
+
+    const GdbusAnswer shown = gdbus(bus.address(), QStringLiteral("Perform"), {"ListeningPortsIntent", "{}"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.error.toStdString();
+    EXPECT_TRUE(shown.output.contains(listener.port + QStringLiteral(" (python3)"))) << shown.output.toStdString();
+    EXPECT_TRUE(shown.output.contains(QStringLiteral("listening"))) << shown.output.toStdString();
+
+    const GdbusAnswer found =
+        gdbus(bus.address(), QStringLiteral("Match"), {"PortEntity", "  " + listener.port.left(3) + "\t"});
+    ASSERT_EQ(found.exitCode, 0) << found.error.toStdString();
+    EXPECT_TRUE(found.output.contains(QStringLiteral("'%1'").arg(listener.port))) << found.output.toStdString();
+    const GdbusAnswer byName = gdbus(bus.address(), QStringLiteral("Match"), {"PortEntity", "PYTHON"});
+    EXPECT_TRUE(byName.output.contains(QStringLiteral("'%1'").arg(listener.port))) << byName.output.toStdString();
+    const GdbusAnswer resolved = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['" + listener.port + "']"});
+    EXPECT_TRUE(resolved.output.contains(QStringLiteral("python3"))) << resolved.output.toStdString();
+
+    const GdbusAnswer stopped = gdbus(bus.address(), QStringLiteral("Perform"), {"StopPortIntent", stopCall(listener.port)});
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.error.toStdString();
+    EXPECT_TRUE(stopped.output.contains(QStringLiteral("Stopped python3 on port %1.").arg(listener.port)))
+        << stopped.output.toStdString();
+    EXPECT_TRUE(listener.waitForExit());
+
+    const GdbusAnswer free = gdbus(bus.address(), QStringLiteral("Perform"), {"StopPortIntent", stopCall(listener.port)});
+    EXPECT_TRUE(free.output.contains(QStringLiteral("Nothing is listening on port %1.").arg(listener.port)))
+        << free.output.toStdString();
+
+    struct Row {
+        const char* name;
+        QString parameters;
+        QString error;
+    };
+    const std::vector<Row> rows{
+        {"no port", "{}", "Automation.Error.MissingParameter"},
+        {"a number, not an entity id", "{'port': <3000>}", "Automation.Error.WrongType"},
+        {"port zero", "{'port': <'0'>}", "Error.MalformedID"},
+        {"past the last port", "{'port': <'65536'>}", "Error.MalformedID"},
+        {"a sign", "{'port': <'+80'>}", "Error.MalformedID"},
+        {"letters", "{'port': <'http'>}", "Error.MalformedID"},
+        {"Arabic-Indic digits", QStringLiteral("{'port': <'\u0663\u0660\u0660\u0660'>}"), "Error.MalformedID"},
+        {"thirty digits", "{'port': <'" + QString(30, '9') + "'>}", "Error.MalformedID"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const GdbusAnswer answer = gdbus(bus.address(), QStringLiteral("Perform"), {"StopPortIntent", row.parameters});
+        EXPECT_NE(answer.exitCode, 0) << answer.output.toStdString();
+        EXPECT_TRUE(answer.error.contains(row.error)) << answer.error.toStdString();
+    }
+    const GdbusAnswer badID = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['8080', '-1']"});
+    EXPECT_NE(badID.exitCode, 0);
+    EXPECT_TRUE(badID.error.contains(QStringLiteral("Error.MalformedID"))) << badID.error.toStdString();
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(PortActionsEndToEnd, answersForTheModuleWhileItIsOff)
+{
+    TestSupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isValid());
+    Listener listener;
+    ASSERT_FALSE(listener.port.isEmpty()) << listener.problem.toStdString();
+    RunningApplication app(bus.address(), "{}");
+    ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
+
+    const GdbusAnswer stop = gdbus(bus.address(), QStringLiteral("Perform"), {"StopPortIntent", stopCall(listener.port)});
+    EXPECT_TRUE(stop.output.contains(QStringLiteral("Port Manager is turned off. Turn it on in Brimvale settings.")))
+        << stop.output.toStdString() << stop.error.toStdString();
+    EXPECT_TRUE(listener.isRunning());
+    const GdbusAnswer suggested = gdbus(bus.address(), QStringLiteral("Suggested"), {"PortEntity"});
+    EXPECT_FALSE(suggested.output.contains(listener.port)) << suggested.output.toStdString();
+    const GdbusAnswer resolved = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['" + listener.port + "']"});
+    EXPECT_TRUE(resolved.output.contains(QStringLiteral("'%1'").arg(listener.port))) << "a saved port still resolves";
+    EXPECT_EQ(app.quit(), 0);
+}
