@@ -132,8 +132,9 @@ TEST(PortRow, offersTheButtonsItsProtectionAndStopStateAllow)
             EXPECT_EQ(portRow.browserButton()->accessibleName(), QStringLiteral("Open in browser"));
             EXPECT_EQ(portRow.browserButton()->size(), QSize(30, 30));
         }
-        if (row.isProtected)
+        if (row.isProtected) {
             EXPECT_EQ(portRow.buttons()[0]->systemImage(), QStringLiteral("lock.fill"));
+        }
     }
 }
 
