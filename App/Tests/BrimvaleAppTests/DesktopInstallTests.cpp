@@ -94,8 +94,8 @@ QString programOfExec(const QString& exec)
 } // namespace
 
 // Installs into a prefix (or stages one with DESTDIR, as a package build does) and checks what a
-// desktop reads: the entry and the description validate, the entry starts the installed
-// executable exactly as the autostart entry does, and the icon it names is there.
+// desktop reads: the entry and the description validate, the entry starts the executable of the
+// prefix exactly as the autostart entry does, and the icon it names is there.
 TEST(DesktopInstall, installsALauncherEntryIconAndDescriptionForThePrefix)
 {
     const QString validateEntry = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
@@ -125,17 +125,16 @@ TEST(DesktopInstall, installsALauncherEntryIconAndDescriptionForThePrefix)
         environment.remove(QStringLiteral("DESTDIR"));
         if (testCase.staged)
             environment.insert(QStringLiteral("DESTDIR"), root.path());
+        // These files alone: the executable and its library are installed by the executable's tests.
         const Outcome install = runProgram(QStringLiteral(BRIMVALE_CMAKE_COMMAND),
-                                           {QStringLiteral("--install"), buildDir, QStringLiteral("--prefix"), prefix},
+                                           {QStringLiteral("--install"), buildDir, QStringLiteral("--component"),
+                                            QStringLiteral("desktop"), QStringLiteral("--prefix"), prefix},
                                            environment);
         ASSERT_EQ(install.code, 0) << install.output.toStdString();
 
-        const QString executable = tree + QStringLiteral("/bin/brimvale");
         const QString entryPath = tree + QStringLiteral("/share/applications/") + appId + QStringLiteral(".desktop");
         const QString iconPath = tree + QStringLiteral("/share/icons/hicolor/scalable/apps/") + appId + QStringLiteral(".svg");
         const QString metainfoPath = tree + QStringLiteral("/share/metainfo/") + appId + QStringLiteral(".metainfo.xml");
-        EXPECT_TRUE(QFileInfo(executable).isExecutable());
-        EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/lib/brimvale/libbrimvale-app.so")));
         ASSERT_TRUE(QFileInfo::exists(entryPath));
         EXPECT_TRUE(QFileInfo::exists(iconPath));
         ASSERT_TRUE(QFileInfo::exists(metainfoPath));
@@ -164,10 +163,6 @@ TEST(DesktopInstall, installsALauncherEntryIconAndDescriptionForThePrefix)
                                                         prefix + QStringLiteral("/bin/brimvale"));
         EXPECT_EQ(exec, entryValue(autostart.entryText(), QStringLiteral("Exec")));
         EXPECT_EQ(programOfExec(exec), prefix + QStringLiteral("/bin/brimvale"));
-        if (!testCase.staged) {
-            const Outcome started = runProgram(programOfExec(exec), {QStringLiteral("status"), QStringLiteral("--help")});
-            EXPECT_EQ(started.code, 0) << started.output.toStdString();
-        }
     }
 }
 
