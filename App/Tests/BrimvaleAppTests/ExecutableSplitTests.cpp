@@ -177,6 +177,10 @@ TEST(ExecutableSplit, runsFromAStagedInstallThroughALink)
     ASSERT_EQ(install.code, 0) << install.standardError.toStdString();
     ASSERT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/brimvale")));
     ASSERT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/lib/brimvale/libbrimvale-app.so")));
+    // The launcher entry comes with them and names this executable.
+    QFile entry(prefix + QStringLiteral("/share/applications/com.tessmerrow.brimvale.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("\nExec=\"" + prefix.toUtf8() + "/bin/brimvale\"\n"));
     const QString link = root.filePath(QStringLiteral("elsewhere/brimvale"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
     ASSERT_TRUE(QFile::link(prefix + QStringLiteral("/bin/brimvale"), link));
