@@ -1,6 +1,7 @@
 #include <App/Intents/AppActions.h>
 
 #include <App/Intents/AppShortcuts.h>
+#include <App/Intents/AudioActions.h>
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
@@ -14,6 +15,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addStatusActions(catalogue, bridge);
     addOpenIslandAction(catalogue);
     addServerStatusIntent(catalogue, services);
+    addAudioActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }
