@@ -2,6 +2,10 @@
 #include <ModuleAudioMixer/Devices/AudioDevices.h>
 #include <ModuleAudioMixer/Devices/PulseAudioDeviceSystem.h>
 #include <ModuleAudioMixer/Models/MixerSettings.h>
+#include <ModuleAudioMixer/Monitoring/AudioMixer.h>
+#include <ModuleAudioMixer/NowPlaying/NowPlayingCenter.h>
+#include <ModuleAudioMixer/Views/MixerDevicesCard.h>
+#include <ModuleAudioMixer/Views/MixerExpandedView.h>
 #include <ModuleAudioMixer/Volume/PulseAudioOutputVolume.h>
 #include <ModuleAudioMixer/Volume/VolumeFeedback.h>
 #include <ModuleAudioMixer/Volume/VolumeKeyControl.h>
@@ -14,6 +18,11 @@
 #include <TestSupport/PrivateXServer.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
+
+#include <HubDesign/Components/AppVolumeRow.h>
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
 #include <HubCore/Platform/X11/XcbReply.h>
 
 #include <QSignalSpy>
@@ -204,4 +213,47 @@ TEST_F(DevicesOnPulse, theVolumeKeysStepTheSinkUnderX11)
     first.stop();
     X11VolumeKeyTap again(HubCore::X11Connection::open(x.display()));
     EXPECT_TRUE(again.start([](const VolumeKeyPress&, double) { return true; })) << "the failed start left no grab behind";
+}
+
+TEST_F(DevicesOnPulse, thePageListsAPlayingAppAndBothOutputs)
+{
+    QTemporaryDir folder;
+    const QString tone = folder.filePath(QStringLiteral("tone.raw"));
+    writeTone(tone);
+    QProcess player;
+    player.start(QStringLiteral("pacat"), toneArguments(server(), QStringLiteral("brimvale_test_a"),
+                                                         QStringLiteral("org.example.PageTone"))
+                                              << tone);
+    ASSERT_TRUE(player.waitForStarted(3000));
+
+    HubCore::InMemoryDefaults defaults;
+    MixerSettings settings(defaults);
+    TestSupport::ManualScheduler scheduler;
+    AudioMixer::Environment environment;
+    environment.system = std::shared_ptr<AudioSystem>(system.get(), [](AudioSystem*) {});
+    environment.owner = [](const AudioProcess& p) -> std::optional<ProcessOwner> {
+        if (!p.bundleID)
+            return std::nullopt;
+        return ProcessOwner{*p.bundleID, QStringLiteral("Page Tone"), p.pid};
+    };
+    AudioMixer mixer(settings, scheduler, environment);
+    AudioDevices devices(std::make_shared<PulseAudioDeviceSystem>(system->connection()));
+    TestSupport::FakeActivityPoster poster;
+    NowPlayingCenter center(settings, poster, QStringLiteral("audioMixer"), {});
+    mixer.start();
+    devices.start();
+    MixerExpandedView page(mixer, settings, center, devices, scheduler);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto rows = page.rows();
+        return std::ranges::any_of(rows, [](auto* row) { return row->name() == QStringLiteral("Page Tone"); });
+    }, 10000));
+    page.devicesCard()->toggleChoosing();
+    QStringList names;
+    for (auto* row : page.devicesCard()->choiceRows())
+        names << row->text();
+    EXPECT_EQ(names.size(), 2) << names.join(QLatin1Char(',')).toStdString();
+    mixer.stop();
+    devices.stop();
+    player.kill();
+    player.waitForFinished(3000);
 }
