@@ -154,6 +154,7 @@ MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
     m_list = new QWidget;
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_card->addWidget(m_list);
 
     connect(&m_devices, &AudioDevices::changed, this, [this] {

@@ -178,6 +178,8 @@ void MixerExpandedView::rebuildRows()
         auto* row = new HubDesign::AppVolumeRow(musicPlayerIcon(app.id, entries), name, m_settings.level(app.id),
                                                 m_settings.isMuted(app.id), maximum, say("Muted"),
                                                 say("Mute %1").arg(name));
+        // The slider takes the card's width.
+        row->setSizePolicy(QSizePolicy::Expanding, row->sizePolicy().verticalPolicy());
         const QString id = app.id;
         connect(row, &HubDesign::AppVolumeRow::levelChanged, this, [this, id](double level) {
             m_settings.setLevel(level, id);

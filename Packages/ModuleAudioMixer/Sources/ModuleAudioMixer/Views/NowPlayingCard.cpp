@@ -201,6 +201,7 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
     progress->addWidget(m_elapsed);
     progress->addWidget(m_capsule, 1);
     progress->addWidget(m_remaining);
+    m_progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->addWidget(m_progress);
 
     m_deniedLine = new QWidget;
@@ -211,6 +212,7 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
     denied->addWidget(m_deniedText, 1);
     denied->addWidget(new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, say("Open Settings"), std::nullopt,
                                                 [] { openAutomationSettings(); }));
+    m_deniedLine->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->addWidget(m_deniedLine);
 
     connect(&m_center, &NowPlayingCenter::accessChanged, this, [this] { apply(); });
