@@ -40,14 +40,15 @@ pulsePid=$!
 for ((i = 0; i < 50; i++)); do [[ -S "$home/pulse/native" ]] && break; sleep 0.1; done
 export PULSE_SERVER="unix:$home/pulse/native"
 
-# A minute of silence-free tone, repeated for as long as the run lasts.
+# One endless tone stream for the whole run: a stream that ends and comes back would change the
+# mixer's app list in the middle of a phase.
 python3 -c "
 import math, struct, sys
-frames = 48000 * 60
-sys.stdout.buffer.write(b''.join(struct.pack('<ff', *(2 * [0.3 * math.sin(2 * math.pi * 441 * k / 48000)])) for k in range(frames)))
-" >"$home/tone.raw"
-(while true; do pacat --device=bench_a --format=float32le --channels=2 --rate=48000 --raw \
-    --property=application.id=org.example.BenchTone "$home/tone.raw" || break; done) &
+second = b''.join(struct.pack('<ff', *(2 * [0.3 * math.sin(2 * math.pi * 441 * k / 48000)])) for k in range(48000))
+while True:
+    sys.stdout.buffer.write(second)
+" 2>/dev/null | pacat --device=bench_a --format=float32le --channels=2 --rate=48000 --raw \
+    --property=application.id=org.example.BenchTone &
 tonePid=$!
 
 "$program" >"$home/log" 2>&1 &
