@@ -49,10 +49,9 @@ const ModuleRow expectedModules[] = {
 // The modules whose work is still to come: identity and placeholder pages only.
 bool isPlaceholder(const QString& id)
 {
-    return id != QLatin1StringView("statusBoard") && id != QLatin1StringView("serverMonitor");
+    return id != QLatin1StringView("statusBoard") && id != QLatin1StringView("serverMonitor")
+        && id != QLatin1StringView("audioMixer");
 }
-// Placeholders that already bring their own settings sections.
-bool hasOwnSettings(const QString& id) { return id == QLatin1StringView("audioMixer"); }
 
 class ModuleList : public ::testing::Test {
 protected:
@@ -104,9 +103,7 @@ TEST_F(ModuleList, modulesStillToComeStartAndStopAtOnceAndShowPlaceholderPages)
         EXPECT_FALSE(module->showsCompactIndicator());
         QWidget parent;
         EXPECT_EQ(module->compactView(&parent), nullptr);
-        std::vector<QWidget*> pages{module->expandedView(&parent)};
-        if (!hasOwnSettings(module->id()))
-            pages.push_back(module->settingsView(&parent));
+        std::vector<QWidget*> pages{module->expandedView(&parent), module->settingsView(&parent)};
         for (QWidget* page : pages) {
             const auto* placeholder = qobject_cast<HubDesign::ModulePlaceholderView*>(page);
             ASSERT_NE(placeholder, nullptr);
