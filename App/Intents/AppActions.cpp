@@ -1,6 +1,7 @@
 #include <App/Intents/AppActions.h>
 
 #include <App/Intents/AppShortcuts.h>
+#include <App/Intents/AudioActions.h>
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
@@ -22,6 +23,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addPrompterActions(catalogue, services);
     addWindowLayoutActions(catalogue, services);
     addPortActions(catalogue, services);
+    addAudioActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

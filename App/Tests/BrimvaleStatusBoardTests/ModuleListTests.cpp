@@ -51,6 +51,7 @@ const ModuleRow expectedModules[] = {
 bool isPlaceholder(const QString& id)
 {
     static const QStringList landed{
+        QStringLiteral("audioMixer"),
         QStringLiteral("portManager"),
         QStringLiteral("turkey"),
         QStringLiteral("shelf"),
@@ -65,8 +66,6 @@ bool isPlaceholder(const QString& id)
     };
     return !landed.contains(id);
 }
-// Placeholders that already bring their own settings sections.
-bool hasOwnSettings(const QString& id) { return id == QLatin1StringView("audioMixer"); }
 
 class ModuleList : public ::testing::Test {
 protected:
@@ -118,9 +117,7 @@ TEST_F(ModuleList, modulesStillToComeStartAndStopAtOnceAndShowPlaceholderPages)
         EXPECT_FALSE(module->showsCompactIndicator());
         QWidget parent;
         EXPECT_EQ(module->compactView(&parent), nullptr);
-        std::vector<QWidget*> pages{module->expandedView(&parent)};
-        if (!hasOwnSettings(module->id()))
-            pages.push_back(module->settingsView(&parent));
+        std::vector<QWidget*> pages{module->expandedView(&parent), module->settingsView(&parent)};
         for (QWidget* page : pages) {
             const auto* placeholder = qobject_cast<HubDesign::ModulePlaceholderView*>(page);
             ASSERT_NE(placeholder, nullptr);

@@ -1,4 +1,6 @@
 #include <ModuleAudioMixer/CoreAudio/PulseAudioSystem.h>
+#include <ModuleAudioMixer/Devices/PulseAudioDeviceSystem.h>
+#include <ModuleAudioMixer/Volume/PulseAudioOutputVolume.h>
 #include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
 #include <ModuleAudioMixer/CoreAudio/PulseConnection.h>
 #include <ModuleAudioMixer/CoreAudio/TapRecords.h>
@@ -283,4 +285,29 @@ TEST_F(OwnServerFixture, propertiesThatAreNotUtf8ReadAsNone)
             EXPECT_EQ(found->bundleID, c.bundleID);
         }
     }
+}
+
+// A server that stops answering: a device change gives up at its bound, so the main thread is
+// never held longer than half a second.
+TEST_F(OwnServerFixture, aDeviceChangeTheServerNeverAnswersFailsWithinItsBound)
+{
+    PulseAudioSystem system(PulseAudioSystem::Options{server->address().toUtf8(), recordsPath});
+    ASSERT_TRUE(system.waitUntilReady());
+    PulseAudioOutputVolume volume(system.connection());
+    PulseAudioDeviceSystem devices(system.connection());
+    ASSERT_TRUE(waitUntil([&] { return volume.read().has_value() && !devices.outputDevices().empty(); }));
+    const std::uint32_t output = devices.outputDevices().front().id;
+
+    const auto pid = static_cast<pid_t>(server->pid());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const std::function<bool()> changes[] = {[&] { return volume.set(0.2, false); },
+                                             [&] { return volume.set(volume.read()->level, true); },
+                                             [&] { return devices.setDefaultOutput(output); }};
+    for (const auto& change : changes) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(change());
+        EXPECT_LT(clock.elapsed(), PulseConnection::deviceCallTimeout.count() + 200);
+    }
+    ::kill(pid, SIGCONT);
 }

@@ -41,6 +41,8 @@ public:
 
     // Waits (bounded) until the server's state is read; false when it cannot be reached.
     bool waitUntilReady();
+    // The one connection, shared with the device model and the output volume.
+    const std::shared_ptr<PulseConnection>& connection() const { return m_connection; }
 
 private:
     Options m_options;

@@ -176,7 +176,9 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
                 return AudioTapError{Kind::ioProcCreationFailed, pa_context_errno(connection.context())};
             pa_buffer_attr attributes{};
             attributes.maxlength = UINT32_MAX;
-            attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(20 * PA_USEC_PER_MSEC, pa_stream_get_sample_spec(stream.stream)));
+            // The peak is only read at each capture check (every 0.25 s): a fragment of that
+            // length wakes us four times a second instead of fifty.
+            attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(250 * PA_USEC_PER_MSEC, pa_stream_get_sample_spec(stream.stream)));
             const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
             const QByteArray source = QByteArray::number(found[i].monitor);
             if (pa_stream_connect_record(stream.stream, source.constData(), &attributes, flags) < 0)

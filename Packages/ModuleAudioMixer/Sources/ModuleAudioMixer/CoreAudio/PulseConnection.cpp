@@ -48,6 +48,25 @@ std::optional<QString> textProperty(const pa_proplist* list, const char* key)
     return text;
 }
 
+// A C string of the server, cut to the bound (at a character's start) and strictly UTF-8; none
+// when empty or not UTF-8.
+std::optional<QString> boundedText(const char* value)
+{
+    if (!value)
+        return std::nullopt;
+    std::size_t size = strnlen(value, textByteLimit + 1);
+    if (size > textByteLimit) {
+        size = textByteLimit;
+        while (size > 0 && (static_cast<unsigned char>(value[size]) & 0xC0) == 0x80)
+            --size;
+    }
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(QByteArrayView(value, static_cast<qsizetype>(size)));
+    if (decode.hasError() || text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
 bool sameProcessView(const PulseConnection::SinkInput& a, const PulseConnection::SinkInput& b)
 {
     return a.index == b.index && a.pid == b.pid && a.bundleID == b.bundleID && a.corked == b.corked;
@@ -70,6 +89,40 @@ PulseConnection::SinkInput sinkInputFrom(const pa_sink_input_info& info)
 
 } // namespace
 
+PulseConnection::Sink sinkFrom(const pa_sink_info& info)
+{
+    PulseConnection::Sink sink;
+    sink.index = info.index;
+    sink.name = boundedText(info.name).value_or(QString());
+    sink.description = boundedText(info.description);
+    sink.bus = textProperty(info.proplist, "device.bus");
+    sink.formFactor = textProperty(info.proplist, "device.form_factor");
+    const QByteArray driver = info.driver ? QByteArray(info.driver, qsizetype(strnlen(info.driver, textByteLimit))) : QByteArray();
+    sink.isRaop = driver.contains("raop") || textProperty(info.proplist, "device.api") == QStringLiteral("raop")
+        || textProperty(info.proplist, "raop.ip").has_value();
+    sink.isHardware = (info.flags & PA_SINK_HARDWARE) != 0;
+    if (info.active_port)
+        sink.portType = info.active_port->type;
+    sink.muted = info.mute != 0;
+    sink.volume = info.volume;
+    if (!pa_cvolume_valid(&sink.volume))
+        pa_cvolume_init(&sink.volume);
+    return sink;
+}
+
+PulseConnection::Source sourceFrom(const pa_source_info& info)
+{
+    PulseConnection::Source source;
+    source.index = info.index;
+    source.name = boundedText(info.name).value_or(QString());
+    source.description = boundedText(info.description);
+    source.bus = textProperty(info.proplist, "device.bus");
+    source.isHardware = (info.flags & PA_SOURCE_HARDWARE) != 0;
+    source.isMonitor = info.monitor_of_sink != PA_INVALID_INDEX;
+    source.muted = info.mute != 0;
+    return source;
+}
+
 std::int32_t parsePid(const char* value)
 {
     if (!value || *value < '0' || *value > '9')
@@ -88,6 +141,10 @@ struct PulseConnection::Call {
     bool found = false;
     SinkInput* sinkInput = nullptr;
     std::uint32_t* source = nullptr;
+    Sink* sinkInfo = nullptr;
+    Source* sourceInfo = nullptr;
+    std::optional<QString>* defaultSinkName = nullptr;
+    std::optional<QString>* defaultSourceName = nullptr;
     PulseConnection* self = nullptr;
 
     void finish(int code)
@@ -145,6 +202,71 @@ std::optional<QString> PulseConnection::defaultSinkName() const
     return m_defaultSink;
 }
 
+std::map<std::uint32_t, PulseConnection::Sink> PulseConnection::sinks() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sinks;
+}
+
+std::map<std::uint32_t, PulseConnection::Source> PulseConnection::sources() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sources;
+}
+
+std::optional<QString> PulseConnection::defaultSourceName() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_defaultSource;
+}
+
+std::optional<PulseConnection::Sink> PulseConnection::sinkNamed(const QString& name) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [index, sink] : m_sinks)
+        if (sink.name == name)
+            return sink;
+    return std::nullopt;
+}
+
+std::optional<PulseConnection::Source> PulseConnection::sourceNamed(const QString& name) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [index, source] : m_sources)
+        if (source.name == name)
+            return source;
+    return std::nullopt;
+}
+
+int PulseConnection::addDeviceObserver(std::function<void()> onChange)
+{
+    const int id = m_nextObserverID++;
+    m_deviceObservers.emplace(id, std::move(onChange));
+    return id;
+}
+
+void PulseConnection::removeDeviceObserver(int id) { m_deviceObservers.erase(id); }
+
+void PulseConnection::postDevices()
+{
+    QMetaObject::invokeMethod(
+        &m_guard,
+        [this] {
+            // An observer may remove itself or another one.
+            std::vector<int> ids;
+            for (const auto& [id, observer] : m_deviceObservers)
+                ids.push_back(id);
+            for (int id : ids) {
+                auto found = m_deviceObservers.find(id);
+                if (found == m_deviceObservers.end())
+                    continue;
+                const std::function<void()> observer = found->second;
+                observer();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 std::uint64_t PulseConnection::session() const
 {
     std::lock_guard lock(m_mutex);
@@ -178,10 +300,15 @@ bool PulseConnection::waitFor(const std::function<bool()>& ready, std::chrono::m
     return ready();
 }
 
-template <typename Start> int PulseConnection::run(Call& call, Start start)
+template <typename Start>
+int PulseConnection::run(Call& call, Start start, std::chrono::steady_clock::time_point deadline)
 {
     call.self = this;
-    if (!waitUntilReady())
+    const auto left = [&] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    };
+    if (!waitUntilReady(left()))
         return PA_ERR_CONNECTIONTERMINATED;
     const std::uint64_t session = this->session();
     pa_operation* operation = nullptr;
@@ -197,7 +324,7 @@ template <typename Start> int PulseConnection::run(Call& call, Start start)
     int error = 0;
     {
         std::unique_lock lock(m_mutex);
-        m_wake.wait_for(lock, callTimeout, [&] { return call.done || m_session != session || !m_ready; });
+        m_wake.wait_until(lock, deadline, [&] { return call.done || m_session != session || !m_ready; });
         done = call.done;
         error = done ? call.error : (m_ready ? PA_ERR_TIMEOUT : PA_ERR_CONNECTIONTERMINATED);
     }
@@ -266,6 +393,170 @@ int PulseConnection::setSinkInputVolume(std::uint32_t index, const pa_cvolume& v
     });
 }
 
+int PulseConnection::rereadSink(std::uint32_t index, std::chrono::steady_clock::time_point deadline)
+{
+    Sink sink;
+    Call call;
+    call.sinkInfo = &sink;
+    const int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_context_get_sink_info_by_index(
+                context, index,
+                [](pa_context* c, const pa_sink_info* info, int eol, void* data) {
+                    auto* self = static_cast<Call*>(data);
+                    if (eol == 0 && info) {
+                        *self->sinkInfo = sinkFrom(*info);
+                        self->found = true;
+                    } else {
+                        self->finish(eol < 0 ? pa_context_errno(c) : (self->found ? 0 : PA_ERR_NOENTITY));
+                    }
+                },
+                &call);
+        },
+        deadline);
+    if (error == 0) {
+        std::lock_guard lock(m_mutex);
+        m_sinks[sink.index] = sink;
+    }
+    return error;
+}
+
+int PulseConnection::rereadSource(std::uint32_t index, std::chrono::steady_clock::time_point deadline)
+{
+    Source source;
+    Call call;
+    call.sourceInfo = &source;
+    const int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_context_get_source_info_by_index(
+                context, index,
+                [](pa_context* c, const pa_source_info* info, int eol, void* data) {
+                    auto* self = static_cast<Call*>(data);
+                    if (eol == 0 && info) {
+                        *self->sourceInfo = sourceFrom(*info);
+                        self->found = true;
+                    } else {
+                        self->finish(eol < 0 ? pa_context_errno(c) : (self->found ? 0 : PA_ERR_NOENTITY));
+                    }
+                },
+                &call);
+        },
+        deadline);
+    if (error == 0) {
+        std::lock_guard lock(m_mutex);
+        m_sources[source.index] = source;
+    }
+    return error;
+}
+
+int PulseConnection::rereadServer(std::chrono::steady_clock::time_point deadline)
+{
+    std::optional<QString> sink;
+    std::optional<QString> source;
+    Call call;
+    call.defaultSinkName = &sink;
+    call.defaultSourceName = &source;
+    const int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_context_get_server_info(
+                context,
+                [](pa_context* c, const pa_server_info* info, void* data) {
+                    auto* self = static_cast<Call*>(data);
+                    if (!info) {
+                        self->finish(pa_context_errno(c));
+                        return;
+                    }
+                    *self->defaultSinkName = boundedText(info->default_sink_name);
+                    *self->defaultSourceName = boundedText(info->default_source_name);
+                    self->finish(0);
+                },
+                &call);
+        },
+        deadline);
+    if (error == 0) {
+        std::lock_guard lock(m_mutex);
+        m_defaultSink = sink;
+        m_defaultSource = source;
+    }
+    return error;
+}
+
+int PulseConnection::setDefaultSink(const QString& name)
+{
+    const auto deadline = std::chrono::steady_clock::now() + deviceCallTimeout;
+    const QByteArray bytes = name.toUtf8();
+    Call call;
+    const int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_context_set_default_sink(
+                context, bytes.constData(),
+                [](pa_context* c, int success, void* data) {
+                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                },
+                &call);
+        },
+        deadline);
+    return error != 0 ? error : rereadServer(deadline);
+}
+
+int PulseConnection::setSourceMute(std::uint32_t index, bool muted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + deviceCallTimeout;
+    Call call;
+    const int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_context_set_source_mute_by_index(
+                context, index, muted ? 1 : 0,
+                [](pa_context* c, int success, void* data) {
+                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                },
+                &call);
+        },
+        deadline);
+    return error != 0 ? error : rereadSource(index, deadline);
+}
+
+int PulseConnection::setSinkVolume(std::uint32_t index, const pa_cvolume& volume)
+{
+    const auto deadline = std::chrono::steady_clock::now() + deviceCallTimeout;
+    Call call;
+    const int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_context_set_sink_volume_by_index(
+                context, index, &volume,
+                [](pa_context* c, int success, void* data) {
+                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                },
+                &call);
+        },
+        deadline);
+    return error != 0 ? error : rereadSink(index, deadline);
+}
+
+int PulseConnection::setSinkMute(std::uint32_t index, bool muted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + deviceCallTimeout;
+    Call call;
+    const int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_context_set_sink_mute_by_index(
+                context, index, muted ? 1 : 0,
+                [](pa_context* c, int success, void* data) {
+                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                },
+                &call);
+        },
+        deadline);
+    return error != 0 ? error : rereadSink(index, deadline);
+}
+
 // Loop thread (or the constructor, before the loop runs).
 void PulseConnection::connect()
 {
@@ -309,12 +600,16 @@ void PulseConnection::fail()
         m_failed = true;
         m_sinkInputs.clear();
         m_defaultSink.reset();
+        m_sinks.clear();
+        m_sources.clear();
+        m_defaultSource.reset();
         m_wake.notify_all();
     }
     if (wasReady) {
         qCInfo(HubCore::HubLog::logger(QStringLiteral("audioMixer"))) << "The sound server went away";
         post(AudioSystemChange::processes);
         post(AudioSystemChange::outputDevice);
+        postDevices();
     }
     timeval when{};
     pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(m_retryDelay) * PA_USEC_PER_SEC);
@@ -346,6 +641,7 @@ void PulseConnection::stateChanged(pa_context* context, void* data)
         self->m_retryDelay = 1;
         pa_context_set_subscribe_callback(context, &PulseConnection::eventArrived, self);
         const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK
+                                                              | PA_SUBSCRIPTION_MASK_SOURCE
                                                               | PA_SUBSCRIPTION_MASK_SERVER);
         if (pa_operation* operation = pa_context_subscribe(context, mask, nullptr, nullptr))
             pa_operation_unref(operation);
@@ -368,7 +664,10 @@ void PulseConnection::refreshAll()
         PulseConnection* self;
         std::map<std::uint32_t, SinkInput> inputs;
         std::optional<QString> defaultSink;
-        int pending = 2;
+        std::optional<QString> defaultSource;
+        std::map<std::uint32_t, Sink> sinks;
+        std::map<std::uint32_t, Source> sources;
+        int pending = 4;
         void finishOne()
         {
             if (--pending > 0)
@@ -377,6 +676,9 @@ void PulseConnection::refreshAll()
                 std::lock_guard lock(self->m_mutex);
                 self->m_sinkInputs = std::move(inputs);
                 self->m_defaultSink = std::move(defaultSink);
+                self->m_defaultSource = std::move(defaultSource);
+                self->m_sinks = std::move(sinks);
+                self->m_sources = std::move(sources);
                 ++self->m_session;
                 self->m_ready = true;
                 self->m_failed = false;
@@ -384,10 +686,11 @@ void PulseConnection::refreshAll()
             }
             self->post(AudioSystemChange::processes);
             self->post(AudioSystemChange::outputDevice);
+            self->postDevices();
             delete this;
         }
     };
-    auto* round = new Round{this, {}, {}};
+    auto* round = new Round{this, {}, {}, {}, {}, {}};
     pa_operation* list = pa_context_get_sink_input_info_list(
         m_context,
         [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
@@ -408,11 +711,41 @@ void PulseConnection::refreshAll()
             auto* r = static_cast<Round*>(data);
             if (info && info->default_sink_name && *info->default_sink_name)
                 r->defaultSink = QString::fromUtf8(info->default_sink_name, strnlen(info->default_sink_name, textByteLimit));
+            if (info)
+                r->defaultSource = boundedText(info->default_source_name);
             r->finishOne();
         },
         round);
     if (server)
         pa_operation_unref(server);
+    else
+        round->finishOne();
+    pa_operation* sinks = pa_context_get_sink_info_list(
+        m_context,
+        [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+            auto* r = static_cast<Round*>(data);
+            if (eol == 0 && info)
+                r->sinks[info->index] = sinkFrom(*info);
+            else
+                r->finishOne();
+        },
+        round);
+    if (sinks)
+        pa_operation_unref(sinks);
+    else
+        round->finishOne();
+    pa_operation* sources = pa_context_get_source_info_list(
+        m_context,
+        [](pa_context*, const pa_source_info* info, int eol, void* data) {
+            auto* r = static_cast<Round*>(data);
+            if (eol == 0 && info)
+                r->sources[info->index] = sourceFrom(*info);
+            else
+                r->finishOne();
+        },
+        round);
+    if (sources)
+        pa_operation_unref(sources);
     else
         round->finishOne();
 }
@@ -441,20 +774,73 @@ void PulseConnection::sinkInputListed(pa_context*, const pa_sink_input_info* inf
         self->post(AudioSystemChange::processes);
 }
 
+void PulseConnection::refreshSink(std::uint32_t index)
+{
+    if (pa_operation* operation = pa_context_get_sink_info_by_index(m_context, index, &PulseConnection::sinkListed, this))
+        pa_operation_unref(operation);
+}
+
+void PulseConnection::refreshSource(std::uint32_t index)
+{
+    if (pa_operation* operation
+        = pa_context_get_source_info_by_index(m_context, index, &PulseConnection::sourceListed, this))
+        pa_operation_unref(operation);
+}
+
+void PulseConnection::sinkListed(pa_context*, const pa_sink_info* info, int eol, void* data)
+{
+    auto* self = static_cast<PulseConnection*>(data);
+    if (eol != 0 || !info)
+        return;
+    const Sink sink = sinkFrom(*info);
+    bool changed = false;
+    {
+        std::lock_guard lock(self->m_mutex);
+        auto found = self->m_sinks.find(sink.index);
+        changed = found == self->m_sinks.end() || !(found->second == sink);
+        self->m_sinks[sink.index] = sink;
+    }
+    if (changed)
+        self->postDevices();
+}
+
+void PulseConnection::sourceListed(pa_context*, const pa_source_info* info, int eol, void* data)
+{
+    auto* self = static_cast<PulseConnection*>(data);
+    if (eol != 0 || !info)
+        return;
+    const Source source = sourceFrom(*info);
+    bool changed = false;
+    {
+        std::lock_guard lock(self->m_mutex);
+        auto found = self->m_sources.find(source.index);
+        changed = found == self->m_sources.end() || !(found->second == source);
+        self->m_sources[source.index] = source;
+    }
+    if (changed)
+        self->postDevices();
+}
+
 void PulseConnection::serverRead(pa_context*, const pa_server_info* info, void* data)
 {
     auto* self = static_cast<PulseConnection*>(data);
     std::optional<QString> name;
     if (info && info->default_sink_name && *info->default_sink_name)
         name = QString::fromUtf8(info->default_sink_name, strnlen(info->default_sink_name, textByteLimit));
+    const std::optional<QString> source = info ? boundedText(info->default_source_name) : std::nullopt;
     bool changed = false;
+    bool sourceChanged = false;
     {
         std::lock_guard lock(self->m_mutex);
         changed = self->m_defaultSink != name;
+        sourceChanged = self->m_defaultSource != source;
         self->m_defaultSink = name;
+        self->m_defaultSource = source;
     }
     if (changed)
         self->post(AudioSystemChange::outputDevice);
+    if (changed || sourceChanged)
+        self->postDevices();
 }
 
 void PulseConnection::eventArrived(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
@@ -476,6 +862,24 @@ void PulseConnection::eventArrived(pa_context* context, pa_subscription_event_ty
             self->refreshSinkInput(index);
         }
         return;
+    }
+    if (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE) {
+        const bool isSink = facility == PA_SUBSCRIPTION_EVENT_SINK;
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+            bool removed = false;
+            {
+                std::lock_guard lock(self->m_mutex);
+                removed = (isSink ? self->m_sinks.erase(index) : self->m_sources.erase(index)) > 0;
+            }
+            if (removed)
+                self->postDevices();
+        } else if (isSink) {
+            self->refreshSink(index);
+        } else {
+            self->refreshSource(index);
+        }
+        if (!isSink && kind != PA_SUBSCRIPTION_EVENT_NEW && kind != PA_SUBSCRIPTION_EVENT_REMOVE)
+            return;
     }
     // A sink that comes or goes may change the default one; the server event says so too.
     if (pa_operation* operation = pa_context_get_server_info(context, &PulseConnection::serverRead, self))

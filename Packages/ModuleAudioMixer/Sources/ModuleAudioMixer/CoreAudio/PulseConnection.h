@@ -35,6 +35,38 @@ public:
         std::uint32_t rate = 0;
     };
 
+    // What the device model and the output volume read of a sink; texts bounded and UTF-8.
+    struct Sink {
+        std::uint32_t index = 0;
+        QString name;
+        std::optional<QString> description;
+        std::optional<QString> bus;
+        std::optional<QString> formFactor;
+        bool isRaop = false;
+        bool isHardware = false;
+        // The active port's type (pa_device_port_type), when the sink has ports.
+        std::optional<std::uint32_t> portType;
+        bool muted = false;
+        pa_cvolume volume{};
+        friend bool operator==(const Sink& a, const Sink& b)
+        {
+            return a.index == b.index && a.name == b.name && a.description == b.description && a.bus == b.bus
+                && a.formFactor == b.formFactor && a.isRaop == b.isRaop && a.isHardware == b.isHardware
+                && a.portType == b.portType && a.muted == b.muted && pa_cvolume_equal(&a.volume, &b.volume);
+        }
+    };
+
+    struct Source {
+        std::uint32_t index = 0;
+        QString name;
+        std::optional<QString> description;
+        std::optional<QString> bus;
+        bool isHardware = false;
+        bool isMonitor = false;
+        bool muted = false;
+        friend bool operator==(const Source&, const Source&) = default;
+    };
+
     // How long one blocking call may keep the main thread.
     static constexpr std::chrono::milliseconds callTimeout{2000};
 
@@ -46,6 +78,17 @@ public:
 
     std::map<std::uint32_t, SinkInput> sinkInputs() const;
     std::optional<QString> defaultSinkName() const;
+    std::map<std::uint32_t, Sink> sinks() const;
+    std::map<std::uint32_t, Source> sources() const;
+    std::optional<QString> defaultSourceName() const;
+    // The sink or source of that name in the cache.
+    std::optional<Sink> sinkNamed(const QString& name) const;
+    std::optional<Source> sourceNamed(const QString& name) const;
+
+    // `onChange` runs on the main thread after any sink, source or default device changed
+    // (volume and mute included). Main thread only; answers the id to remove it with.
+    int addDeviceObserver(std::function<void()> onChange);
+    void removeDeviceObserver(int id);
     // Counts up each time a new server session becomes ready; indices belong to one session.
     std::uint64_t session() const;
     bool isReady() const;
@@ -71,6 +114,15 @@ public:
     int readMonitorSource(std::uint32_t sink, std::uint32_t& source);
     int setSinkInputVolume(std::uint32_t index, const pa_cvolume& volume);
 
+    // How long a device change may keep the main thread, the re-read after it included.
+    static constexpr std::chrono::milliseconds deviceCallTimeout{500};
+    // Device changes: each waits for its operation and then re-reads what it changed into the
+    // cache, so the next read sees it; all of it within deviceCallTimeout.
+    int setDefaultSink(const QString& name);
+    int setSourceMute(std::uint32_t index, bool muted);
+    int setSinkVolume(std::uint32_t index, const pa_cvolume& volume);
+    int setSinkMute(std::uint32_t index, bool muted);
+
     // For waits on anything the loop thread signals (stream states): wakes `waitFor`.
     void signal();
     // Waits until `ready()` (read under the wait mutex), the session ends or the deadline passes.
@@ -78,7 +130,20 @@ public:
 
 private:
     struct Call;
-    template <typename Start> int run(Call& call, Start start);
+    template <typename Start>
+    int run(Call& call, Start start, std::chrono::steady_clock::time_point deadline);
+    template <typename Start> int run(Call& call, Start start)
+    {
+        return run(call, start, std::chrono::steady_clock::now() + callTimeout);
+    }
+    int rereadSink(std::uint32_t index, std::chrono::steady_clock::time_point deadline);
+    int rereadSource(std::uint32_t index, std::chrono::steady_clock::time_point deadline);
+    int rereadServer(std::chrono::steady_clock::time_point deadline);
+    void postDevices();
+    void refreshSink(std::uint32_t index);
+    void refreshSource(std::uint32_t index);
+    static void sinkListed(pa_context*, const pa_sink_info* info, int eol, void* data);
+    static void sourceListed(pa_context*, const pa_source_info* info, int eol, void* data);
 
     void connect();
     void post(AudioSystemChange change);
@@ -104,10 +169,19 @@ private:
     std::condition_variable m_wake;
     std::map<std::uint32_t, SinkInput> m_sinkInputs;
     std::optional<QString> m_defaultSink;
+    std::map<std::uint32_t, Sink> m_sinks;
+    std::map<std::uint32_t, Source> m_sources;
+    std::optional<QString> m_defaultSource;
+    std::map<int, std::function<void()>> m_deviceObservers; // main thread
+    int m_nextObserverID = 1;
     std::uint64_t m_session = 0;
     bool m_ready = false;
     bool m_failed = false;
 };
+
+// Reads of one sink or source, bounded; for the loop thread and the tests.
+PulseConnection::Sink sinkFrom(const pa_sink_info& info);
+PulseConnection::Source sourceFrom(const pa_source_info& info);
 
 // Parses a process id property: decimal, 1 or more, in range; 0 otherwise.
 std::int32_t parsePid(const char* value);

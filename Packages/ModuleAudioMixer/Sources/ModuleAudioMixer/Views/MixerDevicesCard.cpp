@@ -1,0 +1,281 @@
+#include <ModuleAudioMixer/Views/MixerDevicesCard.h>
+
+#include <ModuleAudioMixer/Devices/AudioDevices.h>
+#include <ModuleAudioMixer/Views/MixerSymbol.h>
+
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/NotchCard.h>
+#include <HubDesign/Components/OneLineText.h>
+#include <HubDesign/Components/PillButton.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubSize.h>
+#include <HubDesign/Tokens/HubSpacing.h>
+#include <HubDesign/Tokens/HubStatus.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ModuleAudioMixer {
+
+namespace {
+
+QString say(const char* text) { return QCoreApplication::translate("MixerDevicesCard", text); }
+
+double pixels(const QFont& font) { return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize(); }
+
+QSizeF iconBox() { return {HubDesign::HubSize::appIcon, HubDesign::HubSize::appIcon}; }
+
+// A flat button whose whole area is its content.
+class RowButton final : public QAbstractButton {
+public:
+    explicit RowButton(QWidget* parent = nullptr) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// A label over a name, names elided in the middle.
+class DeviceLabel final : public QWidget {
+public:
+    DeviceLabel(QWidget* parent = nullptr) : QWidget(parent), label(new HubDesign::OneLineText), name(new MiddleText)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(static_cast<int>(HubDesign::HubSpacing::s2));
+        label->setFont(HubDesign::HubFont::caption());
+        name->setFont(HubDesign::HubFont::cardBody());
+        column->addWidget(label);
+        column->addWidget(name);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    // OneLineText cuts the end; device names are cut in the middle.
+    class MiddleText final : public QWidget {
+    public:
+        QString text;
+        QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text) + 1, fontMetrics().height()}; }
+        QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setPen(HubDesign::HubColor::Notch::textPrimary());
+            painter.drawText(rect(), Qt::AlignLeading | Qt::AlignVCenter,
+                             fontMetrics().elidedText(text, Qt::ElideMiddle, width()));
+        }
+    };
+
+    void set(const QString& labelText, const QString& nameText, const std::optional<QColor>& color, bool contrast)
+    {
+        label->setText(labelText);
+        label->setColor(color.value_or(HubDesign::HubColor::Notch::textTertiary(contrast)));
+        // One line, whatever the server sent.
+        name->text = QString(nameText).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        name->updateGeometry();
+        name->update();
+    }
+
+    HubDesign::OneLineText* label;
+    MiddleText* name;
+};
+
+} // namespace
+
+MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
+    : QWidget(parent), m_devices(devices), m_outputCount(devices.outputs().size()), m_card(new HubDesign::NotchCard(this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_card);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(static_cast<int>(HubDesign::HubSpacing::s16));
+
+    m_outputSide = new QWidget;
+    auto* outputLayout = new QHBoxLayout(m_outputSide);
+    outputLayout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new RowButton;
+    m_outputButton = button;
+    auto* buttonLayout = new QHBoxLayout(button);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    buttonLayout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s10));
+    m_outputSymbol = new MixerSymbol(QString(), pixels(HubDesign::HubFont::cardTitle()),
+                                     HubDesign::HubColor::Notch::textPrimary(), iconBox(), true);
+    auto* outputLabel = new DeviceLabel;
+    m_outputLabel = outputLabel;
+    m_chevron = new MixerSymbol(QStringLiteral("chevron.down"), pixels(HubDesign::HubFont::caption()),
+                                HubDesign::HubColor::Notch::textSecondary(false),
+                                {HubDesign::HubSpacing::s14, HubDesign::HubSpacing::s14});
+    buttonLayout->addWidget(m_outputSymbol);
+    buttonLayout->addWidget(outputLabel, 1);
+    buttonLayout->addSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
+    buttonLayout->addWidget(m_chevron);
+    outputLayout->addWidget(button);
+    connect(button, &QAbstractButton::clicked, this, [this] { toggleChoosing(); });
+
+    m_divider = new QWidget;
+    m_divider->setFixedSize(1, static_cast<int>(HubDesign::HubSize::appIcon));
+    m_divider->setAutoFillBackground(true);
+    QPalette palette = m_divider->palette();
+    palette.setColor(QPalette::Window, HubDesign::HubColor::Notch::separator());
+    m_divider->setPalette(palette);
+
+    m_micSide = new QWidget;
+    auto* micLayout = new QHBoxLayout(m_micSide);
+    micLayout->setContentsMargins(0, 0, 0, 0);
+    micLayout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s10));
+    m_micSymbol = new MixerSymbol(QStringLiteral("mic.fill"), pixels(HubDesign::HubFont::cardTitle()),
+                                  HubDesign::HubColor::Notch::textPrimary(), iconBox(), true);
+    auto* micLabel = new DeviceLabel;
+    m_micLabelView = micLabel;
+    m_micLabel = micLabel->label;
+    m_micButton = new HubDesign::PillButton(HubDesign::PillButton::Kind::destructive, say("Mute"), std::nullopt,
+                                            [this] { m_devices.toggleMicrophone(); });
+    micLayout->addWidget(m_micSymbol);
+    micLayout->addWidget(micLabel, 1);
+    micLayout->addSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
+    micLayout->addWidget(m_micButton);
+
+    top->addWidget(m_outputSide, 1);
+    top->addWidget(m_divider);
+    top->addWidget(m_micSide, 1);
+    m_card->addLayout(top);
+
+    m_list = new QWidget;
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_card->addWidget(m_list);
+
+    connect(&m_devices, &AudioDevices::changed, this, [this] {
+        const std::size_t count = m_devices.outputs().size();
+        if (count != m_outputCount && count <= 1)
+            m_isChoosingOutput = false;
+        m_outputCount = count;
+        rebuild();
+    });
+    HubDesign::IslandEnvironment::follow(this, [this] { rebuild(); });
+    rebuild();
+}
+
+std::optional<AudioDevice> MixerDevicesCard::currentOutput() const
+{
+    if (!m_devices.currentOutputID())
+        return std::nullopt;
+    for (const AudioDevice& device : m_devices.outputs())
+        if (device.id == *m_devices.currentOutputID())
+            return device;
+    return std::nullopt;
+}
+
+bool MixerDevicesCard::showsCard() const { return !m_card->isHidden(); }
+bool MixerDevicesCard::showsChevron() const { return !m_outputSide->isHidden() && !m_chevron->isHidden(); }
+bool MixerDevicesCard::showsDivider() const { return !m_divider->isHidden(); }
+bool MixerDevicesCard::showsMicrophone() const { return !m_micSide->isHidden(); }
+
+void MixerDevicesCard::toggleChoosing()
+{
+    if (m_devices.outputs().size() <= 1)
+        return;
+    m_isChoosingOutput = !m_isChoosingOutput;
+    rebuild();
+}
+
+void MixerDevicesCard::choose(std::uint32_t id)
+{
+    m_devices.selectOutput(id);
+    m_isChoosingOutput = false;
+    rebuild();
+}
+
+void MixerDevicesCard::rebuild()
+{
+    const bool contrast = HubDesign::IslandEnvironment::increasesContrast(this);
+    const auto output = currentOutput();
+    const auto& input = m_devices.input();
+    m_card->setHidden(!output && !input);
+    m_outputSide->setHidden(!output);
+    m_divider->setHidden(!output || !input);
+    m_micSide->setHidden(!input);
+
+    const bool canChoose = m_devices.outputs().size() > 1;
+    if (output) {
+        m_outputSymbol->setSymbol(AudioDevice::symbolName(output->kind), HubDesign::HubColor::Notch::textPrimary());
+        static_cast<DeviceLabel*>(m_outputLabel)
+            ->set(say("Output"), output->name, std::nullopt, contrast);
+        m_outputButton->setEnabled(canChoose);
+        m_outputButton->setAccessibleName(say("Output: %1").arg(output->name));
+        m_outputButton->setAccessibleDescription(canChoose ? say("Shows the outputs to choose from.") : QString());
+        m_chevron->setHidden(!canChoose);
+        m_chevron->setSymbol(QStringLiteral("chevron.down"), HubDesign::HubColor::Notch::textSecondary(contrast));
+        m_chevron->setRotation(m_isChoosingOutput ? 180 : 0);
+    }
+    if (input) {
+        const bool muted = input->isMuted == true;
+        const QColor critical = HubDesign::textColor(HubDesign::HubStatus::critical);
+        m_micSymbol->setSymbol(muted ? QStringLiteral("mic.slash.fill") : QStringLiteral("mic.fill"),
+                               muted ? critical : HubDesign::HubColor::Notch::textPrimary());
+        static_cast<DeviceLabel*>(m_micLabelView)
+            ->set(muted ? say("Microphone muted") : say("Microphone"), input->device.name,
+                  muted ? std::optional(critical) : std::nullopt, contrast);
+        if (!input->isMuted) {
+            m_micButton->setKind(HubDesign::PillButton::Kind::disabled);
+            m_micButton->setText(say("Cannot be muted"));
+            m_micButton->setEnabled(false);
+        } else {
+            m_micButton->setKind(muted ? HubDesign::PillButton::Kind::accent : HubDesign::PillButton::Kind::destructive);
+            m_micButton->setText(muted ? say("Unmute") : say("Mute"));
+            m_micButton->setEnabled(true);
+        }
+    }
+
+    // The list, only while open with a current output.
+    qDeleteAll(m_choiceRows);
+    m_choiceRows.clear();
+    const bool listed = m_isChoosingOutput && output;
+    m_list->setHidden(!listed);
+    if (!listed)
+        return;
+    for (const AudioDevice& device : m_devices.outputs()) {
+        auto* row = new RowButton;
+        row->setText(device.name);
+        row->setCheckable(true);
+        row->setChecked(device.id == output->id);
+        row->setAccessibleName(device.name);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s10));
+        layout->addWidget(new MixerSymbol(AudioDevice::symbolName(device.kind), pixels(HubDesign::HubFont::cardBody()),
+                                          HubDesign::HubColor::Notch::textPrimary(),
+                                          {HubDesign::HubSize::appIcon, HubDesign::HubSpacing::s16}));
+        auto* name = new DeviceLabel::MiddleText;
+        name->text = QString(device.name).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        name->setFont(HubDesign::HubFont::cardBody());
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(name, 1);
+        layout->addSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
+        if (device.id == output->id)
+            layout->addWidget(new MixerSymbol(QStringLiteral("checkmark"), pixels(HubDesign::HubFont::caption()),
+                                              palette().color(QPalette::Highlight),
+                                              {HubDesign::HubSpacing::s14, HubDesign::HubSpacing::s14}));
+        const std::uint32_t id = device.id;
+        connect(row, &QAbstractButton::clicked, this, [this, id] {
+            // The rows go with the rebuild; leave this handler first.
+            QMetaObject::invokeMethod(this, [this, id] { choose(id); }, Qt::QueuedConnection);
+        });
+        m_listLayout->addWidget(row);
+        m_choiceRows.push_back(row);
+    }
+}
+
+} // namespace ModuleAudioMixer

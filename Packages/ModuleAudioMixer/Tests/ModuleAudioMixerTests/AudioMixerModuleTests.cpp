@@ -1,0 +1,245 @@
+#include <ModuleAudioMixer/AudioMixerModule.h>
+#include <ModuleAudioMixer/Devices/AudioDevices.h>
+#include <ModuleAudioMixer/Models/MixerSettings.h>
+#include <ModuleAudioMixer/Views/MixerSettingsView.h>
+#include <ModuleAudioMixer/Views/VolumeKeyStatusRow.h>
+#include <ModuleAudioMixer/Volume/VolumeFeedback.h>
+
+#include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/FakeActivityPoster.h>
+#include <TestSupport/FakeAudioSystem.h>
+#include <TestSupport/FakeDeviceSystem.h>
+#include <TestSupport/FakeKeyCatcher.h>
+#include <TestSupport/FakeOutputVolume.h>
+#include <TestSupport/ManualScheduler.h>
+
+#include <HubCore/Platform/InMemoryDefaults.h>
+
+#include <HubDesign/Components/SettingsForm.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace ModuleAudioMixer;
+using HubCore::HubStatus;
+
+namespace {
+
+struct Module {
+    HubCore::InMemoryDefaults defaults;
+    TestSupport::ManualScheduler scheduler;
+    TestSupport::FakeActivityPoster poster;
+    std::shared_ptr<TestSupport::FakeAudioSystem> audio = std::make_shared<TestSupport::FakeAudioSystem>();
+    std::shared_ptr<TestSupport::FakeDeviceSystem> devices = std::make_shared<TestSupport::FakeDeviceSystem>();
+    TestSupport::FakeOutputVolume* volume = nullptr;
+    TestSupport::FakeKeyCatcher* keys = nullptr;
+    std::unique_ptr<AudioMixerModule> module;
+
+    Module()
+    {
+        audio->scriptedProcesses = {AudioProcess{5, 105, QStringLiteral("org.example.Player"), true}};
+        devices->outputs = {AudioDevice{1, QStringLiteral("sink-a"), QStringLiteral("Speakers"), AudioDevice::Kind::speakers},
+                            AudioDevice{2, QStringLiteral("sink-b"), QStringLiteral("Headset"), AudioDevice::Kind::headphones}};
+        devices->defaultID = 1;
+        devices->input = AudioInput{AudioDevice{9, QStringLiteral("mic"), QStringLiteral("Desk Mic"), AudioDevice::Kind::other}, false};
+        AudioMixerModule::Parts parts;
+        parts.mixer.system = audio;
+        parts.mixer.owner = [](const AudioProcess& p) -> std::optional<ProcessOwner> {
+            return ProcessOwner{*p.bundleID, QStringLiteral("Player"), p.pid};
+        };
+        parts.replies = &poster;
+        auto source = std::make_unique<TestSupport::FakeOutputVolume>();
+        source->volume = OutputVolume{1, QStringLiteral("Speakers"), false, 0.5, false};
+        volume = source.get();
+        parts.volumeSource = std::move(source);
+        auto catcher = std::make_unique<TestSupport::FakeKeyCatcher>();
+        keys = catcher.get();
+        parts.keyCatcher = std::move(catcher);
+        parts.deviceSystem = devices;
+        parts.keys = VolumeKeyControl::Environment{[] { return true; }, 1};
+        module = std::make_unique<AudioMixerModule>(defaults, scheduler, std::move(parts));
+    }
+    void start()
+    {
+        bool done = false;
+        module->start([&] { done = true; });
+        EXPECT_TRUE(done);
+    }
+    void stop()
+    {
+        bool done = false;
+        module->stop([&] { done = true; });
+        EXPECT_TRUE(done);
+    }
+};
+
+} // namespace
+
+TEST(AudioMixerModule, startsAndStopsItsPartsAndShowsItsIndicatorOnlyWhenItSaysSomething)
+{
+    Module m;
+    m.module->settings().setHidesSystemVolumeIndicator(true);
+    EXPECT_EQ(m.module->id(), QStringLiteral("audioMixer"));
+    EXPECT_FALSE(m.module->showsCompactIndicator());
+    m.start();
+    EXPECT_TRUE(m.module->mixer().isRunning());
+    EXPECT_TRUE(m.module->volumeFeedback().isRunning());
+    EXPECT_EQ(m.module->volumeKeys().state(), VolumeKeyControl::State::active);
+    EXPECT_TRUE(m.module->devices().isObserving());
+    EXPECT_TRUE(m.devices->calls.contains(QStringLiteral("startObserving")));
+    EXPECT_TRUE(m.module->showsCompactIndicator()) << "an app plays";
+
+    m.audio->scriptedProcesses.clear();
+    m.module->mixer().reconcile();
+    EXPECT_FALSE(m.module->showsCompactIndicator());
+    EXPECT_EQ(m.module->compactView(nullptr), nullptr);
+    m.devices->input->isMuted = true;
+    m.devices->fire();
+    EXPECT_TRUE(m.module->showsCompactIndicator()) << "the muted microphone alone shows it";
+    m.devices->input->isMuted = std::nullopt;
+    m.devices->fire();
+    EXPECT_FALSE(m.module->showsCompactIndicator()) << "a mute that cannot be read shows nothing";
+
+    AudioDevices* devices = &m.module->devices();
+    m.stop();
+    EXPECT_FALSE(m.module->mixer().isRunning());
+    EXPECT_FALSE(m.module->volumeFeedback().isRunning());
+    EXPECT_EQ(m.module->volumeKeys().state(), VolumeKeyControl::State::off);
+    EXPECT_FALSE(m.keys->isRunning()) << "the keys are given back";
+    EXPECT_FALSE(m.module->devices().isObserving());
+    m.start();
+    EXPECT_EQ(&m.module->devices(), devices) << "the parts are made once";
+    m.stop();
+}
+
+TEST(AudioMixerModule, answersEveryCommandOnceWithItsOutcome)
+{
+    struct Row {
+        const char* name;
+        std::function<HubCore::CommandOutcome(Module&)> command;
+        QString sentence;
+        QString title;
+        QString detail;
+        HubStatus status;
+    };
+    const QString player = QStringLiteral("org.example.Player");
+    const Row rows[] = {
+        {"unknown app", [](Module& m) { return m.module->toggleMuted(QStringLiteral("gone")); },
+         QStringLiteral("That app is not playing audio right now."), QStringLiteral("Audio Mixer"),
+         QStringLiteral("Not playing"), HubStatus::warning},
+        {"mute, taps still listening", [&](Module& m) { return m.module->toggleMuted(player); },
+         QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Volume changes are not applied yet"),
+         HubStatus::warning},
+        {"volume clamped without boost", [&](Module& m) { return m.module->setVolume(200, player); },
+         QStringLiteral("Player is now at 100%."), QStringLiteral("Player"), QStringLiteral("100%"), HubStatus::ok},
+        {"a failed tap", [&](Module& m) {
+             m.audio->failure = AudioTapError{AudioTapError::Kind::startFailed, -3};
+             return m.module->setVolume(40, player);
+         },
+         QStringLiteral("Could not change the volume of Player."), QStringLiteral("Player"),
+         QStringLiteral("Could not change"), HubStatus::critical},
+        {"output unplugged", [](Module& m) { return m.module->setOutput(QStringLiteral("sink-z")); },
+         QStringLiteral("That output is not connected."), QStringLiteral("Audio Mixer"), QStringLiteral("Not connected"),
+         HubStatus::warning},
+        {"output switched", [](Module& m) { return m.module->setOutput(QStringLiteral("sink-b")); },
+         QStringLiteral("Sound now plays through Headset."), QStringLiteral("Headset"), QStringLiteral("Output"), HubStatus::ok},
+        {"output refused", [](Module& m) {
+             m.devices->refusesOutput = true;
+             return m.module->setOutput(QStringLiteral("sink-b"));
+         },
+         QStringLiteral("Could not switch the sound to Headset."), QStringLiteral("Headset"),
+         QStringLiteral("Could not switch"), HubStatus::critical},
+        {"microphone muted", [](Module& m) { return m.module->toggleMicrophone(); },
+         QStringLiteral("The microphone is muted."), QStringLiteral("Microphone"), QStringLiteral("Off"), HubStatus::warning},
+        {"microphone back on", [](Module& m) {
+             m.devices->input->isMuted = true;
+             return m.module->toggleMicrophone();
+         },
+         QStringLiteral("The microphone is on."), QStringLiteral("Microphone"), QStringLiteral("On"), HubStatus::ok},
+        {"no microphone", [](Module& m) {
+             m.devices->input.reset();
+             return m.module->toggleMicrophone();
+         },
+         QStringLiteral("No microphone is connected."), QStringLiteral("Microphone"), QStringLiteral("Not connected"),
+         HubStatus::warning},
+        {"microphone without a mute", [](Module& m) {
+             m.devices->input->isMuted = std::nullopt;
+             return m.module->toggleMicrophone();
+         },
+         QStringLiteral("Desk Mic cannot be muted."), QStringLiteral("Microphone"), QStringLiteral("Cannot be muted"),
+         HubStatus::warning},
+        {"microphone refused", [](Module& m) {
+             m.devices->refusesMute = true;
+             return m.module->toggleMicrophone();
+         },
+         QStringLiteral("Could not change the microphone."), QStringLiteral("Microphone"),
+         QStringLiteral("Could not change"), HubStatus::critical},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Module m;
+        m.start();
+        m.poster.posted.clear();
+        TestSupport::ExpectedMessages expected;
+        expected.allowWarning(QRegularExpression(QStringLiteral("Could not tap")));
+        expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^Could not")), false);
+        const HubCore::CommandOutcome outcome = row.command(m);
+        EXPECT_EQ(outcome.sentence, row.sentence);
+        EXPECT_EQ(outcome.title, row.title);
+        EXPECT_EQ(outcome.detail, row.detail);
+        EXPECT_EQ(outcome.status, row.status);
+        ASSERT_EQ(m.poster.posted.size(), 1u) << "posted once";
+        EXPECT_EQ(m.poster.posted[0].title(), row.title);
+        m.stop();
+    }
+}
+
+TEST(AudioMixerModule, findsAGoneAppWhileItIsAdjusted)
+{
+    Module m;
+    m.module->settings().setMuted(true, QStringLiteral("org.example.Gone"));
+    m.module->settings().remember({AudioApp{QStringLiteral("org.example.Gone"), QStringLiteral("Gone"), 1, {1}, false}});
+    m.module->settings().setLevel(0.666, QStringLiteral("org.example.Gone"));
+    ASSERT_TRUE(m.module->appChoice(QStringLiteral("org.example.Gone")));
+    const auto outcome = m.module->toggleMuted(QStringLiteral("org.example.Gone"));
+    EXPECT_EQ(outcome.sentence, QStringLiteral("Gone is back at 67%."));
+    EXPECT_FALSE(m.module->appChoice(QString(2'000'000, QLatin1Char('x'))));
+
+    const auto volume = m.module->setVolume(-5, QStringLiteral("org.example.Gone"));
+    EXPECT_EQ(volume.sentence, QStringLiteral("Gone is now at 0%."));
+}
+
+TEST(MixerSettingsView, switchesWriteTheirKeysAndTellTheirParts)
+{
+    Module m;
+    m.start();
+    m.module->settings().setLevel(0.4, QStringLiteral("org.example.Player"));
+    auto* view = static_cast<MixerSettingsView*>(m.module->settingsView(nullptr));
+    std::unique_ptr<QWidget> owner(view);
+    ASSERT_EQ(view->rememberedRows().size(), 1);
+    EXPECT_EQ(view->rememberedRows()[0]->descriptionLabel()->text(), QStringLiteral("40%"));
+    EXPECT_TRUE(view->emptyRemembered()->isHidden());
+
+    view->hidesIndicatorSwitch()->toggle()->setChecked(true);
+    EXPECT_EQ(m.defaults.value(MixerSettings::hidesSystemVolumeIndicatorKey()), std::optional(HubCore::UserDefaults::Value(true)));
+    EXPECT_EQ(m.module->volumeKeys().state(), VolumeKeyControl::State::active);
+
+    view->volumeFeedbackSwitch()->toggle()->setChecked(false);
+    EXPECT_FALSE(m.module->settings().showsVolumeFeedback());
+    EXPECT_EQ(m.module->volumeKeys().state(), VolumeKeyControl::State::off) << "the takeover needs the peek";
+    EXPECT_FALSE(view->hidesIndicatorSwitch()->isEnabled());
+
+    view->boostSwitch()->toggle()->setChecked(true);
+    EXPECT_TRUE(m.module->settings().allowsBoost());
+
+    view->resetAllButton()->click();
+    EXPECT_TRUE(view->rememberedRows().isEmpty());
+    EXPECT_FALSE(view->emptyRemembered()->isHidden());
+    EXPECT_TRUE(view->resetAllButton()->isHidden());
+    owner.reset();
+    m.stop();
+}
