@@ -66,6 +66,8 @@ void addAudioActions(AutomationCatalogue& catalogue, const NotchKit::AppServices
                 return list;
             },
         .matching = [support](const QString& text) { return matching(outputs(support), text); },
+        // A sink's name is whatever the sound server says; the lookup bounds it.
+        .acceptsID = {},
     });
     catalogue.addEntityType({
         .id = QStringLiteral("AudioAppEntity"),
@@ -84,6 +86,7 @@ void addAudioActions(AutomationCatalogue& catalogue, const NotchKit::AppServices
                 return list;
             },
         .matching = [support](const QString& text) { return matching(apps(support), text); },
+        .acceptsID = {},
     });
 
     catalogue.addAction({
