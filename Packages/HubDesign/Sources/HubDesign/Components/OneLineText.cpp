@@ -40,9 +40,17 @@ void OneLineText::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void OneLineText::setElideMode(Qt::TextElideMode mode)
+{
+    if (m_elideMode == mode)
+        return;
+    m_elideMode = mode;
+    update();
+}
+
 QString OneLineText::displayedText() const
 {
-    return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width(), Qt::TextSingleLine);
+    return QFontMetricsF(font()).elidedText(m_text, m_elideMode, width(), Qt::TextSingleLine);
 }
 
 int OneLineText::textWidth() const

@@ -21,6 +21,9 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
 
+    // Which part of a too long text gives way to "…": the end unless set otherwise.
+    Qt::TextElideMode elideMode() const { return m_elideMode; }
+    void setElideMode(Qt::TextElideMode mode);
     // The text as drawn at the current width.
     QString displayedText() const;
     // Whole pixels the full text needs in the current font.
@@ -37,6 +40,7 @@ private:
     QString m_text;
     QColor m_color = Qt::white;
     Qt::Alignment m_alignment = Qt::AlignLeading;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
 } // namespace HubDesign
