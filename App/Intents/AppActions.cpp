@@ -4,6 +4,7 @@
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
+#include <App/Intents/ScreenshotActions.h>
 #include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/StatusActions.h>
 
@@ -14,6 +15,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addStatusActions(catalogue, bridge);
     addOpenIslandAction(catalogue);
     addServerStatusIntent(catalogue, services);
+    addScreenshotActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }
