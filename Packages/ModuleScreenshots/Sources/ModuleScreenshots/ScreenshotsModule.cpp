@@ -1,6 +1,7 @@
 #include <ModuleScreenshots/ScreenshotsModule.h>
 
 #include <ModuleScreenshots/Models/ScreenshotSettings.h>
+#include <ModuleScreenshots/Views/ScreenshotExpandedView.h>
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
@@ -49,6 +50,11 @@ void ScreenshotsModule::stop(Done done)
 {
     m_assistant->stop();
     done();
+}
+
+QWidget* ScreenshotsModule::expandedView(QWidget* parent)
+{
+    return new ScreenshotExpandedView(*m_assistant, ScreenshotFileActions::live(), parent);
 }
 
 } // namespace ModuleScreenshots

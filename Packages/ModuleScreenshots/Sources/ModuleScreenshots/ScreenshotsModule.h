@@ -55,6 +55,7 @@ public:
     // Done once the index has opened or failed and watching has begun or failed.
     void start(Done done) override;
     void stop(Done done) override;
+    QWidget* expandedView(QWidget* parent) override;
 
     ScreenshotAssistant& assistant() const { return *m_assistant; }
 
