@@ -2,6 +2,7 @@
 
 #include <ModuleScreenshots/Models/ScreenshotSettings.h>
 #include <ModuleScreenshots/Views/ScreenshotExpandedView.h>
+#include <ModuleScreenshots/Views/ScreenshotSettingsView.h>
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
@@ -55,6 +56,11 @@ void ScreenshotsModule::stop(Done done)
 QWidget* ScreenshotsModule::expandedView(QWidget* parent)
 {
     return new ScreenshotExpandedView(*m_assistant, ScreenshotFileActions::live(), parent);
+}
+
+QWidget* ScreenshotsModule::settingsView(QWidget* parent)
+{
+    return new ScreenshotSettingsView(*m_assistant, ScreenshotSettingsView::Dialogs::live(), parent);
 }
 
 } // namespace ModuleScreenshots

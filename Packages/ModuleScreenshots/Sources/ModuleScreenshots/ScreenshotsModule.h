@@ -56,6 +56,7 @@ public:
     void start(Done done) override;
     void stop(Done done) override;
     QWidget* expandedView(QWidget* parent) override;
+    QWidget* settingsView(QWidget* parent) override;
 
     ScreenshotAssistant& assistant() const { return *m_assistant; }
 
