@@ -101,9 +101,14 @@ struct Fixture {
     }
 };
 
+// Made on first use and dropped before the application object goes.
+std::unique_ptr<Fixture> fixture;
+
 void typeQuery(benchmark::State& state)
 {
-    static Fixture f;
+    if (!fixture)
+        fixture = std::make_unique<Fixture>();
+    Fixture& f = *fixture;
     const QString query = QStringLiteral("invoice12 payment4 musteri");
     for (auto _ : state) {
         f.assistant->setQuery(QString());
@@ -155,5 +160,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixture.reset();
     return 0;
 }

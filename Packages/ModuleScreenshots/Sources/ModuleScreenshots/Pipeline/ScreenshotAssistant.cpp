@@ -154,6 +154,8 @@ void ScreenshotAssistant::stop()
     m_backlogCancelled.reset();
     m_backlogChecking = false;
     ++m_refreshGeneration;
+    m_searchInFlight = false;
+    m_refreshPending = false;
     delete m_run.data();
     m_watcher.reset();
     m_watchedFolder.reset();
@@ -304,12 +306,33 @@ void ScreenshotAssistant::refreshResults()
 {
     if (!m_pipeline || !m_index)
         return;
-    const std::uint64_t generation = ++m_refreshGeneration;
+    ++m_refreshGeneration;
+    // The index answers in order and cannot drop a search once asked, so while one is out only
+    // the latest request waits behind it: typing never piles up a search per keystroke.
+    if (m_searchInFlight) {
+        m_refreshPending = true;
+        return;
+    }
+    startRefresh();
+}
+
+void ScreenshotAssistant::startRefresh()
+{
+    m_searchInFlight = true;
+    const std::uint64_t generation = m_refreshGeneration;
     QPointer<ScreenshotAssistant> self(this);
     ScreenshotIndex* index = m_index.get();
     QPointer<QObject> run(m_run);
     index->search(m_query, resultLimit, m_run, [self, index, run, generation](ScreenshotIndex::Result<QList<ScreenshotRecord>> found) {
-        if (!found || !self || !run)
+        if (!self || !run)
+            return;
+        self->m_searchInFlight = false;
+        if (self->m_refreshPending) {
+            self->m_refreshPending = false;
+            self->startRefresh();
+            return;
+        }
+        if (!found)
             return;
         QList<ScreenshotRecord> kept;
         for (const ScreenshotRecord& record : *found) {

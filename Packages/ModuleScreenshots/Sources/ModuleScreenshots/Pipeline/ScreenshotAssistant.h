@@ -118,6 +118,7 @@ private:
     void scanForNewScreenshots();
     void enqueue(const QString& path);
     void processNext();
+    void startRefresh();
     void postPeek(const ScreenshotRecord& record);
     void checkBacklog(std::shared_ptr<bool> cancelled, QStringList listed, QStringList unindexed, int position);
     void runBacklog(std::shared_ptr<bool> cancelled, QStringList files, int position);
@@ -151,6 +152,8 @@ private:
     std::deque<QString> m_queue;
     bool m_processing = false;
     std::uint64_t m_refreshGeneration = 0;
+    bool m_searchInFlight = false;
+    bool m_refreshPending = false;
     std::shared_ptr<bool> m_backlogCancelled;
     bool m_backlogChecking = false;
 };
