@@ -106,14 +106,17 @@ TEST(AutomationEndToEnd, describesTheActionsAndRunsTheStatusActionsIslandAndFocu
     QStringList actions;
     for (const QJsonValue& action : catalogue.value("actions").toArray())
         actions << action.toObject().value("id").toString();
-    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent"}));
+    EXPECT_EQ(actions, (QStringList{"ShowStatusIntent", "ClearStatusIntent", "OpenIslandIntent", "ServerStatusIntent",
+                                    "LatestScreenshotIntent", "SearchScreenshotsIntent"}));
     EXPECT_EQ(catalogue.value("focusFilter").toObject().value("title").toString(),
               QStringLiteral("Set Island Notifications"));
     const QJsonArray shortcuts = catalogue.value("shortcuts").toArray();
-    ASSERT_EQ(shortcuts.size(), 2);
+    ASSERT_EQ(shortcuts.size(), 4);
     EXPECT_EQ(shortcuts[0].toObject().value("phrases").toArray(),
               (QJsonArray{"Server status in Brimvale", "How are my servers in Brimvale"}));
-    EXPECT_EQ(shortcuts[1].toObject().value("phrases").toArray(), QJsonArray{"Open Brimvale"});
+    EXPECT_EQ(shortcuts[1].toObject().value("phrases").toArray(), QJsonArray{"Latest screenshot in Brimvale"});
+    EXPECT_EQ(shortcuts[2].toObject().value("phrases").toArray(), QJsonArray{"Search screenshots in Brimvale"});
+    EXPECT_EQ(shortcuts[3].toObject().value("phrases").toArray(), QJsonArray{"Open Brimvale"});
 
     const GdbusAnswer shown = gdbus(session.bus.address(), QStringLiteral("Perform"),
                                     {"ShowStatusIntent", "{'statusTitle': <'Tests passed'>}"});

@@ -49,7 +49,8 @@ const ModuleRow expectedModules[] = {
 // The modules whose work is still to come: identity and placeholder pages only.
 bool isPlaceholder(const QString& id)
 {
-    return id != QLatin1StringView("statusBoard") && id != QLatin1StringView("serverMonitor");
+    return id != QLatin1StringView("statusBoard") && id != QLatin1StringView("serverMonitor")
+        && id != QLatin1StringView("screenshots");
 }
 // Placeholders that already bring their own settings sections.
 bool hasOwnSettings(const QString& id) { return id == QLatin1StringView("audioMixer"); }
