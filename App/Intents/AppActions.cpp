@@ -7,6 +7,7 @@
 #include <App/Intents/OpenIslandAction.h>
 #include <App/Intents/PrompterActions.h>
 #include <App/Intents/PortActions.h>
+#include <App/Intents/ScreenshotActions.h>
 #include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
@@ -24,6 +25,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addWindowLayoutActions(catalogue, services);
     addPortActions(catalogue, services);
     addAudioActions(catalogue, services);
+    addScreenshotActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

@@ -51,6 +51,7 @@ const ModuleRow expectedModules[] = {
 bool isPlaceholder(const QString& id)
 {
     static const QStringList landed{
+        QStringLiteral("screenshots"),
         QStringLiteral("audioMixer"),
         QStringLiteral("portManager"),
         QStringLiteral("turkey"),

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace NotchKit {
+
+class InotifyWatch;
 
 // Watches one folder through inotify: items created, deleted, moved in or out, or closed after
 // writing, the folder itself deleted or moved, and a lost event queue. Not every written block,
@@ -22,15 +22,11 @@ public:
 
     bool start(std::function<void()> handler) override;
     void stop() override;
-    bool isWatching() const { return m_fd >= 0; }
+    bool isWatching() const;
 
 private:
-    void readEvents();
-
     QString m_path;
-    int m_fd = -1;
-    QSocketNotifier* m_notifier = nullptr;
-    std::function<void()> m_handler;
+    InotifyWatch* m_watch = nullptr;
 };
 
 } // namespace NotchKit

@@ -1,0 +1,163 @@
+#include <App/Intents/AppActions.h>
+#include <App/Intents/AutomationCatalogue.h>
+#include <App/Intents/CommandSupport.h>
+#include <App/StatusBoard/StatusBoardBridge.h>
+
+#include <ModuleScreenshots/Models/ScreenshotSettings.h>
+#include <ModuleScreenshots/Recognition/TextRecognizing.h>
+#include <ModuleScreenshots/ScreenshotsModule.h>
+
+#include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Window/NotchWindowController.h>
+
+#include <TestSupport/FakeFullscreenSource.h>
+#include <TestSupport/FakeScreenListing.h>
+#include <TestSupport/TestServices.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace Brimvale {
+namespace {
+
+using ModuleScreenshots::ScreenshotsModule;
+using NotchKit::NotchState;
+using Given = AutomationCatalogue::Given;
+
+const QString screenshots = QStringLiteral("screenshots");
+constexpr NotchKit::DisplayID screenID = 7;
+
+class NoText final : public ModuleScreenshots::TextRecognizing {
+public:
+    void recognizeText(const QString&, QObject* context, Answer answer) override
+    {
+        QMetaObject::invokeMethod(context, [answer] { answer(QString()); }, Qt::QueuedConnection);
+    }
+};
+
+// The two screenshot actions over a real module (a temporary folder and index) and a real
+// island on one fake screen.
+struct ScreenshotActionsFixture {
+    explicit ScreenshotActionsFixture(bool enabled)
+    {
+        QDir().mkpath(folder);
+        test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(screenshots), enabled);
+        test.makeRegistry([this](const NotchKit::AppServices& made) {
+            ModuleScreenshots::ScreenshotAssistant::Environment environment;
+            environment.recognizer = std::make_shared<NoText>();
+            environment.makeIndex = [this](QObject* context, auto answer) {
+                ModuleScreenshots::ScreenshotIndex::open(dir.filePath(QStringLiteral("index.sqlite")), context, answer);
+            };
+            environment.activityCenter = made.activityCenter;
+            environment.scheduler = made.scheduler;
+            environment.systemFolder = [this] { return folder; };
+            auto built = std::make_unique<ScreenshotsModule>(
+                std::make_unique<ModuleScreenshots::ScreenshotSettings>(*made.defaults), std::move(environment),
+                made.activityCenter);
+            module = built.get();
+            std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+            modules.push_back(std::move(built));
+            return modules;
+        });
+        test.registry->startEnabledModules();
+        settle([&] { return !enabled || module->assistant().pipeline(); });
+        services = test.services();
+        bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
+
+        NotchKit::NotchWindowController::Environment environment;
+        environment.scheduler = &test.scheduler;
+        environment.makeSystemEvents = NotchKit::NotchWindowController::Environment::systemEvents(test.presence, test.scheduler);
+        auto listing = std::make_unique<TestSupport::FakeScreenListing>();
+        listing->plug(screenID, QRectF(0, 0, 1440, 900));
+        environment.screens = std::move(listing);
+        environment.pointer = &test.pointer;
+        environment.fullscreenSource = std::make_unique<TestSupport::FakeFullscreenSource>();
+        environment.viewModel = NotchKit::NotchViewModel::Environment{&test.scheduler, [] { return false; }, {}};
+        controller = std::make_unique<NotchKit::NotchWindowController>(*test.registry, test.activityCenter,
+                                                                       test.islandSettings, std::move(environment));
+        controller->start();
+        CommandSupport::island = controller.get();
+        addAppActions(catalogue, services, *bridge);
+    }
+    ~ScreenshotActionsFixture() { controller.reset(); }
+
+    bool settle(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired()) {
+            test.scheduler.runDue();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return done();
+    }
+    AutomationResult perform(const QString& action, const Given& given)
+    {
+        std::optional<AutomationResult> answer;
+        const auto performed = catalogue.perform(action, given, AutomationReply([&](const AutomationResult& result) { answer = result; }));
+        EXPECT_TRUE(performed) << (performed ? std::string() : performed.error().message.toStdString());
+        EXPECT_TRUE(settle([&] { return answer.has_value(); }));
+        return answer.value_or(AutomationResult{QStringLiteral("<no answer>"), {}});
+    }
+    NotchState island() const { return controller->viewModel(screenID)->state(); }
+
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("Screenshots"));
+    TestSupport::TestServices test;
+    NotchKit::AppServices services;
+    ScreenshotsModule* module = nullptr;
+    std::unique_ptr<StatusBoardBridge> bridge;
+    std::unique_ptr<NotchKit::NotchWindowController> controller;
+    AutomationCatalogue catalogue;
+};
+
+TEST(ScreenshotActions, carryTheLatestFileAndOpenTheIslandOnTheirSearch)
+{
+    ScreenshotActionsFixture f(true);
+    const AutomationResult empty = f.perform(QStringLiteral("LatestScreenshotIntent"), {});
+    EXPECT_EQ(empty.dialog, QStringLiteral("No screenshots have been indexed yet."));
+    EXPECT_TRUE(empty.value.isEmpty());
+
+    const QString path = QDir(f.folder).filePath(QStringLiteral("Screenshot 1.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    bool written = false;
+    f.module->assistant().index()->upsert(path, QStringLiteral("Screenshot 1"), QStringLiteral("invoice"), QDateTime::currentDateTime(),
+                                          std::nullopt, f.module, [&](auto) { written = true; });
+    ASSERT_TRUE(f.settle([&] { return written; }));
+    const AutomationResult latest = f.perform(QStringLiteral("LatestScreenshotIntent"), {});
+    EXPECT_EQ(latest.value.value(QStringLiteral("file")).toString(), path);
+    EXPECT_TRUE(latest.dialog.startsWith(QStringLiteral("The latest screenshot is \u201CScreenshot 1.png\u201D")));
+
+    for (const char* text : {"invoice", "nothing"}) {
+        SCOPED_TRACE(text);
+        f.controller->toggleExpanded();
+        if (f.island().isExpanded())
+            f.controller->toggleExpanded();
+        const AutomationResult found = f.perform(QStringLiteral("SearchScreenshotsIntent"), {{"text", text}});
+        EXPECT_EQ(found.dialog, QString::fromUtf8(text) == QLatin1String("invoice")
+                                    ? QStringLiteral("One screenshot mentions \u201Cinvoice\u201D.")
+                                    : QStringLiteral("No screenshot mentions \u201Cnothing\u201D."));
+        EXPECT_EQ(f.island(), NotchState::expanded(screenshots));
+    }
+    EXPECT_EQ(f.module->assistant().query(), QStringLiteral("nothing"));
+}
+
+TEST(ScreenshotActions, carryNoFileAndOpenNothingWhileTheModuleIsOff)
+{
+    ScreenshotActionsFixture f(false);
+    const AutomationResult latest = f.perform(QStringLiteral("LatestScreenshotIntent"), {});
+    EXPECT_TRUE(latest.dialog.contains(QStringLiteral("turned off"))) << latest.dialog.toStdString();
+    EXPECT_TRUE(latest.value.isEmpty());
+    f.perform(QStringLiteral("SearchScreenshotsIntent"), {{"text", "invoice"}});
+    EXPECT_FALSE(f.island().isExpanded());
+    // A required text missing is refused before anything runs.
+    EXPECT_FALSE(f.catalogue.perform(QStringLiteral("SearchScreenshotsIntent"), {}, AutomationReply([](const AutomationResult&) {})));
+}
+
+} // namespace
+} // namespace Brimvale

@@ -1,0 +1,240 @@
+#include <ModuleScreenshots/Views/ScreenshotExpandedView.h>
+
+#include <ModuleScreenshots/Naming/HeuristicNamer.h>
+#include <ModuleScreenshots/Pipeline/ScreenshotAssistant.h>
+#include <ModuleScreenshots/Views/ScreenshotThumbnail.h>
+
+#include <NotchKit/SystemEvents/DownloadsAnnouncer.h>
+
+#include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/NotchEmptyState.h>
+#include <HubDesign/Components/OneLineText.h>
+#include <HubDesign/Components/PillButton.h>
+#include <HubDesign/Components/SymbolIcon.h>
+#include <HubDesign/Components/SystemSymbol.h>
+#include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubSpacing.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace ModuleScreenshots {
+
+namespace {
+
+QColor tertiary(const QWidget* widget)
+{
+    return HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(widget));
+}
+
+// The search field's rounded background.
+class SearchBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(shape, HubDesign::HubColor::Notch::surface());
+    }
+};
+
+HubDesign::OneLineText* text(const QString& value, const QFont& font, const QColor& color, Qt::TextElideMode elide)
+{
+    auto* label = new HubDesign::OneLineText(value);
+    label->setFont(font);
+    label->setColor(color);
+    label->setElideMode(elide);
+    return label;
+}
+
+enum class Shown { indexProblem, folderProblem, rows, noMatches, empty };
+
+} // namespace
+
+ScreenshotFileActions ScreenshotFileActions::live()
+{
+    return {[](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+            [](const QString& path) {
+                NotchKit::revealItem(QDBusConnection::sessionBus(), path,
+                                     [](const QUrl& folder) { QDesktopServices::openUrl(folder); });
+            }};
+}
+
+ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActions actions, QWidget* parent)
+    : NotchRow(parent), m_record(record), m_actions(std::move(actions))
+{
+    auto* layout = contentLayout();
+    layout->addWidget(new ScreenshotThumbnail(record.path, QSize(52, 34)));
+    auto* column = new QWidget;
+    auto* lines = new QVBoxLayout(column);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(int(HubDesign::HubSpacing::s2));
+    m_name = text(QFileInfo(record.path).fileName(), HubDesign::HubFont::cardBody(), HubDesign::HubColor::Notch::textPrimary(),
+                  Qt::ElideMiddle);
+    m_line = text(HeuristicNamer::firstMeaningfulLine(record.text).value_or(QString()), HubDesign::HubFont::caption(),
+                  tertiary(this), Qt::ElideRight);
+    lines->addWidget(m_name);
+    lines->addWidget(m_line);
+    layout->addWidget(column, 1);
+    layout->addSpacing(int(HubDesign::HubSpacing::s8));
+    m_date = text(formattedDate(record.createdAt), HubDesign::HubFont::metricLabel(), tertiary(this), Qt::ElideNone);
+    layout->addWidget(m_date);
+
+    m_folderButton = new QToolButton;
+    m_folderButton->setAutoRaise(true);
+    m_folderButton->setFixedSize(30, 30);
+    const QColor folderColour =
+        HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
+    m_folderButton->setIcon(HubDesign::symbolIcon(u"folder", folderColour, 14, devicePixelRatioF()));
+    m_folderButton->setAccessibleName(tr("Show in File Manager"));
+    m_folderButton->setToolTip(tr("Show in File Manager"));
+    connect(m_folderButton, &QToolButton::clicked, this, [this] {
+        if (m_actions.reveal)
+            m_actions.reveal(m_record.path);
+    });
+    layout->addWidget(m_folderButton);
+}
+
+QString ScreenshotRow::formattedDate(const QDateTime& date)
+{
+    const QLocale locale;
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local.date(), QStringLiteral("MMM d")) + QStringLiteral(", ")
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString ScreenshotRow::nameText() const { return static_cast<HubDesign::OneLineText*>(m_name)->text(); }
+QString ScreenshotRow::lineText() const { return static_cast<HubDesign::OneLineText*>(m_line)->text(); }
+QString ScreenshotRow::dateText() const { return static_cast<HubDesign::OneLineText*>(m_date)->text(); }
+
+void ScreenshotRow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_actions.open)
+        m_actions.open(m_record.path);
+    NotchRow::mouseDoubleClickEvent(event);
+}
+
+ScreenshotExpandedView::ScreenshotExpandedView(ScreenshotAssistant& assistant, ScreenshotFileActions actions, QWidget* parent)
+    : QWidget(parent), m_assistant(assistant), m_actions(std::move(actions))
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(int(HubDesign::HubSpacing::s10));
+
+    m_searchBar = new SearchBar;
+    auto* bar = new QHBoxLayout(m_searchBar);
+    bar->setContentsMargins(12, 8, 12, 8);
+    bar->setSpacing(int(HubDesign::HubSpacing::s8));
+    auto* glass = new QLabel;
+    glass->setPixmap(HubDesign::symbolIcon(u"magnifyingglass", tertiary(this), 13, devicePixelRatioF()).pixmap(13, 13));
+    bar->addWidget(glass);
+    m_field = new QLineEdit;
+    m_field->setFrame(false);
+    m_field->setFont(HubDesign::HubFont::cardBody());
+    m_field->setPlaceholderText(tr("Search text in screenshots"));
+    m_field->setAccessibleName(tr("Search"));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    m_field->setText(m_assistant.query());
+    bar->addWidget(m_field, 1);
+    m_clear = new QToolButton;
+    m_clear->setAutoRaise(true);
+    m_clear->setIcon(HubDesign::symbolIcon(u"xmark.circle.fill", tertiary(this), 13, devicePixelRatioF()));
+    m_clear->setAccessibleName(tr("Clear search"));
+    bar->addWidget(m_clear);
+    m_layout->addWidget(m_searchBar);
+
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& typed) { m_assistant.setQuery(typed); });
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_assistant.setQuery(QString()); });
+    connect(&m_assistant, &ScreenshotAssistant::changed, this, &ScreenshotExpandedView::update);
+    update();
+}
+
+QList<ScreenshotRow*> ScreenshotExpandedView::rows() const
+{
+    return m_content ? m_content->findChildren<ScreenshotRow*>() : QList<ScreenshotRow*>();
+}
+
+void ScreenshotExpandedView::update()
+{
+    const auto problem = m_assistant.problem();
+    const QString& query = m_assistant.query();
+    if (m_field->text() != query)
+        m_field->setText(query);
+    m_clear->setVisible(!query.isEmpty());
+
+    Shown kind = Shown::empty;
+    if (problem == ScreenshotAssistant::Problem::indexUnavailable)
+        kind = Shown::indexProblem;
+    else if (problem == ScreenshotAssistant::Problem::folderUnavailable)
+        kind = Shown::folderProblem;
+    else if (!m_assistant.results().isEmpty())
+        kind = Shown::rows;
+    else if (!query.isEmpty())
+        kind = Shown::noMatches;
+    if (int(kind) == m_shownKind && (kind != Shown::rows || m_shownResults == m_assistant.results()))
+        return;
+    m_shownKind = int(kind);
+    m_shownResults = m_assistant.results();
+
+    delete m_content;
+    m_content = nullptr;
+    m_state = nullptr;
+    m_searchBar->setVisible(kind != Shown::indexProblem && kind != Shown::folderProblem);
+
+    m_content = new QWidget;
+    auto* stack = new QVBoxLayout(m_content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    switch (kind) {
+    case Shown::indexProblem:
+        m_state = new HubDesign::NotchEmptyState(QStringLiteral("exclamationmark.triangle"),
+                                                 tr("The search index could not be opened"), std::nullopt);
+        stack->addWidget(m_state);
+        break;
+    case Shown::folderProblem: {
+        m_state = new HubDesign::NotchEmptyState(
+            QStringLiteral("folder.badge.questionmark"), tr("Can't read the screenshot folder"),
+            tr("Check that the folder exists and can be read, or pick another folder in Settings."));
+        stack->setSpacing(int(HubDesign::HubSpacing::s10));
+        stack->addWidget(m_state);
+        auto* retry = new HubDesign::PillButton(HubDesign::PillButton::Kind::neutral, tr("Try Again"), std::nullopt,
+                                                [this] { m_assistant.retryFolderAccess(); });
+        stack->addWidget(retry, 0, Qt::AlignHCenter);
+        break;
+    }
+    case Shown::rows:
+        stack->setSpacing(int(HubDesign::HubSpacing::s6));
+        for (const ScreenshotRecord& record : m_assistant.results())
+            stack->addWidget(new ScreenshotRow(record, m_actions));
+        break;
+    case Shown::noMatches:
+        m_state = new HubDesign::NotchEmptyState(QStringLiteral("magnifyingglass"), tr("No matches"), std::nullopt);
+        stack->addWidget(m_state);
+        break;
+    case Shown::empty:
+        m_state = new HubDesign::NotchEmptyState(QStringLiteral("camera.viewfinder"), tr("No screenshots yet"),
+                                                 tr("Take a screenshot and its text becomes searchable here."));
+        stack->addWidget(m_state);
+        break;
+    }
+    m_layout->addWidget(m_content);
+}
+
+} // namespace ModuleScreenshots

@@ -1,0 +1,58 @@
+#include <ModuleScreenshots/Views/ThumbnailLoader.h>
+
+#include <QImageReader>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace ModuleScreenshots {
+
+namespace {
+
+QThreadPool& pool()
+{
+    static QThreadPool* decoders = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *decoders;
+}
+
+} // namespace
+
+ThumbnailLoader& ThumbnailLoader::shared()
+{
+    static ThumbnailLoader loader;
+    return loader;
+}
+
+QImage ThumbnailLoader::decode(const QString& path, int maxPixelSize)
+{
+    if (maxPixelSize <= 0)
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    // Orientations that swap the sides are applied after the decode, so scale the stored size.
+    if (size.width() > maxPixelSize || size.height() > maxPixelSize)
+        size = size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
+    reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
+void ThumbnailLoader::thumbnail(const QString& path, int maxPixelSize, QObject* context, Answer answer)
+{
+    QPointer<QObject> guard(context);
+    pool().start([path, maxPixelSize, guard, answer = std::move(answer)]() mutable {
+        QImage image = decode(path, maxPixelSize);
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(), [answer = std::move(answer), image = std::move(image)] { answer(image); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace ModuleScreenshots

@@ -1,0 +1,187 @@
+#include "FakeTextRecognizer.h"
+#include "IndexTestSupport.h"
+
+#include <ModuleScreenshots/Models/ScreenshotSettings.h>
+#include <ModuleScreenshots/Pipeline/ScreenshotAssistant.h>
+#include <ModuleScreenshots/Views/ScreenshotExpandedView.h>
+
+#include <HubDesign/Components/NotchEmptyState.h>
+#include <HubDesign/Components/OneLineText.h>
+#include <HubDesign/Components/PillButton.h>
+
+#include <HubCore/Platform/InMemoryDefaults.h>
+
+#include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/FakeActivityPoster.h>
+#include <TestSupport/ManualScheduler.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ModuleScreenshots;
+
+namespace {
+
+struct PageFixture {
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("Screenshots"));
+    HubCore::InMemoryDefaults defaults;
+    ScreenshotSettings settings{defaults};
+    TestSupport::ManualScheduler scheduler;
+    TestSupport::FakeActivityPoster poster;
+    QString indexPath = dir.filePath(QStringLiteral("index.sqlite"));
+    std::unique_ptr<ScreenshotAssistant> assistant;
+    QStringList opened;
+    QStringList revealed;
+
+    explicit PageFixture(bool folderExists = true)
+    {
+        if (folderExists)
+            QDir().mkpath(folder);
+        ScreenshotAssistant::Environment environment;
+        environment.recognizer = std::make_shared<FakeTextRecognizer>();
+        environment.makeIndex = [this](QObject* context, auto answer) { ScreenshotIndex::open(indexPath, context, answer); };
+        environment.activityCenter = &poster;
+        environment.scheduler = &scheduler;
+        environment.systemFolder = [this] { return folder; };
+        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"), std::move(environment));
+    }
+    template <class Done>
+    bool wait(const Done& done)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+    bool start()
+    {
+        bool started = false;
+        assistant->start([&] { started = true; });
+        return wait([&] { return started; });
+    }
+    std::unique_ptr<ScreenshotExpandedView> page()
+    {
+        auto view = std::make_unique<ScreenshotExpandedView>(
+            *assistant, ScreenshotFileActions{[this](const QString& p) { opened.append(p); }, [this](const QString& p) { revealed.append(p); }});
+        view->resize(420, 500);
+        view->show();
+        return view;
+    }
+    void addRow(const QString& name, const QString& text)
+    {
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(IndexTestSupport::await<ScreenshotRecord>([&](QObject* c, auto a) {
+            assistant->index()->upsert(path, QFileInfo(path).completeBaseName(), text, QDateTime(QDate(2026, 12, 17), QTime(9, 41)),
+                                       std::nullopt, c, a);
+        }));
+    }
+};
+
+QString stateTitle(QWidget* state)
+{
+    QStringList texts;
+    for (auto* label : state->findChildren<QLabel*>())
+        texts.append(label->text());
+    return texts.join(QLatin1Char('|'));
+}
+
+TEST(ScreenshotExpandedView, ShowsTheEmptyStatesAndSearchesAsTyped)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.start());
+    auto page = f.page();
+    ASSERT_NE(page->stateView(), nullptr);
+    EXPECT_TRUE(stateTitle(page->stateView()).contains(QStringLiteral("No screenshots yet")));
+    EXPECT_TRUE(page->searchBar()->isVisible());
+    EXPECT_FALSE(page->clearButton()->isVisible());
+
+    // Only spaces: as typed, no matches, and the clear button shows.
+    QTest::keyClicks(page->searchField(), QStringLiteral("  "));
+    EXPECT_EQ(f.assistant->query(), QStringLiteral("  "));
+    EXPECT_TRUE(page->clearButton()->isVisible());
+    EXPECT_TRUE(stateTitle(page->stateView()).contains(QStringLiteral("No matches")));
+    page->clearButton()->click();
+    EXPECT_EQ(f.assistant->query(), QString());
+    EXPECT_EQ(page->searchField()->text(), QString());
+}
+
+TEST(ScreenshotExpandedView, ListsRowsThatOpenAndRevealTheirFiles)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.start());
+    const QString longName = QStringLiteral("quarterly-financial-report-for-the-northern-region-\u202e\u0007-2025.png");
+    f.addRow(longName, QStringLiteral("12:30\nMonthly statement"));
+    f.addRow(QStringLiteral("plain.png"), QStringLiteral("!!"));
+    auto page = f.page();
+    f.assistant->refreshResults();
+    ASSERT_TRUE(f.wait([&] { return page->rows().size() == 2; }));
+    EXPECT_EQ(page->stateView(), nullptr);
+
+    ScreenshotRow* first = nullptr;
+    for (ScreenshotRow* row : page->rows()) {
+        if (row->nameText() == longName)
+            first = row;
+        else
+            EXPECT_EQ(row->lineText(), QString()) << "no meaningful line";
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->lineText(), QStringLiteral("Monthly statement"));
+    EXPECT_EQ(first->dateText(), ScreenshotRow::formattedDate(QDateTime(QDate(2026, 12, 17), QTime(9, 41))));
+    auto* name = first->findChildren<HubDesign::OneLineText*>().first();
+    EXPECT_EQ(name->elideMode(), Qt::ElideMiddle);
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_TRUE(f.opened.isEmpty()) << "a single click does nothing";
+    QTest::mouseDClick(first, Qt::LeftButton);
+    EXPECT_EQ(f.opened, QStringList{first->record().path});
+    first->folderButton()->click();
+    EXPECT_EQ(f.revealed, QStringList{first->record().path});
+    EXPECT_EQ(first->folderButton()->accessibleName(), QStringLiteral("Show in File Manager"));
+}
+
+TEST(ScreenshotExpandedView, AProblemHidesTheFieldAndTheRows)
+{
+    {
+        SCOPED_TRACE("folder");
+        PageFixture f(false);
+        ASSERT_TRUE(f.start());
+        f.assistant->setQuery(QStringLiteral("typed"));
+        auto page = f.page();
+        EXPECT_FALSE(page->searchBar()->isVisible());
+        EXPECT_TRUE(stateTitle(page->stateView()).contains(QStringLiteral("Can't read the screenshot folder")));
+        auto buttons = page->findChildren<HubDesign::PillButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons.first()->text(), QStringLiteral("Try Again"));
+        QDir().mkpath(f.folder);
+        buttons.first()->click();
+        EXPECT_EQ(f.assistant->problem(), std::nullopt);
+        EXPECT_TRUE(page->searchBar()->isVisible());
+    }
+    {
+        SCOPED_TRACE("index");
+        PageFixture f;
+        QFile(f.indexPath).open(QIODevice::WriteOnly);
+        f.indexPath += QStringLiteral("/inside-a-file.sqlite");
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("Could not open the screenshot index")));
+        ASSERT_TRUE(f.start());
+        auto page = f.page();
+        EXPECT_FALSE(page->searchBar()->isVisible());
+        EXPECT_TRUE(stateTitle(page->stateView()).contains(QStringLiteral("The search index could not be opened")));
+        EXPECT_TRUE(page->findChildren<HubDesign::PillButton*>().isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "FakeTextRecognizer.h"
+#include "IndexTestSupport.h"
+
+#include <ModuleScreenshots/Models/ScreenshotSettings.h>
+#include <ModuleScreenshots/Pipeline/ScreenshotAssistant.h>
+#include <ModuleScreenshots/Views/ScreenshotSettingsView.h>
+#include <ModuleScreenshots/Views/ScreenshotSortingSection.h>
+#include <ModuleScreenshots/Watching/ScreenshotFolder.h>
+
+#include <HubDesign/Components/OneLineText.h>
+#include <HubDesign/Components/SettingsForm.h>
+
+#include <HubCore/Platform/FileBookmark.h>
+#include <HubCore/Platform/InMemoryDefaults.h>
+
+#include <TestSupport/FakeActivityPoster.h>
+#include <TestSupport/ManualScheduler.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ModuleScreenshots;
+
+namespace {
+
+struct SettingsPageFixture {
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("Screenshots"));
+    HubCore::InMemoryDefaults defaults;
+    ScreenshotSettings settings{defaults};
+    TestSupport::ManualScheduler scheduler;
+    TestSupport::FakeActivityPoster poster;
+    std::unique_ptr<ScreenshotAssistant> assistant;
+    std::optional<QString> chosenFolder;
+    QString askedStart;
+    bool confirms = false;
+
+    SettingsPageFixture()
+    {
+        QDir().mkpath(folder);
+        ScreenshotAssistant::Environment environment;
+        environment.recognizer = std::make_shared<FakeTextRecognizer>();
+        environment.makeIndex = [this](QObject* context, auto answer) {
+            ScreenshotIndex::open(dir.filePath(QStringLiteral("index.sqlite")), context, answer);
+        };
+        environment.activityCenter = &poster;
+        environment.scheduler = &scheduler;
+        environment.systemFolder = [this] { return folder; };
+        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"), std::move(environment));
+    }
+    template <class Done>
+    bool wait(const Done& done)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            scheduler.advance(0.05);
+        }
+        return done();
+    }
+    std::unique_ptr<ScreenshotSettingsView> page()
+    {
+        auto view = std::make_unique<ScreenshotSettingsView>(
+            *assistant, ScreenshotSettingsView::Dialogs{[this](QWidget*, const QString& start) {
+                                                            askedStart = start;
+                                                            return chosenFolder;
+                                                        },
+                                                        [this](QWidget*) { return confirms; }});
+        view->show();
+        return view;
+    }
+};
+
+TEST(ScreenshotSortingSection, ReadsAndWritesKeywordsAsTyped)
+{
+    const struct {
+        const char* typed;
+        QStringList stored;
+        const char* readBack;
+    } cases[] = {
+        {"fatura, invoice", {QStringLiteral("fatura"), QStringLiteral("invoice")}, "fatura, invoice"},
+        {"  fatura \t,\u00a0invoice ", {QStringLiteral("fatura"), QStringLiteral("invoice")}, "fatura, invoice"},
+        {"a,,b", {QStringLiteral("a"), QString(), QStringLiteral("b")}, "a, , b"},
+        {"", {QString()}, ""},
+        {"a,", {QStringLiteral("a"), QString()}, "a, "},
+        {"new\nline", {QStringLiteral("new\nline")}, "new\nline"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList stored = ScreenshotSortingSection::keywordsFrom(QString::fromUtf8(c.typed));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(ScreenshotSortingSection::keywordsText(stored), QString::fromUtf8(c.readBack));
+    }
+}
+
+TEST(ScreenshotSortingSection, EditsTheRulesWhileSortingIsOn)
+{
+    HubCore::InMemoryDefaults defaults;
+    ScreenshotSettings settings(defaults);
+    ScreenshotSortingSection section(settings);
+    section.show();
+    EXPECT_TRUE(section.ruleRows().isEmpty() || !section.ruleRows().first()->isVisible());
+    EXPECT_FALSE(section.addButton()->isVisible());
+
+    section.sortingSwitch()->toggle()->click();
+    EXPECT_TRUE(settings.sortsIntoFolders());
+    EXPECT_TRUE(section.addButton()->isVisible());
+    const int before = int(settings.rules().size());
+    ASSERT_EQ(section.ruleRows().size(), before);
+    section.addButton()->click();
+    section.addButton()->click();
+    ASSERT_EQ(settings.rules().size(), before + 2);
+    EXPECT_NE(settings.rules()[before].id, settings.rules()[before + 1].id);
+    EXPECT_EQ(section.ruleRows().size(), before + 2);
+
+    auto fields = section.ruleRows().last()->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    QTest::keyClicks(fields[0], QStringLiteral("Receipts"));
+    QTest::keyClicks(fields[1], QStringLiteral("receipt, slip"));
+    EXPECT_EQ(settings.rules().last().folderName, QStringLiteral("Receipts"));
+    EXPECT_EQ(settings.rules().last().keywords, (QStringList{QStringLiteral("receipt"), QStringLiteral("slip")}));
+    EXPECT_TRUE(fields[1]->hasFocus() || !section.isActiveWindow()) << "typing never rebuilds the row";
+
+    // Removing every rule stores an empty list.
+    while (!section.ruleRows().isEmpty())
+        section.ruleRows().first()->findChild<QToolButton*>()->click();
+    EXPECT_TRUE(settings.rules().isEmpty());
+    EXPECT_TRUE(ScreenshotSettings(defaults).rules().isEmpty());
+}
+
+TEST(ScreenshotSettingsView, ShowsTheFolderAndKeepsItsEnablingRules)
+{
+    SettingsPageFixture f;
+    auto page = f.page();
+    EXPECT_FALSE(page->systemFolderButton()->isVisible());
+    EXPECT_FALSE(page->folderWarning()->isVisible());
+    EXPECT_FALSE(page->modelSwitch()->isEnabled());
+    EXPECT_EQ(page->modelSwitch()->descriptionLabel()->text(),
+              QStringLiteral("This computer has no on-device language model. Names come from the first line of text instead."));
+    page->renameSwitch()->toggle()->click();
+    EXPECT_TRUE(f.settings.renamesFiles());
+    EXPECT_FALSE(page->modelSwitch()->isEnabled()) << "no model here, whatever renaming says";
+    EXPECT_FALSE(page->indexButtons()->isEnabled()) << "not running";
+
+    // Choosing: cancelled changes nothing; a folder is stored as a bookmark.
+    page->chooseButton()->click();
+    EXPECT_FALSE(f.settings.customFolderBookmark());
+    const QString chosen = f.dir.filePath(QStringLiteral("Chosen"));
+    QDir().mkpath(chosen);
+    f.chosenFolder = chosen;
+    page->chooseButton()->click();
+    ASSERT_TRUE(f.settings.customFolderBookmark());
+    EXPECT_EQ(HubCore::FileBookmark::fromData(*f.settings.customFolderBookmark())->pathText(), chosen);
+    EXPECT_EQ(page->folderValue()->text(), chosen.startsWith(QDir::homePath()) ? QStringLiteral("~") + chosen.mid(QDir::homePath().size()) : chosen);
+    EXPECT_TRUE(page->systemFolderButton()->isVisible());
+
+    // The chosen folder deleted: the system folder shows, the button stays until pressed.
+    ASSERT_TRUE(QDir(chosen).removeRecursively());
+    page->chooseButton()->click();
+    EXPECT_EQ(f.askedStart, ScreenshotFolder::systemDefault(QDir::homePath()));
+    f.chosenFolder.reset();
+    page->systemFolderButton()->click();
+    EXPECT_FALSE(f.settings.customFolderBookmark());
+    EXPECT_FALSE(page->systemFolderButton()->isVisible());
+}
+
+TEST(ScreenshotSettingsView, ReadsAndClearsTheIndexWithProgress)
+{
+    SettingsPageFixture f;
+    for (int i = 0; i < 3; ++i) {
+        QFile file(QDir(f.folder).filePath(QStringLiteral("Screenshot %1.png").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    bool started = false;
+    f.assistant->start([&] { started = true; });
+    ASSERT_TRUE(f.wait([&] { return started; }));
+    auto page = f.page();
+    EXPECT_TRUE(page->indexButtons()->isEnabled());
+    EXPECT_FALSE(page->clearButton()->isEnabled()) << "nothing to clear";
+    EXPECT_EQ(page->countValue()->text(), QStringLiteral("0"));
+
+    std::vector<QString> labels;
+    QObject::connect(f.assistant.get(), &ScreenshotAssistant::changed, [&] {
+        if (page->progressRow()->isVisible())
+            labels.push_back(page->progressLabel()->text());
+    });
+    page->readButton()->click();
+    ASSERT_TRUE(f.wait([&] { return f.assistant->indexedCount() == 3 && !f.assistant->backlog(); }));
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front(), QStringLiteral("Reading text\u2026 0 of 3"));
+    EXPECT_FALSE(page->progressRow()->isVisible());
+    EXPECT_TRUE(page->indexButtons()->isVisible());
+    EXPECT_EQ(page->countValue()->text(), QLocale().toString(3));
+    EXPECT_TRUE(page->clearButton()->isEnabled());
+
+    f.confirms = false;
+    page->clearButton()->click();
+    // A search after the cancelled clear answers after anything the clear would have done.
+    bool searched = false;
+    f.assistant->index()->count(page.get(), [&](auto count) {
+        searched = true;
+        EXPECT_EQ(count.value_or(-1), 3) << "cancelled";
+    });
+    ASSERT_TRUE(f.wait([&] { return searched; }));
+    f.confirms = true;
+    page->clearButton()->click();
+    ASSERT_TRUE(f.wait([&] { return f.assistant->indexedCount() == 0; }));
+    EXPECT_FALSE(page->clearButton()->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(QFileInfo::exists(QDir(f.folder).filePath(QStringLiteral("Screenshot %1.png").arg(i))));
+}
+
+} // namespace
