@@ -24,9 +24,6 @@ public:
     Qt::TextElideMode elideMode() const { return m_elideMode; }
     void setElideMode(Qt::TextElideMode mode);
 
-    // Which part of a too long text gives way to "…": the end unless set otherwise.
-    Qt::TextElideMode elideMode() const { return m_elideMode; }
-    void setElideMode(Qt::TextElideMode mode);
     // The text as drawn at the current width.
     QString displayedText() const;
     // Whole pixels the full text needs in the current font.
