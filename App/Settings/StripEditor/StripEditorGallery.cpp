@@ -50,6 +50,8 @@ constexpr double chipRadius = 9;
 constexpr double chipPadding = 14;
 constexpr double ringWidth = 2;
 constexpr double badgeOffset = 4;
+// Room above the chip for the badge that stands out over its corner.
+constexpr double badgeRoom = 10;
 
 QString galleryText(const char* text) { return QCoreApplication::translate("StripEditorGallery", text); }
 
@@ -173,14 +175,14 @@ QString StripGalleryTile::accessibleValue() const
 
 QSize StripGalleryTile::sizeHint() const
 {
-    return {int(Size::stripEditorTileMinimumWidth), int(Size::stripEditorChipHeight + s6) + m_name->height()};
+    return {int(Size::stripEditorTileMinimumWidth), int(badgeRoom + Size::stripEditorChipHeight + s6) + m_name->height()};
 }
 
 QRectF StripGalleryTile::chipRect() const
 {
     const QSize content = showsLiveChip() ? m_live->sizeHint() : m_symbol->sizeHint();
     const double width = std::max(Size::stripEditorChipMinimumWidth, content.width() + 2 * chipPadding);
-    return QRectF((this->width() - width) / 2, 0, width, Size::stripEditorChipHeight);
+    return QRectF((this->width() - width) / 2, badgeRoom, width, Size::stripEditorChipHeight);
 }
 
 void StripGalleryTile::refresh()
@@ -196,7 +198,7 @@ void StripGalleryTile::refresh()
     const QSize size = shown->sizeHint();
     shown->setGeometry(int(std::round(chip.center().x() - size.width() / 2.0)),
                        int(std::round(chip.center().y() - size.height() / 2.0)), size.width(), size.height());
-    m_name->setGeometry(0, int(Size::stripEditorChipHeight + s6), width(), m_name->height());
+    m_name->setGeometry(0, int(badgeRoom + Size::stripEditorChipHeight + s6), width(), m_name->height());
     m_name->setText(name());
     update();
 }

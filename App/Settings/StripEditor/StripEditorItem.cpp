@@ -112,7 +112,10 @@ void StripEditorItem::refresh()
 {
     if (m_placement == Placement::row)
         m_content->setForm(m_model.rowOptions(m_item));
-    m_opacity->setOpacity(contentOpacity());
+    const double opacity = contentOpacity();
+    m_opacity->setOpacity(opacity);
+    // Only while faded: an idle effect would still redirect (and offset) every paint of the item.
+    m_opacity->setEnabled(opacity < 1);
     setToolTip(help());
     update();
 }

@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Brimvale {
 
 namespace {
@@ -219,9 +221,13 @@ void StripEditorStage::syncHint()
         }
         auto* label = new QLabel(text, line);
         label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(HubDesign::SystemTextStyle::callout());
+        // One line while it fits the stage; a longer text wraps at the stage's width.
+        const int room = int(HubDesign::HubSize::stripEditorSheet.width()) - 2 * outerPadding - 2 * int(s16);
+        const int natural = label->fontMetrics().horizontalAdvance(text);
+        label->setWordWrap(natural > room);
+        label->setMinimumWidth(std::min(natural, room));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, HubDesign::SystemTextStyle::secondary(palette));
         label->setPalette(palette);
