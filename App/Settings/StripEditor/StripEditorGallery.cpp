@@ -147,6 +147,8 @@ StripGalleryTile::StripGalleryTile(NotchKit::IslandStripItem item, StripEditorMo
     // Always two lines tall; a longer name is cut at the second.
     m_name->setFixedHeight(2 * m_name->fontMetrics().lineSpacing());
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The grid may not squeeze a tile: the chip is exactly so high and the name two lines.
+    setFixedHeight(sizeHint().height());
 
     connect(&model.settings(), &NotchKit::NotchSettings::changed, this, &StripGalleryTile::refresh);
     connect(m_live, &StripEditorItemContent::contentResized, this, &StripGalleryTile::refresh);
@@ -356,6 +358,8 @@ StripEditorGallery::StripEditorGallery(StripEditorModel& model, QWidget* parent)
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
+    // The content never gets less than its groups need, so they scroll instead of overlapping.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
     const int margin = int(s20);
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(int(s20));

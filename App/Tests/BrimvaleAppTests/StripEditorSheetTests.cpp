@@ -259,6 +259,13 @@ TEST(StripEditorGallery, OffersEveryItemAndActsOnItsTiles)
     StripEditorGallery* gallery = editor.sheet->gallery();
     EXPECT_EQ(gallery->groupTitles(), (QStringList{"This Mac", "Date and Time", "Modules"}));
     EXPECT_NE(gallery->tile(item("module:off")), nullptr) << "a module that is off is still offered";
+    editor.sheet->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const StripGalleryTile* tile : gallery->tiles()) {
+        EXPECT_EQ(tile->height(), tile->sizeHint().height()) << "never squeezed by the grid";
+        EXPECT_LT(tile->geometry().bottom(), gallery->standardSet()->geometry().top()) << "nothing overlaps";
+    }
+    EXPECT_GE(gallery->columnCount(), 4);
 
     struct Case {
         const char* code;
