@@ -138,8 +138,10 @@ IslandStripEditor::IslandStripEditor(NotchKit::NotchSettings& settings, std::uni
 
 IslandStripEditor::~IslandStripEditor()
 {
-    // Both draw from the model, which goes before the section's child widgets would.
-    delete m_sheet.data();
+    // They draw from the model, which goes before the section's child widgets would; a closed
+    // sheet still waiting for its deferred deletion goes now too, so it never outlives the model.
+    for (const QPointer<StripEditorSheet>& sheet : std::as_const(m_sheets))
+        delete sheet.data();
     delete m_preview;
 }
 
@@ -155,6 +157,8 @@ void IslandStripEditor::customize()
         return;
     }
     m_sheet = new StripEditorSheet(*m_model, window());
+    m_sheets.removeAll(nullptr);
+    m_sheets.append(m_sheet);
     connect(m_sheet, &QDialog::finished, this, [this] {
         // The layout is stored already; closing only ends the sheet.
         if (m_sheet)

@@ -93,6 +93,8 @@ private:
     QCheckBox* m_weekday;
     QCheckBox* m_batteryPercentage;
     QPointer<StripEditorSheet> m_sheet;
+    // Every sheet made, the open one and closed ones not yet deleted.
+    QList<QPointer<StripEditorSheet>> m_sheets;
 };
 
 } // namespace Brimvale

@@ -8,12 +8,14 @@ class QPushButton;
 
 namespace Brimvale {
 
+class StripEditorGallery;
 class StripEditorModel;
-class StripStaticRow;
+class StripEditorStage;
 
-// The strip editor's sheet over the settings window: the top row as the island will draw it,
-// and "Done". Every change is stored the moment it is made, so closing it undoes nothing. While
-// shown it keeps the model's status sampling, so the status items show live values.
+// The strip editor's sheet over the settings window: the stage with the row above the gallery,
+// and "Restore Default Layout" and "Done". Every change is stored the moment it is made, so
+// closing it undoes nothing. While shown it samples the model's status, so the status items show
+// live values, and follows the desktop's reduce-motion setting; closed, it costs nothing.
 class StripEditorSheet final : public QDialog {
     Q_OBJECT
 public:
@@ -22,7 +24,9 @@ public:
     ~StripEditorSheet() override;
 
     StripEditorModel& model() const { return m_model; }
-    StripStaticRow* row() const { return m_row; }
+    StripEditorStage* stage() const { return m_stage; }
+    StripEditorGallery* gallery() const { return m_gallery; }
+    QPushButton* restoreButton() const { return m_restore; }
     QPushButton* doneButton() const { return m_done; }
     bool isSampling() const { return m_sampling.isPending(); }
 
@@ -31,8 +35,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void syncRestore();
+    void followMotion();
+
     StripEditorModel& m_model;
-    StripStaticRow* m_row;
+    StripEditorStage* m_stage;
+    StripEditorGallery* m_gallery;
+    QPushButton* m_restore;
     QPushButton* m_done;
     HubCore::ScheduledTask m_sampling;
 };

@@ -1,6 +1,10 @@
 #include <App/Settings/StripEditor/StripStaticRow.h>
 
+#include <App/Settings/StripEditor/StripCameraLens.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
+#include <App/Settings/StripEditor/StripIslandShape.h>
+#include <App/Settings/StripEditor/StripItemSymbol.h>
+#include <App/Settings/StripEditor/StripSettingsButtonGlyph.h>
 
 #include <NotchKit/State/NotchSettings.h>
 #include <NotchKit/Status/IslandStatus.h>
@@ -11,12 +15,10 @@
 #include <HubCore/Module/ModuleRegistry.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
-#include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubIsland.h>
 #include <HubDesign/Tokens/HubSize.h>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -28,16 +30,6 @@ namespace Metrics = NotchKit::IslandStripMetrics;
 
 constexpr double inset = HubDesign::HubIsland::expandedHorizontalPadding;
 constexpr double buttonSize = HubDesign::HubSize::islandStripButton;
-constexpr double lensSize = HubDesign::HubSize::stripEditorCameraLens;
-constexpr double gearGlyphSize = 12;
-
-// The row's fixed parts are drawn in the island's own greys.
-const QColor islandColor(0, 0, 0);
-const QColor gearDiscColor(28, 28, 30);
-const QColor lensColor(44, 44, 46);
-const QColor lensRingColor(58, 58, 60);
-const QColor glyphColor(174, 174, 178);
-const QColor glyphColorIncreasedContrast(209, 209, 214);
 
 } // namespace
 
@@ -242,41 +234,16 @@ void StripStaticRow::place(Side which)
 void StripStaticRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    // Square where the island meets the screen's top edge, rounded below.
-    const QRectF bounds(rect());
-    const double radius = HubDesign::HubIsland::stripEditorRadius;
-    QPainterPath island;
-    island.moveTo(bounds.topLeft());
-    island.lineTo(bounds.topRight());
-    island.lineTo(bounds.right(), bounds.bottom() - radius);
-    island.arcTo(QRectF(bounds.right() - 2 * radius, bounds.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
-    island.lineTo(bounds.left() + radius, bounds.bottom());
-    island.arcTo(QRectF(bounds.left(), bounds.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
-    island.closeSubpath();
-    painter.fillPath(island, islandColor);
-
+    StripIslandShape::paint(painter, QRectF(rect()));
     const double middle = rowSize.height() / 2.0;
     // Without a housing the sides keep only the camera's margins apart, and no lens shows.
     if (m_model.cameraGap() > 0) {
         const double leading = Metrics::sideWidths(m_model.cameraGap()).leading;
-        const QPointF centre(inset + leading + Metrics::cameraSpace(m_model.cameraGap()) / 2, middle);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(lensColor);
-        painter.drawEllipse(centre, lensSize / 2, lensSize / 2);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(lensRingColor, 1));
-        painter.drawEllipse(centre, lensSize / 2 - 0.5, lensSize / 2 - 0.5);
+        StripCameraLens::paint(painter,
+                               QPointF(inset + leading + Metrics::cameraSpace(m_model.cameraGap()) / 2, middle));
     }
-
     const QRectF gear(rowSize.width() - inset - buttonSize, middle - buttonSize / 2, buttonSize, buttonSize);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gearDiscColor);
-    painter.drawEllipse(gear);
-    const bool increased = HubDesign::IslandEnvironment::increasesContrast(this);
-    HubDesign::SystemSymbol::paint(painter, gear, u"gearshape.fill", gearGlyphSize,
-                                   increased ? glyphColorIncreasedContrast : glyphColor);
+    StripSettingsButtonGlyph::paint(painter, gear, StripItemSymbol::color(this));
 }
 
 } // namespace Brimvale
