@@ -328,18 +328,15 @@ std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogu
     const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
     if (!type)
         return std::unexpected(type.error());
-    if ((*type)->acceptsID) {
-        for (const QString& id : ids) {
-            if (!(*type)->acceptsID(id))
-                return std::unexpected(error(AutomationErrors::malformedID,
-                                             QStringLiteral("\"%1\" is not an id of %2").arg(shown(id), typeID)));
-        }
-    }
+    // An id of the wrong form names nothing, like an unknown one, and is left out.
+    QStringList wellFormed = ids;
+    if ((*type)->acceptsID)
+        wellFormed.removeIf([&](const QString& id) { return !(*type)->acceptsID(id); });
     if ((*type)->entities)
-        return (*type)->entities(ids);
+        return (*type)->entities(wellFormed);
     const std::vector<AutomationEntity> all = (*type)->suggested();
     std::vector<AutomationEntity> found;
-    for (const QString& id : ids) {
+    for (const QString& id : wellFormed) {
         if (const auto entity = std::ranges::find(all, id, &AutomationEntity::id); entity != all.end())
             found.push_back(*entity);
     }

@@ -172,8 +172,8 @@ TEST(AutomationCatalogue, answersEntityQueriesFromTheTypesOwnList)
     };
     const QString walls = QStringLiteral("WallEntity");
     EXPECT_EQ(*f.catalogue.suggested(walls), f.walls);
-    EXPECT_EQ(ids(f.catalogue.resolve(walls, {"w3", "gone", "w1"})), (QStringList{"w3", "w1"}))
-        << "in the order asked, unknown ids left out";
+    EXPECT_EQ(ids(f.catalogue.resolve(walls, {"w3", "w9", "gone", "w1"})), (QStringList{"w3", "w1"}))
+        << "in the order asked, unknown and malformed ids left out";
 
     // Suggestions are asked afresh on every call.
     f.walls.push_back({QStringLiteral("w4"), QStringLiteral("Garden wall"), QString()});

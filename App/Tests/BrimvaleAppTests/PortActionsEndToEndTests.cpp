@@ -144,9 +144,10 @@ TEST(PortActionsEndToEnd, showsAndStopsARealListener)
         EXPECT_NE(answer.exitCode, 0) << answer.output.toStdString();
         EXPECT_TRUE(answer.error.contains(row.error)) << answer.error.toStdString();
     }
-    const GdbusAnswer badID = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['8080', '-1']"});
-    EXPECT_NE(badID.exitCode, 0);
-    EXPECT_TRUE(badID.error.contains(QStringLiteral("Error.MalformedID"))) << badID.error.toStdString();
+    // An id of the wrong form names no port: left out, as an unknown one is.
+    const GdbusAnswer badID = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['-1', '+80']"});
+    EXPECT_EQ(badID.exitCode, 0) << badID.error.toStdString();
+    EXPECT_EQ(badID.output.trimmed(), QStringLiteral("(@a(sss) [],)"));
     EXPECT_EQ(app.quit(), 0);
 }
 

@@ -124,8 +124,11 @@ TEST(WindowLayoutActions, theQueryOffersTheCurrentSetupAndResolvesEverySetup)
     };
     EXPECT_EQ(titles(f.catalogue.suggested("LayoutEntity")), QStringList({"studio right", "Studio Left"}));
     EXPECT_EQ(f.catalogue.suggested("LayoutEntity")->front().id, newer.id.toString(QUuid::WithoutBraces).toUpper());
-    EXPECT_EQ(titles(f.catalogue.resolve("LayoutEntity", {away.id.toString(), "nonsense", older.id.toString()})),
-              QStringList({"Studio Away", "Studio Left"}));
+    const auto entityID = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
+    EXPECT_EQ(titles(f.catalogue.resolve("LayoutEntity", {entityID(away.id), "nonsense", away.id.toString(),
+                                                           entityID(older.id)})),
+              QStringList({"Studio Away", "Studio Left"}))
+        << "ids of another form name nothing";
     EXPECT_EQ(titles(f.catalogue.match("LayoutEntity", "STUDIO")), QStringList({"studio right", "Studio Left"}));
     EXPECT_EQ(titles(f.catalogue.match("LayoutEntity", " left")), QStringList({"Studio Left"})) << "not trimmed";
     EXPECT_TRUE(titles(f.catalogue.match("LayoutEntity", "left ")).isEmpty());
