@@ -7,6 +7,7 @@
 #include <ModuleAudioMixer/Views/MixerExpandedView.h>
 #include <ModuleAudioMixer/Views/MixerSymbol.h>
 #include <ModuleAudioMixer/Views/NowPlayingCard.h>
+#include <ModuleAudioMixer/Views/RowTransition.h>
 
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/FakeAudioSystem.h>
@@ -15,16 +16,23 @@
 
 #include <HubCore/Platform/InMemoryDefaults.h>
 
+#include <HubDesign/Components/AnimatedNumber.h>
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/AppVolumeRow.h>
 #include <HubDesign/Components/EqualizerBars.h>
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/ListChangeAnimation.h>
 #include <HubDesign/Components/NotchSlider.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/PillButton.h>
+#include <HubDesign/Tokens/HubMotion.h>
+
+#include <NotchKit/Views/ViewTransition.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -316,4 +324,142 @@ TEST(MixerExpandedView, showsItsSectionsByTrackAppsAndCaptureState)
     EXPECT_TRUE(page.settings.isMuted(id));
     EXPECT_EQ(empty.rows()[0], row) << "a change inside a row keeps the row";
     page.mixer->stop();
+}
+
+namespace {
+
+// Runs a driver to its end, as Qt's animation clock would.
+void finish(HubDesign::AnimationDriver* driver)
+{
+    ASSERT_TRUE(driver);
+    ASSERT_EQ(driver->state(), QAbstractAnimation::Running);
+    driver->setCurrentTime(driver->duration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+RowTransition* transitionOf(QWidget* widget) { return qobject_cast<RowTransition*>(widget->graphicsEffect()); }
+
+} // namespace
+
+TEST(MixerMotion, aNewTrackFadesItsTitleInOnTheShortEaseOnlyWhileShown)
+{
+    for (const bool reduces : {false, true}) {
+        SCOPED_TRACE(reduces ? "reduced motion" : "full motion");
+        Page page;
+        page.environment->setReducesMotion(reduces);
+        auto* card = new NowPlayingCard(*page.center, track(false), page.scheduler, &page.host);
+        page.host.show();
+        card->setTrack(track(true));
+        EXPECT_FALSE(card->heading()->graphicsEffect()) << "the same track changes in place";
+
+        NowPlaying next = track(true);
+        next.trackID = QStringLiteral("t2");
+        card->setTrack(next);
+        auto* fade = qobject_cast<NotchKit::ViewTransition*>(card->heading()->graphicsEffect());
+        ASSERT_TRUE(fade);
+        EXPECT_EQ(fade->animation(), HubDesign::HubMotion::control);
+        EXPECT_DOUBLE_EQ(fade->opacity(), 0.0);
+        finish(fade->driver());
+        EXPECT_FALSE(card->heading()->graphicsEffect()) << "drawn directly again at the end";
+
+        page.host.hide();
+        next.trackID = QStringLiteral("t3");
+        card->setTrack(next);
+        EXPECT_FALSE(card->heading()->graphicsEffect()) << "nothing animates while hidden";
+    }
+}
+
+TEST(MixerMotion, rowsSlideInAndOutAndThePageResizesOnTheResolvedSpring)
+{
+    struct Row {
+        const char* name;
+        bool reduces;
+        bool slides;
+        HubDesign::HubAnimation motion;
+    };
+    const Row rows[] = {{"full motion", false, true, HubDesign::HubMotion::resize},
+                        {"reduced motion", true, false, HubDesign::HubMotion::reduced}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Page page;
+        page.environment->setReducesMotion(row.reduces);
+        page.play(5, QStringLiteral("org.example.Player"));
+        page.mixer->start();
+        auto* view = new MixerExpandedView(*page.mixer, page.settings, *page.center, page.devices, page.scheduler,
+                                           &page.host);
+        page.host.resize(400, 800);
+        page.host.show();
+        ASSERT_EQ(view->rows().size(), 1);
+        EXPECT_FALSE(transitionOf(view->rows()[0])) << "rows that were there when the page was built stand";
+
+        page.play(6, QStringLiteral("org.example.Other"));
+        page.mixer->reconcile();
+        ASSERT_EQ(view->rows().size(), 2);
+        ASSERT_TRUE(view->resize()->lastAnimation());
+        EXPECT_EQ(*view->resize()->lastAnimation(), row.motion);
+        RowTransition* arriving = nullptr;
+        for (HubDesign::AppVolumeRow* r : view->rows()) {
+            if (r->name() == QStringLiteral("org.example.Other"))
+                arriving = transitionOf(r);
+            else
+                EXPECT_FALSE(transitionOf(r)) << "a row that stays does not move";
+        }
+        ASSERT_TRUE(arriving);
+        EXPECT_EQ(arriving->direction(), RowTransition::Direction::entrance);
+        EXPECT_EQ(arriving->slides(), row.slides);
+        EXPECT_DOUBLE_EQ(arriving->opacity(), 0.0);
+        if (row.slides)
+            EXPECT_LT(arriving->yOffset(), 0.0) << "it starts above its place";
+        else
+            EXPECT_DOUBLE_EQ(arriving->yOffset(), 0.0);
+        finish(arriving->driver());
+        for (HubDesign::AppVolumeRow* r : view->rows())
+            EXPECT_FALSE(transitionOf(r));
+
+        // The app that goes leaves by the same motion, then its row is deleted.
+        page.audio->scriptedProcesses.erase(page.audio->scriptedProcesses.begin());
+        page.mixer->reconcile();
+        ASSERT_EQ(view->rows().size(), 1);
+        QList<RowTransition*> leaving;
+        for (auto* r : view->findChildren<HubDesign::AppVolumeRow*>())
+            if (auto* t = transitionOf(r))
+                leaving << t;
+        ASSERT_EQ(leaving.size(), 1);
+        EXPECT_EQ(leaving[0]->direction(), RowTransition::Direction::departure);
+        QPointer<QWidget> gone = static_cast<QWidget*>(leaving[0]->parent());
+        finish(leaving[0]->driver());
+        EXPECT_FALSE(gone);
+        EXPECT_EQ(view->findChildren<HubDesign::AppVolumeRow*>().size(), 1);
+        page.mixer->stop();
+    }
+}
+
+TEST(MixerMotion, theChevronTurnsWithTheCardOnlyWhileShown)
+{
+    for (const bool reduces : {false, true}) {
+        SCOPED_TRACE(reduces ? "reduced motion" : "full motion");
+        Page page;
+        page.environment->setReducesMotion(reduces);
+        auto* card = new MixerDevicesCard(page.devices, &page.host);
+        page.host.show();
+        card->outputButton()->click();
+        ASSERT_TRUE(card->isChoosingOutput());
+        EXPECT_TRUE(card->chevronTurn()->isAnimating());
+        EXPECT_DOUBLE_EQ(card->chevronTurn()->target(), 180);
+        ASSERT_TRUE(card->resize()->lastAnimation());
+        EXPECT_EQ(*card->resize()->lastAnimation(),
+                  reduces ? HubDesign::HubMotion::reduced : HubDesign::HubMotion::resize);
+        finish(card->chevronTurn()->findChild<HubDesign::AnimationDriver*>());
+        EXPECT_DOUBLE_EQ(card->chevronTurn()->value(), 180);
+
+        card->choiceRows()[1]->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(card->isChoosingOutput());
+        EXPECT_DOUBLE_EQ(card->chevronTurn()->target(), 0) << "choosing turns it back";
+
+        page.host.hide();
+        card->toggleChoosing();
+        EXPECT_FALSE(card->chevronTurn()->isAnimating()) << "hidden: it stands turned at once";
+        EXPECT_DOUBLE_EQ(card->chevronTurn()->value(), 180);
+    }
 }

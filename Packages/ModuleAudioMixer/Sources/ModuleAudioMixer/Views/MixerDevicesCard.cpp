@@ -3,12 +3,15 @@
 #include <ModuleAudioMixer/Devices/AudioDevices.h>
 #include <ModuleAudioMixer/Views/MixerSymbol.h>
 
+#include <HubDesign/Components/AnimatedNumber.h>
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/ListChangeAnimation.h>
 #include <HubDesign/Components/NotchCard.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/PillButton.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 #include <HubDesign/Tokens/HubStatus.h>
@@ -157,12 +160,19 @@ MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
     m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_card->addWidget(m_list);
 
+    m_chevronTurn = new HubDesign::AnimatedNumber(0, this);
+    connect(m_chevronTurn, &HubDesign::AnimatedNumber::changed, this,
+            [this] { m_chevron->setRotation(m_chevronTurn->value()); });
+    m_resize = new HubDesign::ListChangeAnimation(this, outer);
+
     connect(&m_devices, &AudioDevices::changed, this, [this] {
         const std::size_t count = m_devices.outputs().size();
-        if (count != m_outputCount && count <= 1)
-            m_isChoosingOutput = false;
+        const bool closes = count != m_outputCount && count <= 1;
         m_outputCount = count;
-        rebuild();
+        if (closes)
+            setChoosing(false);
+        else
+            rebuild();
     });
     HubDesign::IslandEnvironment::follow(this, [this] { rebuild(); });
     rebuild();
@@ -187,15 +197,36 @@ void MixerDevicesCard::toggleChoosing()
 {
     if (m_devices.outputs().size() <= 1)
         return;
-    m_isChoosingOutput = !m_isChoosingOutput;
-    rebuild();
+    setChoosing(!m_isChoosingOutput);
 }
 
 void MixerDevicesCard::choose(std::uint32_t id)
 {
     m_devices.selectOutput(id);
-    m_isChoosingOutput = false;
+    setChoosing(false);
+}
+
+void MixerDevicesCard::setChoosing(bool choosing)
+{
+    const bool changes = choosing != m_isChoosingOutput;
+    const int fromHeight = height();
+    m_isChoosingOutput = choosing;
     rebuild();
+    if (!changes)
+        return;
+    const double turn = choosing ? 180 : 0;
+    if (!isVisible()) {
+        // Nothing animates where nobody sees it.
+        m_chevronTurn->jumpTo(turn);
+        return;
+    }
+    const HubDesign::HubAnimation motion =
+        HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this));
+    m_chevronTurn->animateTo(turn, motion);
+    QList<QWidget*> arrived;
+    for (QAbstractButton* row : std::as_const(m_choiceRows))
+        arrived << row;
+    m_resize->play(fromHeight, arrived);
 }
 
 void MixerDevicesCard::rebuild()
@@ -218,7 +249,8 @@ void MixerDevicesCard::rebuild()
         m_outputButton->setAccessibleDescription(canChoose ? say("Shows the outputs to choose from.") : QString());
         m_chevron->setHidden(!canChoose);
         m_chevron->setSymbol(QStringLiteral("chevron.down"), HubDesign::HubColor::Notch::textSecondary(contrast));
-        m_chevron->setRotation(m_isChoosingOutput ? 180 : 0);
+        if (!m_chevronTurn->isAnimating())
+            m_chevronTurn->jumpTo(m_isChoosingOutput ? 180 : 0);
     }
     if (input) {
         const bool muted = input->isMuted == true;

@@ -11,6 +11,8 @@ class QAbstractButton;
 class QVBoxLayout;
 
 namespace HubDesign {
+class AnimatedNumber;
+class ListChangeAnimation;
 class NotchCard;
 class OneLineText;
 class PillButton;
@@ -44,12 +46,17 @@ public:
     HubDesign::OneLineText* microphoneLabel() const { return m_micLabel; }
     // The list's rows, in order; each a button whose text is the device's name.
     QList<QAbstractButton*> choiceRows() const { return m_choiceRows; }
+    // The chevron's turn in degrees (180 while the list is open) and the card's change of height
+    // when the list opens or closes.
+    HubDesign::AnimatedNumber* chevronTurn() const { return m_chevronTurn; }
+    HubDesign::ListChangeAnimation* resize() const { return m_resize; }
 
     void toggleChoosing();
     void choose(std::uint32_t id);
 
 private:
     void rebuild();
+    void setChoosing(bool choosing);
 
     AudioDevices& m_devices;
     bool m_isChoosingOutput = false;
@@ -69,6 +76,8 @@ private:
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
     QList<QAbstractButton*> m_choiceRows;
+    HubDesign::AnimatedNumber* m_chevronTurn;
+    HubDesign::ListChangeAnimation* m_resize;
 };
 
 } // namespace ModuleAudioMixer

@@ -8,12 +8,14 @@
 #include <ModuleAudioMixer/Views/MixerSymbol.h>
 #include <ModuleAudioMixer/Views/NowPlayingArtwork.h>
 #include <ModuleAudioMixer/Views/NowPlayingCard.h>
+#include <ModuleAudioMixer/Views/RowTransition.h>
 
 #include <HubCore/Permissions/PermissionCenter.h>
 #include <HubCore/Platform/DesktopEntries.h>
 
 #include <HubDesign/Components/AppVolumeRow.h>
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/ListChangeAnimation.h>
 #include <HubDesign/Components/NotchCard.h>
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/NotchRow.h>
@@ -21,8 +23,11 @@
 #include <HubDesign/Components/PillButton.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 #include <HubDesign/Tokens/HubStatus.h>
+
+#include <NotchKit/Views/ViewTransition.h>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -96,6 +101,7 @@ MixerExpandedView::MixerExpandedView(AudioMixer& mixer, MixerSettings& settings,
     m_devicesCard = new MixerDevicesCard(devices);
     column->addWidget(m_devicesCard);
     column->addStretch();
+    m_resize = new HubDesign::ListChangeAnimation(this, column);
 
     connect(&m_nowPlaying, &NowPlayingCenter::currentChanged, this, [this] { updateNowPlaying(); });
     connect(&m_nowPlaying, &NowPlayingCenter::accessChanged, this, [this] { updateNowPlaying(); });
@@ -114,6 +120,8 @@ bool MixerExpandedView::showsEmptyState() const { return !m_emptyState->isHidden
 void MixerExpandedView::updateNowPlaying()
 {
     const auto& current = m_nowPlaying.current();
+    const bool hadTrack = m_card != nullptr;
+    const int fromHeight = height();
     if (current) {
         if (m_offer) {
             delete m_offer;
@@ -125,9 +133,15 @@ void MixerExpandedView::updateNowPlaying()
             m_card = new NowPlayingCard(m_nowPlaying, *current, m_scheduler);
             m_nowPlayingSection->addWidget(m_card);
         }
-    } else {
-        delete m_card;
+    } else if (m_card) {
+        // It fades out where it stood, then goes.
+        if (isVisible())
+            NotchKit::ViewTransition::fade(m_card, NotchKit::ViewTransition::Direction::removal, sectionMotion());
+        else
+            delete m_card;
         m_card = nullptr;
+    }
+    if (!current) {
         const auto player = m_nowPlaying.unknownPlayer(m_mixer.apps());
         if (m_offer && (!player || m_offer->player() != *player)) {
             delete m_offer;
@@ -142,6 +156,23 @@ void MixerExpandedView::updateNowPlaying()
         }
     }
     m_emptyState->setHidden(!m_mixer.apps().empty() || m_card);
+    if (hadTrack != (m_card != nullptr)) {
+        if (m_card && isVisible())
+            NotchKit::ViewTransition::fade(m_card, NotchKit::ViewTransition::Direction::insertion, sectionMotion());
+        resizeFrom(fromHeight, {});
+    }
+}
+
+HubDesign::HubAnimation MixerExpandedView::sectionMotion() const
+{
+    return HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this));
+}
+
+void MixerExpandedView::resizeFrom(int fromHeight, const QList<QWidget*>& arrived)
+{
+    // Nothing animates where nobody sees it.
+    if (isVisible())
+        m_resize->play(fromHeight, arrived);
 }
 
 void MixerExpandedView::updateApps()
@@ -150,6 +181,8 @@ void MixerExpandedView::updateApps()
     QStringList ids;
     for (const AudioApp& app : apps)
         ids << app.id;
+    const int fromHeight = height();
+    const QStringList before = m_rowIDs;
     if (ids != m_rowIDs || m_settings.allowsBoost() != m_rowsBoosted)
         rebuildRows();
     // In place, so a slider being dragged is never replaced under the pointer.
@@ -163,11 +196,27 @@ void MixerExpandedView::updateApps()
     m_rowsCard->setHidden(apps.empty());
     m_captureHint->setHidden(apps.empty() || m_mixer.captureState() != AudioMixer::CaptureState::notHeard);
     m_emptyState->setHidden(!apps.empty() || m_card);
+    if (ids != before)
+        resizeFrom(fromHeight, {});
 }
 
 void MixerExpandedView::rebuildRows()
 {
-    qDeleteAll(m_rows);
+    const bool animates = isVisible();
+    QSet<QString> kept;
+    for (const AudioApp& app : m_mixer.apps())
+        kept.insert(app.id);
+    QList<std::pair<qsizetype, QWidget*>> leaving;
+    for (qsizetype k = 0; k < m_rows.size(); ++k) {
+        // A row whose app went slides out where it stood; the others are built again.
+        if (animates && !kept.contains(m_rowIDs[k])) {
+            RowTransition::start(m_rows[k], RowTransition::Direction::departure);
+            leaving.push_back({k, m_rows[k]});
+        } else {
+            delete m_rows[k];
+        }
+    }
+    const QSet<QString> previous(m_rowIDs.begin(), m_rowIDs.end());
     m_rows.clear();
     m_rowIDs.clear();
     m_rowsBoosted = m_settings.allowsBoost();
@@ -192,6 +241,13 @@ void MixerExpandedView::rebuildRows()
         m_rowsCard->addWidget(row);
         m_rows.push_back(row);
         m_rowIDs << id;
+        if (animates && !previous.contains(id))
+            RowTransition::start(row, RowTransition::Direction::entrance);
+    }
+    QVBoxLayout* layout = m_rowsCard->contentLayout();
+    for (const auto& [index, row] : leaving) {
+        layout->removeWidget(row);
+        layout->insertWidget(static_cast<int>(std::min<qsizetype>(index, layout->count())), row);
     }
 }
 

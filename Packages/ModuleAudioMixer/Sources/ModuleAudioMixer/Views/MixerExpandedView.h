@@ -2,6 +2,8 @@
 
 #include <HubCore/Platform/Scheduler.h>
 
+#include <HubDesign/Tokens/HubAnimation.h>
+
 #include <QList>
 #include <QWidget>
 
@@ -9,6 +11,7 @@ class QVBoxLayout;
 
 namespace HubDesign {
 class AppVolumeRow;
+class ListChangeAnimation;
 class NotchCard;
 class NotchEmptyState;
 } // namespace HubDesign
@@ -39,11 +42,15 @@ public:
     bool showsEmptyState() const;
     QList<HubDesign::AppVolumeRow*> rows() const { return m_rows; }
     MixerDevicesCard* devicesCard() const { return m_devicesCard; }
+    // The page's change of height when a track comes or goes or the apps change.
+    HubDesign::ListChangeAnimation* resize() const { return m_resize; }
 
 private:
     void updateNowPlaying();
     void updateApps();
     void rebuildRows();
+    HubDesign::HubAnimation sectionMotion() const;
+    void resizeFrom(int fromHeight, const QList<QWidget*>& arrived);
 
     AudioMixer& m_mixer;
     MixerSettings& m_settings;
@@ -59,6 +66,7 @@ private:
     QStringList m_rowIDs;
     bool m_rowsBoosted = false;
     MixerDevicesCard* m_devicesCard;
+    HubDesign::ListChangeAnimation* m_resize;
 };
 
 } // namespace ModuleAudioMixer

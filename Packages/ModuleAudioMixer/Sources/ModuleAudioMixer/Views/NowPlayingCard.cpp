@@ -14,9 +14,12 @@
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubRadius.h>
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubSpacing.h>
+
+#include <NotchKit/Views/ViewTransition.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -154,13 +157,15 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
         icon = musicPlayerIcon(m_center.environment().bundleID(m_track.player), HubCore::DesktopEntries());
     m_artwork = new NowPlayingArtwork(std::nullopt, icon, HubDesign::HubSize::nowPlayingArtwork, HubDesign::HubRadius::artwork);
     top->addWidget(m_artwork);
-    auto* column = new QVBoxLayout;
+    m_heading = new QWidget;
+    auto* column = new QVBoxLayout(m_heading);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(points(HubDesign::HubSpacing::s2));
     m_title = text(HubDesign::HubFont::cardTitle());
     m_subtitle = text(HubDesign::HubFont::cardBody());
     column->addWidget(m_title);
     column->addWidget(m_subtitle);
-    top->addLayout(column, 1);
+    top->addWidget(m_heading, 1);
     top->addSpacing(points(HubDesign::HubSpacing::s8));
 
     auto* buttons = new QHBoxLayout;
@@ -224,8 +229,15 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
 
 void NowPlayingCard::setTrack(NowPlaying track)
 {
+    const bool newTrack = track.trackID != m_track.trackID;
     m_track = std::move(track);
     apply();
+    // Another track's title and artist fade in rather than change in place; the short ease is
+    // the same with reduced motion.
+    if (newTrack && isVisible())
+        NotchKit::ViewTransition::fade(m_heading, NotchKit::ViewTransition::Direction::insertion,
+                                       HubDesign::HubMotion::resolved(HubDesign::HubMotion::control,
+                                                                      HubDesign::IslandEnvironment::reducesMotion(this)));
 }
 
 bool NowPlayingCard::isDenied() const
@@ -353,7 +365,9 @@ NowPlayingOffer::NowPlayingOffer(NowPlayingCenter& center, MusicPlayer player, s
         icon = musicPlayerIcon(center.environment().bundleID(player), HubCore::DesktopEntries());
     row->addWidget(new NowPlayingArtwork(std::nullopt, icon, HubDesign::HubSize::appIcon, HubDesign::HubRadius::appIcon));
     const QString name = musicPlayerDisplayName(center, player);
-    auto* column = new QVBoxLayout;
+    m_heading = new QWidget;
+    auto* column = new QVBoxLayout(m_heading);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(points(HubDesign::HubSpacing::s2));
     m_title = text(HubDesign::HubFont::cardBody());
     m_title->setText(say("%1 is playing").arg(oneLine(name)));

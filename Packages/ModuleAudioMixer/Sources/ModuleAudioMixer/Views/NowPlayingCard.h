@@ -41,6 +41,8 @@ public:
     bool showsProgress() const;
     bool showsDeniedLine() const;
     bool isTicking() const { return m_tick.isPending(); }
+    // The title over the artist; it fades in on another track.
+    QWidget* heading() const { return m_heading; }
     HubDesign::OneLineText* titleLabel() const { return m_title; }
     HubDesign::OneLineText* subtitleLabel() const { return m_subtitle; }
     HubDesign::OneLineText* elapsedLabel() const { return m_elapsed; }
@@ -66,6 +68,7 @@ private:
     NowPlaying m_track;
     HubCore::Scheduler& m_scheduler;
     NowPlayingArtwork* m_artwork;
+    QWidget* m_heading;
     HubDesign::OneLineText* m_title;
     HubDesign::OneLineText* m_subtitle;
     QList<QAbstractButton*> m_buttons;
