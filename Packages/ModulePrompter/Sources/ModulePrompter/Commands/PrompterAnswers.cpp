@@ -14,7 +14,7 @@ HubCore::CommandOutcome forScript(const PrompterScript& script, const char* sent
     return {tr(sentence).arg(script.title()), script.title(), tr(detail), status};
 }
 
-QString prompterTitle() { return tr("Prompter"); }
+QString prompterTitle() { return tr(QT_TRANSLATE_NOOP("PrompterAnswers", "Prompter")); }
 
 } // namespace
 
@@ -56,18 +56,18 @@ HubCore::CommandOutcome stopped(const PrompterScript& script)
 
 HubCore::CommandOutcome notRunning()
 {
-    return {tr("The prompter is not running."), prompterTitle(), tr("Not running")};
+    return {tr(QT_TRANSLATE_NOOP("PrompterAnswers", "The prompter is not running.")), prompterTitle(), tr(QT_TRANSLATE_NOOP("PrompterAnswers", "Not running"))};
 }
 
 HubCore::CommandOutcome noScripts()
 {
-    return {tr("You have no scripts yet. Add one in Brimvale settings."), prompterTitle(), tr("No scripts"),
+    return {tr(QT_TRANSLATE_NOOP("PrompterAnswers", "You have no scripts yet. Add one in Brimvale settings.")), prompterTitle(), tr(QT_TRANSLATE_NOOP("PrompterAnswers", "No scripts")),
             HubCore::HubStatus::warning};
 }
 
 HubCore::CommandOutcome notFound(const QString& name)
 {
-    return {tr("There is no script named “%1”.").arg(name), prompterTitle(), tr("Not found"),
+    return {tr(QT_TRANSLATE_NOOP("PrompterAnswers", "There is no script named “%1”.")).arg(name), prompterTitle(), tr(QT_TRANSLATE_NOOP("PrompterAnswers", "Not found")),
             HubCore::HubStatus::warning};
 }
 

@@ -115,7 +115,7 @@ void StatusBoardExpandedView::rebuild()
         m_emptyState = accepting
             ? new HubDesign::NotchEmptyState(
                   QStringLiteral("terminal"), QCoreApplication::translate("StatusBoardExpandedView", "No statuses yet"),
-                  QCoreApplication::translate("StatusBoardExpandedView", "Send one with \u201CBrimvale status\u201D from Terminal or a script, or with the Show Status "
+                  QCoreApplication::translate("StatusBoardExpandedView", "Send one with \u201C" "Brimvale status\u201D from Terminal or a script, or with the Show Status "
                      "in Brimvale shortcut."),
                   this)
             : new HubDesign::NotchEmptyState(
