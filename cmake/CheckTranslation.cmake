@@ -35,6 +35,12 @@ execute_process(COMMAND "${LUPDATE}" ${inputs} -source-language en -locations re
 if(NOT updated EQUAL 0)
     message(FATAL_ERROR "lupdate failed:\n${lupdate_output}")
 endif()
+# lupdate's remarks on the sources (a text it files under another context than the code looks
+# it up in stays English), shown beside the audit.
+string(REGEX MATCHALL "[^\n]*:[0-9]+: [^\n]*" source_remarks "${lupdate_output}")
+foreach(remark IN LISTS source_remarks)
+    message("lupdate: ${remark}")
+endforeach()
 
 execute_process(COMMAND "${AUDIT}" "${copy}" RESULT_VARIABLE audited)
 if(NOT audited EQUAL 0)

@@ -252,12 +252,12 @@
     <message>
         <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Models/BatteryLevels.cpp" line="+38"/>
         <source>L</source>
-        <translation>S</translation>
+        <translation>Sol</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>R</source>
-        <translation>Sğ</translation>
+        <translation>Sağ</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2019,7 +2019,7 @@
     <message>
         <location line="+3"/>
         <source>Turns off in</source>
-        <translation>Kapanmasına</translation>
+        <translation>Kapanmaya kalan</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2637,7 +2637,7 @@
     <message>
         <location line="+18"/>
         <source>Private</source>
-        <translation>Gizli</translation>
+        <translation>Gizlilik</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2865,7 +2865,12 @@
 <context>
     <name>PrompterAnswers</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Commands/PrompterAnswers.cpp" line="+23"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Commands/PrompterAnswers.cpp" line="+17"/>
+        <source>Prompter</source>
+        <translation>Prompter</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Scrolling “%1” under the camera. Click the island to pause.</source>
         <translation>“%1” kameranın altında kayıyor. Duraklatmak için adaya tıklayın.</translation>
     </message>
@@ -2925,7 +2930,37 @@
         <translation>Durduruldu</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+5"/>
+        <source>The prompter is not running.</source>
+        <translation>Prompter çalışmıyor.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not running</source>
+        <translation>Çalışmıyor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>You have no scripts yet. Add one in Brimvale settings.</source>
+        <translation>Henüz metniniz yok. Brimvale ayarlarından bir tane ekleyin.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>No scripts</source>
+        <translation>Metin yok</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>There is no script named “%1”.</source>
+        <translation>“%1” adında bir metin yok.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not found</source>
+        <translation>Bulunamadı</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>“%1” is empty. Write something in Brimvale settings first.</source>
         <translation>“%1” boş. Önce Brimvale ayarlarında bir şeyler yazın.</translation>
     </message>
@@ -2948,7 +2983,7 @@
     <message>
         <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterDisplayCard.cpp" line="+26"/>
         <source>Display</source>
-        <translation>Görüntü</translation>
+        <translation>Görünüm</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -3980,7 +4015,7 @@
     <message>
         <location line="+19"/>
         <source>Pop Up in the Island</source>
-        <translation>Adada Aç</translation>
+        <translation>Adada Göster</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -14,7 +14,7 @@ HubCore::CommandOutcome forScript(const PrompterScript& script, const char* sent
     return {tr(sentence).arg(script.title()), script.title(), tr(detail), status};
 }
 
-QString prompterTitle() { return tr(QT_TRANSLATE_NOOP("PrompterAnswers", "Prompter")); }
+QString prompterTitle() { return QCoreApplication::translate("PrompterAnswers", "Prompter"); }
 
 } // namespace
 
@@ -56,18 +56,18 @@ HubCore::CommandOutcome stopped(const PrompterScript& script)
 
 HubCore::CommandOutcome notRunning()
 {
-    return {tr(QT_TRANSLATE_NOOP("PrompterAnswers", "The prompter is not running.")), prompterTitle(), tr(QT_TRANSLATE_NOOP("PrompterAnswers", "Not running"))};
+    return {QCoreApplication::translate("PrompterAnswers", "The prompter is not running."), prompterTitle(), QCoreApplication::translate("PrompterAnswers", "Not running")};
 }
 
 HubCore::CommandOutcome noScripts()
 {
-    return {tr(QT_TRANSLATE_NOOP("PrompterAnswers", "You have no scripts yet. Add one in Brimvale settings.")), prompterTitle(), tr(QT_TRANSLATE_NOOP("PrompterAnswers", "No scripts")),
+    return {QCoreApplication::translate("PrompterAnswers", "You have no scripts yet. Add one in Brimvale settings."), prompterTitle(), QCoreApplication::translate("PrompterAnswers", "No scripts"),
             HubCore::HubStatus::warning};
 }
 
 HubCore::CommandOutcome notFound(const QString& name)
 {
-    return {tr(QT_TRANSLATE_NOOP("PrompterAnswers", "There is no script named “%1”.")).arg(name), prompterTitle(), tr(QT_TRANSLATE_NOOP("PrompterAnswers", "Not found")),
+    return {QCoreApplication::translate("PrompterAnswers", "There is no script named “%1”.").arg(name), prompterTitle(), QCoreApplication::translate("PrompterAnswers", "Not found"),
             HubCore::HubStatus::warning};
 }
 
