@@ -50,8 +50,10 @@ QString diagnosticsTitle() { return QCoreApplication::translate("AboutSettingsPa
 
 QString diagnosticsDescription()
 {
-    return QCoreApplication::translate("AboutSettingsPage", "Versions, computer model, screens, which modules are on and which permissions are granted, "
-                     "for a bug report. No names, paths, servers or files.");
+    return QCoreApplication::translate(
+        "AboutSettingsPage",
+        "Versions, computer model, screens, which modules are on and which permissions are granted, "
+        "for a bug report. No names, paths, servers or files.");
 }
 
 } // namespace
@@ -131,17 +133,21 @@ void AboutSettingsPage::copyDiagnostics()
 void AboutSettingsPage::applyTexts()
 {
     titleLabel()->setText(QCoreApplication::translate("AboutSettingsPage", "About"));
-    m_tagline->setText(QCoreApplication::translate("AboutSettingsPage", "A live information hub at the top of your screen."));
+    m_tagline->setText(
+        QCoreApplication::translate("AboutSettingsPage", "A live information hub at the top of your screen."));
     m_version->setText(QCoreApplication::translate("AboutSettingsPage", "Version %1").arg(version()));
     m_privacy->headerLabel()->setText(QCoreApplication::translate("AboutSettingsPage", "Privacy"));
-    m_privacyText->setText(QCoreApplication::translate("AboutSettingsPage", "Nothing about you leaves this computer. Brimvale has no telemetry and no "
-                                     "account, and every AI feature runs on device."));
+    m_privacyText->setText(QCoreApplication::translate(
+        "AboutSettingsPage", "Nothing about you leaves this computer. Brimvale has no telemetry and no "
+                             "account, and every AI feature runs on device."));
     m_license->headerLabel()->setText(QCoreApplication::translate("AboutSettingsPage", "License"));
-    m_licenseText->setText(QCoreApplication::translate("AboutSettingsPage", "Brimvale is free software, published under the GNU General Public License, "
-                                     "version 3 or later."));
+    m_licenseText->setText(QCoreApplication::translate(
+        "AboutSettingsPage", "Brimvale is free software, published under the GNU General Public License, "
+                             "version 3 or later."));
     m_diagnostics->setTitle(diagnosticsTitle());
     m_diagnostics->setDescription(diagnosticsDescription());
-    m_copy->setText(m_didCopy ? QCoreApplication::translate("AboutSettingsPage", "Copied") : QCoreApplication::translate("AboutSettingsPage", "Copy Diagnostics"));
+    m_copy->setText(m_didCopy ? QCoreApplication::translate("AboutSettingsPage", "Copied")
+                              : QCoreApplication::translate("AboutSettingsPage", "Copy Diagnostics"));
 }
 
 void AboutSettingsPage::changeEvent(QEvent* event)

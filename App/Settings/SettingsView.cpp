@@ -122,17 +122,17 @@ SettingsView::SettingsView(const NotchKit::AppServices& services, SettingsRouter
     m_sidebar->setItemDelegate(new SidebarDelegate(m_sidebar));
     m_sidebar->setAccessibleName(QCoreApplication::translate("SettingsView", "Settings"));
 
-    addRow(QCoreApplication::translate("SettingsView", "General"), QStringLiteral("gearshape"), HubDesign::HubColor::Module::general(),
-           SettingsPane::general());
-    addRow(QCoreApplication::translate("SettingsView", "Notch"), QStringLiteral("rectangle.topthird.inset.filled"), HubDesign::HubColor::Module::notch(),
-           SettingsPane::notch());
+    addRow(QCoreApplication::translate("SettingsView", "General"), QStringLiteral("gearshape"),
+           HubDesign::HubColor::Module::general(), SettingsPane::general());
+    addRow(QCoreApplication::translate("SettingsView", "Notch"), QStringLiteral("rectangle.topthird.inset.filled"),
+           HubDesign::HubColor::Module::notch(), SettingsPane::notch());
     addHeader(QCoreApplication::translate("SettingsView", "Modules"));
     // Every module, on or off, runnable here or not: its state shows on its page.
     for (const HubCore::HubModule* module : services.registry->modules())
         addRow(module->displayName(), module->systemImage(), module->tint(), SettingsPane::module(module->id()));
     addGap();
-    addRow(QCoreApplication::translate("SettingsView", "About"), QStringLiteral("info.circle"), HubDesign::HubColor::Module::about(),
-           SettingsPane::about());
+    addRow(QCoreApplication::translate("SettingsView", "About"), QStringLiteral("info.circle"),
+           HubDesign::HubColor::Module::about(), SettingsPane::about());
 
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);

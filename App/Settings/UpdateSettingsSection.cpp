@@ -20,15 +20,18 @@ QString switchTitle() { return QCoreApplication::translate("UpdateSettingsSectio
 
 QString switchDescription()
 {
-    return QCoreApplication::translate("UpdateSettingsSection", "Once a day Brimvale asks GitHub for the newest version number. Nothing about you or this "
-                     "computer is sent and nothing is installed: a new version shows in the island and here, and you "
-                     "download it yourself.");
+    return QCoreApplication::translate(
+        "UpdateSettingsSection",
+        "Once a day Brimvale asks GitHub for the newest version number. Nothing about you or this "
+        "computer is sent and nothing is installed: a new version shows in the island and here, and you "
+        "download it yourself.");
 }
 
 } // namespace
 
 UpdateSettingsSection::UpdateSettingsSection(UpdateChecker& checker, QWidget* parent)
-    : HubDesign::SettingsSection(QCoreApplication::translate("UpdateSettingsSection", "Updates"), {}, parent), m_checker(checker)
+    : HubDesign::SettingsSection(QCoreApplication::translate("UpdateSettingsSection", "Updates"), {}, parent)
+    , m_checker(checker)
 {
     if (!m_checker.hasSource()) {
         m_note = HubDesign::makeSettingsDescription({}, this);
@@ -75,7 +78,8 @@ QString UpdateSettingsSection::statusText() const
     case Kind::notChecked: return QCoreApplication::translate("UpdateSettingsSection", "Not checked yet");
     case Kind::checking: return QCoreApplication::translate("UpdateSettingsSection", "Checking…");
     case Kind::upToDate: return QCoreApplication::translate("UpdateSettingsSection", "Brimvale is up to date");
-    case Kind::failed: return QCoreApplication::translate("UpdateSettingsSection", "Couldn't reach GitHub. Try again later.");
+    case Kind::failed:
+        return QCoreApplication::translate("UpdateSettingsSection", "Couldn't reach GitHub. Try again later.");
     case Kind::available: break;
     }
     const QString version = status.release ? status.release->version.description() : QString();
@@ -88,7 +92,8 @@ QString UpdateSettingsSection::lastCheckedText() const
     if (!last)
         return {};
     const double seconds = static_cast<double>(last->msecsTo(m_checker.clock().wallNow())) / 1000.0;
-    return QCoreApplication::translate("UpdateSettingsSection", "Last checked %1").arg(HubCore::DurationText::ago(seconds));
+    return QCoreApplication::translate("UpdateSettingsSection", "Last checked %1")
+        .arg(HubCore::DurationText::ago(seconds));
 }
 
 void UpdateSettingsSection::applyTexts()
@@ -96,7 +101,8 @@ void UpdateSettingsSection::applyTexts()
     if (headerLabel())
         headerLabel()->setText(QCoreApplication::translate("UpdateSettingsSection", "Updates"));
     if (m_note) {
-        m_note->setText(QCoreApplication::translate("UpdateSettingsSection", "This build doesn't name a place to look for new versions."));
+        m_note->setText(QCoreApplication::translate("UpdateSettingsSection",
+                                                    "This build doesn't name a place to look for new versions."));
         return;
     }
     m_switch->toggle()->setText(switchTitle());

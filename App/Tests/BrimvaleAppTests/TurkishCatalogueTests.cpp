@@ -3,8 +3,8 @@
 #include <HubCore/Text/DurationText.h>
 #include <ModuleCalendar/Views/CalendarText.h>
 #include <ModulePrompter/Commands/PrompterAnswers.h>
-#include <ModuleStatusBoard/Commands/StatusAnswers.h>
 #include <ModuleServerMonitor/Models/ServerFailure.h>
+#include <ModuleStatusBoard/Commands/StatusAnswers.h>
 #include <NotchKit/Status/IslandStripItem.h>
 
 #include <QLocale>
@@ -33,7 +33,10 @@ TEST(TurkishCatalogue, reachesTextsLookedUpOutsideATranslatedClass)
         const Case cases[] = {
             {"a strip item's title", [] { return *NotchKit::IslandStripItem::disk().title(); }, "Boş disk alanı"},
             {"a server failure",
-             [] { return ModuleServerMonitor::ServerFailure(ModuleServerMonitor::ServerFailure::Kind::unreachable).explanation(); },
+             [] {
+                 return ModuleServerMonitor::ServerFailure(ModuleServerMonitor::ServerFailure::Kind::unreachable)
+                     .explanation();
+             },
              "Sunucu yanıt vermiyor."},
             {"a calendar countdown", [] { return ModuleCalendar::CalendarText::startsIn(5); }, "5 dk sonra"},
             {"a prompter answer", [] { return ModulePrompter::PrompterAnswers::notRunning().sentence; },

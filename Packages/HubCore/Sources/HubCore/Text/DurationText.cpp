@@ -68,10 +68,12 @@ QString written(double seconds, Unit largest, Unit smallest, Width width)
     const std::size_t next = *leading + 1;
     if (next <= last && values[next] != 0) {
         const QString second = unitText(static_cast<Unit>(next), values[next], width);
-        text = width == Width::narrow
-                   ? QCoreApplication::translate("HubCore::DurationText", "%1 %2", "two narrow units, largest first").arg(text, second)
-                   : QCoreApplication::translate("HubCore::DurationText", "%1, %2", "two abbreviated units, largest first")
-                         .arg(text, second);
+        text =
+            width == Width::narrow
+                ? QCoreApplication::translate("HubCore::DurationText", "%1 %2", "two narrow units, largest first")
+                      .arg(text, second)
+                : QCoreApplication::translate("HubCore::DurationText", "%1, %2", "two abbreviated units, largest first")
+                      .arg(text, second);
     }
     return text;
 }

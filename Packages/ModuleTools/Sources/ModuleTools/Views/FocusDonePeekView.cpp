@@ -32,7 +32,10 @@ FocusDonePeekView::FocusDonePeekView(std::int64_t minutes, QWidget* parent)
     }
 }
 
-QString FocusDonePeekView::titleText() { return QCoreApplication::translate("ModuleTools::FocusDonePeekView", "Focus time is up"); }
+QString FocusDonePeekView::titleText()
+{
+    return QCoreApplication::translate("ModuleTools::FocusDonePeekView", "Focus time is up");
+}
 
 QString FocusDonePeekView::valueText(std::int64_t minutes)
 {

@@ -23,7 +23,6 @@ namespace ModuleTurkey {
 
 namespace {
 
-
 // The current row's rounded background.
 class PrayerRow final : public QWidget {
 public:
@@ -96,7 +95,8 @@ void PrayerCard::rebuild()
     const bool contrast = HubDesign::IslandEnvironment::increasesContrast(this);
     m_title->setTitle(Province::resolve(m_settings.provincePlate()).name);
     //: %1 is the name of the next prayer; the countdown follows.
-    m_countdownPhrase->setText(QCoreApplication::translate("PrayerCard", "%1 in").arg(prayerName(m_schedule.upcoming().prayer)));
+    m_countdownPhrase->setText(
+        QCoreApplication::translate("PrayerCard", "%1 in").arg(prayerName(m_schedule.upcoming().prayer)));
     m_countdownPhrase->setColor(HubDesign::HubColor::Notch::textTertiary(contrast));
 
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {

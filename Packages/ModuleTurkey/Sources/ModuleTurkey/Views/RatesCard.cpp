@@ -23,7 +23,6 @@ namespace ModuleTurkey {
 
 namespace {
 
-
 HubDesign::OneLineText* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new HubDesign::OneLineText(value, parent);
@@ -156,8 +155,8 @@ void RatesCard::rebuild()
         m_contentLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     } else {
         m_state = State::noRates;
-        m_contentLayout->addWidget(
-            text(QCoreApplication::translate("RatesCard", "No rates yet."), HubDesign::HubFont::cardBody(), soft, m_content));
+        m_contentLayout->addWidget(text(QCoreApplication::translate("RatesCard", "No rates yet."),
+                                        HubDesign::HubFont::cardBody(), soft, m_content));
     }
 
     if (m_rates.fetchedAt())
