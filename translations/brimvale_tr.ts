@@ -14,25 +14,25 @@
         <translation>Hata bildirimi için sürümler, bilgisayar modeli, ekranlar, açık modüller ve verilen izinler. Adlar, yollar, sunucular ya da dosyalar yer almaz.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+16"/>
         <location line="+66"/>
         <source>About</source>
         <translation>Hakkında</translation>
     </message>
     <message>
         <location line="-59"/>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Privacy</source>
         <translation>Gizlilik</translation>
     </message>
     <message>
-        <location line="-61"/>
-        <location line="+64"/>
+        <location line="-62"/>
+        <location line="+66"/>
         <source>License</source>
         <translation>Lisans</translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-6"/>
         <source>A live information hub at the top of your screen.</source>
         <translation>Ekranınızın üst kısmında canlı bir bilgi merkezi.</translation>
     </message>
@@ -47,17 +47,17 @@
         <translation>Sizinle ilgili hiçbir şey bu bilgisayardan dışarı çıkmaz. Brimvale&apos;de telemetri ve hesap yoktur; yapay zekâ özelliklerinin tümü cihazda çalışır.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Brimvale is free software, published under the GNU General Public License, version 3 or later.</source>
         <translation>Brimvale, GNU Genel Kamu Lisansı sürüm 3 ya da sonrası altında yayımlanan özgür bir yazılımdır.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Copied</source>
         <translation>Kopyalandı</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Copy Diagnostics</source>
         <translation>Tanılamayı Kopyala</translation>
     </message>
@@ -597,7 +597,7 @@
 <context>
     <name>GeneralSettingsPage</name>
     <message>
-        <location filename="../App/Settings/GeneralSettingsPage.cpp" line="+27"/>
+        <location filename="../App/Settings/GeneralSettingsPage.cpp" line="+22"/>
         <source>General</source>
         <translation>Genel</translation>
     </message>
@@ -612,12 +612,12 @@
         <translation>Gizliyken ayarları adadaki dişli simgesinden açın ya da Brimvale&apos;yi yeniden başlatın.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+17"/>
         <source>Appearance</source>
         <translation>Görünüm</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Accent color</source>
         <translation>Vurgu rengi</translation>
     </message>
@@ -627,22 +627,22 @@
         <translation>Dil</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Modules</source>
         <translation>Modüller</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Each module asks for the permissions it needs the first time you turn it on.</source>
         <translation>Her modül, gereken izinleri onu ilk açtığınızda ister.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Show…</source>
         <translation>Göster…</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Welcome window</source>
         <translation>Karşılama penceresi</translation>
     </message>
@@ -652,7 +652,7 @@
         <translation>Tanıtımı ve modül seçimini yeniden gösterir.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Quit and reopen Brimvale to use the new language.</source>
         <translation>Yeni dili kullanmak için Brimvale&apos;den çıkıp yeniden açın.</translation>
     </message>
@@ -724,13 +724,13 @@
         </translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>%1 %2</source>
         <comment>two narrow units, largest first</comment>
         <translation>%1 %2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>%1, %2</source>
         <comment>two abbreviated units, largest first</comment>
         <translation>%1 %2</translation>
@@ -1964,12 +1964,12 @@
 <context>
     <name>ModuleTools::FocusDonePeekView</name>
     <message>
-        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/FocusDonePeekView.cpp" line="+35"/>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/FocusDonePeekView.cpp" line="+37"/>
         <source>Focus time is up</source>
         <translation>Odak süresi doldu</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>%1 min</source>
         <extracomment>%1 is a whole number of minutes.</extracomment>
         <translation>%1 dk</translation>
@@ -2935,7 +2935,7 @@
         <translation>Prompter çalışmıyor.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Not running</source>
         <translation>Çalışmıyor</translation>
     </message>
@@ -2945,22 +2945,22 @@
         <translation>Henüz metniniz yok. Brimvale ayarlarından bir tane ekleyin.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>No scripts</source>
         <translation>Metin yok</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>There is no script named “%1”.</source>
         <translation>“%1” adında bir metin yok.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Not found</source>
         <translation>Bulunamadı</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>“%1” is empty. Write something in Brimvale settings first.</source>
         <translation>“%1” boş. Önce Brimvale ayarlarında bir şeyler yazın.</translation>
     </message>
@@ -3193,7 +3193,7 @@
 <context>
     <name>ProvincePicker</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="+58"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="+66"/>
         <source>Province</source>
         <translation>İl</translation>
     </message>
@@ -3216,7 +3216,7 @@
 <context>
     <name>RatesCard</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/RatesCard.cpp" line="+54"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/RatesCard.cpp" line="+53"/>
         <source>%1 (per %2)</source>
         <extracomment>%1 is a currency&apos;s name, %2 how many units its price is for.</extracomment>
         <translation>%1 (%2 birim için)</translation>
@@ -3237,12 +3237,12 @@
         <translation>Yayımlanmadı</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>No rates yet.</source>
         <translation>Henüz kur yok.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>TCMB selling rates · updated %1</source>
         <translation>TCMB satış kurları · %1 güncellendi</translation>
     </message>
@@ -3381,7 +3381,7 @@
 <context>
     <name>ServerFailure</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerFailureExplanation.cpp" line="+11"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerFailureExplanation.cpp" line="+12"/>
         <source>SSH key login failed. Password logins are not supported.</source>
         <translation>SSH anahtarıyla giriş başarısız oldu. Parolayla giriş desteklenmiyor.</translation>
     </message>
@@ -3391,7 +3391,7 @@
         <translation>Sunucunun ana makine anahtarına henüz güvenilmiyor. Bir uçbirimde ssh ile bir kez bağlanın.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The host name could not be found.</source>
         <translation>Ana makine adı bulunamadı.</translation>
     </message>
@@ -3401,12 +3401,12 @@
         <translation>Sunucu yanıt vermiyor.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only Linux servers are supported.</source>
         <translation>Yalnızca Linux sunucuları destekleniyor.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The host, user or port is not valid.</source>
         <translation>Ana makine, kullanıcı ya da port geçerli değil.</translation>
     </message>
@@ -3858,7 +3858,7 @@
         <translation>Brimvale durum kabul etmiyor. Brimvale&apos;nin Durum Panosu ayarlarında “Kısayollardan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Not accepting</source>
         <translation>Kabul etmiyor</translation>
     </message>
@@ -3962,7 +3962,7 @@
         <translation>Uçbirimden ya da bir betikten “Brimvale status” komutuyla veya Brimvale&apos;de Durum Göster kısayoluyla bir durum gönderin.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+8"/>
         <source>Not accepting statuses</source>
         <translation>Durum kabul edilmiyor</translation>
     </message>
@@ -3972,7 +3972,7 @@
         <translation>Durum Panosu ayarlarında “Kısayollardan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Newest first</source>
         <translation>En yeni önce</translation>
     </message>
@@ -4188,17 +4188,17 @@
 <context>
     <name>TurkeySettingsView</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="-18"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="-25"/>
         <source>Exchange Rates</source>
         <translation>Döviz Kurları</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>Shown next to the notch and in the open island&apos;s top row.</source>
         <translation>Çentiğin yanında ve açık adanın üst satırında gösterilir.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Show in the island&apos;s row</source>
         <translation>Adanın satırında göster</translation>
     </message>
@@ -4213,12 +4213,12 @@
         <translation>Bu bilgisayarda, Diyanet&apos;in yöntemiyle (imsak 18°, yatsı 17°, ikindi bir gölge boyu ve Diyanet&apos;in dakika düzeltmeleri) il merkezi için Türkiye saatiyle hesaplanır. Diyanet&apos;in yayımladığı vakitlerden en çok 1 dakika farklı olabilir. Konum okunmaz ve hiçbir şey indirilmez.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+12"/>
         <source>Notices</source>
         <translation>Bildirimler</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Show prayer times in the island</source>
         <translation>Namaz vakitlerini adada göster</translation>
     </message>
@@ -4233,13 +4233,13 @@
         <translation>Türkiye Cumhuriyet Merkez Bankası&apos;nın (TCMB) hafta içi 15.30 dolaylarında yayımladığı satış kurları. Kısa süre sonra ve kurlar bir saatten eskiyken ada açıldığında alınır. Sizinle ilgili hiçbir şey gönderilmez.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <source>Bulletin of %1, updated %2.</source>
         <extracomment>%1 is the bulletin&apos;s day, %2 when it was brought in.</extracomment>
         <translation>%1 bülteni, %2 güncellendi.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Nothing</source>
         <translation>Hiçbir şey</translation>
     </message>
@@ -4262,13 +4262,13 @@
         <translation>Brimvale günde bir kez GitHub&apos;a en yeni sürüm numarasını sorar. Sizinle ya da bu bilgisayarla ilgili hiçbir şey gönderilmez ve hiçbir şey kurulmaz: yeni bir sürüm adada ve burada görünür, onu kendiniz indirirsiniz.</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location line="+66"/>
+        <location line="+10"/>
+        <location line="+69"/>
         <source>Updates</source>
         <translation>Güncellemeler</translation>
     </message>
     <message>
-        <location line="-22"/>
+        <location line="-24"/>
         <source>Not checked yet</source>
         <translation>Henüz denetlenmedi</translation>
     </message>
@@ -4283,7 +4283,7 @@
         <translation>Brimvale güncel</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Couldn&apos;t reach GitHub. Try again later.</source>
         <translation>GitHub&apos;a ulaşılamadı. Daha sonra yeniden deneyin.</translation>
     </message>
@@ -4298,12 +4298,12 @@
         <translation>Son denetim: %1</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>This build doesn&apos;t name a place to look for new versions.</source>
         <translation>Bu derleme yeni sürümlerin aranacağı bir yer belirtmiyor.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Download</source>
         <translation>İndir</translation>
     </message>
