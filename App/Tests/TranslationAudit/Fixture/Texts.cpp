@@ -6,4 +6,6 @@ void texts()
     QCoreApplication::translate("Fixture", "Translated");
     QCoreApplication::translate("Fixture", "Never translated");
     QCoreApplication::translate("Fixture", "%n files", nullptr, 2);
+    constexpr auto context = "Fixture";
+    QCoreApplication::translate(context, "Out of reach");
 }
