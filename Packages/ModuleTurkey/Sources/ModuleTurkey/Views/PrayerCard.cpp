@@ -23,8 +23,6 @@ namespace ModuleTurkey {
 
 namespace {
 
-constexpr auto context = "PrayerCard";
-
 // The current row's rounded background.
 class PrayerRow final : public QWidget {
 public:
@@ -97,7 +95,8 @@ void PrayerCard::rebuild()
     const bool contrast = HubDesign::IslandEnvironment::increasesContrast(this);
     m_title->setTitle(Province::resolve(m_settings.provincePlate()).name);
     //: %1 is the name of the next prayer; the countdown follows.
-    m_countdownPhrase->setText(QCoreApplication::translate(context, "%1 in").arg(prayerName(m_schedule.upcoming().prayer)));
+    m_countdownPhrase->setText(
+        QCoreApplication::translate("PrayerCard", "%1 in").arg(prayerName(m_schedule.upcoming().prayer)));
     m_countdownPhrase->setColor(HubDesign::HubColor::Notch::textTertiary(contrast));
 
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
@@ -132,7 +131,7 @@ void PrayerCard::rebuild()
         layout->addWidget(clock);
         if (isCurrent) {
             m_currentRow = int(m_rowTexts.size());
-            row->setAccessibleDescription(QCoreApplication::translate(context, "Selected"));
+            row->setAccessibleDescription(QCoreApplication::translate("PrayerCard", "Selected"));
         }
         row->setAccessibleName(prayerName(prayer) + u' ' + PrayerClock::string(time));
         m_rowsLayout->addWidget(row);

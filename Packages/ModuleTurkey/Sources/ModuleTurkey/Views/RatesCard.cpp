@@ -23,8 +23,6 @@ namespace ModuleTurkey {
 
 namespace {
 
-constexpr auto context = "RatesCard";
-
 HubDesign::OneLineText* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new HubDesign::OneLineText(value, parent);
@@ -52,7 +50,7 @@ QString RatesCard::nameText(const CurrencyRate& rate)
     if (rate.unit < 2)
         return name;
     //: %1 is a currency's name, %2 how many units its price is for.
-    return QCoreApplication::translate(context, "%1 (per %2)").arg(name, QLocale().toString(qlonglong(rate.unit)));
+    return QCoreApplication::translate("RatesCard", "%1 (per %2)").arg(name, QLocale().toString(qlonglong(rate.unit)));
 }
 
 RatesCard::RatesCard(RatesStore& rates, TurkeySettings& settings, QWidget* parent)
@@ -60,7 +58,7 @@ RatesCard::RatesCard(RatesStore& rates, TurkeySettings& settings, QWidget* paren
 {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(new TurkeyCardTitle(QCoreApplication::translate(context, "Exchange Rates"),
+    titleRow->addWidget(new TurkeyCardTitle(QCoreApplication::translate("RatesCard", "Exchange Rates"),
                                             QStringLiteral("turkishlirasign.circle"), this));
     titleRow->addStretch(1);
     m_day = text({}, HubDesign::HubFont::caption(), {}, this);
@@ -121,7 +119,7 @@ void RatesCard::rebuild()
         }
         if (shown.isEmpty()) {
             m_state = State::chooseCurrencies;
-            m_contentLayout->addWidget(text(QCoreApplication::translate(context, "Choose currencies in settings."),
+            m_contentLayout->addWidget(text(QCoreApplication::translate("RatesCard", "Choose currencies in settings."),
                                             HubDesign::HubFont::cardBody(), soft, m_content));
         } else {
             m_state = State::rows;
@@ -139,7 +137,7 @@ void RatesCard::rebuild()
                 const QString value = valueText(*rate);
                 auto* valueLabel = text(value, digits(HubDesign::HubFont::cardBody()), rate->forexSelling ? white : dim, row);
                 if (!rate->forexSelling)
-                    valueLabel->setAccessibleName(QCoreApplication::translate(context, "Not published"));
+                    valueLabel->setAccessibleName(QCoreApplication::translate("RatesCard", "Not published"));
                 layout->addWidget(codeText);
                 layout->addWidget(nameLabel, 1);
                 layout->addSpacing(8);
@@ -157,12 +155,12 @@ void RatesCard::rebuild()
         m_contentLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     } else {
         m_state = State::noRates;
-        m_contentLayout->addWidget(
-            text(QCoreApplication::translate(context, "No rates yet."), HubDesign::HubFont::cardBody(), soft, m_content));
+        m_contentLayout->addWidget(text(QCoreApplication::translate("RatesCard", "No rates yet."),
+                                        HubDesign::HubFont::cardBody(), soft, m_content));
     }
 
     if (m_rates.fetchedAt())
-        m_update->setText(QCoreApplication::translate(context, "TCMB selling rates · updated %1")
+        m_update->setText(QCoreApplication::translate("RatesCard", "TCMB selling rates · updated %1")
                               .arg(RateText::updated(*m_rates.fetchedAt(), QDateTime::currentDateTime())));
     else
         m_update->setText({});
@@ -171,9 +169,9 @@ void RatesCard::rebuild()
 
     QString error;
     if (m_rates.lastError() == BulletinFetchError::unreadable)
-        error = QCoreApplication::translate(context, "TCMB's answer could not be read.");
+        error = QCoreApplication::translate("RatesCard", "TCMB's answer could not be read.");
     else if (m_rates.lastError() == BulletinFetchError::unreachable)
-        error = QCoreApplication::translate(context, "Could not reach TCMB.");
+        error = QCoreApplication::translate("RatesCard", "Could not reach TCMB.");
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
 }
