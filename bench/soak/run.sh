@@ -41,7 +41,7 @@ for file in "$program" "$closer"; do
         exit 1
     fi
 done
-for tool in xvfb-run xdotool xwininfo xdpyinfo xprop openbox xcompmgr gdbus pulseaudio pacat; do
+for tool in xvfb-run xdotool xwininfo xprop openbox xcompmgr gdbus pulseaudio pacat; do
     if ! command -v "$tool" >/dev/null; then
         echo "Missing $tool: install the packages of scripts/packages.txt." >&2
         exit 1
@@ -147,7 +147,8 @@ for ((i = 0; i < 100; i++)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
-mask="$(xdpyinfo | awk '/resource mask:/ { print $3 }')"
+# Xvfb's resource mask with its default client limit: the low 21 bits of an id are the client's own.
+mask=0x1fffff
 windowIDs() { xwininfo -root -tree | grep -o '^ *0x[0-9a-f]*' || true; }
 declare -A otherBase=()
 for id in $(windowIDs); do otherBase[$((id & ~mask))]=1; done
@@ -202,6 +203,8 @@ automation() {
     gdbus call --session -d com.tessmerrow.brimvale -o /com/tessmerrow/brimvale/Automation \
         -m "com.tessmerrow.brimvale.Automation.$1" "${@:2}" >/dev/null 2>>"$run/drive.log" || true
 }
+otherPages=(serverMonitor portManager screenshots windowLayouts audioMixer shipments tools calendar devices shelf prompter
+    turkey)
 sources=(ci deploy backup tests agent)
 states=(running waiting done failed info running done)
 postStatus() {
@@ -256,7 +259,12 @@ for ((second = 1; second <= minutes * 60; second++)); do
     case $((second % 10)) in
     1) glide "$restX" "$restY" "$islandX" "$islandY"; open=1 ;;
     3 | 5) if ((open)); then
-        automation Perform OpenIslandIntent "{'module': <'${moduleIDs[$((tab % ${#moduleIDs[@]}))]}'>}"
+        # Every minute ends on the same page, so that the samples compare like with like; the
+        # other changes go round the other pages.
+        change=$((inMinute / 10 * 2 + (inMinute % 10 == 5)))
+        page=statusBoard
+        ((change < 9)) && page=${otherPages[$(((second / 60 * 9 + change) % ${#otherPages[@]}))]}
+        automation Perform OpenIslandIntent "{'module': <'$page'>}"
         tab=$((tab + 1))
     fi ;;
     6) glide "$islandX" "$islandY" "$restX" "$restY"; open=0 ;;
