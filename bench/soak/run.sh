@@ -5,8 +5,9 @@
 # opening the island by relative moves and leaving it again every 10 s, tab changes while it is
 # open, a finished download in a temporary downloads folder every 30 s, a short sound stream
 # every minute, and the settings window opened and closed every 5 minutes. The last 10 s of each
-# minute are quiet, and then it samples resident memory, open descriptors, threads, X11 windows
-# of the process and live QObjects (the application's own counter, BRIMVALE_OBJECT_COUNT_FILE).
+# minute are quiet, and then it samples resident memory, open descriptors, threads (and how many
+# of them are the shared pool's), X11 windows of the process and live QObjects (the
+# application's own counter, BRIMVALE_OBJECT_COUNT_FILE).
 # Prints every sample and the growth from the end of the warm-up (5 minutes) to the end.
 # Targets: resident memory grows less than 2 MB; descriptors, threads, windows and objects end
 # where they were after the warm-up. Exits 2 when a target is missed.
@@ -222,22 +223,26 @@ download() {
 }
 settingsWindows() { xdotool search --all --pid "$pid" --onlyvisible --name '^Brimvale Settings$' 2>/dev/null || true; }
 
+# Qt's shared thread pool keeps an idle thread for 30 s, longer than the quiet part of a minute,
+# so how many are alive at a sample depends on the last burst. Each holds one event dispatcher
+# (a QObject) with its wake-up descriptor; the checks compare what is left beside them.
 samples=()
 sample() {
-    local status kb fds threads windows objects
+    local status kb fds threads pooled windows objects
     status="/proc/$pid/status"
     kb="$(awk '/^VmRSS:/ { print $2 }' "$status")"
     threads="$(awk '/^Threads:/ { print $2 }' "$status")"
+    pooled="$(cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -c '^Thread (pooled)$' || true)"
     fds="$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 | wc -l)"
     windows="$(countWindows)"
     objects="$(cat "$objectsFile" 2>/dev/null || echo '?')"
-    samples+=("$1 $kb $fds $threads $windows $objects")
-    printf '%6s %10.1f %6d %8d %8d %8s\n' "$1" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" "$fds" "$threads" \
-        "$windows" "$objects"
+    samples+=("$1 $kb $fds $threads $pooled $windows $objects")
+    printf '%6s %10.1f %6d %8d %7d %8d %8s\n' "$1" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" "$fds" "$threads" \
+        "$pooled" "$windows" "$objects"
 }
 
 echo "Soak of $minutes minutes, warm-up $warmup; one sample a minute after a quiet 10 s:"
-printf '%6s %10s %6s %8s %8s %8s\n' minute "RSS (MB)" fds threads windows objects
+printf '%6s %10s %6s %8s %7s %8s %8s\n' minute "RSS (MB)" fds threads pooled windows objects
 statusCount=0 downloadCount=0 tab=0 open=0
 start=$(date +%s)
 sample 0
@@ -252,7 +257,12 @@ for ((second = 1; second <= minutes * 60; second++)); do
         continue
     fi
     ((inMinute >= 50)) && continue
-    if ((second % 2 == 0)); then
+    if ((inMinute == 48)); then
+        # The minute's last peek is always of one kind, as the island keeps the last peek's view.
+        "$program" status --source soak --state done --title "minute $((second / 60 + 1)) done" --key minute \
+            >/dev/null 2>>"$run/drive.log" &
+        statusCount=$((statusCount + 1))
+    elif ((second % 2 == 0)); then
         postStatus "$statusCount" &
         statusCount=$((statusCount + 1))
     fi
@@ -269,7 +279,7 @@ for ((second = 1; second <= minutes * 60; second++)); do
     fi ;;
     6) glide "$islandX" "$islandY" "$restX" "$restY"; open=0 ;;
     esac
-    if ((second % 30 == 15)); then
+    if ((second % 30 == 5)); then
         download "$downloadCount" &
         downloadCount=$((downloadCount + 1))
     fi
@@ -297,8 +307,8 @@ if [[ -s $run/drive.log ]]; then
     echo "Driving notes (first lines):"
     head -n 10 "$run/drive.log" | sed 's/^/  /'
 fi
-read -r _ kb0 fd0 th0 win0 obj0 <<<"${samples[$warmup]}"
-read -r _ kb1 fd1 th1 win1 obj1 <<<"${samples[-1]}"
+read -r _ kb0 fd0 th0 pool0 win0 obj0 <<<"${samples[$warmup]}"
+read -r _ kb1 fd1 th1 pool1 win1 obj1 <<<"${samples[-1]}"
 missed=0
 growth() { # NAME BEFORE AFTER
     local verdict=ok
@@ -312,14 +322,15 @@ verdict=ok
 ((deltaKB < memoryTargetMB * 1024)) || { verdict="OVER TARGET"; missed=1; }
 printf '  %-12s %8s -> %-8s (%+.2f MB; target: under %d MB) %s\n' "RSS (MB)" "$(mb "$kb0")" "$(mb "$kb1")" \
     "$(awk -v k="$deltaKB" 'BEGIN { print k / 1024 }')" "$memoryTargetMB" "$verdict"
-growth descriptors "$fd0" "$fd1"
-growth threads "$th0" "$th1"
+echo "  (descriptors, threads and objects without the shared pool's idle threads: $pool0 then $pool1)"
+growth descriptors "$((fd0 - pool0))" "$((fd1 - pool1))"
+growth threads "$((th0 - pool0))" "$((th1 - pool1))"
 growth windows "$win0" "$win1"
 if [[ $obj0 == '?' || $obj1 == '?' ]]; then
     echo "  objects      not counted (the application wrote no count)"
     missed=1
 else
-    growth objects "$obj0" "$obj1"
+    growth objects "$((obj0 - pool0))" "$((obj1 - pool1))"
 fi
 echo "Statuses posted: $statusCount; downloads: $downloadCount; tab changes: $tab"
 ((missed == 0)) || exit 2
