@@ -1,5 +1,5 @@
-// brimvale-fuzz <target> [file…]: under afl-fuzz, feeds each input to the target in persistent
-// mode; with files, runs each once (to replay a finding).
+// brimvale-fuzz <target> [file…]: feeds standard input (as afl-fuzz gives it) or each file (to
+// replay a finding) to the target. GCC's afl-as mode forks a fresh process per input.
 
 #include "FuzzTargets.h"
 
@@ -12,10 +12,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#ifndef __AFL_LOOP
-#define __AFL_LOOP(count) (runs++ < 1)
-#endif
 
 int main(int argc, char** argv)
 {
@@ -44,16 +40,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    [[maybe_unused]] int runs = 0;
+    // afl-fuzz caps an input at 1 MiB.
     std::vector<uint8_t> buffer(1 << 20);
-    while (__AFL_LOOP(10000)) {
-        size_t size = 0;
-        ssize_t got = 0;
-        while (size < buffer.size() && (got = read(STDIN_FILENO, buffer.data() + size, buffer.size() - size)) > 0)
-            size += size_t(got);
-        target->fuzzOne(buffer.data(), size);
-        // Persistent mode reads the next input from the start of stdin.
-        lseek(STDIN_FILENO, 0, SEEK_SET);
-    }
+    size_t size = 0;
+    ssize_t got = 0;
+    while (size < buffer.size() && (got = read(STDIN_FILENO, buffer.data() + size, buffer.size() - size)) > 0)
+        size += size_t(got);
+    target->fuzzOne(buffer.data(), size);
     return 0;
 }

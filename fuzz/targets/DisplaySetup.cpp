@@ -46,7 +46,9 @@ int fuzzOne(const uint8_t* data, size_t size)
     const ModuleWindowLayouts::DisplaySetup setup(displays);
     require(setup.fingerprint == ModuleWindowLayouts::DisplaySetup::fingerprintOf(setup.displays),
             "a fingerprint that is not of its displays");
-    const auto decoded = DisplaySetupJson::decode(QJsonValue(DisplaySetupJson::encode(setup)));
+    // Through text, as the layouts file keeps it.
+    const QByteArray text = QJsonDocument(DisplaySetupJson::encode(setup)).toJson();
+    const auto decoded = DisplaySetupJson::decode(QJsonValue(QJsonDocument::fromJson(text).object()));
     require(decoded.has_value() && *decoded == setup, "a display setup does not survive a round trip");
 
     const QJsonDocument stored = QJsonDocument::fromJson(input.rest());
