@@ -26,6 +26,8 @@ fi
 # sanitizer report is a crash.
 export ASAN_OPTIONS="abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:malloc_limit_mb=256:hard_rss_limit_mb=512"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+# A large sanitized binary on a busy machine can take long to reach its fork server.
+export AFL_FORKSRV_INIT_TMOUT=60000
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_NO_AFFINITY=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
 export QT_QPA_PLATFORM=offscreen
 
