@@ -4,12 +4,14 @@
 #include <ModuleTurkey/Rates/RateText.h>
 #include <ModuleTurkey/Rates/RatesStore.h>
 #include <ModuleTurkey/Views/OutsideText.h>
+#include <ModuleTurkey/Views/RateValueText.h>
 #include <ModuleTurkey/Views/TurkeyCardTitle.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubStatus.h>
 
@@ -105,6 +107,9 @@ void RatesCard::rebuild()
         delete item;
     }
     m_rows.clear();
+    m_valueViews.clear();
+    std::map<QString, DecimalNumber> shownValues;
+    const bool rolls = !HubDesign::IslandEnvironment::reducesMotion(this);
 
     const auto& bulletin = m_rates.bulletin();
     m_day->setText(bulletin ? RateText::day(bulletin->day) : QString());
@@ -135,9 +140,24 @@ void RatesCard::rebuild()
                 auto* nameLabel = text(name, HubDesign::HubFont::cardBody(), soft, row);
                 nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 const QString value = valueText(*rate);
-                auto* valueLabel = text(value, digits(HubDesign::HubFont::cardBody()), rate->forexSelling ? white : dim, row);
-                if (!rate->forexSelling)
+                QWidget* valueLabel = nullptr;
+                if (rate->forexSelling) {
+                    const auto before = m_shownValues.find(rate->code);
+                    const bool changed = before != m_shownValues.end() && before->second != *rate->forexSelling;
+                    auto* rolling = new RateValueText(changed ? before->second.toLocaleString(QLocale(), 4) : value, row);
+                    rolling->setFont(digits(HubDesign::HubFont::cardBody()));
+                    rolling->setColor(white);
+                    // The roll is decoration: with reduced motion the rate simply changes.
+                    if (changed)
+                        rolling->setText(value, *rate->forexSelling > before->second,
+                                         rolls ? std::optional(HubDesign::HubMotion::value) : std::nullopt);
+                    shownValues.insert_or_assign(rate->code, *rate->forexSelling);
+                    m_valueViews.append(rolling);
+                    valueLabel = rolling;
+                } else {
+                    valueLabel = text(value, digits(HubDesign::HubFont::cardBody()), dim, row);
                     valueLabel->setAccessibleName(QCoreApplication::translate("RatesCard", "Not published"));
+                }
                 layout->addWidget(codeText);
                 layout->addWidget(nameLabel, 1);
                 layout->addSpacing(8);
@@ -158,6 +178,7 @@ void RatesCard::rebuild()
         m_contentLayout->addWidget(text(QCoreApplication::translate("RatesCard", "No rates yet."),
                                         HubDesign::HubFont::cardBody(), soft, m_content));
     }
+    m_shownValues = std::move(shownValues);
 
     if (m_rates.fetchedAt())
         m_update->setText(QCoreApplication::translate("RatesCard", "TCMB selling rates · updated %1")
