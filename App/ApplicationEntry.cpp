@@ -1,6 +1,7 @@
 #include <App/ApplicationEntry.h>
 
 #include <App/AppDelegate.h>
+#include <App/Diagnostics/ObjectCounter.h>
 #include <App/RunningCopy.h>
 #include <App/Localization/TranslationLoader.h>
 #include <HubCore/Bundle/BundleInfo.h>
@@ -10,7 +11,11 @@
 
 int brimvale_app_main(int argc, char** argv)
 {
+    // Before the first QObject, so the count includes the application's own.
+    const QString objectCountFile = Brimvale::ObjectCounter::installFromEnvironment();
     QApplication app(argc, argv);
+    if (!objectCountFile.isEmpty())
+        Brimvale::ObjectCounter::startReporting(objectCountFile, &app);
     QApplication::setApplicationName(QStringLiteral("Brimvale"));
     QApplication::setApplicationVersion(HubCore::BundleInfo::version());
     QApplication::setDesktopFileName(HubCore::BundleInfo::identifier());

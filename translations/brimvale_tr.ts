@@ -2,26 +2,115 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="tr_TR" sourcelanguage="en">
 <context>
+    <name>AboutSettingsPage</name>
+    <message>
+        <location filename="../App/Settings/AboutSettingsPage.cpp" line="+49"/>
+        <source>Diagnostics</source>
+        <translation>Tanılama</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Versions, computer model, screens, which modules are on and which permissions are granted, for a bug report. No names, paths, servers or files.</source>
+        <translation>Hata bildirimi için sürümler, bilgisayar modeli, ekranlar, açık modüller ve verilen izinler. Adlar, yollar, sunucular ya da dosyalar yer almaz.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+66"/>
+        <source>About</source>
+        <translation>Hakkında</translation>
+    </message>
+    <message>
+        <location line="-59"/>
+        <location line="+63"/>
+        <source>Privacy</source>
+        <translation>Gizlilik</translation>
+    </message>
+    <message>
+        <location line="-62"/>
+        <location line="+66"/>
+        <source>License</source>
+        <translation>Lisans</translation>
+    </message>
+    <message>
+        <location line="-6"/>
+        <source>A live information hub at the top of your screen.</source>
+        <translation>Ekranınızın üst kısmında canlı bir bilgi merkezi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Version %1</source>
+        <translation>Sürüm %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nothing about you leaves this computer. Brimvale has no telemetry and no account, and every AI feature runs on device.</source>
+        <translation>Sizinle ilgili hiçbir şey bu bilgisayardan dışarı çıkmaz. Brimvale&apos;de telemetri ve hesap yoktur; yapay zekâ özelliklerinin tümü cihazda çalışır.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Brimvale is free software, published under the GNU General Public License, version 3 or later.</source>
+        <translation>Brimvale, GNU Genel Kamu Lisansı sürüm 3 ya da sonrası altında yayımlanan özgür bir yazılımdır.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Copied</source>
+        <translation>Kopyalandı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Copy Diagnostics</source>
+        <translation>Tanılamayı Kopyala</translation>
+    </message>
+</context>
+<context>
     <name>AccentColorPicker</name>
     <message>
         <location filename="../App/Settings/AccentColorPicker.cpp" line="+28"/>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Mavi</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Indigo</source>
-        <translation type="unfinished"></translation>
+        <translation>Çivit</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Yeşil</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Orange</source>
-        <translation type="unfinished"></translation>
+        <translation>Turuncu</translation>
+    </message>
+</context>
+<context>
+    <name>AddShipmentIntent</name>
+    <message>
+        <location filename="../App/Intents/ShipmentActions.cpp" line="+102"/>
+        <source>Add Shipment</source>
+        <translation>Kargo Ekle</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Tracking Number</source>
+        <translation>Takip Numarası</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Carrier</source>
+        <translation>Kargo Firması</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Track ${number} with ${carrier}</source>
+        <translation>${number} numarasını ${carrier} ile takip et</translation>
     </message>
 </context>
 <context>
@@ -29,20 +118,168 @@
     <message>
         <location filename="../App/Settings/AppLanguage.cpp" line="+34"/>
         <source>Same as the system</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistemle aynı</translation>
+    </message>
+</context>
+<context>
+    <name>AppShortcuts</name>
+    <message>
+        <location filename="../App/Intents/AppShortcuts.cpp" line="+12"/>
+        <source>Server status in </source>
+        <translation>Sunucu durumunu söyle, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>How are my servers in </source>
+        <translation>Sunucularım nasıl, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Server Status</source>
+        <translation>Sunucu Durumu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop a port in </source>
+        <translation>Bir portu durdur, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop Port</source>
+        <translation>Portu Durdur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show listening ports in </source>
+        <translation>Dinleyen portları göster, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show Listening Ports</source>
+        <translation>Dinleyen Portları Göster</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Restore my window layout in </source>
+        <translation>Pencere düzenimi geri getir, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Restore Window Layout</source>
+        <translation>Pencere Düzenini Geri Getir</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save my window layout in </source>
+        <translation>Pencere düzenimi kaydet, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save Window Layout</source>
+        <translation>Pencere Düzenini Kaydet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mute an app in </source>
+        <translation>Bir uygulamanın sesini kapat, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mute or Unmute App</source>
+        <translation>Uygulamanın Sesini Kapat veya Aç</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Latest screenshot in </source>
+        <translation>Son ekran görüntüsünü göster, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Latest Screenshot</source>
+        <translation>Son Ekran Görüntüsü</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search screenshots in </source>
+        <translation>Ekran görüntülerinde ara, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search Screenshots</source>
+        <translation>Ekran Görüntülerinde Ara</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Where is my shipment in </source>
+        <translation>Kargom nerede, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Track my shipment in </source>
+        <translation>Kargomu takip et, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Where Is My Shipment</source>
+        <translation>Kargom Nerede</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open </source>
+        <translation>Adayı aç, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open Island</source>
+        <translation>Adayı Aç</translation>
     </message>
 </context>
 <context>
     <name>AudioMixerModule</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/AudioMixerModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/AudioMixerModule.cpp" line="+35"/>
         <source>Audio Mixer</source>
-        <translation type="unfinished"></translation>
+        <translation>Ses Mikseri</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Sets a separate volume for each app.</source>
-        <translation type="unfinished"></translation>
+        <translation>Her uygulamaya ayrı bir ses düzeyi verir.</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPart</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Models/BatteryLevels.cpp" line="+38"/>
+        <source>L</source>
+        <translation>Sol</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>R</source>
+        <translation>Sağ</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+15"/>
+        <source>Case</source>
+        <translation>Kutu</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Left</source>
+        <translation>Sol</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Right</source>
+        <translation>Sağ</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <source>Battery</source>
+        <translation>Pil</translation>
     </message>
 </context>
 <context>
@@ -50,38 +287,464 @@
     <message>
         <location filename="../App/Settings/LaunchAtLoginToggle.cpp" line="+18"/>
         <source>Open at login</source>
-        <translation type="unfinished"></translation>
+        <translation>Oturum açılınca başlat</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Could not change the login item. Check that the autostart folder %1 can be written to, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Oturum açılışı öğesi değiştirilemedi. Otomatik başlatma klasörüne (%1) yazılabildiğini denetleyip yeniden deneyin.</translation>
+    </message>
+</context>
+<context>
+    <name>Brimvale::UpdateChecker</name>
+    <message>
+        <location filename="../App/Updates/UpdateChecker.cpp" line="+238"/>
+        <source>New version available</source>
+        <translation>Yeni sürüm var</translation>
+    </message>
+</context>
+<context>
+    <name>Brimvale::UpdatePeekView</name>
+    <message>
+        <location filename="../App/Updates/UpdatePeekView.cpp" line="+57"/>
+        <source>is ready</source>
+        <translation>hazır</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarFolderChooser</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarFolderChooser.cpp" line="+18"/>
+        <source>Choose Your Calendar Folder</source>
+        <translation>Takvim Klasörünüzü Seçin</translation>
     </message>
 </context>
 <context>
     <name>CalendarModule</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/CalendarModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/CalendarModule.cpp" line="+68"/>
         <source>Calendar</source>
-        <translation type="unfinished"></translation>
+        <translation>Takvim</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Shows your next event and joins meetings with one click.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sıradaki etkinliğinizi gösterir, toplantılara tek tıkla katılır.</translation>
+    </message>
+</context>
+<context>
+    <name>CarrierOption</name>
+    <message>
+        <location filename="../App/Intents/ShipmentActions.cpp" line="-93"/>
+        <source>Carrier</source>
+        <translation>Kargo Firması</translation>
+    </message>
+</context>
+<context>
+    <name>ClearStatusIntent</name>
+    <message>
+        <location filename="../App/Intents/StatusActions.cpp" line="+102"/>
+        <source>Clear Status in Brimvale</source>
+        <translation>Brimvale&apos;de Durumu Temizle</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Source</source>
+        <translation>Kaynak</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Leave empty to clear every status.</source>
+        <translation>Tüm durumları temizlemek için boş bırakın.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Key</source>
+        <translation>Anahtar</translation>
+    </message>
+</context>
+<context>
+    <name>CommandSupport</name>
+    <message>
+        <location filename="../App/Intents/CommandSupport.cpp" line="+9"/>
+        <source>This action is not available.</source>
+        <translation>Bu eylem kullanılamıyor.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not available</source>
+        <translation>Kullanılamıyor</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 is turned off. Turn it on in Brimvale settings.</source>
+        <translation>%1 kapalı. Brimvale ayarlarından açın.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Turned off</source>
+        <translation>Kapalı</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceConnectedPeekView</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceConnectedPeekView.cpp" line="+47"/>
+        <source>Connected</source>
+        <translation>Bağlandı</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDisconnectedPeekView</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceDisconnectedPeekView.cpp" line="+19"/>
+        <source>Disconnected</source>
+        <translation>Bağlantı kesildi</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceKind</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Models/DeviceKind.cpp" line="+47"/>
+        <source>AirPods</source>
+        <translation>AirPods</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>AirPods Pro</source>
+        <translation>AirPods Pro</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>AirPods Max</source>
+        <translation>AirPods Max</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Headphones</source>
+        <translation>Kulaklık</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keyboard</source>
+        <translation>Klavye</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Mouse</source>
+        <translation>Fare</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trackpad</source>
+        <translation>İzleme dörtgeni</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Game controller</source>
+        <translation>Oyun kumandası</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+2"/>
+        <source>Bluetooth device</source>
+        <translation>Bluetooth cihazı</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePeeks</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Monitoring/DevicePeeks.cpp" line="+34"/>
+        <source>%1 connected</source>
+        <translation>%1 bağlandı</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 disconnected</source>
+        <translation>%1 bağlantısı kesildi</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 battery low</source>
+        <translation>%1 pili zayıf</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRow</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceRow.cpp" line="+92"/>
+        <source>No battery level</source>
+        <translation>Pil düzeyi yok</translation>
+    </message>
+</context>
+<context>
+    <name>DevicesCompactView</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesCompactView.cpp" line="+81"/>
+        <source>Low battery, %1</source>
+        <translation>Pil zayıf, %1</translation>
+    </message>
+</context>
+<context>
+    <name>DevicesExpandedView</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesExpandedView.cpp" line="+54"/>
+        <source>Could not read Bluetooth devices</source>
+        <translation>Bluetooth cihazları okunamadı</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No Bluetooth device connected</source>
+        <translation>Bağlı Bluetooth cihazı yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Headphones, keyboards and mice show up here when they connect.</source>
+        <translation>Kulaklıklar, klavyeler ve fareler bağlandıklarında burada görünür.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Loading</source>
+        <translation>Yükleniyor</translation>
     </message>
 </context>
 <context>
     <name>DevicesModule</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/DevicesModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/DevicesModule.cpp" line="+90"/>
         <source>Devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Cihazlar</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Bluetooth devices, their batteries and when they connect.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bluetooth cihazları, pilleri ve ne zaman bağlandıkları.</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySetup</name>
+    <message>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Geometry/DisplaySetup.cpp" line="+88"/>
+        <source>Built-in display</source>
+        <translation>Dahili ekran</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>Built-in + %n external</source>
+        <translation>
+            <numerusform>Dahili + %n harici</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n external</source>
+        <translation>
+            <numerusform>%n harici</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No display</source>
+        <translation>Ekran yok</translation>
+    </message>
+</context>
+<context>
+    <name>EventRow</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/EventRow.cpp" line="+94"/>
+        <source>All day</source>
+        <translation>Tüm gün</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Now (event in progress)</source>
+        <translation>Şimdi (etkinlik sürüyor)</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Join</source>
+        <translation>Katıl</translation>
+    </message>
+</context>
+<context>
+    <name>FocusPeekOption</name>
+    <message>
+        <location filename="../App/Intents/IslandFocusFilter.cpp" line="+23"/>
+        <source>Island Notifications</source>
+        <translation>Ada Bildirimleri</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>All</source>
+        <translation>Tümü</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Important only</source>
+        <translation>Yalnızca önemli</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Critical only</source>
+        <translation>Yalnızca kritik</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>None</source>
+        <translation>Hiçbiri</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingsPage</name>
+    <message>
+        <location filename="../App/Settings/GeneralSettingsPage.cpp" line="+22"/>
+        <source>General</source>
+        <translation>Genel</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Show in the tray</source>
+        <translation>Sistem tepsisinde göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When hidden, open settings from the gear in the island, or start Brimvale again.</source>
+        <translation>Gizliyken ayarları adadaki dişli simgesinden açın ya da Brimvale&apos;yi yeniden başlatın.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Appearance</source>
+        <translation>Görünüm</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Accent color</source>
+        <translation>Vurgu rengi</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Language</source>
+        <translation>Dil</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Modules</source>
+        <translation>Modüller</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Each module asks for the permissions it needs the first time you turn it on.</source>
+        <translation>Her modül, gereken izinleri onu ilk açtığınızda ister.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Show…</source>
+        <translation>Göster…</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Welcome window</source>
+        <translation>Karşılama penceresi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Goes through the introduction and module choice again.</source>
+        <translation>Tanıtımı ve modül seçimini yeniden gösterir.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Quit and reopen Brimvale to use the new language.</source>
+        <translation>Yeni dili kullanmak için Brimvale&apos;den çıkıp yeniden açın.</translation>
+    </message>
+</context>
+<context>
+    <name>HubCore::DurationText</name>
+    <message numerus="yes">
+        <location filename="../Packages/HubCore/Sources/HubCore/Text/DurationText.cpp" line="+33"/>
+        <source>%Lnd</source>
+        <comment>narrow days</comment>
+        <translation>
+            <numerusform>%Lng</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln d</source>
+        <comment>abbreviated days</comment>
+        <translation>
+            <numerusform>%Ln g</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Lnh</source>
+        <comment>narrow hours</comment>
+        <translation>
+            <numerusform>%Lnsa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln hr</source>
+        <comment>abbreviated hours</comment>
+        <translation>
+            <numerusform>%Ln sa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Lnm</source>
+        <comment>narrow minutes</comment>
+        <translation>
+            <numerusform>%Lndk</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln min</source>
+        <comment>abbreviated minutes</comment>
+        <translation>
+            <numerusform>%Ln dk</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%Lns</source>
+        <comment>narrow seconds</comment>
+        <translation>
+            <numerusform>%Lnsn</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln sec</source>
+        <comment>abbreviated seconds</comment>
+        <translation>
+            <numerusform>%Ln sn</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>%1 %2</source>
+        <comment>two narrow units, largest first</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1, %2</source>
+        <comment>two abbreviated units, largest first</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>just now</source>
+        <translation>az önce</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 ago</source>
+        <comment>a time in the past</comment>
+        <translation>%1 önce</translation>
     </message>
 </context>
 <context>
@@ -89,25 +752,1447 @@
     <message>
         <location filename="../Packages/HubDesign/Sources/HubDesign/Components/ModulePlaceholderView.cpp" line="+25"/>
         <source>This module arrives in a later version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bu modül sonraki bir sürümde gelecek.</translation>
+    </message>
+</context>
+<context>
+    <name>IslandBehaviorSection</name>
+    <message>
+        <location filename="../App/Settings/IslandBehaviorSection.cpp" line="+21"/>
+        <source>When the pointer rests on the notch</source>
+        <translation>İmleç çentiğin üzerinde durunca</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Only when clicked</source>
+        <translation>Yalnızca tıklanınca</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Briefly</source>
+        <translation>Kısa süre</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A moment</source>
+        <translation>Bir an</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>A little longer</source>
+        <translation>Biraz daha uzun</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Lively</source>
+        <translation>Canlı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Calm</source>
+        <translation>Sakin</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>All notifications</source>
+        <translation>Tüm bildirimler</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Important only</source>
+        <translation>Yalnızca önemli</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Critical only</source>
+        <translation>Yalnızca kritik</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No notifications</source>
+        <translation>Bildirim yok</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Behavior</source>
+        <translation>Davranış</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To quiet the island during a Focus, call Brimvale&apos;s Focus filter from a script or from your desktop&apos;s Do Not Disturb.</source>
+        <translation>Odak sırasında adayı sessize almak için Brimvale&apos;nin Odak süzgecini bir betikten ya da masaüstünüzün Rahatsız Etmeyin özelliğinden çağırın.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Open the island</source>
+        <translation>Adayı aç</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Holding a mouse button never opens it, so dragging across the notch is safe.</source>
+        <translation>Fare düğmesi basılıyken hiç açılmaz; bu yüzden çentiğin üzerinden sürüklemek güvenlidir.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Wait before opening</source>
+        <translation>Açmadan önce bekle</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Animation</source>
+        <translation>Animasyon</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Calm opens the island without the little bounce. With Reduce Motion on, it only fades.</source>
+        <translation>Sakin, adayı küçük sekme olmadan açar. Hareketi Azalt açıkken yalnızca belirir.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>A Focus filter is on</source>
+        <translation>Bir Odak süzgeci açık</translation>
+    </message>
+</context>
+<context>
+    <name>IslandFocusFilter</name>
+    <message>
+        <location filename="../App/Intents/IslandFocusFilter.cpp" line="+11"/>
+        <source>Set Island Notifications</source>
+        <translation>Ada Bildirimlerini Ayarla</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Show</source>
+        <translation>Göster</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Hide indicators next to the notch</source>
+        <translation>Çentiğin yanındaki göstergeleri gizle</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Island: %1</source>
+        <translation>Ada: %1</translation>
+    </message>
+</context>
+<context>
+    <name>IslandStripEditor</name>
+    <message>
+        <location filename="../App/Settings/IslandStripEditor.cpp" line="+38"/>
+        <source>Click to customize the top row.</source>
+        <translation>Üst satırı özelleştirmek için tıklayın.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Top row preview</source>
+        <translation>Üst satır önizlemesi</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Top Row</source>
+        <translation>Üst Satır</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When there is not enough room, the items nearest the camera are hidden first.</source>
+        <translation>Yer yetmediğinde önce kameraya en yakın öğeler gizlenir.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Customize…</source>
+        <translation>Özelleştir…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Items and order</source>
+        <translation>Öğeler ve sıra</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Choose what shows on each side of the camera.</source>
+        <translation>Kameranın her iki yanında ne görüneceğini seçin.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Show the time with seconds</source>
+        <translation>Saati saniyeleriyle göster</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Show the day of the week</source>
+        <translation>Haftanın gününü göster</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Show battery percentage</source>
+        <translation>Pil yüzdesini göster</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutManager</name>
+    <message numerus="yes">
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Monitoring/LayoutManager.cpp" line="+34"/>
+        <source>Saved “%1” with %n windows</source>
+        <translation>
+            <numerusform>“%1” %n pencereyle kaydedildi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>“%1” is already in place</source>
+        <translation>“%1” zaten yerinde</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Restored “%1” · %n windows moved</source>
+        <translation>
+            <numerusform>“%1” geri getirildi · %n pencere taşındı</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Windows put back</source>
+        <translation>Pencereler yerine kondu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No windows to save</source>
+        <translation>Kaydedilecek pencere yok</translation>
+    </message>
+    <message>
+        <location line="+235"/>
+        <source>Layout restored</source>
+        <translation>Düzen geri getirildi</translation>
+    </message>
+    <message>
+        <location line="+128"/>
+        <source>Layout %1</source>
+        <translation>Düzen %1</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutPeekContent</name>
+    <message>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutPeekContent.cpp" line="+26"/>
+        <source>Undo</source>
+        <translation>Geri Al</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutRow</name>
+    <message>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutRow.cpp" line="+53"/>
+        <source>Automatic</source>
+        <translation>Otomatik</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Restore</source>
+        <translation>Geri Getir</translation>
+    </message>
+</context>
+<context>
+    <name>LiveServerChecker</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Checks/LiveServerChecker.cpp" line="+37"/>
+        <source>No ssh client is set up.</source>
+        <translation>Kurulu bir ssh istemcisi yok.</translation>
     </message>
 </context>
 <context>
     <name>MenuBarContent</name>
     <message>
-        <location filename="../App/MenuBar/MenuBarContent.cpp" line="+28"/>
+        <location filename="../App/MenuBar/MenuBarContent.cpp" line="+30"/>
         <source>Modules</source>
-        <translation type="unfinished"></translation>
+        <translation>Modüller</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayarlar…</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Quit Brimvale</source>
-        <translation type="unfinished"></translation>
+        <translation>Brimvale&apos;den Çık</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleCalendar::CalendarExpandedView</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarExpandedView.cpp" line="+128"/>
+        <source>Calendar access is turned off</source>
+        <translation>Takvim erişimi kapalı</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Calendar access is needed</source>
+        <translation>Takvim erişimi gerekiyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>You can turn it on by choosing your calendar folder.</source>
+        <translation>Takvim klasörünüzü seçerek açabilirsiniz.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brimvale reads your events on this computer to show what is next. Nothing is changed or sent anywhere.</source>
+        <translation>Brimvale sıradakini göstermek için etkinliklerinizi bu bilgisayarda okur. Hiçbir şey değiştirilmez ya da bir yere gönderilmez.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Open Privacy Settings</source>
+        <translation>Gizlilik Ayarlarını Aç</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Allow Access…</source>
+        <translation>Erişime İzin Ver…</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>No calendars are selected</source>
+        <translation>Seçili takvim yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Choose calendars in settings.</source>
+        <translation>Takvimleri ayarlardan seçin.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No more events today</source>
+        <translation>Bugün başka etkinlik yok</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleCalendar::CalendarPeekView</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarPeekView.cpp" line="+86"/>
+        <source>Join</source>
+        <translation>Katıl</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleCalendar::CalendarSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarSettingsView.cpp" line="+22"/>
+        <source>Calendars</source>
+        <translation>Takvimler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Events from calendars you turn off are not shown or reminded.</source>
+        <translation>Kapattığınız takvimlerdeki etkinlikler gösterilmez ve hatırlatılmaz.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Before an Event</source>
+        <translation>Etkinlikten Önce</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Meeting links are found on this computer in the event&apos;s link, location and notes. Zoom, Google Meet, Microsoft Teams, Webex and FaceTime are recognized.</source>
+        <translation>Toplantı bağlantıları bu bilgisayarda, etkinliğin bağlantısında, konumunda ve notlarında aranır. Zoom, Google Meet, Microsoft Teams, Webex ve FaceTime tanınır.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 min before</source>
+        <translation>%1 dk önce</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Remind me before a meeting</source>
+        <translation>Toplantıdan önce bana hatırlat</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Also remind events without a link</source>
+        <translation>Bağlantısı olmayan etkinlikleri de hatırlat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the same reminder for events you cannot join online, such as a lunch.</source>
+        <translation>Öğle yemeği gibi çevrim içi katılamayacağınız etkinlikler için de aynı hatırlatmayı gösterir.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>In the Island</source>
+        <translation>Adada</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show all-day events</source>
+        <translation>Tüm gün süren etkinlikleri göster</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Reminders</source>
+        <translation>Anımsatıcılar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Show reminders due today</source>
+        <translation>Bugün bitecek anımsatıcıları göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lists incomplete reminders that are due today or overdue, below your events. You are asked for your calendar folder when you turn this on. They are only read on this computer.</source>
+        <translation>Bugün biten ya da süresi geçmiş tamamlanmamış anımsatıcıları etkinliklerinizin altında listeler. Bunu açtığınızda takvim klasörünüz sorulur. Yalnızca bu bilgisayarda okunurlar.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Open Privacy Settings</source>
+        <translation>Gizlilik Ayarlarını Aç</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Reminders access is turned off. Choose your calendar folder to see them here.</source>
+        <translation>Anımsatıcı erişimi kapalı. Burada görmek için takvim klasörünüzü seçin.</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>No calendars found.</source>
+        <translation>Takvim bulunamadı.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Calendar access is turned off. You can turn it on by choosing your calendar folder.</source>
+        <translation>Takvim erişimi kapalı. Takvim klasörünüzü seçerek açabilirsiniz.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Allow calendar access above to choose calendars.</source>
+        <translation>Takvim seçmek için yukarıdan takvim erişimine izin verin.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleCalendar::CalendarText</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarText.cpp" line="+22"/>
+        <source>No title</source>
+        <translation>Başlıksız</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+2"/>
+        <source>now</source>
+        <translation>şimdi</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>in %1 min</source>
+        <translation>%1 dk sonra</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 min</source>
+        <translation>%1 dk</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 min left</source>
+        <translation>%1 dk kaldı</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 hr %2 min left</source>
+        <translation>%1 sa %2 dk kaldı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 hr left</source>
+        <translation>%1 sa kaldı</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nothing on tomorrow either.</source>
+        <translation>Yarın da bir şey yok.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Tomorrow: %1 (all day)</source>
+        <translation>Yarın: %1 (tüm gün)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tomorrow at %1: %2</source>
+        <translation>Yarın %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleCalendar::RemindersCard</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/RemindersCard.cpp" line="+45"/>
+        <source>Reminders</source>
+        <translation>Anımsatıcılar</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>No reminders due today</source>
+        <translation>Bugün biten anımsatıcı yok</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Reminders access is turned off.</source>
+        <translation>Anımsatıcı erişimi kapalı.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Open Privacy Settings</source>
+        <translation>Gizlilik Ayarlarını Aç</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Allow Access…</source>
+        <translation>Erişime İzin Ver…</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleDevices::DevicesSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesSettingsView.cpp" line="+38"/>
+        <source>Show in the Island</source>
+        <translation>Adada Göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When a device connects</source>
+        <translation>Bir cihaz bağlandığında</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>With its battery level.</source>
+        <translation>Pil düzeyiyle birlikte.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When a device disconnects</source>
+        <translation>Bir cihazın bağlantısı kesildiğinde</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When a battery runs low</source>
+        <translation>Bir pil zayıfladığında</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>At %1 or less, once until it is charged again.</source>
+        <translation>%1 ya da altında, yeniden şarj edilene kadar bir kez.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Next to the Notch</source>
+        <translation>Çentiğin Yanında</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Device details come from the computer&apos;s Bluetooth and power services (BlueZ and UPower). Some devices do not report battery levels. Nothing leaves this computer.</source>
+        <translation>Cihaz bilgileri bilgisayarın Bluetooth ve güç hizmetlerinden (BlueZ ve UPower) gelir. Bazı cihazlar pil düzeyini bildirmez. Hiçbir şey bu bilgisayardan dışarı çıkmaz.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Show connected headphones next to the notch</source>
+        <translation>Bağlı kulaklıkları çentiğin yanında göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>With their lowest battery level. A low battery always shows there.</source>
+        <translation>En düşük pil düzeyleriyle. Zayıf pil her zaman orada görünür.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleOption</name>
+    <message>
+        <location filename="../App/Intents/OpenIslandAction.cpp" line="+21"/>
+        <source>Module</source>
+        <translation>Modül</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Server Monitor</source>
+        <translation>Sunucu İzleyici</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Port Manager</source>
+        <translation>Port Yöneticisi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Screenshots</source>
+        <translation>Ekran Görüntüleri</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Window Layouts</source>
+        <translation>Pencere Düzenleri</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Audio Mixer</source>
+        <translation>Ses Mikseri</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shipments</source>
+        <translation>Kargolar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tools</source>
+        <translation>Araçlar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Calendar</source>
+        <translation>Takvim</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Devices</source>
+        <translation>Cihazlar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shelf</source>
+        <translation>Raf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Status Board</source>
+        <translation>Durum Panosu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prompter</source>
+        <translation>Prompter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Türkiye</source>
+        <translation>Türkiye</translation>
+    </message>
+</context>
+<context>
+    <name>ModulePrompter::PrompterSettingsView</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterSettingsView.cpp" line="+144"/>
+        <source>Scripts</source>
+        <translation>Metinler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Up to %1 scripts. They stay on this computer and are never sent anywhere.</source>
+        <translation>En çok %1 metin. Bu bilgisayarda kalırlar, hiçbir yere gönderilmezler.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No scripts yet</source>
+        <translation>Henüz metin yok</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>New Script</source>
+        <translation>Yeni Metin</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The island shows each line as a paragraph, centered under the camera. A script that is playing keeps the text it started with.</source>
+        <translation>Ada her satırı kameranın altında ortalanmış bir paragraf olarak gösterir. Oynatılan bir metin, başladığı hâliyle kalır.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+1"/>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Text</source>
+        <translation>Metin</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Playback</source>
+        <translation>Oynatma</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Click the island to pause or resume. Rest the pointer on it to change the speed or to stop. Changes apply while it plays.</source>
+        <translation>Duraklatmak ya da sürdürmek için adaya tıklayın. Hızı değiştirmek ya da durdurmak için imleci üzerinde tutun. Değişiklikler oynatma sırasında uygulanır.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Slower</source>
+        <translation>Daha yavaş</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Faster</source>
+        <translation>Daha hızlı</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+8"/>
+        <source>Speed</source>
+        <translation>Hız</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+11"/>
+        <source>Text Size</source>
+        <translation>Metin Boyutu</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleServerMonitor::ServerEditorView</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerEditorView.cpp" line="+76"/>
+        <source>Add Server</source>
+        <translation>Sunucu Ekle</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Edit Server</source>
+        <translation>Sunucuyu Düzenle</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Connection</source>
+        <translation>Bağlantı</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Host can also be an alias from ~/.ssh/config. Only key-based logins work.</source>
+        <translation>Ana makine, ~/.ssh/config içindeki bir takma ad da olabilir. Yalnızca anahtarla giriş çalışır.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>From your SSH config</source>
+        <translation>SSH yapılandırmanızdan</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Host</source>
+        <translation>Ana makine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>User</source>
+        <translation>Kullanıcı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Test Connection</source>
+        <translation>Bağlantıyı Sına</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>Domains</source>
+        <translation>Alan Adları</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The SSL certificate and the registration end date are checked once a day. Some registries, such as .tr, do not publish the date; enter it yourself for those.</source>
+        <translation>SSL sertifikası ve kayıt bitiş tarihi günde bir kez denetlenir. .tr gibi bazı kayıt kuruluşları bu tarihi yayımlamaz; bunlar için tarihi kendiniz girin.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Add Domain</source>
+        <translation>Alan Adı Ekle</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>HTTP Checks</source>
+        <translation>HTTP Denetimleri</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Each URL is requested with every check and must answer with the given status code.</source>
+        <translation>Her URL her denetimde istenir ve belirtilen durum koduyla yanıt vermelidir.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Add URL</source>
+        <translation>URL Ekle</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Add</source>
+        <translation>Ekle</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save</source>
+        <translation>Kaydet</translation>
+    </message>
+    <message>
+        <location line="+109"/>
+        <location line="+1"/>
+        <source>Remove</source>
+        <translation>Kaldır</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Enter the registration end date myself</source>
+        <translation>Kayıt bitiş tarihini kendim gireyim</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Domain</source>
+        <translation>Alan adı</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Registered until</source>
+        <translation>Kayıt bitişi</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>This URL holds a password. It is stored as typed and sent with every check.</source>
+        <translation>Bu URL bir parola içeriyor. Yazıldığı gibi saklanır ve her denetimde gönderilir.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Expected status</source>
+        <translation>Beklenen durum</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Connected</source>
+        <translation>Bağlandı</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleServerMonitor::ServerSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerSettingsView.cpp" line="+100"/>
+        <source>Servers</source>
+        <translation>Sunucular</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Brimvale signs in with your own SSH keys through ssh-agent and never stores a password.</source>
+        <translation>Brimvale, ssh-agent aracılığıyla kendi SSH anahtarlarınızla giriş yapar ve hiçbir zaman parola saklamaz.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Add Server…</source>
+        <translation>Sunucu Ekle…</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Brimvale is kept from servers on your local network. Allow Brimvale to reach the local network in your desktop&apos;s privacy settings.</source>
+        <translation>Brimvale yerel ağınızdaki sunuculara erişemiyor. Masaüstünüzün gizlilik ayarlarından Brimvale&apos;nin yerel ağa erişmesine izin verin.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Open Privacy Settings</source>
+        <translation>Gizlilik Ayarlarını Aç</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Alerts</source>
+        <translation>Uyarılar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>You are also alerted when an SSL certificate has less than 14 days left, a domain less than 30, or a server stops responding.</source>
+        <translation>Bir SSL sertifikasının 14 günden, bir alan adının 30 günden az süresi kaldığında ya da bir sunucu yanıt vermeyi kestiğinde de uyarılırsınız.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Check every</source>
+        <translation>Denetim sıklığı</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Disk alert at</source>
+        <translation>Disk uyarısı eşiği</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Memory alert at</source>
+        <translation>Bellek uyarısı eşiği</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tell me when a server is back online</source>
+        <translation>Bir sunucu yeniden çevrim içi olunca bana haber ver</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>1 second</source>
+        <translation>1 saniye</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 seconds</source>
+        <translation>%1 saniye</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>1 minute</source>
+        <translation>1 dakika</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 minutes</source>
+        <translation>%1 dakika</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>1 hour</source>
+        <translation>1 saat</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 hours</source>
+        <translation>%1 saat</translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>Edit</source>
+        <translation>Düzenle</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Remove %1</source>
+        <translation>Kaldır: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleSettingsPage</name>
+    <message>
+        <location filename="../App/Settings/ModuleSettingsPage.cpp" line="+40"/>
+        <source>Show notifications in the notch</source>
+        <translation>Bildirimleri çentikte göster</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Allow…</source>
+        <translation>İzin Ver…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Allowed</source>
+        <translation>İzin verildi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Permissions</source>
+        <translation>İzinler</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleShelf::ShelfCompactView</name>
+    <message numerus="yes">
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfCompactView.cpp" line="+38"/>
+        <source>%n files on the shelf</source>
+        <translation>
+            <numerusform>Rafta %n dosya</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ModuleShelf::ShelfDropArea</name>
+    <message>
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfDropArea.cpp" line="+53"/>
+        <source>Drop files on the notch to keep them here</source>
+        <translation>Dosyaları burada tutmak için çentiğe bırakın</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Files stay where they are; the shelf only remembers them.</source>
+        <translation>Dosyalar olduğu yerde kalır; raf yalnızca onları hatırlar.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleShelf::ShelfExpandedView</name>
+    <message numerus="yes">
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfExpandedView.cpp" line="+90"/>
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n dosya</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Send to Device</source>
+        <translation>Cihaza Gönder</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Show in File Manager</source>
+        <translation>Dosya Yöneticisinde Göster</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Clear</source>
+        <translation>Temizle</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleShelf::ShelfSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfSettingsView.cpp" line="+19"/>
+        <source>Shelf</source>
+        <translation>Raf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Drag files onto the notch to keep them here. The shelf remembers where they are and never copies, moves or changes them. Dragging a browser tab, a link or text over the notch does not open it.</source>
+        <translation>Dosyaları burada tutmak için çentiğe sürükleyin. Raf, dosyaların nerede olduğunu hatırlar; onları hiçbir zaman kopyalamaz, taşımaz ya da değiştirmez. Bir tarayıcı sekmesini, bağlantıyı ya da metni çentiğin üzerine sürüklemek onu açmaz.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Keep files on the shelf after quitting</source>
+        <translation>Çıktıktan sonra dosyaları rafta tut</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show how many files are on the shelf next to the notch</source>
+        <translation>Rafta kaç dosya olduğunu çentiğin yanında göster</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Clear the Shelf</source>
+        <translation>Rafı Temizle</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleShelf::ShelfTile</name>
+    <message>
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfTile.cpp" line="+80"/>
+        <source>Open</source>
+        <translation>Aç</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show in File Manager</source>
+        <translation>Dosya Yöneticisinde Göster</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Send to Device</source>
+        <translation>Cihaza Gönder</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remove from Shelf</source>
+        <translation>Raftan Kaldır</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleShipments::ShipmentAddBar</name>
+    <message>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+107"/>
+        <source>Tracking number</source>
+        <translation>Takip numarası</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Name (optional)</source>
+        <translation>Ad (isteğe bağlı)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Add</source>
+        <translation>Ekle</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Enter the tracking number your carrier sent you.</source>
+        <translation>Kargo firmanızın gönderdiği takip numarasını girin.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleShipments::ShipmentSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentSettingsView.cpp" line="+54"/>
+        <source>Add a Shipment</source>
+        <translation>Kargo Ekle</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Required</source>
+        <translation>Gerekli</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Optional</source>
+        <translation>İsteğe bağlı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Tracking number</source>
+        <translation>Takip numarası</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Carrier</source>
+        <translation>Kargo Firması</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Enter the tracking number your carrier sent you.</source>
+        <translation>Kargo firmanızın gönderdiği takip numarasını girin.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Add</source>
+        <translation>Ekle</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>On the Way</source>
+        <translation>Yolda</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tracking numbers stay on this computer. Nothing is sent anywhere until you open a carrier&apos;s tracking page. Some carriers ask for a security code on that page; for those the number is copied, ready to paste.</source>
+        <translation>Takip numaraları bu bilgisayarda kalır. Bir kargo firmasının takip sayfasını açana dek hiçbir yere bir şey gönderilmez. Bazı firmalar o sayfada bir güvenlik kodu ister; bunlar için numara yapıştırılmaya hazır olarak kopyalanır.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No shipments on the way.</source>
+        <translation>Yolda kargo yok.</translation>
+    </message>
+    <message>
+        <location line="+85"/>
+        <source>Track Again</source>
+        <translation>Yeniden Takip Et</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Track</source>
+        <translation>Takip Et</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+44"/>
+        <source>Delivered</source>
+        <translation>Teslim edildi</translation>
+    </message>
+    <message>
+        <location line="-35"/>
+        <source>Remove %1</source>
+        <translation>Kaldır: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleToggleRow</name>
+    <message>
+        <location filename="../App/Settings/ModuleToggleRow.cpp" line="+27"/>
+        <source>Requires macOS %1 or later.</source>
+        <translation>macOS %1 ya da sonrası gerekir.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTools::FocusCard</name>
+    <message>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/FocusCard.cpp" line="+45"/>
+        <source>Focus</source>
+        <translation>Odak</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+46"/>
+        <source>%n min</source>
+        <translation>
+            <numerusform>%n dk</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Pause</source>
+        <translation>Duraklat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+3"/>
+        <source>Stop</source>
+        <translation>Durdur</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Resume</source>
+        <translation>Sürdür</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Start</source>
+        <translation>Başlat</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTools::FocusDonePeekView</name>
+    <message>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/FocusDonePeekView.cpp" line="+37"/>
+        <source>Focus time is up</source>
+        <translation>Odak süresi doldu</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 min</source>
+        <extracomment>%1 is a whole number of minutes.</extracomment>
+        <translation>%1 dk</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTools::KeepAwakeCard</name>
+    <message>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/KeepAwakeCard.cpp" line="+44"/>
+        <source>Keep Awake</source>
+        <translation>Uyanık Tut</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Turn Off</source>
+        <translation>Kapat</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Until off</source>
+        <translation>Kapatılana dek</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n hr</source>
+        <translation>
+            <numerusform>%n sa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n min</source>
+        <translation>
+            <numerusform>%n dk</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The system did not allow it.</source>
+        <translation>Sistem buna izin vermedi.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>On until you turn it off.</source>
+        <translation>Siz kapatana dek açık.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Turns off in</source>
+        <translation>Kapanmaya kalan</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The computer sleeps as usual.</source>
+        <translation>Bilgisayar her zamanki gibi uyku moduna geçer.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTools::KeepAwakeEndedPeekView</name>
+    <message>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/KeepAwakeEndedPeekView.cpp" line="+31"/>
+        <source>The computer can sleep again</source>
+        <translation>Bilgisayar yeniden uyuyabilir</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTools::ToolsCompactView</name>
+    <message>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/ToolsCompactView.cpp" line="+59"/>
+        <source>Keep Awake</source>
+        <translation>Uyanık Tut</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTools::ToolsSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/ToolsSettingsView.cpp" line="+20"/>
+        <source>Focus</source>
+        <translation>Odak</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Play a sound when time is up</source>
+        <translation>Süre dolunca ses çal</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Keep Awake</source>
+        <translation>Uyanık Tut</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Closing the lid still puts the computer to sleep.</source>
+        <translation>Kapağı kapatmak bilgisayarı yine de uyutur.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keep the display on too</source>
+        <translation>Ekranı da açık tut</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When off, only the computer stays awake and the display can still go dark.</source>
+        <translation>Kapalıyken yalnızca bilgisayar uyanık kalır; ekran yine de kararabilir.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleWindowLayouts::LayoutExpandedView</name>
+    <message>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutExpandedView.cpp" line="+47"/>
+        <source>Accessibility access is needed</source>
+        <translation>Erişilebilirlik erişimi gerekiyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It lets Brimvale read and move window positions. Window contents are never read.</source>
+        <translation>Brimvale&apos;nin pencere konumlarını okumasını ve taşımasını sağlar. Pencere içerikleri hiçbir zaman okunmaz.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Allow Access…</source>
+        <translation>Erişime İzin Ver…</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Undo</source>
+        <translation>Geri Al</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Save Layout</source>
+        <translation>Düzeni Kaydet</translation>
+    </message>
+    <message>
+        <location line="+84"/>
+        <source>No layout for these displays yet</source>
+        <translation>Bu ekranlar için henüz düzen yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Arrange your windows, then save the layout.</source>
+        <translation>Pencerelerinizi yerleştirin, ardından düzeni kaydedin.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleWindowLayouts::LayoutSettingsRow</name>
+    <message>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutSettingsRow.cpp" line="+50"/>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Update</source>
+        <translation>Güncelle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace with where the windows are now</source>
+        <translation>Pencerelerin şu anki yerleriyle değiştir</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Automatic</source>
+        <translation>Otomatik</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Delete layout %1</source>
+        <translation>Düzeni sil: %1</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Delete the layout “%1”?</source>
+        <translation>“%1” düzeni silinsin mi?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your windows stay where they are.</source>
+        <translation>Pencereleriniz olduğu yerde kalır.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Delete</source>
+        <translation>Sil</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleWindowLayouts::LayoutSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutSettingsView.cpp" line="+24"/>
+        <source>Display Changes</source>
+        <translation>Ekran Değişiklikleri</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Restore the layout when displays change</source>
+        <translation>Ekranlar değişince düzeni geri getir</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When you connect or remove a monitor, the layout saved for that setup comes back. You can undo it from the notch.</source>
+        <translation>Bir monitör bağladığınızda ya da çıkardığınızda o düzen için kaydedilmiş yerleşim geri gelir. Bunu çentikten geri alabilirsiniz.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Saved Layouts</source>
+        <translation>Kayıtlı Düzenler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only windows on the current workspace are saved. Minimized and full screen windows are skipped.</source>
+        <translation>Yalnızca geçerli çalışma alanındaki pencereler kaydedilir. Simge durumuna küçültülmüş ve tam ekran pencereler atlanır.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>New layout</source>
+        <translation>Yeni düzen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save Current Windows</source>
+        <translation>Geçerli Pencereleri Kaydet</translation>
     </message>
 </context>
 <context>
@@ -115,17 +2200,46 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/Status/BatteryState.cpp" line="+86"/>
         <source>Charging</source>
-        <translation type="unfinished"></translation>
+        <translation>Şarj oluyor</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Plugged in</source>
-        <translation type="unfinished"></translation>
+        <translation>Prize takılı</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>On battery</source>
-        <translation type="unfinished"></translation>
+        <translation>Pilde</translation>
+    </message>
+</context>
+<context>
+    <name>NotchKit::DeviceUsagePeekView</name>
+    <message>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/DeviceUsagePeekView.cpp" line="+67"/>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Off</source>
+        <translation>Kapalı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In use</source>
+        <translation>Kullanımda</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 and others</source>
+        <extracomment>%1 is the first of several applications using the microphone.</extracomment>
+        <translation>%1 ve diğerleri</translation>
     </message>
 </context>
 <context>
@@ -133,7 +2247,7 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/DownloadPeekView.cpp" line="+149"/>
         <source>Downloaded</source>
-        <translation type="unfinished"></translation>
+        <translation>İndirildi</translation>
     </message>
 </context>
 <context>
@@ -141,7 +2255,7 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/SystemEvents/DownloadsAnnouncer.cpp" line="+146"/>
         <source>Downloaded</source>
-        <translation type="unfinished"></translation>
+        <translation>İndirildi</translation>
     </message>
 </context>
 <context>
@@ -149,12 +2263,12 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/ExpandedView.cpp" line="+102"/>
         <source>No modules are on</source>
-        <translation type="unfinished"></translation>
+        <translation>Açık modül yok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turn one on in settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayarlardan birini açın.</translation>
     </message>
 </context>
 <context>
@@ -162,7 +2276,7 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/InlineActivityRow.cpp" line="+88"/>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Kapat</translation>
     </message>
 </context>
 <context>
@@ -170,17 +2284,17 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/IslandBatteryLabel.cpp" line="+92"/>
         <source>Battery, Low Power Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Pil, Düşük Güç Modu</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Battery, charging</source>
-        <translation type="unfinished"></translation>
+        <translation>Pil, şarj oluyor</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery</source>
-        <translation type="unfinished"></translation>
+        <translation>Pil</translation>
     </message>
 </context>
 <context>
@@ -189,7 +2303,7 @@
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/IslandNetworkLabel.cpp" line="+79"/>
         <source>%1/s</source>
         <extracomment>A network speed: a byte count (such as &quot;1.2 MB&quot;) per second.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1/sn</translation>
     </message>
 </context>
 <context>
@@ -198,7 +2312,45 @@
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/IslandSettingsButton.cpp" line="+42"/>
         <location line="+1"/>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayarlar</translation>
+    </message>
+</context>
+<context>
+    <name>NotchKit::IslandStripItem</name>
+    <message>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Status/IslandStripItem.cpp" line="+69"/>
+        <source>Processor</source>
+        <translation>İşlemci</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Memory</source>
+        <translation>Bellek</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Free disk space</source>
+        <translation>Boş disk alanı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Network speed</source>
+        <translation>Ağ hızı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Battery</source>
+        <translation>Pil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Date</source>
+        <translation>Tarih</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Time</source>
+        <translation>Saat</translation>
     </message>
 </context>
 <context>
@@ -206,7 +2358,27 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/NetworkPeekView.cpp" line="+88"/>
         <source>Down for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 süredir kesik</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No internet</source>
+        <translation>İnternet yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Internet is back</source>
+        <translation>İnternet geri geldi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connection lost</source>
+        <translation>Bağlantı koptu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connected again</source>
+        <translation>Yeniden bağlandı</translation>
     </message>
 </context>
 <context>
@@ -214,22 +2386,412 @@
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/SystemEvents/NetworkState.cpp" line="+11"/>
         <source>Wi-Fi</source>
-        <translation type="unfinished"></translation>
+        <translation>Wi-Fi</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Ethernet</source>
-        <translation type="unfinished"></translation>
+        <translation>Ethernet</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Cellular</source>
-        <translation type="unfinished"></translation>
+        <translation>Hücresel</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Ağ</translation>
+    </message>
+</context>
+<context>
+    <name>NotchSettingsPage</name>
+    <message>
+        <location filename="../App/Settings/NotchSettingsPage.cpp" line="+30"/>
+        <source>Screen with a notch</source>
+        <translation>Çentikli ekran</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Main screen</source>
+        <translation>Ana ekran</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All screens</source>
+        <translation>Tüm ekranlar</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Notch</source>
+        <translation>Çentik</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>On a screen without a notch, a small pill appears at the top center instead.</source>
+        <translation>Çentiksiz bir ekranda bunun yerine üst ortada küçük bir hap görünür.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Show on</source>
+        <translation>Gösterileceği yer</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Notifications only</source>
+        <translation>Yalnızca bildirimler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows short notifications and nothing else. Use this next to another app at the top of the screen.</source>
+        <translation>Yalnızca kısa bildirimler gösterir. Ekranın üst kısmında başka bir uygulamayla birlikte kullanmak için.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Hide over full screen apps</source>
+        <translation>Tam ekran uygulamaların üzerinde gizle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Critical alerts, such as a server going down, still appear.</source>
+        <translation>Bir sunucunun çökmesi gibi kritik uyarılar yine de görünür.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Show in the Island</source>
+        <translation>Adada Göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The connection is followed through this computer&apos;s network links. Without the internet check, a router that loses the internet while Wi-Fi stays connected is not noticed.</source>
+        <translation>Bağlantı bu bilgisayarın ağ bağlantıları üzerinden izlenir. İnternet denetimi olmadan, Wi-Fi bağlı kalırken internetini kaybeden bir yönlendirici fark edilmez.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Internet connection</source>
+        <translation>İnternet bağlantısı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When the connection drops and when it comes back.</source>
+        <translation>Bağlantı koptuğunda ve geri geldiğinde.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Also check the internet</source>
+        <translation>İnterneti de denetle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Every 30 seconds, asks the connectivity check page on %1 whether the internet answers. Nothing else is sent.</source>
+        <translation>30 saniyede bir, %1 üzerindeki bağlantı denetimi sayfasına internetin yanıt verip vermediğini sorar. Başka hiçbir şey gönderilmez.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Charger</source>
+        <translation>Şarj aleti</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When the charger is plugged in or out, with the battery&apos;s charge.</source>
+        <translation>Şarj aleti takılıp çıkarıldığında, pilin doluluğuyla birlikte.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Downloads</source>
+        <translation>İndirilenler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When a new file arrives in the Downloads folder; drag it straight out of the Island.</source>
+        <translation>İndirilenler klasörüne yeni bir dosya geldiğinde; onu doğrudan adadan sürükleyip çıkarın.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Camera and microphone</source>
+        <translation>Kamera ve mikrofon</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When an app turns a camera or microphone on and off, and which app records, when the sound server says. Uses the same signal as the system&apos;s own indicators; nothing is recorded.</source>
+        <translation>Bir uygulama kamerayı ya da mikrofonu açıp kapattığında ve ses sunucusu bildiriyorsa hangi uygulamanın kayıt yaptığı. Sistemin kendi göstergeleriyle aynı sinyali kullanır; hiçbir şey kaydedilmez.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Open Privacy Settings</source>
+        <translation>Gizlilik Ayarlarını Aç</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The Downloads folder cannot be read</source>
+        <translation>İndirilenler klasörü okunamıyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Check that Brimvale can read the folder, then turn this off and on again.</source>
+        <translation>Brimvale&apos;nin klasörü okuyabildiğini denetleyin, ardından bunu kapatıp yeniden açın.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingModel</name>
+    <message>
+        <location filename="../App/Onboarding/OnboardingModel.cpp" line="+155"/>
+        <source>Hello</source>
+        <translation>Merhaba</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your updates will show up right here</source>
+        <translation>Güncellemeleriniz tam burada görünecek</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingModulesStep</name>
+    <message>
+        <location filename="../App/Onboarding/OnboardingModulesStep.cpp" line="+39"/>
+        <source>Choose Your Modules</source>
+        <translation>Modüllerinizi Seçin</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>You can change this any time from the tray icon or in the settings.</source>
+        <translation>Bunu istediğiniz zaman tepsi simgesinden ya da ayarlardan değiştirebilirsiniz.</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Each module asks for the permissions it needs the first time you turn it on.</source>
+        <translation>Her modül, gereken izinleri onu ilk açtığınızda ister.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingPermissionsStep</name>
+    <message>
+        <location filename="../App/Onboarding/OnboardingPermissionsStep.cpp" line="+43"/>
+        <source>Permissions</source>
+        <translation>İzinler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only for the modules you chose. You can skip any of them.</source>
+        <translation>Yalnızca seçtiğiniz modüller için. İstediğinizi atlayabilirsiniz.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Allow…</source>
+        <translation>İzin Ver…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Allowed</source>
+        <translation>İzin verildi</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingReadyStep</name>
+    <message>
+        <location filename="../App/Onboarding/OnboardingReadyStep.cpp" line="+46"/>
+        <source>You&apos;re All Set</source>
+        <translation>Her Şey Hazır</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Move the pointer to the notch to open the island.</source>
+        <translation>Adayı açmak için imleci çentiğe götürün.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Brimvale lives in the tray icon, whose menu holds the modules, settings and Quit. Without a tray, the island&apos;s gear opens the settings.</source>
+        <translation>Brimvale, menüsünde modüller, ayarlar ve Çık komutu bulunan tepsi simgesinde yaşar. Tepsi yoksa ayarları adanın dişli simgesi açar.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingView</name>
+    <message>
+        <location filename="../App/Onboarding/OnboardingView.cpp" line="+89"/>
+        <source>Back</source>
+        <translation>Geri</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Done</source>
+        <translation>Bitti</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Continue</source>
+        <translation>Devam</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingWelcomeStep</name>
+    <message>
+        <location filename="../App/Onboarding/OnboardingWelcomeStep.cpp" line="+73"/>
+        <source>Welcome to Brimvale</source>
+        <translation>Brimvale&apos;ye Hoş Geldiniz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A live information hub at the top of your screen.</source>
+        <translation>Ekranınızın üst kısmında canlı bir bilgi merkezi.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Private</source>
+        <translation>Gizlilik</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nothing about you leaves this computer. No telemetry, no account.</source>
+        <translation>Sizinle ilgili hiçbir şey bu bilgisayardan dışarı çıkmaz. Telemetri yok, hesap yok.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Native and light</source>
+        <translation>Yerel ve hafif</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Built for Linux. It uses almost nothing while idle.</source>
+        <translation>Linux için yapıldı. Boştayken neredeyse hiç kaynak kullanmaz.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Modular</source>
+        <translation>Modüler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Turn on only what you need. Each module works on its own.</source>
+        <translation>Yalnızca gerekeni açın. Her modül kendi başına çalışır.</translation>
+    </message>
+</context>
+<context>
+    <name>OpenIslandIntent</name>
+    <message>
+        <location filename="../App/Intents/OpenIslandAction.cpp" line="+9"/>
+        <source>Open Island</source>
+        <translation>Adayı Aç</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Module</source>
+        <translation>Modül</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Open the island on ${module}</source>
+        <translation>Adayı ${module} sekmesinde aç</translation>
+    </message>
+</context>
+<context>
+    <name>PausePrompterIntent</name>
+    <message>
+        <location filename="../App/Intents/PrompterActions.cpp" line="+57"/>
+        <source>Pause Prompter</source>
+        <translation>Prompter&apos;ı Duraklat</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionCopy</name>
+    <message>
+        <location filename="../App/Settings/PermissionCopy.cpp" line="+12"/>
+        <source>Accessibility</source>
+        <translation>Erişilebilirlik</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Window Layouts uses it to read where your windows are and to move them back.</source>
+        <translation>Pencere Düzenleri bunu pencerelerinizin nerede olduğunu okumak ve onları geri taşımak için kullanır.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Window contents and what you type are never read.</source>
+        <translation>Pencere içerikleri ve yazdıklarınız hiçbir zaman okunmaz.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Linux does not ask; it is used when your windows are first read.</source>
+        <translation>Linux sormaz; pencereleriniz ilk okunduğunda kullanılır.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>System Audio</source>
+        <translation>Sistem Sesi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Audio Mixer plays an app&apos;s sound back louder or quieter.</source>
+        <translation>Ses Mikseri bir uygulamanın sesini daha yüksek ya da daha alçak çalar.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Audio is never recorded, stored or sent anywhere.</source>
+        <translation>Ses hiçbir zaman kaydedilmez, saklanmaz ya da bir yere gönderilmez.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Linux does not ask; it is used when you first change a level.</source>
+        <translation>Linux sormaz; bir düzeyi ilk değiştirdiğinizde kullanılır.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Notifications</source>
+        <translation>Bildirimler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Server Monitor sends a system notification when a server goes down.</source>
+        <translation>Sunucu İzleyici, bir sunucu çöktüğünde sistem bildirimi gönderir.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No marketing and no reminders. Only the alerts you asked for.</source>
+        <translation>Pazarlama yok, hatırlatma yok. Yalnızca istediğiniz uyarılar.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Linux does not ask; it is used when the first alert is sent.</source>
+        <translation>Linux sormaz; ilk uyarı gönderildiğinde kullanılır.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Screenshot Folder</source>
+        <translation>Ekran Görüntüsü Klasörü</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Screenshots reads new screenshots in the folder you choose to find the text in them.</source>
+        <translation>Ekran Görüntüleri, içlerindeki metni bulmak için seçtiğiniz klasördeki yeni ekran görüntülerini okur.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No other folder is touched, and nothing is uploaded.</source>
+        <translation>Başka hiçbir klasöre dokunulmaz ve hiçbir şey yüklenmez.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Linux does not ask; it is used when the folder is first read.</source>
+        <translation>Linux sormaz; klasör ilk okunduğunda kullanılır.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Calendars</source>
+        <translation>Takvimler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Calendar shows your next event and its meeting link in the island.</source>
+        <translation>Takvim, sıradaki etkinliğinizi ve toplantı bağlantısını adada gösterir.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Events are only read on this computer. Nothing is changed or sent anywhere.</source>
+        <translation>Etkinlikler yalnızca bu bilgisayarda okunur. Hiçbir şey değiştirilmez ya da bir yere gönderilmez.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Linux does not ask; it is used when your calendars are first read.</source>
+        <translation>Linux sormaz; takvimleriniz ilk okunduğunda kullanılır.</translation>
     </message>
 </context>
 <context>
@@ -237,25 +2799,488 @@
     <message>
         <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/PortManagerModule.cpp" line="+13"/>
         <source>Port Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Yöneticisi</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Shows listening ports and stops their processes in one click.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dinleyen portları gösterir ve süreçlerini tek tıkla durdurur.</translation>
+    </message>
+</context>
+<context>
+    <name>Prayer</name>
+    <message>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Prayer/Prayer.cpp" line="+32"/>
+        <source>Fajr</source>
+        <translation>İmsak</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sunrise</source>
+        <translation>Güneş</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Dhuhr</source>
+        <translation>Öğle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Asr</source>
+        <translation>İkindi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maghrib</source>
+        <translation>Akşam</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Isha</source>
+        <translation>Yatsı</translation>
+    </message>
+</context>
+<context>
+    <name>PrayerCard</name>
+    <message>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/PrayerCard.cpp" line="+99"/>
+        <source>%1 in</source>
+        <extracomment>%1 is the name of the next prayer; the countdown follows.</extracomment>
+        <translation>%1 vaktine</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Selected</source>
+        <translation>Seçili</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessOwnerResolver</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Monitoring/ProcessOwnerResolver.cpp" line="+228"/>
+        <source>Safari and web views</source>
+        <translation>Safari ve web görünümleri</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterAnswers</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Commands/PrompterAnswers.cpp" line="+17"/>
+        <source>Prompter</source>
+        <translation>Prompter</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Scrolling “%1” under the camera. Click the island to pause.</source>
+        <translation>“%1” kameranın altında kayıyor. Duraklatmak için adaya tıklayın.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Scrolling</source>
+        <translation>Kayıyor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Resumed “%1”.</source>
+        <translation>“%1” sürdürüldü.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Resumed</source>
+        <translation>Sürdürüldü</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” is already scrolling.</source>
+        <translation>“%1” zaten kayıyor.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Already scrolling</source>
+        <translation>Zaten kayıyor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Paused “%1”. Click the island to carry on.</source>
+        <translation>“%1” duraklatıldı. Devam etmek için adaya tıklayın.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Paused</source>
+        <translation>Duraklatıldı</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” is already paused.</source>
+        <translation>“%1” zaten duraklatılmış.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Already paused</source>
+        <translation>Zaten duraklatılmış</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Stopped “%1”.</source>
+        <translation>“%1” durduruldu.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stopped</source>
+        <translation>Durduruldu</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The prompter is not running.</source>
+        <translation>Prompter çalışmıyor.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not running</source>
+        <translation>Çalışmıyor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>You have no scripts yet. Add one in Brimvale settings.</source>
+        <translation>Henüz metniniz yok. Brimvale ayarlarından bir tane ekleyin.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No scripts</source>
+        <translation>Metin yok</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>There is no script named “%1”.</source>
+        <translation>“%1” adında bir metin yok.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not found</source>
+        <translation>Bulunamadı</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” is empty. Write something in Brimvale settings first.</source>
+        <translation>“%1” boş. Önce Brimvale ayarlarında bir şeyler yazın.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Empty</source>
+        <translation>Boş</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterCompactView</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterCompactView.cpp" line="+127"/>
+        <source>Prompter</source>
+        <translation>Prompter</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterDisplayCard</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterDisplayCard.cpp" line="+26"/>
+        <source>Display</source>
+        <translation>Görünüm</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Speed</source>
+        <translation>Hız</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Text Size</source>
+        <translation>Metin Boyutu</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Click the island to pause or resume.</source>
+        <translation>Duraklatmak ya da sürdürmek için adaya tıklayın.</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterExpandedView</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterExpandedView.cpp" line="+23"/>
+        <source>No scripts yet</source>
+        <translation>Henüz metin yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Add one in settings.</source>
+        <translation>Ayarlardan bir tane ekleyin.</translation>
     </message>
 </context>
 <context>
     <name>PrompterModule</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/PrompterModule.cpp" line="+13"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/PrompterModule.cpp" line="+61"/>
         <source>Prompter</source>
-        <translation type="unfinished"></translation>
+        <translation>Prompter</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Scrolls your script right under the camera.</source>
-        <translation type="unfinished"></translation>
+        <translation>Metninizi tam kameranın altında kaydırır.</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterPlayer</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Playback/PrompterPlayer.cpp" line="+194"/>
+        <source>Prompter</source>
+        <translation>Prompter</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterScript</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Models/PrompterScript.cpp" line="+44"/>
+        <source>Untitled Script</source>
+        <translation>Adsız Metin</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Empty</source>
+        <translation>Boş</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 word</source>
+        <translation>1 sözcük</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 words</source>
+        <translation>%1 sözcük</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>This text scrolls slowly right under the camera, so your eyes stay close to it while you talk.</source>
+        <translation>Bu metin tam kameranın altında yavaşça kayar; böylece konuşurken gözleriniz kameraya yakın kalır.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Write your own scripts in Brimvale settings, under Prompter. You can keep up to ten.</source>
+        <translation>Kendi metinlerinizi Brimvale ayarlarında, Prompter bölümünde yazın. En çok on metin saklayabilirsiniz.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Click the island to pause, and click again to carry on. Rest the pointer on it to change the speed or to stop.</source>
+        <translation>Duraklatmak için adaya tıklayın, devam etmek için yeniden tıklayın. Hızı değiştirmek ya da durdurmak için imleci üzerinde tutun.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Pick the speed and the text size in the island&apos;s Prompter tab. Changes apply right away, without starting over.</source>
+        <translation>Hızı ve metin boyutunu adanın Prompter sekmesinden seçin. Değişiklikler baştan başlamadan hemen uygulanır.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When the text ends, the island closes by itself. Good luck with your call or recording!</source>
+        <translation>Metin bitince ada kendiliğinden kapanır. Görüşmenizde ya da kaydınızda bol şans!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>How to Use the Prompter</source>
+        <translation>Prompter Nasıl Kullanılır</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterScriptCard</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterScriptCard.cpp" line="+81"/>
+        <location line="+39"/>
+        <source>Script</source>
+        <translation>Metin</translation>
+    </message>
+    <message>
+        <location line="+117"/>
+        <source>Stop</source>
+        <translation>Durdur</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+6"/>
+        <source>Play</source>
+        <translation>Oynat</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Pause</source>
+        <translation>Duraklat</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Resume</source>
+        <translation>Sürdür</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Starts when the island closes.</source>
+        <translation>Ada kapanınca başlar.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Paused</source>
+        <translation>Duraklatıldı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 left</source>
+        <translation>%1 kaldı</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterScriptStore</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Models/PrompterScriptStore.cpp" line="+268"/>
+        <source>Script %1</source>
+        <translation>Metin %1</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterSettingsView</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterSettingsView.cpp" line="-145"/>
+        <source>Remove “%1”</source>
+        <translation>“%1” metnini kaldır</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterShowcaseView</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterShowcaseView.cpp" line="+42"/>
+        <source>Paused</source>
+        <translation>Duraklatıldı</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Slower</source>
+        <translation>Daha yavaş</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Faster</source>
+        <translation>Daha hızlı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stop</source>
+        <translation>Durdur</translation>
+    </message>
+</context>
+<context>
+    <name>PrompterTextSize</name>
+    <message>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Models/PrompterScript.cpp" line="+35"/>
+        <source>Small</source>
+        <translation>Küçük</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Medium</source>
+        <translation>Orta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large</source>
+        <translation>Büyük</translation>
+    </message>
+</context>
+<context>
+    <name>ProvincePicker</name>
+    <message>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="+66"/>
+        <source>Province</source>
+        <translation>İl</translation>
+    </message>
+    <message>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/ProvincePicker.cpp" line="+35"/>
+        <source>Name or plate code</source>
+        <translation>Ad ya da plaka kodu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search</source>
+        <translation>Ara</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>No province matches.</source>
+        <translation>Eşleşen il yok.</translation>
+    </message>
+</context>
+<context>
+    <name>RatesCard</name>
+    <message>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/RatesCard.cpp" line="+53"/>
+        <source>%1 (per %2)</source>
+        <extracomment>%1 is a currency&apos;s name, %2 how many units its price is for.</extracomment>
+        <translation>%1 (%2 birim için)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Exchange Rates</source>
+        <translation>Döviz Kurları</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>Choose currencies in settings.</source>
+        <translation>Para birimlerini ayarlardan seçin.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Not published</source>
+        <translation>Yayımlanmadı</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>No rates yet.</source>
+        <translation>Henüz kur yok.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>TCMB selling rates · updated %1</source>
+        <translation>TCMB satış kurları · %1 güncellendi</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>TCMB&apos;s answer could not be read.</source>
+        <translation>TCMB&apos;nin yanıtı okunamadı.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Could not reach TCMB.</source>
+        <translation>TCMB&apos;ye ulaşılamadı.</translation>
+    </message>
+</context>
+<context>
+    <name>ReminderRow</name>
+    <message>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/ReminderRow.cpp" line="+32"/>
+        <source>Overdue</source>
+        <translation>Süresi geçti</translation>
+    </message>
+</context>
+<context>
+    <name>SSHClient</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Checks/SSHClient.cpp" line="+115"/>
+        <source>ssh printed more than can be read; the output was cut off.</source>
+        <translation>ssh okunabilecekten fazla çıktı verdi; çıktı kesildi.</translation>
+    </message>
+</context>
+<context>
+    <name>SavedLayout</name>
+    <message numerus="yes">
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Models/SavedLayout.cpp" line="+19"/>
+        <source>%n apps</source>
+        <translation>
+            <numerusform>%n uygulama</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -263,51 +3288,541 @@
     <message>
         <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+13"/>
         <source>Screenshots</source>
-        <translation type="unfinished"></translation>
+        <translation>Ekran Görüntüleri</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Names your screenshots with on-device OCR and makes them searchable.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ekran görüntülerinizi cihazdaki metin tanıma ile adlandırır ve aranabilir kılar.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerAlertAnnouncer</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Monitoring/ServerAlertAnnouncer.cpp" line="+116"/>
+        <source>Back online</source>
+        <translation>Yeniden çevrim içi</translation>
+    </message>
+</context>
+<context>
+    <name>ServerCard</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerCard.cpp" line="+187"/>
+        <source>up %1</source>
+        <translation>%1 süredir açık</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>CPU</source>
+        <translation>İşlemci</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>Check now</source>
+        <translation>Şimdi denetle</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Checking…</source>
+        <translation>Denetleniyor…</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Checked %1 ago</source>
+        <translation>%1 önce denetlendi</translation>
+    </message>
+</context>
+<context>
+    <name>ServerCompactView</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerCompactView.cpp" line="+64"/>
+        <source>All good</source>
+        <translation>Her şey yolunda</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Needs attention soon</source>
+        <translation>Yakında ilgi gerekecek</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Needs attention</source>
+        <translation>İlgi gerekiyor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Servers</source>
+        <translation>Sunucular</translation>
+    </message>
+</context>
+<context>
+    <name>ServerExpandedView</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerExpandedView.cpp" line="+43"/>
+        <source>No servers yet</source>
+        <translation>Henüz sunucu yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Add one in Settings → Server Monitor.</source>
+        <translation>Ayarlar → Sunucu İzleyici bölümünden bir tane ekleyin.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerFailure</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerFailureExplanation.cpp" line="+12"/>
+        <source>SSH key login failed. Password logins are not supported.</source>
+        <translation>SSH anahtarıyla giriş başarısız oldu. Parolayla giriş desteklenmiyor.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The server&apos;s host key is not trusted yet. Connect once with ssh in a terminal.</source>
+        <translation>Sunucunun ana makine anahtarına henüz güvenilmiyor. Bir uçbirimde ssh ile bir kez bağlanın.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The host name could not be found.</source>
+        <translation>Ana makine adı bulunamadı.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The server is not responding.</source>
+        <translation>Sunucu yanıt vermiyor.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Only Linux servers are supported.</source>
+        <translation>Yalnızca Linux sunucuları destekleniyor.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The host, user or port is not valid.</source>
+        <translation>Ana makine, kullanıcı ya da port geçerli değil.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Brimvale may not reach devices on your local network. Allow it in your desktop&apos;s privacy settings.</source>
+        <translation>Brimvale yerel ağınızdaki cihazlara erişemiyor. Masaüstünüzün gizlilik ayarlarından izin verin.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerIssue</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Models/ServerIssue.cpp" line="+8"/>
+        <source>No response</source>
+        <translation>Yanıt yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Local network</source>
+        <translation>Yerel ağ</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disk</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SSL</source>
+        <translation>SSL</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Domain</source>
+        <translation>Alan adı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
     </message>
 </context>
 <context>
     <name>ServerMonitorModule</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/ServerMonitorModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/ServerMonitorModule.cpp" line="+95"/>
         <source>Server Monitor</source>
-        <translation type="unfinished"></translation>
+        <translation>Sunucu İzleyici</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Watches your servers&apos; CPU, memory, disk, SSL and domain expiry.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sunucularınızın işlemcisini, belleğini, diskini, SSL&apos;ini ve alan adı süresini izler.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatusIntent</name>
+    <message>
+        <location filename="../App/Intents/ServerStatusIntent.cpp" line="+17"/>
+        <source>Server Status</source>
+        <translation>Sunucu Durumu</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatusSummary</name>
+    <message>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Commands/ServerStatusSummary.cpp" line="+21"/>
+        <source>No servers have been added yet. Add one in Brimvale settings.</source>
+        <translation>Henüz sunucu eklenmedi. Brimvale ayarlarından bir tane ekleyin.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Servers</source>
+        <translation>Sunucular</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>None added</source>
+        <translation>Eklenen yok</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 servers</source>
+        <translation>%1 sunucu</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Needs attention</source>
+        <translation>İlgi gerekiyor</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another server also needs attention.</source>
+        <translation>Başka bir sunucu da ilgi bekliyor.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 other servers also need attention.</source>
+        <translation>%1 sunucu daha ilgi bekliyor.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The servers are still being checked. The island will show any problem.</source>
+        <translation>Sunucular hâlâ denetleniyor. Bir sorun olursa ada gösterecek.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Checking…</source>
+        <translation>Denetleniyor…</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is fine.</source>
+        <translation>%1 sorunsuz.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fine</source>
+        <translation>Sorunsuz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All %1 servers are fine.</source>
+        <translation>%1 sunucunun tümü sorunsuz.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>All fine</source>
+        <translation>Tümü sorunsuz</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <location filename="../App/Settings/SettingsView.cpp" line="+123"/>
+        <source>Settings</source>
+        <translation>Ayarlar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>General</source>
+        <translation>Genel</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Notch</source>
+        <translation>Çentik</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Modules</source>
+        <translation>Modüller</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>About</source>
+        <translation>Hakkında</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <location filename="../App/Settings/SettingsWindow.cpp" line="+16"/>
+        <source>Brimvale Settings</source>
+        <translation>Brimvale Ayarları</translation>
     </message>
 </context>
 <context>
     <name>ShelfModule</name>
     <message>
-        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/ShelfModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/ShelfModule.cpp" line="+47"/>
         <source>Shelf</source>
-        <translation type="unfinished"></translation>
+        <translation>Raf</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>Keeps files you drop on the notch, ready to drag out or send to a nearby device.</source>
-        <translation type="unfinished"></translation>
+        <source>Keeps files you drop on the notch, ready to drag out or send to a device.</source>
+        <translation>Çentiğe bıraktığınız dosyaları sürükleyip çıkarmaya ya da bir cihaza göndermeye hazır tutar.</translation>
+    </message>
+</context>
+<context>
+    <name>ShipmentAddBar</name>
+    <message>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+66"/>
+        <source>Carrier</source>
+        <translation>Kargo Firması</translation>
+    </message>
+</context>
+<context>
+    <name>ShipmentAnswers</name>
+    <message>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Commands/ShipmentAnswers.cpp" line="+13"/>
+        <source>Shipments</source>
+        <translation>Kargolar</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Opened %1 tracking for %2.</source>
+        <translation>%2 için %1 takip sayfası açıldı.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Opened</source>
+        <translation>Açıldı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Opened %1 tracking for %2. The tracking number is copied; paste it on the page.</source>
+        <translation>%2 için %1 takip sayfası açıldı. Takip numarası kopyalandı; sayfaya yapıştırın.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Number copied</source>
+        <translation>Numara kopyalandı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Could not open the tracking page for %1.</source>
+        <translation>%1 için takip sayfası açılamadı.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Could not open</source>
+        <translation>Açılamadı</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>You are not tracking any shipments yet. Add one in the island.</source>
+        <translation>Henüz takip ettiğiniz kargo yok. Adadan bir tane ekleyin.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>None yet</source>
+        <translation>Henüz yok</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>That shipment is no longer saved.</source>
+        <translation>Bu kargo artık kayıtlı değil.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not found</source>
+        <translation>Bulunamadı</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>You are tracking %n shipments: %1.</source>
+        <translation>
+            <numerusform>%n kargoyu takip ediyorsunuz: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n on the way</source>
+        <translation>
+            <numerusform>%n kargo yolda</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Added %1 (%2) to your shipments.</source>
+        <translation>%1 (%2) kargolarınıza eklendi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Added</source>
+        <translation>Eklendi</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is already in your shipments.</source>
+        <translation>%1 zaten kargolarınızda.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Already added</source>
+        <translation>Zaten ekli</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>That does not look like a tracking number.</source>
+        <translation>Bu bir takip numarasına benzemiyor.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not added</source>
+        <translation>Eklenmedi</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Marked %1 as delivered.</source>
+        <translation>%1 teslim edildi olarak işaretlendi.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Delivered</source>
+        <translation>Teslim edildi</translation>
+    </message>
+</context>
+<context>
+    <name>ShipmentEntity</name>
+    <message>
+        <location filename="../App/Intents/ShipmentActions.cpp" line="+34"/>
+        <source>Shipment</source>
+        <translation>Kargo</translation>
+    </message>
+</context>
+<context>
+    <name>ShipmentExpandedView</name>
+    <message>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentExpandedView.cpp" line="+248"/>
+        <source>No shipments yet</source>
+        <translation>Henüz kargo yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Add a tracking number above. One click then opens its status on the carrier&apos;s site.</source>
+        <translation>Yukarıya bir takip numarası ekleyin. Ardından tek tıkla kargo firmasının sitesinde durumu açılır.</translation>
+    </message>
+</context>
+<context>
+    <name>ShipmentRow</name>
+    <message>
+        <location line="-164"/>
+        <source>Copy tracking number</source>
+        <translation>Takip numarasını kopyala</translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>Track</source>
+        <translation>Takip Et</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Delivered</source>
+        <translation>Teslim edildi</translation>
     </message>
 </context>
 <context>
     <name>ShipmentsModule</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/ShipmentsModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/ShipmentsModule.cpp" line="+53"/>
         <source>Shipments</source>
-        <translation type="unfinished"></translation>
+        <translation>Kargolar</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Keeps your tracking numbers and opens each carrier&apos;s tracking page in one click.</source>
-        <translation type="unfinished"></translation>
+        <translation>Takip numaralarınızı saklar ve her kargo firmasının takip sayfasını tek tıkla açar.</translation>
+    </message>
+</context>
+<context>
+    <name>ShowStatusIntent</name>
+    <message>
+        <location filename="../App/Intents/StatusActions.cpp" line="-48"/>
+        <source>Show Status in Brimvale</source>
+        <translation>Brimvale&apos;de Durum Göster</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Source</source>
+        <translation>Kaynak</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Title</source>
+        <translation>Başlık</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Detail</source>
+        <translation>Ayrıntı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Status</source>
+        <translation>Durum</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Key</source>
+        <translation>Anahtar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Statuses with the same key replace each other.</source>
+        <translation>Aynı anahtarlı durumlar birbirinin yerini alır.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Show ${state} “${statusTitle}” from ${source}</source>
+        <translation>${source} kaynağından ${state} “${statusTitle}” göster</translation>
+    </message>
+</context>
+<context>
+    <name>StartPrompterIntent</name>
+    <message>
+        <location filename="../App/Intents/PrompterActions.cpp" line="-16"/>
+        <source>Start Prompter</source>
+        <translation>Prompter&apos;ı Başlat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Script</source>
+        <translation>Metin</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Start the prompter with ${script}</source>
+        <translation>Prompter&apos;ı ${script} ile başlat</translation>
     </message>
 </context>
 <context>
@@ -315,87 +3830,87 @@
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Commands/StatusAnswers.cpp" line="+12"/>
         <source>Status Board</source>
-        <translation type="unfinished"></translation>
+        <translation>Durum Panosu</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Too many updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Çok fazla güncelleme</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Cleared</source>
-        <translation type="unfinished"></translation>
+        <translation>Temizlendi</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Status Board is turned off. Turn it on in Brimvale&apos;s settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Durum Panosu kapalı. Brimvale ayarlarından açın.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Turned off</source>
-        <translation type="unfinished"></translation>
+        <translation>Kapalı</translation>
     </message>
     <message>
         <location line="+5"/>
-        <source>Brimvale is not accepting statuses. Turn on 곎pt statuses from Shortcuts and the command line” in Brimvale&apos;s Status Board settings.</source>
-        <translation type="unfinished"></translation>
+        <source>Brimvale is not accepting statuses. Turn on “Accept statuses from Shortcuts and the command line” in Brimvale&apos;s Status Board settings.</source>
+        <translation>Brimvale durum kabul etmiyor. Brimvale&apos;nin Durum Panosu ayarlarında “Kısayollardan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Not accepting</source>
-        <translation type="unfinished"></translation>
+        <translation>Kabul etmiyor</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>A status needs a source and a title.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bir durumun kaynağı ve başlığı olmalıdır.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Not shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Gösterilmedi</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Too many updates from %1. Try again in a minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kaynağından çok fazla güncelleme geldi. Bir dakika sonra yeniden deneyin.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Too many updates. Try again in a minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>Çok fazla güncelleme. Bir dakika sonra yeniden deneyin.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Shown in Brimvale: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Brimvale&apos;de gösterildi: %1.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Updated in Brimvale: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Brimvale&apos;de güncellendi: %1.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>There were no statuses to clear.</source>
-        <translation type="unfinished"></translation>
+        <translation>Temizlenecek durum yoktu.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nothing to clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Temizlenecek bir şey yok</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Cleared one status.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bir durum temizlendi.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cleared %1 statuses.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 durum temizlendi.</translation>
     </message>
 </context>
 <context>
@@ -403,68 +3918,68 @@
     <message>
         <location filename="../App/StatusBoard/StatusBoardBridge.cpp" line="+40"/>
         <source>This action is not available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bu eylem kullanılamıyor.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Kullanılamıyor</translation>
     </message>
 </context>
 <context>
     <name>StatusBoardCompactView</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusBoardCompactView.cpp" line="+133"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusBoardCompactView.cpp" line="+99"/>
         <source>Status Board</source>
-        <translation type="unfinished"></translation>
+        <translation>Durum Panosu</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Something failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Bir şey başarısız oldu</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Waiting for you</source>
-        <translation type="unfinished"></translation>
+        <translation>Sizi bekliyor</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 running</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 çalışıyor</translation>
     </message>
 </context>
 <context>
     <name>StatusBoardExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusBoardExpandedView.cpp" line="+132"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusBoardExpandedView.cpp" line="+117"/>
         <source>No statuses yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Henüz durum yok</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Send one with ǋrimvale status” from Terminal or a script, or with the Show Status in Brimvale shortcut.</source>
-        <translation type="unfinished"></translation>
+        <source>Send one with “Brimvale status” from Terminal or a script, or with the Show Status in Brimvale shortcut.</source>
+        <translation>Uçbirimden ya da bir betikten “Brimvale status” komutuyla veya Brimvale&apos;de Durum Göster kısayoluyla bir durum gönderin.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+8"/>
         <source>Not accepting statuses</source>
-        <translation type="unfinished"></translation>
+        <translation>Durum kabul edilmiyor</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turn on “Accept statuses from Shortcuts and the command line” in Status Board settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Durum Panosu ayarlarında “Kısayollardan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Newest first</source>
-        <translation type="unfinished"></translation>
+        <translation>En yeni önce</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Clear All</source>
-        <translation type="unfinished"></translation>
+        <translation>Tümünü Temizle</translation>
     </message>
 </context>
 <context>
@@ -472,12 +3987,12 @@
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/StatusBoardModule.cpp" line="+46"/>
         <source>Status Board</source>
-        <translation type="unfinished"></translation>
+        <translation>Durum Panosu</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Shows the status your scripts and coding agents send.</source>
-        <translation type="unfinished"></translation>
+        <translation>Betiklerinizin ve kodlama ajanlarınızın gönderdiği durumları gösterir.</translation>
     </message>
 </context>
 <context>
@@ -485,27 +4000,27 @@
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusBoardSettingsView.cpp" line="+54"/>
         <source>Statuses are kept in memory only and disappear when Brimvale quits. Each sender gets at most 10 updates a minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>Durumlar yalnızca bellekte tutulur ve Brimvale kapanınca silinir. Her gönderici dakikada en çok 10 güncelleme gönderebilir.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Accept statuses from Shortcuts and the command line</source>
-        <translation type="unfinished"></translation>
+        <translation>Kısayollardan ve komut satırından gelen durumları kabul et</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Any app on this computer can then show text here. Every status shows where it came from and can never run anything.</source>
-        <translation type="unfinished"></translation>
+        <translation>Böylece bu bilgisayardaki her uygulama burada metin gösterebilir. Her durum nereden geldiğini gösterir ve hiçbir zaman bir şey çalıştıramaz.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Pop Up in the Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Adada Göster</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Every status also appears in the island&apos;s Status Board tab.</source>
-        <translation type="unfinished"></translation>
+        <translation>Her durum adanın Durum Panosu sekmesinde de görünür.</translation>
     </message>
 </context>
 <context>
@@ -513,12 +4028,12 @@
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Models/StatusChannel.cpp" line="+28"/>
         <source>Shortcuts</source>
-        <translation type="unfinished"></translation>
+        <translation>Kısayollar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Command line</source>
-        <translation type="unfinished"></translation>
+        <translation>Komut satırı</translation>
     </message>
 </context>
 <context>
@@ -526,7 +4041,7 @@
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusCodeExample.cpp" line="+36"/>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopyala</translation>
     </message>
 </context>
 <context>
@@ -534,37 +4049,70 @@
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusSendExamples.cpp" line="+148"/>
         <source>How to Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Nasıl Gönderilir</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>A status is plain text. Nothing in it is ever run or opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Durum düz metindir. İçindeki hiçbir şey çalıştırılmaz ya da açılmaz.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>From Terminal or a script</source>
-        <translation type="unfinished"></translation>
+        <translation>Uçbirimden ya da bir betikten</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>From Shortcuts</source>
-        <translation type="unfinished"></translation>
+        <translation>Kısayollardan</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Add the “Show Status in Brimvale” action.</source>
-        <translation type="unfinished"></translation>
+        <translation>“Brimvale&apos;de Durum Göster” eylemini ekleyin.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>From Claude Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Claude Code&apos;dan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Add this to ~/.claude/settings.json to see when Claude Code finishes or waits for you. If the file already has a “hooks” section, add these two entries to it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Claude Code&apos;un ne zaman bitirdiğini ya da sizi beklediğini görmek için bunu ~/.claude/settings.json dosyasına ekleyin. Dosyada zaten bir “hooks” bölümü varsa bu iki girdiyi ona ekleyin.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusStateOption</name>
+    <message>
+        <location filename="../App/Intents/StatusActions.cpp" line="-46"/>
+        <source>Status</source>
+        <translation>Durum</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Running</source>
+        <translation>Çalışıyor</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Waiting for you</source>
+        <translation>Sizi bekliyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Done</source>
+        <translation>Bitti</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Failed</source>
+        <translation>Başarısız</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Info</source>
+        <translation>Bilgi</translation>
     </message>
 </context>
 <context>
@@ -572,66 +4120,382 @@
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Models/StatusUpdate.cpp" line="+92"/>
         <source>Running</source>
-        <translation type="unfinished"></translation>
+        <translation>Çalışıyor</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>Bekliyor</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Done</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitti</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Başarısız</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilgi</translation>
+    </message>
+</context>
+<context>
+    <name>StopPrompterIntent</name>
+    <message>
+        <location filename="../App/Intents/PrompterActions.cpp" line="+19"/>
+        <source>Stop Prompter</source>
+        <translation>Prompter&apos;ı Durdur</translation>
+    </message>
+</context>
+<context>
+    <name>StripEditorSheet</name>
+    <message>
+        <location filename="../App/Settings/StripEditor/StripEditorSheet.cpp" line="+44"/>
+        <source>Done</source>
+        <translation>Bitti</translation>
     </message>
 </context>
 <context>
     <name>ToolsModule</name>
     <message>
-        <location filename="../Packages/ModuleTools/Sources/ModuleTools/ToolsModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/ToolsModule.cpp" line="+49"/>
         <source>Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Araçlar</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Keeps the computer awake for a while and runs a focus timer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilgisayarı bir süre uyanık tutar ve bir odak zamanlayıcısı çalıştırır.</translation>
     </message>
 </context>
 <context>
     <name>TurkeyModule</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/TurkeyModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/TurkeyModule.cpp" line="+47"/>
         <source>Türkiye</source>
-        <translation type="unfinished"></translation>
+        <translation>Türkiye</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Central Bank exchange rates and prayer times.</source>
-        <translation type="unfinished"></translation>
+        <translation>Merkez Bankası döviz kurları ve namaz vakitleri.</translation>
+    </message>
+</context>
+<context>
+    <name>TurkeySettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="-25"/>
+        <source>Exchange Rates</source>
+        <translation>Döviz Kurları</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Shown next to the notch and in the open island&apos;s top row.</source>
+        <translation>Çentiğin yanında ve açık adanın üst satırında gösterilir.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Show in the island&apos;s row</source>
+        <translation>Adanın satırında göster</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Prayer Times</source>
+        <translation>Namaz Vakitleri</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Calculated on this computer with Diyanet&apos;s method (Fajr at 18°, Isha at 17°, Asr at one shadow length, and Diyanet&apos;s minute adjustments) for the province center, in Türkiye time. They may differ from Diyanet&apos;s published times by up to 1 minute. No location is read and nothing is downloaded.</source>
+        <translation>Bu bilgisayarda, Diyanet&apos;in yöntemiyle (imsak 18°, yatsı 17°, ikindi bir gölge boyu ve Diyanet&apos;in dakika düzeltmeleri) il merkezi için Türkiye saatiyle hesaplanır. Diyanet&apos;in yayımladığı vakitlerden en çok 1 dakika farklı olabilir. Konum okunmaz ve hiçbir şey indirilmez.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Notices</source>
+        <translation>Bildirimler</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Show prayer times in the island</source>
+        <translation>Namaz vakitlerini adada göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A short notice when each chosen time comes.</source>
+        <translation>Seçilen her vakit geldiğinde kısa bir bildirim.</translation>
+    </message>
+    <message>
+        <location line="+89"/>
+        <source>Selling rates from the Central Bank of the Republic of Türkiye (TCMB), published on weekdays around 15:30. They are brought in shortly after, and when the island opens with rates more than an hour old. Nothing about you is sent.</source>
+        <translation>Türkiye Cumhuriyet Merkez Bankası&apos;nın (TCMB) hafta içi 15.30 dolaylarında yayımladığı satış kurları. Kısa süre sonra ve kurlar bir saatten eskiyken ada açıldığında alınır. Sizinle ilgili hiçbir şey gönderilmez.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Bulletin of %1, updated %2.</source>
+        <extracomment>%1 is the bulletin&apos;s day, %2 when it was brought in.</extracomment>
+        <translation>%1 bülteni, %2 güncellendi.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Nothing</source>
+        <translation>Hiçbir şey</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Next prayer time</source>
+        <translation>Sonraki namaz vakti</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateSettingsSection</name>
+    <message>
+        <location filename="../App/Settings/UpdateSettingsSection.cpp" line="+19"/>
+        <source>Check for new versions</source>
+        <translation>Yeni sürümleri denetle</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Once a day Brimvale asks GitHub for the newest version number. Nothing about you or this computer is sent and nothing is installed: a new version shows in the island and here, and you download it yourself.</source>
+        <translation>Brimvale günde bir kez GitHub&apos;a en yeni sürüm numarasını sorar. Sizinle ya da bu bilgisayarla ilgili hiçbir şey gönderilmez ve hiçbir şey kurulmaz: yeni bir sürüm adada ve burada görünür, onu kendiniz indirirsiniz.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+69"/>
+        <source>Updates</source>
+        <translation>Güncellemeler</translation>
+    </message>
+    <message>
+        <location line="-24"/>
+        <source>Not checked yet</source>
+        <translation>Henüz denetlenmedi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Checking…</source>
+        <translation>Denetleniyor…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brimvale is up to date</source>
+        <translation>Brimvale güncel</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Couldn&apos;t reach GitHub. Try again later.</source>
+        <translation>GitHub&apos;a ulaşılamadı. Daha sonra yeniden deneyin.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Version %1 is available</source>
+        <translation>Sürüm %1 kullanılabilir</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Last checked %1</source>
+        <translation>Son denetim: %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>This build doesn&apos;t name a place to look for new versions.</source>
+        <translation>Bu derleme yeni sürümlerin aranacağı bir yer belirtmiyor.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Download</source>
+        <translation>İndir</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Check Now</source>
+        <translation>Şimdi Denetle</translation>
+    </message>
+</context>
+<context>
+    <name>WhereIsMyShipmentIntent</name>
+    <message>
+        <location filename="../App/Intents/ShipmentActions.cpp" line="+80"/>
+        <source>Where Is My Shipment</source>
+        <translation>Kargom Nerede</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Shipment</source>
+        <translation>Kargo</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Where is ${shipment}</source>
+        <translation>${shipment} nerede</translation>
+    </message>
+</context>
+<context>
+    <name>WindowLayoutActions</name>
+    <message>
+        <location filename="../App/Intents/WindowLayoutActions.cpp" line="+36"/>
+        <source>Window Layout</source>
+        <translation>Pencere Düzeni</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Save Window Layout</source>
+        <translation>Pencere Düzenini Kaydet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save the window layout as ${name}</source>
+        <translation>Pencere düzenini ${name} adıyla kaydet</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Restore Window Layout</source>
+        <translation>Pencere Düzenini Geri Getir</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Layout</source>
+        <translation>Düzen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Restore ${layout}</source>
+        <translation>${layout} düzenini geri getir</translation>
     </message>
 </context>
 <context>
     <name>WindowLayoutsModule</name>
     <message>
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/WindowLayoutsModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Commands/WindowLayoutsModuleCommands.cpp" line="+21"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/WindowLayoutsModule.cpp" line="+63"/>
         <source>Window Layouts</source>
-        <translation type="unfinished"></translation>
+        <translation>Pencere Düzenleri</translation>
     </message>
     <message>
         <location line="+4"/>
+        <source>Window Layouts needs the Accessibility permission. Allow it in Brimvale settings.</source>
+        <translation>Pencere Düzenleri&apos;nin Erişilebilirlik iznine ihtiyacı var. Brimvale ayarlarından izin verin.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Permission needed</source>
+        <translation>İzin gerekiyor</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Window Layouts is busy with another layout. Try again in a moment.</source>
+        <translation>Pencere Düzenleri başka bir düzenle meşgul. Biraz sonra yeniden deneyin.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Busy</source>
+        <translation>Meşgul</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Window Layouts cannot reach the windows right now.</source>
+        <translation>Pencere Düzenleri şu anda pencerelere erişemiyor.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>No window access</source>
+        <translation>Pencere erişimi yok</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>That layout no longer exists.</source>
+        <translation>Bu düzen artık yok.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not found</source>
+        <translation>Bulunamadı</translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>No layout is saved for these displays yet.</source>
+        <translation>Bu ekranlar için henüz kayıtlı düzen yok.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>None saved</source>
+        <translation>Kayıtlı yok</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>“%1” was saved for a different set of displays.</source>
+        <translation>“%1” başka bir ekran düzeni için kaydedilmişti.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Other displays</source>
+        <translation>Başka ekranlar</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>“%1” is already in place, or its windows are not open.</source>
+        <translation>“%1” zaten yerinde ya da pencereleri açık değil.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nothing to move</source>
+        <translation>Taşınacak bir şey yok</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Moved one window into “%1”.</source>
+        <translation>Bir pencere “%1” düzenine taşındı.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+7"/>
+        <source>Restored</source>
+        <translation>Geri getirildi</translation>
+    </message>
+    <message numerus="yes">
+        <location line="-3"/>
+        <source>Moved %n windows into “%1”.</source>
+        <translation>
+            <numerusform>%n pencere “%1” düzenine taşındı.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>There are no windows to save.</source>
+        <translation>Kaydedilecek pencere yok.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Nothing to save</source>
+        <translation>Kaydedilecek bir şey yok</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Saved “%1” with one window.</source>
+        <translation>“%1” tek pencereyle kaydedildi.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Saved “%1” with %n windows</source>
+        <translation>
+            <numerusform>“%1” %n pencereyle kaydedildi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Saved</source>
+        <translation>Kaydedildi</translation>
+    </message>
+    <message>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/WindowLayoutsModule.cpp" line="+4"/>
         <source>Saves and restores window positions for each display setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Her ekran düzeni için pencere konumlarını kaydeder ve geri getirir.</translation>
     </message>
 </context>
 </TS>

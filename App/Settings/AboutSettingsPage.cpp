@@ -22,8 +22,6 @@ namespace Brimvale {
 
 namespace {
 
-QString translate(const char* text) { return QCoreApplication::translate("AboutSettingsPage", text); }
-
 QLabel* plainLabel(QWidget* parent = nullptr)
 {
     auto* label = new QLabel(parent);
@@ -48,12 +46,14 @@ QFont versionFont()
     return font;
 }
 
-QString diagnosticsTitle() { return translate("Diagnostics"); }
+QString diagnosticsTitle() { return QCoreApplication::translate("AboutSettingsPage", "Diagnostics"); }
 
 QString diagnosticsDescription()
 {
-    return translate("Versions, computer model, screens, which modules are on and which permissions are granted, "
-                     "for a bug report. No names, paths, servers or files.");
+    return QCoreApplication::translate(
+        "AboutSettingsPage",
+        "Versions, computer model, screens, which modules are on and which permissions are granted, "
+        "for a bug report. No names, paths, servers or files.");
 }
 
 } // namespace
@@ -66,15 +66,15 @@ AboutSettingsPage::AboutSettingsPage(const NotchKit::AppServices& services, QWid
 
 AboutSettingsPage::AboutSettingsPage(UpdateChecker& checker, const HubCore::ModuleRegistry& registry,
                                      Diagnostics::Environment diagnostics, QWidget* parent)
-    : HubDesign::SettingsPage(translate("About"), parent)
+    : HubDesign::SettingsPage(QCoreApplication::translate("AboutSettingsPage", "About"), parent)
     , m_registry(registry)
     , m_environment(std::move(diagnostics))
     , m_name(plainLabel())
     , m_tagline(plainLabel())
     , m_version(plainLabel())
     , m_updates(new UpdateSettingsSection(checker))
-    , m_privacy(new HubDesign::SettingsSection(translate("Privacy")))
-    , m_license(new HubDesign::SettingsSection(translate("License")))
+    , m_privacy(new HubDesign::SettingsSection(QCoreApplication::translate("AboutSettingsPage", "Privacy")))
+    , m_license(new HubDesign::SettingsSection(QCoreApplication::translate("AboutSettingsPage", "License")))
     , m_privacyText(plainLabel())
     , m_licenseText(plainLabel())
     , m_diagnostics(new HubDesign::SettingsRow(diagnosticsTitle(), diagnosticsDescription(), new QPushButton))
@@ -132,18 +132,22 @@ void AboutSettingsPage::copyDiagnostics()
 
 void AboutSettingsPage::applyTexts()
 {
-    titleLabel()->setText(translate("About"));
-    m_tagline->setText(translate("A live information hub at the top of your screen."));
-    m_version->setText(translate("Version %1").arg(version()));
-    m_privacy->headerLabel()->setText(translate("Privacy"));
-    m_privacyText->setText(translate("Nothing about you leaves this computer. Brimvale has no telemetry and no "
-                                     "account, and every AI feature runs on device."));
-    m_license->headerLabel()->setText(translate("License"));
-    m_licenseText->setText(translate("Brimvale is free software, published under the GNU General Public License, "
-                                     "version 3 or later."));
+    titleLabel()->setText(QCoreApplication::translate("AboutSettingsPage", "About"));
+    m_tagline->setText(
+        QCoreApplication::translate("AboutSettingsPage", "A live information hub at the top of your screen."));
+    m_version->setText(QCoreApplication::translate("AboutSettingsPage", "Version %1").arg(version()));
+    m_privacy->headerLabel()->setText(QCoreApplication::translate("AboutSettingsPage", "Privacy"));
+    m_privacyText->setText(QCoreApplication::translate(
+        "AboutSettingsPage", "Nothing about you leaves this computer. Brimvale has no telemetry and no "
+                             "account, and every AI feature runs on device."));
+    m_license->headerLabel()->setText(QCoreApplication::translate("AboutSettingsPage", "License"));
+    m_licenseText->setText(QCoreApplication::translate(
+        "AboutSettingsPage", "Brimvale is free software, published under the GNU General Public License, "
+                             "version 3 or later."));
     m_diagnostics->setTitle(diagnosticsTitle());
     m_diagnostics->setDescription(diagnosticsDescription());
-    m_copy->setText(m_didCopy ? translate("Copied") : translate("Copy Diagnostics"));
+    m_copy->setText(m_didCopy ? QCoreApplication::translate("AboutSettingsPage", "Copied")
+                              : QCoreApplication::translate("AboutSettingsPage", "Copy Diagnostics"));
 }
 
 void AboutSettingsPage::changeEvent(QEvent* event)

@@ -18,18 +18,8 @@
 
 namespace Brimvale {
 
-namespace {
-
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("GeneralSettingsPage", text);
-}
-
-} // namespace
-
-GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, SettingsRouter& router,
-                                         QWidget* parent)
-    : HubDesign::SettingsPage(translate("General"), parent)
+GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, SettingsRouter& router, QWidget* parent)
+    : HubDesign::SettingsPage(QCoreApplication::translate("GeneralSettingsPage", "General"), parent)
     , m_defaults(*services.defaults)
     , m_loginItem(std::make_unique<XdgAutostartLoginItem>())
     , m_language(AppLanguage::current(*services.defaults))
@@ -38,8 +28,10 @@ GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, 
     m_launchAtLogin = new LaunchAtLoginToggle(*m_loginItem, LaunchAtLoginToggle::Style::switchStyle, startup);
     startup->addWidget(m_launchAtLogin);
     m_trayIcon = new HubDesign::SettingsSwitch(
-        translate("Show in the tray"),
-        translate("When hidden, open settings from the gear in the island, or start Brimvale again."), startup);
+        QCoreApplication::translate("GeneralSettingsPage", "Show in the tray"),
+        QCoreApplication::translate("GeneralSettingsPage",
+                                    "When hidden, open settings from the gear in the island, or start Brimvale again."),
+        startup);
     connect(m_trayIcon->toggle(), &QCheckBox::clicked, this, [this](bool on) {
         m_defaults.setBool(MenuBarExtra::showsIconKey, on);
         showTrayIconSetting();
@@ -53,9 +45,11 @@ GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, 
     startup->addWidget(m_trayIcon);
     addWidget(startup);
 
-    m_appearance = new HubDesign::SettingsSection(translate("Appearance"), {}, this);
+    m_appearance =
+        new HubDesign::SettingsSection(QCoreApplication::translate("GeneralSettingsPage", "Appearance"), {}, this);
     m_accent = new AccentColorPicker(m_defaults);
-    m_appearance->addWidget(new HubDesign::SettingsRow(translate("Accent color"), {}, m_accent, m_appearance));
+    m_appearance->addWidget(new HubDesign::SettingsRow(
+        QCoreApplication::translate("GeneralSettingsPage", "Accent color"), {}, m_accent, m_appearance));
     m_languagePicker = new QComboBox;
     for (const AppLanguage::Value value : AppLanguage::allCases)
         m_languagePicker->addItem(AppLanguage(value).choiceText());
@@ -65,11 +59,14 @@ GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, 
         if (index >= 0 && index < int(AppLanguage::allCases.size()))
             chooseLanguage(AppLanguage::allCases[std::size_t(index)]);
     });
-    m_appearance->addWidget(new HubDesign::SettingsRow(translate("Language"), {}, m_languagePicker, m_appearance));
+    m_appearance->addWidget(new HubDesign::SettingsRow(QCoreApplication::translate("GeneralSettingsPage", "Language"),
+                                                       {}, m_languagePicker, m_appearance));
     addWidget(m_appearance);
 
     m_modules = new HubDesign::SettingsSection(
-        translate("Modules"), translate("Each module asks for the permissions it needs the first time you turn it on."),
+        QCoreApplication::translate("GeneralSettingsPage", "Modules"),
+        QCoreApplication::translate("GeneralSettingsPage",
+                                    "Each module asks for the permissions it needs the first time you turn it on."),
         this);
     for (HubCore::HubModule* module : services.registry->modules()) {
         auto* row = new ModuleToggleRow(*module, services, router, m_modules);
@@ -79,13 +76,14 @@ GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, 
     addWidget(m_modules);
 
     auto* welcome = new HubDesign::SettingsSection(std::nullopt, {}, this);
-    m_welcome = new QPushButton(translate("Show…"));
+    m_welcome = new QPushButton(QCoreApplication::translate("GeneralSettingsPage", "Show…"));
     HubCore::ModuleRegistry* registry = services.registry;
     connect(m_welcome, &QPushButton::clicked, this,
             [registry] { OnboardingWindowController::shared().show(*registry); });
-    welcome->addWidget(new HubDesign::SettingsRow(translate("Welcome window"),
-                                                  translate("Goes through the introduction and module choice again."),
-                                                  m_welcome, welcome));
+    welcome->addWidget(new HubDesign::SettingsRow(
+        QCoreApplication::translate("GeneralSettingsPage", "Welcome window"),
+        QCoreApplication::translate("GeneralSettingsPage", "Goes through the introduction and module choice again."),
+        m_welcome, welcome));
     addWidget(welcome);
 }
 
@@ -99,7 +97,8 @@ void GeneralSettingsPage::chooseLanguage(AppLanguage language)
     // A store that cannot be written says so in the log; the page itself has no failure to show.
     (void)m_language.apply(m_defaults);
     m_languageChanged = true;
-    m_appearance->setFooter(translate("Quit and reopen Brimvale to use the new language."));
+    m_appearance->setFooter(
+        QCoreApplication::translate("GeneralSettingsPage", "Quit and reopen Brimvale to use the new language."));
 }
 
 void GeneralSettingsPage::showTrayIconSetting()

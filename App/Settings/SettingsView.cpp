@@ -30,11 +30,6 @@ namespace Brimvale {
 
 namespace {
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("SettingsView", text);
-}
-
 constexpr double iconSize = HubDesign::HubSize::settingsIcon;
 constexpr double rowInset = HubDesign::HubSpacing::s8;
 constexpr double rowPadding = HubDesign::HubSpacing::s4;
@@ -125,19 +120,19 @@ SettingsView::SettingsView(const NotchKit::AppServices& services, SettingsRouter
     m_sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sidebar->setTextElideMode(Qt::ElideRight);
     m_sidebar->setItemDelegate(new SidebarDelegate(m_sidebar));
-    m_sidebar->setAccessibleName(translate("Settings"));
+    m_sidebar->setAccessibleName(QCoreApplication::translate("SettingsView", "Settings"));
 
-    addRow(translate("General"), QStringLiteral("gearshape"), HubDesign::HubColor::Module::general(),
-           SettingsPane::general());
-    addRow(translate("Notch"), QStringLiteral("rectangle.topthird.inset.filled"), HubDesign::HubColor::Module::notch(),
-           SettingsPane::notch());
-    addHeader(translate("Modules"));
+    addRow(QCoreApplication::translate("SettingsView", "General"), QStringLiteral("gearshape"),
+           HubDesign::HubColor::Module::general(), SettingsPane::general());
+    addRow(QCoreApplication::translate("SettingsView", "Notch"), QStringLiteral("rectangle.topthird.inset.filled"),
+           HubDesign::HubColor::Module::notch(), SettingsPane::notch());
+    addHeader(QCoreApplication::translate("SettingsView", "Modules"));
     // Every module, on or off, runnable here or not: its state shows on its page.
     for (const HubCore::HubModule* module : services.registry->modules())
         addRow(module->displayName(), module->systemImage(), module->tint(), SettingsPane::module(module->id()));
     addGap();
-    addRow(translate("About"), QStringLiteral("info.circle"), HubDesign::HubColor::Module::about(),
-           SettingsPane::about());
+    addRow(QCoreApplication::translate("SettingsView", "About"), QStringLiteral("info.circle"),
+           HubDesign::HubColor::Module::about(), SettingsPane::about());
 
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);

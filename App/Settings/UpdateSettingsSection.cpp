@@ -16,21 +16,22 @@ namespace Brimvale {
 
 namespace {
 
-QString translate(const char* text) { return QCoreApplication::translate("UpdateSettingsSection", text); }
-
-QString switchTitle() { return translate("Check for new versions"); }
+QString switchTitle() { return QCoreApplication::translate("UpdateSettingsSection", "Check for new versions"); }
 
 QString switchDescription()
 {
-    return translate("Once a day Brimvale asks GitHub for the newest version number. Nothing about you or this "
-                     "computer is sent and nothing is installed: a new version shows in the island and here, and you "
-                     "download it yourself.");
+    return QCoreApplication::translate(
+        "UpdateSettingsSection",
+        "Once a day Brimvale asks GitHub for the newest version number. Nothing about you or this "
+        "computer is sent and nothing is installed: a new version shows in the island and here, and you "
+        "download it yourself.");
 }
 
 } // namespace
 
 UpdateSettingsSection::UpdateSettingsSection(UpdateChecker& checker, QWidget* parent)
-    : HubDesign::SettingsSection(translate("Updates"), {}, parent), m_checker(checker)
+    : HubDesign::SettingsSection(QCoreApplication::translate("UpdateSettingsSection", "Updates"), {}, parent)
+    , m_checker(checker)
 {
     if (!m_checker.hasSource()) {
         m_note = HubDesign::makeSettingsDescription({}, this);
@@ -74,14 +75,15 @@ QString UpdateSettingsSection::statusText() const
     using Kind = UpdateChecker::Status::Kind;
     const UpdateChecker::Status& status = m_checker.status();
     switch (status.kind) {
-    case Kind::notChecked: return translate("Not checked yet");
-    case Kind::checking: return translate("Checking…");
-    case Kind::upToDate: return translate("Brimvale is up to date");
-    case Kind::failed: return translate("Couldn't reach GitHub. Try again later.");
+    case Kind::notChecked: return QCoreApplication::translate("UpdateSettingsSection", "Not checked yet");
+    case Kind::checking: return QCoreApplication::translate("UpdateSettingsSection", "Checking…");
+    case Kind::upToDate: return QCoreApplication::translate("UpdateSettingsSection", "Brimvale is up to date");
+    case Kind::failed:
+        return QCoreApplication::translate("UpdateSettingsSection", "Couldn't reach GitHub. Try again later.");
     case Kind::available: break;
     }
     const QString version = status.release ? status.release->version.description() : QString();
-    return translate("Version %1 is available").arg(version);
+    return QCoreApplication::translate("UpdateSettingsSection", "Version %1 is available").arg(version);
 }
 
 QString UpdateSettingsSection::lastCheckedText() const
@@ -90,22 +92,24 @@ QString UpdateSettingsSection::lastCheckedText() const
     if (!last)
         return {};
     const double seconds = static_cast<double>(last->msecsTo(m_checker.clock().wallNow())) / 1000.0;
-    return translate("Last checked %1").arg(HubCore::DurationText::ago(seconds));
+    return QCoreApplication::translate("UpdateSettingsSection", "Last checked %1")
+        .arg(HubCore::DurationText::ago(seconds));
 }
 
 void UpdateSettingsSection::applyTexts()
 {
     if (headerLabel())
-        headerLabel()->setText(translate("Updates"));
+        headerLabel()->setText(QCoreApplication::translate("UpdateSettingsSection", "Updates"));
     if (m_note) {
-        m_note->setText(translate("This build doesn't name a place to look for new versions."));
+        m_note->setText(QCoreApplication::translate("UpdateSettingsSection",
+                                                    "This build doesn't name a place to look for new versions."));
         return;
     }
     m_switch->toggle()->setText(switchTitle());
     m_switch->toggle()->setAccessibleDescription(switchDescription());
     m_switch->descriptionLabel()->setText(switchDescription());
-    m_download->setText(translate("Download"));
-    m_checkNow->setText(translate("Check Now"));
+    m_download->setText(QCoreApplication::translate("UpdateSettingsSection", "Download"));
+    m_checkNow->setText(QCoreApplication::translate("UpdateSettingsSection", "Check Now"));
     // As wide as the button it stands in for, so the row keeps its shape while checking.
     m_busy->setFixedWidth(m_checkNow->sizeHint().width());
     follow();

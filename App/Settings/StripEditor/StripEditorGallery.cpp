@@ -1,5 +1,6 @@
 #include <App/Settings/StripEditor/StripEditorGallery.h>
 
+#include <App/Settings/StripEditor/StripAnimatedValue.h>
 #include <App/Settings/StripEditor/StripEditorItemContent.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
 #include <App/Settings/StripEditor/StripGalleryDropDelegate.h>
@@ -14,6 +15,7 @@
 #include <HubDesign/Components/SystemPalette.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Components/SystemTextStyle.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
@@ -134,8 +136,12 @@ StripGalleryTile::StripGalleryTile(NotchKit::IslandStripItem item, StripEditorMo
     , m_live(new StripEditorItemContent(m_item, model, std::nullopt, this))
     , m_symbol(new StripItemSymbol(StripEditorItemContent::symbolName(m_item, model), this))
     , m_name(new QLabel(this))
+    , m_ring(new StripAnimatedValue(0, this))
+    , m_badge(new StripAnimatedValue(isPlaced() ? 1 : 0, this))
 {
     installAccessibility();
+    for (StripAnimatedValue* value : {m_ring, m_badge})
+        connect(value, &StripAnimatedValue::changed, this, qOverload<>(&QWidget::update));
     setMinimumWidth(int(Size::stripEditorTileMinimumWidth));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setWordWrap(true);
@@ -202,6 +208,8 @@ void StripGalleryTile::refresh()
                        int(std::round(chip.center().y() - size.height() / 2.0)), size.width(), size.height());
     m_name->setGeometry(0, int(badgeRoom + Size::stripEditorChipHeight + s6), width(), m_name->height());
     m_name->setText(name());
+    m_badge->animateTo(isPlaced() ? 1 : 0,
+                       HubDesign::HubMotion::resolved(HubDesign::HubMotion::select, m_model.reducesMotion()), isVisible());
     update();
 }
 
@@ -220,14 +228,21 @@ void StripGalleryTile::paintEvent(QPaintEvent*)
     shape.addRoundedRect(chip, chipRadius, chipRadius);
     painter.fillPath(shape, QColor(0, 0, 0));
     const QColor accent = HubDesign::SystemPalette::tint(palette());
-    if (m_hovering) {
+    if (const double ringOpacity = m_ring->value(); ringOpacity > 0) {
+        painter.setOpacity(std::min(ringOpacity, 1.0));
         const QRectF ring = chip.adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2);
         painter.setPen(QPen(accent, ringWidth));
         painter.drawRoundedRect(ring, chipRadius - ringWidth / 2, chipRadius - ringWidth / 2);
     }
-    if (isPlaced()) {
+    // Grows from nothing about its centre and fades in; the spring may overshoot the scale a little.
+    if (const double scale = m_badge->value(); scale > 0) {
+        painter.setOpacity(std::min(scale, 1.0));
         const double side = HubDesign::SystemTextStyle::caption().pointSizeF() * 4 / 3 + 2;
-        const QRectF badge(chip.right() - side / 2 + badgeOffset, chip.top() - side / 2 - badgeOffset, side, side);
+        const QPointF centre(chip.right() + badgeOffset, chip.top() - badgeOffset);
+        painter.translate(centre);
+        painter.scale(scale, scale);
+        painter.translate(-centre);
+        const QRectF badge(centre.x() - side / 2, centre.y() - side / 2, side, side);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawEllipse(badge.adjusted(2, 2, -2, -2));
@@ -239,14 +254,14 @@ void StripGalleryTile::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     m_hovering = true;
-    update();
+    m_ring->animateTo(1, HubDesign::HubMotion::control);
 }
 
 void StripGalleryTile::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     m_hovering = false;
-    update();
+    m_ring->animateTo(0, HubDesign::HubMotion::control);
 }
 
 void StripGalleryTile::mousePressEvent(QMouseEvent* event)

@@ -17,6 +17,7 @@ namespace Brimvale {
 class StripEditorItemContent;
 class StripEditorModel;
 class StripGalleryDropDelegate;
+class StripAnimatedValue;
 class StripItemSymbol;
 class StripStaticRow;
 
@@ -38,6 +39,9 @@ public:
     QString accessibleValue() const;
     bool isHovering() const { return m_hovering; }
     QLabel* nameLabel() const { return m_name; }
+    // The hover ring's opacity and the placed badge's scale (also its opacity), easing 0 to 1.
+    StripAnimatedValue* ringOpacity() const { return m_ring; }
+    StripAnimatedValue* badgeScale() const { return m_badge; }
 
     QMenu* makeContextMenu(QWidget* parent = nullptr);
     // A click: adds the item, or selects it where it already stands.
@@ -66,6 +70,8 @@ private:
     StripEditorItemContent* m_live;
     StripItemSymbol* m_symbol;
     QLabel* m_name;
+    StripAnimatedValue* m_ring;
+    StripAnimatedValue* m_badge;
     bool m_hovering = false;
     std::optional<QPoint> m_pressedAt;
 };

@@ -1,5 +1,6 @@
 #include <App/Settings/StripEditor/StripEditorItem.h>
 
+#include <App/Settings/StripEditor/StripAnimatedValue.h>
 #include <App/Settings/StripEditor/StripEditorItemContent.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
 #include <App/Settings/StripEditor/StripItemAccessibility.h>
@@ -11,6 +12,7 @@
 
 #include <HubDesign/Components/SystemPalette.h>
 #include <HubDesign/Tokens/HubIsland.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubRadius.h>
 #include <HubDesign/Tokens/HubSize.h>
 
@@ -24,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace Brimvale {
 
@@ -49,6 +53,8 @@ StripEditorItem::StripEditorItem(NotchKit::IslandStripItem item, StripEditorMode
           m_item, model,
           placement == Placement::row ? std::optional(model.rowOptions(m_item)) : std::nullopt, this))
     , m_opacity(new QGraphicsOpacityEffect(this))
+    , m_plate(new StripAnimatedValue(0, this))
+    , m_ring(new StripAnimatedValue(isSelected() ? 1 : 0, this))
 {
     StripItemAccessibility::install();
     setMouseTracking(true);
@@ -62,6 +68,8 @@ StripEditorItem::StripEditorItem(NotchKit::IslandStripItem item, StripEditorMode
         connect(&model, signal, this, &StripEditorItem::refresh);
     connect(&model.registry(), &HubCore::ModuleRegistry::enabledModuleIDsChanged, this, &StripEditorItem::refresh);
     connect(&model.status(), &NotchKit::IslandStatus::changed, this, &StripEditorItem::refresh);
+    for (StripAnimatedValue* value : {m_plate, m_ring})
+        connect(value, &StripAnimatedValue::changed, this, qOverload<>(&QWidget::update));
     refresh();
     resize(sizeHint());
 }
@@ -117,7 +125,16 @@ void StripEditorItem::refresh()
     // Only while faded: an idle effect would still redirect (and offset) every paint of the item.
     m_opacity->setEnabled(opacity < 1);
     setToolTip(help());
+    // Selection eases with the control curve; it has no spring, so reduced motion changes nothing.
+    m_ring->animateTo(isSelected() ? 1 : 0, HubDesign::HubMotion::control, isVisible());
+    followHover();
     update();
+}
+
+void StripEditorItem::followHover()
+{
+    // The plate eases in and out over 0.2 s whether or not motion is reduced.
+    m_plate->animateTo(m_hovering && !isSelected() ? 1 : 0, HubDesign::HubMotion::control, isVisible());
 }
 
 void StripEditorItem::resizeEvent(QResizeEvent* event)
@@ -128,37 +145,41 @@ void StripEditorItem::resizeEvent(QResizeEvent* event)
 
 void StripEditorItem::paintEvent(QPaintEvent*)
 {
-    const bool selected = isSelected();
-    if (!selected && !m_hovering)
+    const double plateOpacity = m_plate->value();
+    const double ringOpacity = m_ring->value();
+    if (plateOpacity <= 0 && ringOpacity <= 0)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plate(rect());
-    if (selected) {
+    if (plateOpacity > 0) {
+        painter.setOpacity(std::min(plateOpacity, 1.0));
+        QPainterPath path;
+        path.addRoundedRect(plate, radius, radius);
+        painter.fillPath(path, plateColor);
+    }
+    if (ringOpacity > 0) {
+        painter.setOpacity(std::min(ringOpacity, 1.0));
         // Stroked inside the edge.
         const QRectF ring = plate.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
         painter.setPen(QPen(HubDesign::SystemPalette::tint(palette()), stroke));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(ring, radius - stroke / 2, radius - stroke / 2);
-        return;
     }
-    QPainterPath path;
-    path.addRoundedRect(plate, radius, radius);
-    painter.fillPath(path, plateColor);
 }
 
 void StripEditorItem::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     m_hovering = true;
-    update();
+    followHover();
 }
 
 void StripEditorItem::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     m_hovering = false;
-    update();
+    followHover();
 }
 
 void StripEditorItem::mousePressEvent(QMouseEvent* event)

@@ -13,6 +13,7 @@ class QMenu;
 
 namespace Brimvale {
 
+class StripAnimatedValue;
 class StripEditorItemContent;
 class StripEditorModel;
 
@@ -37,6 +38,9 @@ public:
     bool isSelected() const;
     bool isDragged() const;
     bool isHovering() const { return m_hovering; }
+    // How far the hover plate and the selection ring stand in, 0 to 1, while they ease.
+    StripAnimatedValue* plateOpacity() const { return m_plate; }
+    StripAnimatedValue* ringOpacity() const { return m_ring; }
     double contentOpacity() const;
     QString name() const;
     QString help() const;
@@ -69,6 +73,7 @@ protected:
 private:
     void refresh();
     void startDrag();
+    void followHover();
 
     NotchKit::IslandStripItem m_item;
     StripEditorModel& m_model;
@@ -76,6 +81,8 @@ private:
     std::function<void()> m_select;
     StripEditorItemContent* m_content;
     QGraphicsOpacityEffect* m_opacity;
+    StripAnimatedValue* m_plate;
+    StripAnimatedValue* m_ring;
     bool m_hovering = false;
     std::optional<QPoint> m_pressedAt;
 };

@@ -1,5 +1,6 @@
 #include <App/Settings/StripEditor/StripEditorRow.h>
 
+#include <App/Settings/StripEditor/StripAnimatedValue.h>
 #include <App/Settings/StripEditor/StripCameraLens.h>
 #include <App/Settings/StripEditor/StripEditorItem.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
@@ -13,15 +14,19 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/SystemPalette.h>
 #include <HubDesign/Tokens/HubIsland.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Brimvale {
 
@@ -34,12 +39,40 @@ constexpr QSizeF caret = HubDesign::HubSize::stripEditorCaret;
 constexpr double outline = HubDesign::HubSize::stripEditorSelectionStroke;
 constexpr int inset = int(HubDesign::HubSize::stripEditorItemInset);
 
-// Drawn over the items and never in the pointer's way.
+// Drawn over the items and never in the pointer's way. The caret fades in and out; while it
+// fades out it stays where it last stood.
 class Highlight final : public QWidget {
 public:
-    Highlight(StripEditorModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+    Highlight(StripEditorModel& model, QWidget* parent)
+        : QWidget(parent)
+        , m_model(model)
+        , m_fade(new StripAnimatedValue(0, this))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(m_fade, &StripAnimatedValue::changed, this, qOverload<>(&QWidget::update));
+        follow();
+    }
+
+    StripAnimatedValue* fade() const { return m_fade; }
+
+    void follow()
+    {
+        std::optional<std::pair<double, double>> caretAt;
+        const std::optional<StripDropTarget>& target = m_model.dropTarget();
+        if (target) {
+            if (const auto* position = target->asPosition())
+                caretAt = std::pair(position->caretX, 1.0);
+        } else if (const std::optional<NotchKit::IslandStripItem>& selection = m_model.selection()) {
+            if (const std::optional<double> mark = m_model.placeMark(*selection))
+                caretAt = std::pair(*mark, HubDesign::HubIsland::stripEditorPlaceMarkOpacity);
+        }
+        if (caretAt) {
+            // A caret already showing moves at once; only its coming and going fades.
+            m_caretX = caretAt->first;
+            m_level = caretAt->second;
+        }
+        m_fade->animateTo(caretAt ? 1 : 0, HubDesign::HubMotion::control, isVisible());
+        update();
     }
 
 protected:
@@ -48,32 +81,29 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = HubDesign::SystemPalette::tint(palette());
-        const auto drawCaret = [&](double x, double opacity) {
-            painter.setOpacity(opacity);
-            const QRectF bar(x - caret.width() / 2, StripEditorRow::bandCentre - caret.height() / 2, caret.width(),
-                             caret.height());
-            QPainterPath capsule;
-            capsule.addRoundedRect(bar, caret.width() / 2, caret.width() / 2);
-            painter.fillPath(capsule, accent);
-        };
-        if (const std::optional<StripDropTarget>& target = m_model.dropTarget()) {
-            if (target->isWholeRow()) {
-                const QRectF inner = QRectF(rect()).adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
-                painter.setPen(QPen(accent, outline));
-                painter.drawPath(StripIslandShape::path(inner));
-            } else {
-                drawCaret(target->asPosition()->caretX, 1);
-            }
+        const std::optional<StripDropTarget>& target = m_model.dropTarget();
+        if (target && target->isWholeRow()) {
+            const QRectF inner = QRectF(rect()).adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
+            painter.setPen(QPen(accent, outline));
+            painter.drawPath(StripIslandShape::path(inner));
             return;
         }
-        if (const std::optional<NotchKit::IslandStripItem>& selection = m_model.selection()) {
-            if (const std::optional<double> mark = m_model.placeMark(*selection))
-                drawCaret(*mark, HubDesign::HubIsland::stripEditorPlaceMarkOpacity);
-        }
+        const double opacity = m_level * std::clamp(m_fade->value(), 0.0, 1.0);
+        if (opacity <= 0)
+            return;
+        painter.setOpacity(opacity);
+        const QRectF bar(m_caretX - caret.width() / 2, StripEditorRow::bandCentre - caret.height() / 2,
+                         caret.width(), caret.height());
+        QPainterPath capsule;
+        capsule.addRoundedRect(bar, caret.width() / 2, caret.width() / 2);
+        painter.fillPath(capsule, accent);
     }
 
 private:
     StripEditorModel& m_model;
+    StripAnimatedValue* m_fade;
+    double m_caretX = 0;
+    double m_level = 1;
 };
 
 } // namespace
@@ -87,6 +117,7 @@ StripEditorRow::StripEditorRow(StripEditorModel& model, Select select, QWidget* 
     , m_lens(new StripCameraLens(m_camera))
     , m_gear(new StripSettingsButtonGlyph(this))
     , m_highlight(new Highlight(model, this))
+    , m_move(new HubDesign::AnimationDriver(this))
 {
     StripItemAccessibility::install();
     setAcceptDrops(true);
@@ -104,7 +135,9 @@ StripEditorRow::StripEditorRow(StripEditorModel& model, Select select, QWidget* 
     connect(&model.status(), &NotchKit::IslandStatus::changed, this, &StripEditorRow::sync);
     for (auto signal : {&StripEditorModel::dropTargetChanged, &StripEditorModel::selectionChanged,
                         &StripEditorModel::framesChanged})
-        connect(&model, signal, m_highlight, qOverload<>(&QWidget::update));
+        connect(&model, signal, m_highlight, [highlight = static_cast<Highlight*>(m_highlight)] { highlight->follow(); });
+    connect(&model, &StripEditorModel::layoutWillChange, this, &StripEditorRow::prepareMove);
+    connect(m_move, &HubDesign::AnimationDriver::progressed, this, &StripEditorRow::applyMove);
     sync();
 }
 
@@ -115,6 +148,8 @@ StripEditorRow::~StripEditorRow()
             m_model.removeFrame(shown->item());
     }
 }
+
+StripAnimatedValue* StripEditorRow::caretFade() const { return static_cast<Highlight*>(m_highlight)->fade(); }
 
 QSize StripEditorRow::sizeHint() const { return {int(std::round(m_model.rowWidth())), rowHeight}; }
 
@@ -185,9 +220,11 @@ void StripEditorRow::place()
         const double contentHeight = size.height() - 2 * inset;
         const QRect frame(int(std::round(contentLeft)) - inset,
                           int(std::round(bandCentre - contentHeight / 2)) - inset, size.width(), size.height());
-        widget->setGeometry(frame);
+        m_moveTo.insert(widget->item(), frame);
+        // The model gets the final frame at once: drops aim at where items end up.
         m_model.setFrame(widget->item(), QRectF(frame.adjusted(inset, inset, -inset, -inset)));
     };
+    m_moveTo.clear();
     double x = padding;
     for (StripEditorItem* widget : std::as_const(m_leading)) {
         put(widget, x);
@@ -207,10 +244,41 @@ void StripEditorRow::place()
         put(widget, right - contentWidth);
         right -= contentWidth + spacing;
     }
+    applyMove();
     m_highlight->setGeometry(rect());
     m_highlight->raise();
     m_highlight->update();
     update();
+}
+
+void StripEditorRow::prepareMove(const HubDesign::HubAnimation& animation)
+{
+    // Called just before the write: every item starts from where it stands now, mid-glide or not.
+    m_moveFrom.clear();
+    if (!isVisible()) {
+        m_move->stop();
+        return;
+    }
+    for (const QList<StripEditorItem*>* side : {&m_leading, &m_trailing}) {
+        for (const StripEditorItem* shown : *side)
+            m_moveFrom.insert(shown->item(), shown->pos());
+    }
+    m_move->play(animation);
+}
+
+void StripEditorRow::applyMove()
+{
+    const bool moving = m_move->state() == QAbstractAnimation::Running;
+    const double progress = moving ? m_move->progress() : 1.0;
+    for (const QList<StripEditorItem*>* side : {&m_leading, &m_trailing}) {
+        for (StripEditorItem* widget : *side) {
+            const QRect to = m_moveTo.value(widget->item());
+            // An item new to the row appears in its place.
+            const QPoint from = moving ? m_moveFrom.value(widget->item(), to.topLeft()) : to.topLeft();
+            const QPointF at = QPointF(from) + (QPointF(to.topLeft()) - QPointF(from)) * progress;
+            widget->setGeometry(QRect(at.toPoint(), to.size()));
+        }
+    }
 }
 
 void StripEditorRow::paintEvent(QPaintEvent*)

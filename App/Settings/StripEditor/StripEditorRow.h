@@ -3,14 +3,24 @@
 #include <NotchKit/Status/IslandStripItem.h>
 #include <NotchKit/Status/IslandStripLayout.h>
 
+#include <HubDesign/Tokens/HubAnimation.h>
+
 #include <QHash>
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+
+namespace HubDesign {
+class AnimationDriver;
+}
 
 namespace Brimvale {
 
+class StripAnimatedValue;
 class StripCameraLens;
 class StripEditorItem;
 class StripEditorModel;
@@ -44,6 +54,10 @@ public:
     QWidget* camera() const { return m_camera; }
     StripSettingsButtonGlyph* settingsGlyph() const { return m_gear; }
     StripRowDropDelegate* dropDelegate() const { return m_drop; }
+    // Items glide to their new places after a layout write; tests step it by hand.
+    HubDesign::AnimationDriver* moveAnimation() const { return m_move; }
+    // The caret's fade, 0 (gone) to 1 (at its full opacity).
+    StripAnimatedValue* caretFade() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -58,6 +72,8 @@ protected:
 private:
     void sync();
     void place();
+    void prepareMove(const HubDesign::HubAnimation& animation);
+    void applyMove();
 
     StripEditorModel& m_model;
     Select m_select;
@@ -68,6 +84,10 @@ private:
     QWidget* m_highlight;
     QList<StripEditorItem*> m_leading;
     QList<StripEditorItem*> m_trailing;
+    HubDesign::AnimationDriver* m_move;
+    // Where each item stood when the write came, and where it goes.
+    QHash<NotchKit::IslandStripItem, QPoint> m_moveFrom;
+    QHash<NotchKit::IslandStripItem, QRect> m_moveTo;
 };
 
 } // namespace Brimvale

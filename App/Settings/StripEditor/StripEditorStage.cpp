@@ -1,5 +1,6 @@
 #include <App/Settings/StripEditor/StripEditorStage.h>
 
+#include <App/Settings/StripEditor/StripAnimatedValue.h>
 #include <App/Settings/StripEditor/StripEditorItem.h>
 #include <App/Settings/StripEditor/StripEditorItemContent.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
@@ -14,11 +15,13 @@
 #include <HubDesign/Components/SystemPalette.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Components/SystemTextStyle.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +43,45 @@ using HubDesign::HubSpacing::s16;
 constexpr int trayHeight = 36;
 constexpr int outerPadding = 24;
 const QColor dividerColor(58, 58, 60);
+constexpr double trayStartScale = 1.02;
+
+// Fades the tray and scales it about its centre. Going away it draws a snapshot taken before
+// its items left, so the capsule fades out with what it held.
+class TrayTransition final : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void setProgress(double progress)
+    {
+        m_progress = progress;
+        update();
+    }
+    void setSnapshot(QPixmap snapshot)
+    {
+        m_snapshot = std::move(snapshot);
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = m_snapshot.isNull() ? sourcePixmap(Qt::LogicalCoordinates, &offset) : m_snapshot;
+        const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
+        const double scale = trayStartScale + (1 - trayStartScale) * m_progress;
+        painter->save();
+        painter->setOpacity(std::clamp(m_progress, 0.0, 1.0));
+        painter->translate(centre);
+        painter->scale(scale, scale);
+        painter->translate(-centre);
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    double m_progress = 1;
+    QPixmap m_snapshot;
+};
 
 QString stageText(const char* text, int count = -1)
 {
@@ -78,6 +120,8 @@ StripEditorStage::StripEditorStage(StripEditorModel& model, QWidget* parent)
     , m_row(new StripEditorRow(model, [this](const NotchKit::IslandStripItem& item) { select(item); }, this))
     , m_trayScroll(new QScrollArea(this))
     , m_tray(new TrayCapsule)
+    , m_trayFade(new StripAnimatedValue(0, this))
+    , m_trayEffect(new TrayTransition(this))
     , m_hint(new QWidget(this))
     , m_measureLayer(new QWidget(this))
     , m_delete(new QAction(QCoreApplication::translate("StripEditorStage", "Delete"), this))
@@ -138,9 +182,21 @@ StripEditorStage::StripEditorStage(StripEditorModel& model, QWidget* parent)
         syncTray();
         syncHint();
     });
+    m_trayScroll->setGraphicsEffect(m_trayEffect);
+    m_trayEffect->setEnabled(false);
+    connect(m_trayFade, &StripAnimatedValue::changed, this,
+            [this] { static_cast<TrayTransition*>(m_trayEffect)->setProgress(m_trayFade->value()); });
+    connect(m_trayFade, &StripAnimatedValue::settled, this, [this] {
+        // At rest the effect is off: an idle one would still redirect every paint of the tray.
+        m_trayEffect->setEnabled(false);
+        static_cast<TrayTransition*>(m_trayEffect)->setSnapshot({});
+        if (m_trayFade->target() == 0)
+            m_trayScroll->hide();
+    });
     measure();
     syncTray();
     syncHint();
+    m_trayReady = true;
 }
 
 StripEditorStage::~StripEditorStage() = default;
@@ -151,7 +207,7 @@ void StripEditorStage::select(const NotchKit::IslandStripItem& item)
     setFocus(Qt::MouseFocusReason);
 }
 
-bool StripEditorStage::showsTray() const { return !m_trayScroll->isHidden(); }
+bool StripEditorStage::showsTray() const { return !m_trayShown.isEmpty(); }
 
 bool StripEditorStage::showsTrayDivider() const { return m_trayDivider != nullptr; }
 
@@ -168,6 +224,12 @@ void StripEditorStage::syncTray()
     const QList<NotchKit::IslandStripItem> tray = m_model.trayItems();
     if (tray == m_trayShown && !m_trayItems.isEmpty() == !tray.isEmpty())
         return;
+    auto* transition = static_cast<TrayTransition*>(m_trayEffect);
+    const bool leaving = tray.isEmpty() && !m_trayShown.isEmpty();
+    if (leaving && m_trayReady && isVisible() && m_trayScroll->isVisible()) {
+        transition->setEnabled(false);
+        transition->setSnapshot(m_trayScroll->grab());
+    }
     m_trayShown = tray;
     for (StripEditorItem* gone : std::as_const(m_trayItems)) {
         // A menu action of this very item may be what changed the layout.
@@ -196,7 +258,20 @@ void StripEditorStage::syncTray()
         m_trayItems.append(view);
     }
     m_tray->adjustSize();
-    m_trayScroll->setHidden(tray.isEmpty());
+    if (!m_trayReady || !isVisible()) {
+        transition->setEnabled(false);
+        transition->setSnapshot({});
+        m_trayScroll->setHidden(tray.isEmpty());
+        m_trayFade->setImmediately(tray.isEmpty() ? 0 : 1);
+    } else if (tray.isEmpty() != (m_trayFade->target() == 0)) {
+        if (!tray.isEmpty()) {
+            transition->setSnapshot({});
+            m_trayScroll->show();
+        }
+        transition->setProgress(m_trayFade->value());
+        transition->setEnabled(true);
+        m_trayFade->animateTo(tray.isEmpty() ? 0 : 1, HubDesign::HubMotion::control);
+    }
     // Its natural size while it fits; beyond that it scrolls sideways.
     m_trayScroll->setMaximumWidth(m_tray->sizeHint().width());
 }

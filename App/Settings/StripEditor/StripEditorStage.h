@@ -8,11 +8,13 @@
 #include <QWidget>
 
 class QAction;
+class QGraphicsEffect;
 class QLabel;
 class QScrollArea;
 
 namespace Brimvale {
 
+class StripAnimatedValue;
 class StripEditorItem;
 class StripEditorItemContent;
 class StripEditorModel;
@@ -31,7 +33,10 @@ public:
     StripEditorRow* row() const { return m_row; }
     // The tray's items in order; empty while the tray is gone.
     QList<StripEditorItem*> trayItems() const { return m_trayItems; }
+    // Whether the tray stands on the stage; while it fades out it is already counted as gone.
     bool showsTray() const;
+    // The tray's coming and going, 0 (gone) to 1 (shown): a fade with a scale down from 1.02.
+    StripAnimatedValue* trayTransition() const { return m_trayFade; }
     bool showsTrayDivider() const;
     // The hint's lines as shown.
     QStringList hintLines() const;
@@ -70,6 +75,9 @@ private:
     QWidget* m_trayDivider = nullptr;
     QList<StripEditorItem*> m_trayItems;
     QList<NotchKit::IslandStripItem> m_trayShown;
+    StripAnimatedValue* m_trayFade;
+    QGraphicsEffect* m_trayEffect;
+    bool m_trayReady = false;
     QWidget* m_hint;
     QList<QLabel*> m_hintTexts;
     QWidget* m_measureLayer;

@@ -1,3 +1,4 @@
+#include <AutomationCall.h>
 #include <RunningApplication.h>
 #include <TestSupport/PrivateBus.h>
 
@@ -9,37 +10,15 @@
 
 namespace {
 
+using TestSupport::GdbusAnswer;
+using TestSupport::gdbus;
+
 constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMilliseconds;
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
 
 using TestSupport::RunningApplication;
 
 const QByteArray portManagerOn = R"({"module.portManager.enabled": true})";
-
-struct GdbusAnswer {
-    int exitCode = -1;
-    QString output;
-    QString error;
-};
-
-GdbusAnswer gdbus(const QString& busAddress, const QString& method, const QStringList& arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("gdbus"),
-                  QStringList{"call", "--session", "--dest", serviceName, "--object-path",
-                              "/com/tessmerrow/brimvale/Automation", "--method",
-                              "com.tessmerrow.brimvale.Automation." + method}
-                      + arguments);
-    GdbusAnswer answer;
-    if (process.waitForFinished(timeoutMilliseconds) && process.exitStatus() == QProcess::NormalExit)
-        answer.exitCode = process.exitCode();
-    answer.output = QString::fromUtf8(process.readAllStandardOutput());
-    answer.error = QString::fromUtf8(process.readAllStandardError());
-    return answer;
-}
 
 // A listener of the test's own, on a low port so that the summary, which names the lowest
 // three, names it; it quits on SIGTERM.

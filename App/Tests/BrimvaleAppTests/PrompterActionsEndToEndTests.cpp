@@ -1,3 +1,4 @@
+#include <AutomationCall.h>
 #include <RunningApplication.h>
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/PrivateXServer.h>
@@ -14,63 +15,16 @@
 
 namespace {
 
+using TestSupport::GdbusAnswer;
+using TestSupport::gdbus;
+using TestSupport::firstString;
+
 constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMilliseconds;
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
 const QString objectPath = QStringLiteral("/com/tessmerrow/brimvale/Automation");
 const QString interfaceName = QStringLiteral("com.tessmerrow.brimvale.Automation");
 
 using TestSupport::RunningApplication;
-
-struct GdbusAnswer {
-    int exitCode = -1;
-    QString output;
-    QString error;
-};
-
-GdbusAnswer gdbus(const QString& busAddress, const QString& method, const QStringList& arguments = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", serviceName, "--object-path",
-                                                       objectPath, "--method", interfaceName + "." + method}
-                                               + arguments);
-    GdbusAnswer answer;
-    if (process.waitForFinished(timeoutMilliseconds) && process.exitStatus() == QProcess::NormalExit)
-        answer.exitCode = process.exitCode();
-    answer.output = QString::fromUtf8(process.readAllStandardOutput());
-    answer.error = QString::fromUtf8(process.readAllStandardError());
-    return answer;
-}
-
-// The first string of a printed GVariant tuple, unescaped (quotes and \uXXXX are all we meet).
-QString firstString(const QString& printed)
-{
-    const qsizetype start = printed.indexOf(QLatin1Char('\''));
-    if (!printed.startsWith(QLatin1Char('(')) || start < 0)
-        return QStringLiteral("<not a tuple: %1>").arg(printed);
-    QString text;
-    for (qsizetype index = start + 1; index < printed.size(); ++index) {
-        const QChar c = printed[index];
-        if (c == QLatin1Char('\''))
-            return text;
-        if (c != QLatin1Char('\\') || index + 1 >= printed.size()) {
-            text += c;
-            continue;
-        }
-        const QChar escaped = printed[++index];
-        if (escaped == QLatin1Char('u') || escaped == QLatin1Char('U')) {
-            const int digits = escaped == QLatin1Char('u') ? 4 : 8;
-            const char32_t code = printed.mid(index + 1, digits).toUInt(nullptr, 16);
-            text += QString::fromUcs4(&code, 1);
-            index += digits;
-        } else {
-            text += escaped;
-        }
-    }
-    return QStringLiteral("<unterminated: %1>").arg(printed);
-}
 
 // Two scripts, the second without a name, stored as the application stores data.
 QByteArray defaultsWith(bool prompterOn)

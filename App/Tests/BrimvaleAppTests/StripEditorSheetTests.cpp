@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include <App/Settings/IslandStripEditor.h>
+#include <App/Settings/StripEditor/StripAnimatedValue.h>
 #include <App/Settings/StripEditor/StripEditorGallery.h>
 #include <App/Settings/StripEditor/StripEditorItem.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
@@ -13,6 +14,7 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubMotion.h>
 
@@ -23,7 +25,10 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QEnterEvent>
+#include <QGraphicsEffect>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +56,14 @@ QStringList codes(const QList<IslandStripItem>& list)
     for (const IslandStripItem& one : list)
         out.append(one.code());
     return out;
+}
+
+void finish(HubDesign::AnimationDriver* driver) { driver->setCurrentTime(driver->duration()); }
+
+void expectBetween(double value, double from, double to)
+{
+    EXPECT_GT(value, std::min(from, to));
+    EXPECT_LT(value, std::max(from, to));
 }
 
 // Sized modules a and b (40 px) on, "off" switched off, and the sheet over a window.
@@ -364,6 +377,177 @@ TEST(IslandStripEditor, KeepsTheSelectionAcrossOpeningsAndClosesOnReturn)
     EXPECT_EQ(editor.sheet()->stage()->hintLines(),
               QStringList{"Move the selected item with the arrow keys, or remove it with Delete."});
     editor.sheet()->doneButton()->click();
+}
+
+} // namespace
+} // namespace Brimvale
+
+namespace Brimvale {
+namespace {
+
+TEST(StripEditorRow, GlidesItemsToTheirNewPlacesOnTheLayoutCurve)
+{
+    struct Case {
+        bool reduced;
+        HubDesign::HubAnimation curve;
+    };
+    const Case cases[] = {{false, HubDesign::HubMotion::resize}, {true, HubDesign::HubMotion::reduced}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.reduced);
+        SheetEditor editor;
+        editor.environment.setReducesMotion(row.reduced);
+        editor.store(items({"module:a", "module:b"}), items({"time"}));
+        editor.sheet->show();
+        StripEditorRow* strip = editor.sheet->stage()->row();
+        StripEditorItem* a = strip->item(item("module:a"));
+        StripEditorItem* b = strip->item(item("module:b"));
+        const QPoint aFrom = a->pos();
+        const QPoint bFrom = b->pos();
+
+        editor.model->change([](IslandStripLayout& layout) { layout.moveVisually(item("module:b"), true); });
+        ASSERT_EQ(strip->item(item("module:a")), a) << "the same widgets move";
+        EXPECT_EQ(strip->moveAnimation()->animation(), row.curve);
+        EXPECT_EQ(a->pos(), aFrom) << "each starts where it stood";
+        EXPECT_EQ(b->pos(), bFrom);
+        EXPECT_EQ(editor.model->frames().value(item("module:b")).topLeft().toPoint(), aFrom + QPoint(4, 4))
+            << "drops aim at the final places at once";
+
+        strip->moveAnimation()->setCurrentTime(50);
+        expectBetween(b->x(), bFrom.x(), aFrom.x());
+        expectBetween(a->x(), aFrom.x(), bFrom.x());
+        finish(strip->moveAnimation());
+        EXPECT_EQ(b->pos(), aFrom);
+        EXPECT_EQ(a->pos(), bFrom);
+    }
+}
+
+TEST(StripEditorItem, EasesItsHoverPlateAndSelectionRingAndTheRowFadesItsCaret)
+{
+    SheetEditor editor;
+    // Hover and selection ease on the control curve whether or not motion is reduced.
+    editor.environment.setReducesMotion(true);
+    editor.store(items({"module:a", "module:b"}), items({"time"}));
+    editor.sheet->show();
+    StripEditorRow* strip = editor.sheet->stage()->row();
+    StripEditorItem* a = strip->item(item("module:a"));
+    StripAnimatedValue* plate = a->plateOpacity();
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(a, &enter);
+    EXPECT_EQ(plate->driver()->animation(), HubDesign::HubMotion::control);
+    EXPECT_DOUBLE_EQ(plate->value(), 0);
+    plate->driver()->setCurrentTime(100);
+    expectBetween(plate->value(), 0, 1);
+    finish(plate->driver());
+    EXPECT_DOUBLE_EQ(plate->value(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(a, &leave);
+    plate->driver()->setCurrentTime(100);
+    expectBetween(plate->value(), 0, 1);
+    finish(plate->driver());
+    EXPECT_DOUBLE_EQ(plate->value(), 0);
+
+    // The caret fades in, and fades out where it last stood.
+    std::unique_ptr<QMimeData> data(editor.model->beginDrag(StripDragPayload::item(item("date"), false)));
+    QDragEnterEvent dragEnter(QPoint(20, 16), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(strip, &dragEnter);
+    ASSERT_TRUE(editor.model->dropTarget());
+    const int caretX = int(editor.model->dropTarget()->asPosition()->caretX);
+    StripAnimatedValue* caret = strip->caretFade();
+    EXPECT_DOUBLE_EQ(caret->value(), 0);
+    finish(caret->driver());
+    const QColor shown = SettingsFixture::render(*strip).pixelColor(caretX, 16);
+    EXPECT_NE(shown, QColor(Qt::black));
+    QDragLeaveEvent dragLeave;
+    QCoreApplication::sendEvent(strip, &dragLeave);
+    EXPECT_EQ(editor.model->dropTarget(), std::nullopt);
+    caret->driver()->setCurrentTime(100);
+    const QColor fading = SettingsFixture::render(*strip).pixelColor(caretX, 16);
+    EXPECT_NE(fading, QColor(Qt::black)) << "still fading out";
+    EXPECT_NE(fading, shown);
+    finish(caret->driver());
+    EXPECT_EQ(SettingsFixture::render(*strip).pixelColor(caretX, 16), QColor(Qt::black));
+
+    editor.model->setSelection(item("module:a"));
+    StripAnimatedValue* ring = a->ringOpacity();
+    EXPECT_EQ(ring->target(), 1);
+    EXPECT_DOUBLE_EQ(ring->value(), 0);
+    finish(ring->driver());
+    EXPECT_DOUBLE_EQ(ring->value(), 1);
+}
+
+TEST(StripEditorStage, FadesTheTrayInAndOutWithItsItems)
+{
+    SheetEditor editor;
+    editor.store(items({"module:a"}), items({"time"}));
+    editor.sheet->show();
+    StripEditorStage* stage = editor.sheet->stage();
+    auto* scroll = stage->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll->isHidden());
+    StripAnimatedValue* tray = stage->trayTransition();
+
+    editor.store(items({"module:a", "module:off"}), items({"time"}));
+    EXPECT_TRUE(stage->showsTray());
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_EQ(tray->driver()->animation(), HubDesign::HubMotion::control);
+    EXPECT_DOUBLE_EQ(tray->value(), 0);
+    tray->driver()->setCurrentTime(100);
+    expectBetween(tray->value(), 0, 1);
+    finish(tray->driver());
+    EXPECT_DOUBLE_EQ(tray->value(), 1);
+    EXPECT_FALSE(scroll->graphicsEffect()->isEnabled()) << "at rest, nothing redirects its paint";
+
+    editor.store(items({"module:a"}), items({"time"}));
+    EXPECT_FALSE(stage->showsTray());
+    EXPECT_TRUE(stage->trayItems().isEmpty());
+    EXPECT_TRUE(scroll->isVisible()) << "still fading out";
+    tray->driver()->setCurrentTime(100);
+    // Back before it is gone: it turns around from where it stands.
+    editor.store(items({"module:a", "module:off"}), items({"time"}));
+    expectBetween(tray->value(), 0, 1);
+    finish(tray->driver());
+    EXPECT_TRUE(scroll->isVisible());
+    editor.store(items({"module:a"}), items({"time"}));
+    finish(tray->driver());
+    EXPECT_TRUE(scroll->isHidden());
+}
+
+TEST(StripGalleryTile, RingsTheHoverAndGrowsThePlacedBadgeOnTheSelectSpring)
+{
+    struct Case {
+        bool reduced;
+        HubDesign::HubAnimation curve;
+    };
+    const Case cases[] = {{false, HubDesign::HubMotion::select}, {true, HubDesign::HubMotion::reduced}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.reduced);
+        SheetEditor editor;
+        editor.environment.setReducesMotion(row.reduced);
+        editor.store(items({"module:a"}), items({"time"}));
+        editor.sheet->show();
+        StripGalleryTile* tile = editor.sheet->gallery()->tile(item("memory"));
+        StripAnimatedValue* badge = tile->badgeScale();
+        EXPECT_DOUBLE_EQ(badge->value(), 0);
+
+        tile->activate();
+        EXPECT_EQ(badge->driver()->animation(), row.curve);
+        EXPECT_DOUBLE_EQ(badge->value(), 0) << "grows from nothing";
+        finish(badge->driver());
+        EXPECT_DOUBLE_EQ(badge->value(), 1);
+        editor.model->remove(item("memory"));
+        EXPECT_EQ(badge->target(), 0);
+        finish(badge->driver());
+        EXPECT_DOUBLE_EQ(badge->value(), 0);
+
+        StripAnimatedValue* ring = tile->ringOpacity();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(tile, &enter);
+        EXPECT_EQ(ring->driver()->animation(), HubDesign::HubMotion::control);
+        ring->driver()->setCurrentTime(100);
+        expectBetween(ring->value(), 0, 1);
+        finish(ring->driver());
+        EXPECT_DOUBLE_EQ(ring->value(), 1);
+    }
 }
 
 } // namespace

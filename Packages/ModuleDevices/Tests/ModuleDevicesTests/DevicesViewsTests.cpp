@@ -16,7 +16,10 @@
 #include <ModuleDevices/Views/PeekBatteryLevels.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
+#include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchEmptyState.h>
+#include <HubDesign/Components/RollingCountText.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -152,7 +155,9 @@ TEST(BatteryReadingLabel, LowLevelsUseTheWarningColoursAndOneAccessibleElement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reading.level);
         BatteryReadingLabel label(c.reading);
-        EXPECT_EQ(textColorOf(label.percentLabel()), c.text);
+        EXPECT_EQ(label.percentView()->color(), c.text);
+        EXPECT_EQ(label.percentView()->text(), percentText(c.reading.level));
+        EXPECT_FALSE(label.percentView()->isRolling()) << "nothing to roll from";
         EXPECT_EQ(label.glyph()->fill(), c.fill);
         EXPECT_DOUBLE_EQ(label.glyph()->level(), c.reading.level / 100.0);
         EXPECT_EQ(label.titleLabel() != nullptr, c.hasTitle);
@@ -344,6 +349,40 @@ TEST(DevicesExpandedView, ShowsItsStatesAndCountsAsAVisiblePanel)
     rig.monitor->stop();
     DevicesExpandedView stopped(*rig.monitor);
     EXPECT_TRUE(stopped.rows().isEmpty()) << "no stale row after a stop";
+}
+
+TEST(DevicesExpandedView, RollsAChangedLevelFromTheOneShownBefore)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        QWidget host;
+        HubDesign::IslandEnvironment environment;
+        environment.setReducesMotion(reduced);
+        HubDesign::IslandEnvironment::install(&host, &environment);
+        MonitorRig rig;
+        auto* page = new DevicesExpandedView(*rig.monitor, &host);
+        rig.list({device("k", "Keys", DeviceKind::keyboard, mainLevel(60)), device("m", "Mouse", DeviceKind::mouse, mainLevel(30))});
+        ASSERT_EQ(page->rows().size(), 2);
+        EXPECT_FALSE(page->rows()[0]->readingLabels()[0]->percentView()->isRolling()) << "a first read has nothing to roll from";
+
+        rig.list({device("k", "Keys", DeviceKind::keyboard, mainLevel(15)), device("m", "Mouse", DeviceKind::mouse, mainLevel(30)),
+                  device("n", "New", DeviceKind::mouse, mainLevel(80))});
+        ASSERT_EQ(page->rows().size(), 3);
+        BatteryReadingLabel* keys = page->rows()[0]->readingLabels()[0];
+        HubDesign::RollingCountText* percent = keys->percentView();
+        EXPECT_EQ(percent->text(), percentText(15));
+        EXPECT_EQ(percent->color(), warningText) << "the new level's colour at once";
+        EXPECT_DOUBLE_EQ(keys->glyph()->level(), 0.15);
+        ASSERT_TRUE(percent->isRolling());
+        // Reduced motion swaps the spring for the short ease; the text still moves.
+        if (reduced) {
+            EXPECT_EQ(percent->rollAnimation()->duration(), 200);
+        }
+        percent->rollAnimation()->setCurrentTime(percent->rollAnimation()->duration());
+        EXPECT_FALSE(percent->isRolling());
+        EXPECT_FALSE(page->rows()[1]->readingLabels()[0]->percentView()->isRolling()) << "an unchanged level stays put";
+        EXPECT_FALSE(page->rows()[2]->readingLabels()[0]->percentView()->isRolling()) << "a new device has nothing to roll from";
+    }
 }
 
 TEST(DeviceRow, ShowsKindLevelsAndTheLowestLevelsColour)

@@ -4,6 +4,7 @@
 #include <ModuleScreenshots/Models/ScreenshotSettings.h>
 #include <ModuleScreenshots/Pipeline/ScreenshotAssistant.h>
 #include <ModuleScreenshots/Views/ScreenshotExpandedView.h>
+#include <ModuleScreenshots/Views/ScreenshotThumbnail.h>
 
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/OneLineText.h>
@@ -15,11 +16,14 @@
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/ManualScheduler.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +153,70 @@ TEST(ScreenshotExpandedView, ListsRowsThatOpenAndRevealTheirFiles)
     first->folderButton()->click();
     EXPECT_EQ(f.revealed, QStringList{first->record().path});
     EXPECT_EQ(first->folderButton()->accessibleName(), QStringLiteral("Show in File Manager"));
+
+    // To assistive technologies the row is one element holding its children, and "Open" opens.
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(first);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Grouping);
+    EXPECT_EQ(element->text(QAccessible::Name), longName);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(first->folderButton());
+    EXPECT_GE(element->indexOfChild(button), 0) << "the folder button stays reachable";
+    ASSERT_NE(element->actionInterface(), nullptr);
+    EXPECT_EQ(element->actionInterface()->actionNames(), QStringList{QStringLiteral("Open")});
+    element->actionInterface()->doAction(QStringLiteral("Open"));
+    EXPECT_EQ(f.opened, (QStringList{first->record().path, first->record().path}));
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.opened.size(), 2) << "no other action opens";
+}
+
+TEST(ScreenshotExpandedView, KeepsItsMeasuresAndFonts)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.start());
+    f.addRow(QStringLiteral("one.png"), QStringLiteral("First line"));
+    f.addRow(QStringLiteral("two.png"), QStringLiteral("Second line"));
+    auto page = f.page();
+    f.assistant->setQuery(QStringLiteral("line"));
+    ASSERT_TRUE(f.wait([&] { return page->rows().size() == 2; }));
+
+    EXPECT_EQ(page->layout()->spacing(), 10) << "page stack";
+    auto* bar = page->searchBar()->layout();
+    EXPECT_EQ(bar->contentsMargins(), QMargins(12, 8, 12, 8));
+    EXPECT_EQ(bar->spacing(), 8);
+    EXPECT_EQ(page->searchField()->font().pixelSize(), 13);
+    EXPECT_EQ(page->searchField()->font().weight(), QFont::Normal);
+    EXPECT_EQ(page->clearButton()->iconSize(), QSize(13, 13));
+
+    ScreenshotRow* row = page->rows().first();
+    EXPECT_EQ(row->parentWidget()->layout()->spacing(), 6) << "rows apart";
+    auto* thumbnail = row->findChild<ScreenshotThumbnail*>();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->size(), QSize(52, 34));
+    const auto texts = row->findChildren<HubDesign::OneLineText*>();
+    ASSERT_EQ(texts.size(), 3);
+    const struct {
+        const char* what;
+        HubDesign::OneLineText* text;
+        int pixelSize;
+        Qt::TextElideMode elide;
+    } lines[] = {
+        {"name", texts[0], 13, Qt::ElideMiddle},
+        {"first line", texts[1], 11, Qt::ElideRight},
+        {"date", texts[2], 11, Qt::ElideNone},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.what);
+        EXPECT_EQ(line.text->font().pixelSize(), line.pixelSize);
+        EXPECT_EQ(line.text->font().weight(), QFont::Normal);
+        EXPECT_EQ(line.text->elideMode(), line.elide);
+    }
+    EXPECT_EQ(texts[0]->parentWidget()->layout()->spacing(), 2) << "name and line";
+    EXPECT_EQ(texts[0]->parentWidget(), texts[1]->parentWidget());
+    EXPECT_EQ(row->folderButton()->size(), QSize(30, 30));
+    EXPECT_EQ(row->folderButton()->iconSize(), QSize(14, 14));
+    // The date and the button sit at the trailing edge, at least 8 apart from the texts.
+    EXPECT_GE(texts[2]->geometry().left() - texts[0]->parentWidget()->geometry().right(), 8);
+    EXPECT_LT(texts[2]->geometry().right(), row->folderButton()->geometry().left());
 }
 
 TEST(ScreenshotExpandedView, AProblemHidesTheFieldAndTheRows)

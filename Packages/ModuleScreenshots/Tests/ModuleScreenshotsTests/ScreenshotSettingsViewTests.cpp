@@ -9,6 +9,8 @@
 
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/SettingsForm.h>
+#include <HubDesign/Components/SystemTextStyle.h>
+#include <HubDesign/Tokens/HubStatus.h>
 
 #include <HubCore/Platform/FileBookmark.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
@@ -16,7 +18,11 @@
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/ManualScheduler.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -70,14 +76,33 @@ struct SettingsPageFixture {
         }
         return done();
     }
+    bool start()
+    {
+        bool started = false;
+        assistant->start([&] { started = true; });
+        return wait([&] { return started; });
+    }
+    bool indexThree()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QFile file(QDir(folder).filePath(QStringLiteral("Screenshot %1.png").arg(i)));
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write("x");
+        }
+        return true;
+    }
     std::unique_ptr<ScreenshotSettingsView> page()
     {
-        auto view = std::make_unique<ScreenshotSettingsView>(
-            *assistant, ScreenshotSettingsView::Dialogs{[this](QWidget*, const QString& start) {
-                                                            askedStart = start;
-                                                            return chosenFolder;
-                                                        },
-                                                        [this](QWidget*) { return confirms; }});
+        return page(ScreenshotSettingsView::Dialogs{[this](QWidget*, const QString& start) {
+                                                        askedStart = start;
+                                                        return chosenFolder;
+                                                    },
+                                                    [this](QWidget*) { return confirms; }});
+    }
+    std::unique_ptr<ScreenshotSettingsView> page(ScreenshotSettingsView::Dialogs dialogs)
+    {
+        auto view = std::make_unique<ScreenshotSettingsView>(*assistant, std::move(dialogs));
         view->show();
         return view;
     }
@@ -221,6 +246,132 @@ TEST(ScreenshotSettingsView, ReadsAndClearsTheIndexWithProgress)
     EXPECT_FALSE(page->clearButton()->isEnabled());
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(QFileInfo::exists(QDir(f.folder).filePath(QStringLiteral("Screenshot %1.png").arg(i))));
+}
+
+// Runs `act` on the modal dialog the next click opens, from inside its event loop.
+template <class Dialog>
+void onNextDialog(std::function<void(Dialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog of the expected kind is open";
+            return;
+        }
+        act(dialog);
+    });
+}
+
+TEST(ScreenshotSettingsView, WarnsOfAnUnreadableFolderWithItsSymbol)
+{
+    SettingsPageFixture f;
+    ASSERT_TRUE(QDir(f.folder).removeRecursively());
+    ASSERT_TRUE(f.start());
+    auto page = f.page();
+    ASSERT_EQ(f.assistant->problem(), ScreenshotAssistant::Problem::folderUnavailable);
+    HubDesign::SettingsRow* warning = page->folderWarning();
+    ASSERT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->titleLabel()->text(),
+              QStringLiteral("Brimvale can't read this folder. Check that it exists and can be read, or pick another folder."));
+    EXPECT_EQ(warning->titleLabel()->font(), HubDesign::SystemTextStyle::callout());
+    EXPECT_EQ(warning->titleLabel()->textFormat(), Qt::PlainText);
+    ASSERT_NE(warning->symbolLabel(), nullptr);
+    const QImage symbol = warning->symbolLabel()->pixmap().toImage();
+    ASSERT_FALSE(symbol.isNull());
+    const QColor yellow = HubDesign::color(HubDesign::HubStatus::warning);
+    bool drawnInYellow = false;
+    for (int y = 0; y < symbol.height() && !drawnInYellow; ++y) {
+        for (int x = 0; x < symbol.width() && !drawnInYellow; ++x) {
+            const QColor pixel = symbol.pixelColor(x, y);
+            drawnInYellow = pixel.alpha() == 255 && pixel.rgb() == yellow.rgb();
+        }
+    }
+    EXPECT_TRUE(drawnInYellow);
+    EXPECT_EQ(warning->symbolLabel()->height(), warning->titleLabel()->fontMetrics().height());
+
+    // The folder's path is set in the settings' secondary text colour, rule names are 130 wide.
+    EXPECT_EQ(page->folderValue()->color(), HubDesign::SystemTextStyle::secondary(page->palette()));
+    f.settings.setSortsIntoFolders(true);
+    ASSERT_FALSE(page->sortingSection()->ruleRows().isEmpty());
+    EXPECT_EQ(page->sortingSection()->ruleRows().first()->findChildren<QLineEdit*>().first()->width(), 130);
+
+    QDir().mkpath(f.folder);
+    f.assistant->retryFolderAccess();
+    EXPECT_FALSE(page->folderWarning()->isVisible());
+}
+
+TEST(ScreenshotSettingsView, LiveDialogsChooseAFolderAndConfirmClearing)
+{
+    SettingsPageFixture f;
+    ASSERT_TRUE(f.indexThree());
+    ASSERT_TRUE(f.start());
+    auto page = f.page(ScreenshotSettingsView::Dialogs::live());
+
+    // Cancelled: the stored folder stays. Confirmed: the chosen one is stored as a bookmark.
+    const auto watched = HubCore::FileBookmark::make(f.folder);
+    ASSERT_TRUE(watched);
+    f.settings.setCustomFolderBookmark(watched->data());
+    const QString start = page->currentFolder();
+    ASSERT_EQ(start, f.folder);
+    onNextDialog<QFileDialog>([start](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(start).canonicalPath());
+        dialog->reject();
+    });
+    page->chooseButton()->click();
+    EXPECT_EQ(f.settings.customFolderBookmark(), watched->data());
+    const QString chosen = QDir(f.dir.filePath(QStringLiteral("Chosen"))).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    onNextDialog<QFileDialog>([chosen](QFileDialog* dialog) {
+        dialog->setDirectory(chosen);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    page->chooseButton()->click();
+    ASSERT_TRUE(f.settings.customFolderBookmark());
+    EXPECT_EQ(HubCore::FileBookmark::fromData(*f.settings.customFolderBookmark())->pathText(), chosen);
+    f.settings.setCustomFolderBookmark(std::nullopt);
+
+    ASSERT_TRUE(f.wait([&] { return page->readButton()->isEnabled(); }));
+    page->readButton()->click();
+    ASSERT_TRUE(f.wait([&] { return f.assistant->indexedCount() == 3 && !f.assistant->backlog(); }));
+
+    // The confirmation: its texts, the platform's cancel and one destructive "Clear".
+    const auto checkTexts = [](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Clear the search index?"));
+        EXPECT_EQ(box->text(), QStringLiteral("The recognized text is deleted. Your screenshot files are not touched."));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        QStringList destructive;
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                destructive.append(button->text());
+        }
+        EXPECT_EQ(destructive, QStringList{QStringLiteral("Clear")});
+        EXPECT_NE(box->button(QMessageBox::Cancel), nullptr);
+        EXPECT_EQ(box->buttons().size(), 2);
+    };
+    onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        checkTexts(box);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    page->clearButton()->click();
+    bool counted = false;
+    f.assistant->index()->count(page.get(), [&](auto count) {
+        counted = true;
+        EXPECT_EQ(count.value_or(-1), 3) << "cancelled";
+    });
+    ASSERT_TRUE(f.wait([&] { return counted; }));
+
+    onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        checkTexts(box);
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+        }
+    });
+    page->clearButton()->click();
+    ASSERT_TRUE(f.wait([&] { return f.assistant->indexedCount() == 0; }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

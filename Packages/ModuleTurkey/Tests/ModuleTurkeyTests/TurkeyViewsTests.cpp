@@ -10,12 +10,16 @@
 #include <ModuleTurkey/Views/OutsideText.h>
 #include <ModuleTurkey/Views/PrayerCard.h>
 #include <ModuleTurkey/Views/ProvincePicker.h>
+#include <ModuleTurkey/Views/RateValueText.h>
 #include <ModuleTurkey/Views/RatesCard.h>
 #include <ModuleTurkey/Views/TurkeyCompactView.h>
 #include <ModuleTurkey/Views/TurkeyExpandedView.h>
 #include <ModuleTurkey/Views/TurkeySettingsView.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
+#include <HubDesign/Components/AnimatedNumber.h>
+#include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/SettingsForm.h>
 #include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/FakeActivityPoster.h>
@@ -147,6 +151,59 @@ TEST(RatesCard, statesFooterLinesAndRows)
     QLocale::setDefault(QLocale::c());
 }
 
+TEST(RatesCard, rollsARateThatChangedInTheNextBulletin)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto withUsd = [](const char* selling) {
+        Bulletin bulletin = fixtureBulletin();
+        for (CurrencyRate& rate : bulletin.currencies) {
+            if (rate.code == QStringLiteral("USD"))
+                rate.forexSelling = *DecimalNumber::parse(QString::fromLatin1(selling));
+        }
+        return bulletin;
+    };
+    struct Row {
+        const char* name;
+        const char* next;
+        bool reduced;
+        bool rolls;
+    };
+    const Row rows[] = {
+        {"rises", "40.12345", false, true},
+        {"falls", "1.5", false, true},
+        {"same value, other digits", "32.0000", false, false},
+        {"reduced motion", "40.12345", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        HubDesign::IslandEnvironment environment;
+        environment.setReducesMotion(row.reduced);
+        HubDesign::IslandEnvironment::install(&host, &environment);
+        ViewFixture f;
+        f.settings.setShownCurrencies({"USD", "QQQ"});
+        f.startWith(withUsd("32"));
+        auto* card = new RatesCard(*f.rates, f.settings, &host);
+        ASSERT_EQ(card->valueViews().size(), 2);
+        EXPECT_FALSE(card->valueViews()[0]->isRolling()) << "the first bulletin has nothing to roll from";
+
+        setWall(f.scheduler, istanbul(2024, 3, 21, 17, 0));
+        f.notices.wake();
+        f.fetcher.answer(withUsd(row.next));
+        ASSERT_EQ(card->valueViews().size(), 2);
+        RateValueText* usd = card->valueViews()[0];
+        EXPECT_EQ(usd->text(), DecimalNumber::parse(QString::fromLatin1(row.next))->toLocaleString(QLocale(), 4));
+        EXPECT_EQ(usd->isRolling(), row.rolls);
+        EXPECT_FALSE(card->valueViews()[1]->isRolling()) << "an unchanged rate stays put";
+        if (row.rolls) {
+            EXPECT_EQ(usd->previousText(), QStringLiteral("32.0000"));
+            usd->rollAnimation()->setCurrentTime(usd->rollAnimation()->duration());
+            EXPECT_FALSE(usd->isRolling());
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(PrayerCard, highlightsTheCurrentPrayerAndCountsDownOnlyOnScreen)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -190,6 +247,43 @@ TEST(PrayerCard, highlightsTheCurrentPrayerAndCountsDownOnlyOnScreen)
     EXPECT_EQ(card.countdownText(), QStringLiteral("Asr in 2:23:56"));
     EXPECT_EQ(PrayerCard::countdown(-50), QStringLiteral("0:00:00"));
     QLocale::setDefault(QLocale::c());
+}
+
+TEST(PrayerCard, easesTheHighlightToTheNewCurrentPrayer)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        QWidget host;
+        HubDesign::IslandEnvironment environment;
+        environment.setReducesMotion(reduced);
+        HubDesign::IslandEnvironment::install(&host, &environment);
+        ViewFixture f(istanbul(2024, 3, 20, 13, 16, 58));
+        auto* card = new PrayerCard(*f.schedule, f.settings, f.scheduler, &host);
+        const int before = card->currentRow();
+        ASSERT_GE(before, 0);
+        EXPECT_EQ(card->highlightOpacity(before), 1.0) << "the first look is not animated";
+        EXPECT_FALSE(card->highlightAnimation()->isAnimating());
+
+        f.schedule->start();
+        f.scheduler.advance(10);
+        const int after = card->currentRow();
+        ASSERT_EQ(after, before + 1);
+        auto* driver = card->highlightAnimation()->findChild<HubDesign::AnimationDriver*>();
+        ASSERT_NE(driver, nullptr);
+        ASSERT_TRUE(card->highlightAnimation()->isAnimating());
+        EXPECT_EQ(driver->duration(), 200) << "0.2 s either way";
+        driver->setCurrentTime(100);
+        EXPECT_NEAR(card->highlightOpacity(after), 0.5, 0.01);
+        EXPECT_NEAR(card->highlightOpacity(before), 0.5, 0.01);
+        driver->setCurrentTime(200);
+        EXPECT_EQ(card->highlightOpacity(after), 1.0);
+        EXPECT_EQ(card->highlightOpacity(before), 0.0);
+        for (int other = 0; other < card->rowTexts().size(); ++other) {
+            if (other != after) {
+                EXPECT_EQ(card->highlightOpacity(other), 0.0) << other;
+            }
+        }
+    }
 }
 
 TEST(ProvincePicker, searchesPicksWithReturnAndClosesWithEscape)

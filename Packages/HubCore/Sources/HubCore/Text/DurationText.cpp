@@ -11,7 +11,6 @@ namespace HubCore::DurationText {
 
 namespace {
 
-constexpr auto context = "HubCore::DurationText";
 constexpr std::array<qint64, 4> unitSeconds{86400, 3600, 60, 1};
 // About 31,000 years: far beyond any duration shown, and safe from overflow below.
 constexpr double longestSeconds = 1e12;
@@ -31,19 +30,19 @@ QString unitText(Unit unit, qint64 value, Width width)
     const bool isNarrow = width == Width::narrow;
     switch (unit) {
     case Unit::days:
-        return isNarrow ? QCoreApplication::translate(context, "%Lnd", "narrow days", n)
-                        : QCoreApplication::translate(context, "%Ln d", "abbreviated days", n);
+        return isNarrow ? QCoreApplication::translate("HubCore::DurationText", "%Lnd", "narrow days", n)
+                        : QCoreApplication::translate("HubCore::DurationText", "%Ln d", "abbreviated days", n);
     case Unit::hours:
-        return isNarrow ? QCoreApplication::translate(context, "%Lnh", "narrow hours", n)
-                        : QCoreApplication::translate(context, "%Ln hr", "abbreviated hours", n);
+        return isNarrow ? QCoreApplication::translate("HubCore::DurationText", "%Lnh", "narrow hours", n)
+                        : QCoreApplication::translate("HubCore::DurationText", "%Ln hr", "abbreviated hours", n);
     case Unit::minutes:
-        return isNarrow ? QCoreApplication::translate(context, "%Lnm", "narrow minutes", n)
-                        : QCoreApplication::translate(context, "%Ln min", "abbreviated minutes", n);
+        return isNarrow ? QCoreApplication::translate("HubCore::DurationText", "%Lnm", "narrow minutes", n)
+                        : QCoreApplication::translate("HubCore::DurationText", "%Ln min", "abbreviated minutes", n);
     case Unit::seconds:
         break;
     }
-    return isNarrow ? QCoreApplication::translate(context, "%Lns", "narrow seconds", n)
-                    : QCoreApplication::translate(context, "%Ln sec", "abbreviated seconds", n);
+    return isNarrow ? QCoreApplication::translate("HubCore::DurationText", "%Lns", "narrow seconds", n)
+                    : QCoreApplication::translate("HubCore::DurationText", "%Ln sec", "abbreviated seconds", n);
 }
 
 QString written(double seconds, Unit largest, Unit smallest, Width width)
@@ -69,10 +68,12 @@ QString written(double seconds, Unit largest, Unit smallest, Width width)
     const std::size_t next = *leading + 1;
     if (next <= last && values[next] != 0) {
         const QString second = unitText(static_cast<Unit>(next), values[next], width);
-        text = width == Width::narrow
-                   ? QCoreApplication::translate(context, "%1 %2", "two narrow units, largest first").arg(text, second)
-                   : QCoreApplication::translate(context, "%1, %2", "two abbreviated units, largest first")
-                         .arg(text, second);
+        text =
+            width == Width::narrow
+                ? QCoreApplication::translate("HubCore::DurationText", "%1 %2", "two narrow units, largest first")
+                      .arg(text, second)
+                : QCoreApplication::translate("HubCore::DurationText", "%1, %2", "two abbreviated units, largest first")
+                      .arg(text, second);
     }
     return text;
 }
@@ -97,8 +98,8 @@ QString relative(double seconds)
 QString ago(double seconds)
 {
     if (wholeSeconds(seconds) == 0)
-        return QCoreApplication::translate(context, "just now");
-    return QCoreApplication::translate(context, "%1 ago", "a time in the past").arg(relative(seconds));
+        return QCoreApplication::translate("HubCore::DurationText", "just now");
+    return QCoreApplication::translate("HubCore::DurationText", "%1 ago", "a time in the past").arg(relative(seconds));
 }
 
 } // namespace HubCore::DurationText

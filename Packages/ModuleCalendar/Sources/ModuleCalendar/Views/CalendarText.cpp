@@ -14,7 +14,7 @@ namespace ModuleCalendar::CalendarText {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CalendarText", text); }
+QString tr(const char* text) { return QCoreApplication::translate("ModuleCalendar::CalendarText", text); }
 QString number(qint64 value) { return QLocale().toString(value); }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/RollingCountText.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ QLabel* textLabel(const QString& text, const QColor& color, QWidget* parent)
 
 } // namespace
 
-BatteryReadingLabel::BatteryReadingLabel(const BatteryReading& reading, QWidget* parent)
+BatteryReadingLabel::BatteryReadingLabel(const BatteryReading& reading, QWidget* parent, std::optional<int> shownLevel)
     : QWidget(parent), m_reading(reading)
 {
     HubDesign::presentAsOneElement(this, QAccessible::StaticText,
@@ -44,10 +46,22 @@ BatteryReadingLabel::BatteryReadingLabel(const BatteryReading& reading, QWidget*
         m_title = textLabel(*title, HubDesign::HubColor::Notch::textSecondary(false), this);
         row->addWidget(m_title, 0, Qt::AlignVCenter);
     }
-    m_percent = textLabel(percentText(reading.level), DeviceColors::text(reading.level), this);
+    const bool changed = shownLevel && *shownLevel != reading.level;
+    const int startLevel = changed ? *shownLevel : reading.level;
+    m_percent = new HubDesign::RollingCountText(startLevel, this);
+    m_percent->setFormat([](int level, const QLocale&) { return percentText(level); });
+    m_percent->setFont(HubDesign::HubFont::metricLabel());
+    m_percent->setColor(DeviceColors::text(reading.level));
     row->addWidget(m_percent, 0, Qt::AlignVCenter);
-    m_glyph = new DeviceBatteryGlyph(reading.level / 100.0, DeviceColors::fill(reading.level), this);
+    m_glyph = new DeviceBatteryGlyph(startLevel / 100.0, DeviceColors::fill(startLevel), this);
     row->addWidget(m_glyph, 0, Qt::AlignVCenter);
+    if (changed) {
+        // The glyph's spring, which reduced motion turns into the short ease.
+        m_percent->setValue(reading.level, HubDesign::HubMotion::resolved(HubDesign::HubMotion::value,
+                                                                         HubDesign::IslandEnvironment::reducesMotion(this)));
+        m_glyph->setLevel(reading.level / 100.0);
+        m_glyph->setFill(DeviceColors::fill(reading.level));
+    }
 
     HubDesign::IslandEnvironment::follow(this, [this] {
         if (!m_title)

@@ -4,7 +4,13 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
+
+namespace HubDesign {
+class RollingCountText;
+}
 
 namespace ModuleDevices {
 
@@ -15,12 +21,15 @@ class DeviceBatteryGlyph;
 class BatteryReadingLabel final : public QWidget {
     Q_OBJECT
 public:
-    explicit BatteryReadingLabel(const BatteryReading& reading, QWidget* parent = nullptr);
+    // `shownLevel` is the level the label it replaces showed: a different one rolls the
+    // percentage and moves the glyph from there to the reading's level.
+    explicit BatteryReadingLabel(const BatteryReading& reading, QWidget* parent = nullptr,
+                                 std::optional<int> shownLevel = std::nullopt);
 
     const BatteryReading& reading() const { return m_reading; }
     // None for a part without a short title.
     QLabel* titleLabel() const { return m_title; }
-    QLabel* percentLabel() const { return m_percent; }
+    HubDesign::RollingCountText* percentView() const { return m_percent; }
     DeviceBatteryGlyph* glyph() const { return m_glyph; }
 
     QString accessibilityLabel() const;
@@ -29,7 +38,7 @@ public:
 private:
     BatteryReading m_reading;
     QLabel* m_title = nullptr;
-    QLabel* m_percent;
+    HubDesign::RollingCountText* m_percent;
     DeviceBatteryGlyph* m_glyph;
 };
 

@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-DeviceRow::DeviceRow(const BluetoothDevice& device, QWidget* parent) : NotchRow(parent), m_device(device)
+DeviceRow::DeviceRow(const BluetoothDevice& device, QWidget* parent, const DeviceRow* replaced) : NotchRow(parent), m_device(device)
 {
     const std::optional<BatteryReading> lowest = device.battery.lowest();
     const QColor symbolColor = lowest ? DeviceColors::fill(lowest->level) : HubDesign::HubColor::Notch::textPrimary();
@@ -96,7 +96,14 @@ DeviceRow::DeviceRow(const BluetoothDevice& device, QWidget* parent) : NotchRow(
         levels->setContentsMargins(0, 0, 0, 0);
         levels->setSpacing(static_cast<int>(HubDesign::HubSpacing::s12));
         for (const BatteryReading& reading : readings) {
-            auto* label = new BatteryReadingLabel(reading, this);
+            std::optional<int> shownLevel;
+            if (replaced && replaced->device().id == device.id) {
+                for (const BatteryReadingLabel* before : replaced->readingLabels()) {
+                    if (before->reading().part == reading.part)
+                        shownLevel = before->reading().level;
+                }
+            }
+            auto* label = new BatteryReadingLabel(reading, this, shownLevel);
             levels->addWidget(label, 0, Qt::AlignVCenter);
             m_readings.append(label);
         }

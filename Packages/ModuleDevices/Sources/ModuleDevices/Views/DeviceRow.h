@@ -18,7 +18,9 @@ class DeviceSymbol;
 class DeviceRow final : public HubDesign::NotchRow {
     Q_OBJECT
 public:
-    explicit DeviceRow(const BluetoothDevice& device, QWidget* parent = nullptr);
+    // `replaced` is the row this one takes over from, if any: its levels are where this row's
+    // readings move from.
+    explicit DeviceRow(const BluetoothDevice& device, QWidget* parent = nullptr, const DeviceRow* replaced = nullptr);
 
     const BluetoothDevice& device() const { return m_device; }
     DeviceSymbol* symbol() const { return m_symbol; }

@@ -10,6 +10,9 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace ModuleDevices {
 
 DevicesExpandedView::DevicesExpandedView(DeviceMonitor& monitor, QWidget* parent)
@@ -36,17 +39,23 @@ void DevicesExpandedView::clear()
 
 void DevicesExpandedView::sync()
 {
+    // The old rows stay until the new ones are made, so a level that changed moves from the
+    // value shown before.
+    const QList<DeviceRow*> previous = std::exchange(m_rows, {});
     clear();
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (!m_monitor.devices().empty()) {
         m_content = Content::rows;
         for (const BluetoothDevice& device : m_monitor.devices()) {
-            auto* row = new DeviceRow(device, this);
+            const auto replaced = std::ranges::find_if(previous, [&](const DeviceRow* row) { return row->device().id == device.id; });
+            auto* row = new DeviceRow(device, this, replaced != previous.end() ? *replaced : nullptr);
             m_layout->addWidget(row);
             m_rows.append(row);
         }
-        return;
     }
+    qDeleteAll(previous);
+    if (!m_rows.isEmpty())
+        return;
     if (m_monitor.readFailed()) {
         m_content = Content::failed;
         m_emptyState = new HubDesign::NotchEmptyState(

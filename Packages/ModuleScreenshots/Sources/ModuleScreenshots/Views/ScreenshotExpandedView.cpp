@@ -16,6 +16,8 @@
 #include <HubDesign/Tokens/HubFont.h>
 #include <HubDesign/Tokens/HubSpacing.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -30,6 +32,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 namespace ModuleScreenshots {
 
@@ -67,6 +71,37 @@ HubDesign::OneLineText* text(const QString& value, const QFont& font, const QCol
 
 enum class Shown { indexProblem, folderProblem, rows, noMatches, empty };
 
+// The row is one element that keeps its children reachable and offers "Open".
+class RowAccessible final : public QAccessibleWidget {
+public:
+    explicit RowAccessible(ScreenshotRow* row) : QAccessibleWidget(row, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return row()->nameText();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {openAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == openAction())
+            row()->open();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    static QString openAction() { return ScreenshotRow::tr("Open"); }
+    ScreenshotRow* row() const { return static_cast<ScreenshotRow*>(widget()); }
+};
+
+QAccessibleInterface* rowAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* row = qobject_cast<ScreenshotRow*>(object))
+        return new RowAccessible(row);
+    return nullptr;
+}
+
 } // namespace
 
 ScreenshotFileActions ScreenshotFileActions::live()
@@ -81,6 +116,8 @@ ScreenshotFileActions ScreenshotFileActions::live()
 ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActions actions, QWidget* parent)
     : NotchRow(parent), m_record(record), m_actions(std::move(actions))
 {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(rowAccessibleFactory); });
     auto* layout = contentLayout();
     layout->addWidget(new ScreenshotThumbnail(record.path, QSize(52, 34)));
     auto* column = new QWidget;
@@ -101,6 +138,7 @@ ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActio
     m_folderButton = new QToolButton;
     m_folderButton->setAutoRaise(true);
     m_folderButton->setFixedSize(30, 30);
+    m_folderButton->setIconSize(QSize(14, 14));
     const QColor folderColour =
         HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
     m_folderButton->setIcon(HubDesign::symbolIcon(u"folder", folderColour, 14, devicePixelRatioF()));
@@ -125,10 +163,16 @@ QString ScreenshotRow::nameText() const { return static_cast<HubDesign::OneLineT
 QString ScreenshotRow::lineText() const { return static_cast<HubDesign::OneLineText*>(m_line)->text(); }
 QString ScreenshotRow::dateText() const { return static_cast<HubDesign::OneLineText*>(m_date)->text(); }
 
+void ScreenshotRow::open()
+{
+    if (m_actions.open)
+        m_actions.open(m_record.path);
+}
+
 void ScreenshotRow::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_actions.open)
-        m_actions.open(m_record.path);
+    if (event->button() == Qt::LeftButton)
+        open();
     NotchRow::mouseDoubleClickEvent(event);
 }
 
@@ -156,6 +200,7 @@ ScreenshotExpandedView::ScreenshotExpandedView(ScreenshotAssistant& assistant, S
     bar->addWidget(m_field, 1);
     m_clear = new QToolButton;
     m_clear->setAutoRaise(true);
+    m_clear->setIconSize(QSize(13, 13));
     m_clear->setIcon(HubDesign::symbolIcon(u"xmark.circle.fill", tertiary(this), 13, devicePixelRatioF()));
     m_clear->setAccessibleName(tr("Clear search"));
     bar->addWidget(m_clear);

@@ -25,7 +25,7 @@ struct ScreenshotFileActions {
 };
 
 // One screenshot on the page: thumbnail, name, first line of its text, date, folder button.
-// A double click opens the file.
+// A double click, or the accessible "Open" action, opens the file.
 class ScreenshotRow : public HubDesign::NotchRow {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ public:
     QString dateText() const;
     // The locale's day, short month, hour and minute.
     static QString formattedDate(const QDateTime& date);
+    void open();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

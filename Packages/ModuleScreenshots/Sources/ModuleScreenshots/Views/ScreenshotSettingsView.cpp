@@ -8,7 +8,9 @@
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Components/SymbolIcon.h>
+#include <HubDesign/Components/SystemTextStyle.h>
 #include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubStatus.h>
 
 #include <HubCore/Platform/FileBookmark.h>
 
@@ -88,7 +90,7 @@ ScreenshotSettingsView::ScreenshotSettingsView(ScreenshotAssistant& assistant, D
     auto* folder = new HubDesign::SettingsSection(tr("Screenshots"), tr("Screenshots and their text never leave this computer."));
     m_folderValue = new HubDesign::OneLineText;
     m_folderValue->setElideMode(Qt::ElideMiddle);
-    m_folderValue->setColor(HubDesign::HubColor::Notch::textSecondary(false));
+    m_folderValue->setColor(HubDesign::SystemTextStyle::secondary(palette()));
     m_folderValue->setMinimumWidth(120);
     folder->addWidget(new HubDesign::SettingsRow(tr("Folder"), QString(), m_folderValue));
     auto* buttons = new QWidget;
@@ -100,9 +102,11 @@ ScreenshotSettingsView::ScreenshotSettingsView(ScreenshotAssistant& assistant, D
     buttonRow->addWidget(m_systemFolder);
     buttonRow->addStretch();
     folder->addWidget(buttons);
-    m_warning = new QLabel(tr("Brimvale can't read this folder. Check that it exists and can be read, or pick another folder."));
-    m_warning->setTextFormat(Qt::PlainText);
-    m_warning->setWordWrap(true);
+    m_warning = new HubDesign::SettingsRow(
+        tr("Brimvale can't read this folder. Check that it exists and can be read, or pick another folder."), QString(), nullptr);
+    m_warning->titleLabel()->setFont(HubDesign::SystemTextStyle::callout());
+    // After the font, so the symbol is as tall as the text's line.
+    m_warning->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), HubDesign::color(HubDesign::HubStatus::warning));
     folder->addWidget(m_warning);
     m_peek = new HubDesign::SettingsSwitch(tr("Show new screenshots in the notch"),
                                            tr("Drag the preview to drop the file into another app."));

@@ -46,7 +46,7 @@ public:
     HubDesign::OneLineText* folderValue() const { return m_folderValue; }
     QPushButton* chooseButton() const { return m_choose; }
     QPushButton* systemFolderButton() const { return m_systemFolder; }
-    QLabel* folderWarning() const { return m_warning; }
+    HubDesign::SettingsRow* folderWarning() const { return m_warning; }
     HubDesign::SettingsSwitch* peekSwitch() const { return m_peek; }
     HubDesign::SettingsSwitch* renameSwitch() const { return m_rename; }
     HubDesign::SettingsSwitch* modelSwitch() const { return m_model; }
@@ -72,7 +72,7 @@ private:
     HubDesign::OneLineText* m_folderValue = nullptr;
     QPushButton* m_choose = nullptr;
     QPushButton* m_systemFolder = nullptr;
-    QLabel* m_warning = nullptr;
+    HubDesign::SettingsRow* m_warning = nullptr;
     HubDesign::SettingsSwitch* m_peek = nullptr;
     HubDesign::SettingsSwitch* m_rename = nullptr;
     HubDesign::SettingsSwitch* m_model = nullptr;

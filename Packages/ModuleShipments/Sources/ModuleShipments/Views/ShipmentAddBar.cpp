@@ -1,5 +1,7 @@
 #include <ModuleShipments/Views/ShipmentAddBar.h>
 
+#include <ModuleShipments/Views/ShipmentForm.h>
+
 #include <ModuleShipments/Models/ShipmentCarrier.h>
 #include <ModuleShipments/Storage/ShipmentStore.h>
 #include <ModuleShipments/Tracking/ShipmentTracker.h>
@@ -85,15 +87,6 @@ QLineEdit* makeField(const QString& systemImage, const QString& label, const QSt
     return field;
 }
 
-// Spaces and tabs only: a line break is something the store should see and refuse.
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 ShipmentAddBar::ShipmentAddBar(ShipmentTracker& tracker, QWidget* parent) : QWidget(parent), m_tracker(tracker)
@@ -133,16 +126,13 @@ ShipmentAddBar::ShipmentAddBar(ShipmentTracker& tracker, QWidget* parent) : QWid
     applyColors();
 }
 
-bool ShipmentAddBar::hasNumber() const { return !isBlank(m_number->text()); }
+bool ShipmentAddBar::hasNumber() const { return !ShipmentForm::isBlank(m_number->text()); }
 
 void ShipmentAddBar::add()
 {
     if (!hasNumber())
         return;
-    ShipmentStore& store = m_tracker.store();
-    const ShipmentStore::AddResult result =
-        store.add(m_number->text(), store.lastCarrier(), m_name->text(), m_tracker.environment().now());
-    if (std::holds_alternative<ShipmentStore::InvalidNumber>(result)) {
+    if (!ShipmentForm::add(m_tracker, m_number->text(), m_name->text())) {
         setRejected(true);
         return;
     }

@@ -1,5 +1,7 @@
 #include <ModuleShipments/Views/ShipmentSettingsView.h>
 
+#include <ModuleShipments/Views/ShipmentForm.h>
+
 #include <ModuleShipments/Models/ShipmentCarrier.h>
 #include <ModuleShipments/Storage/ShipmentStore.h>
 #include <ModuleShipments/Tracking/ShipmentTracker.h>
@@ -23,14 +25,6 @@ namespace ModuleShipments {
 namespace {
 
 constexpr int fieldLimit = 256;
-
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    return true;
-}
 
 void clearLayout(QLayout* layout)
 {
@@ -126,16 +120,13 @@ ShipmentSettingsView::ShipmentSettingsView(ShipmentTracker& tracker, std::functi
     rebuildLists();
 }
 
-bool ShipmentSettingsView::hasNumber() const { return !isBlank(m_number->text()); }
+bool ShipmentSettingsView::hasNumber() const { return !ShipmentForm::isBlank(m_number->text()); }
 
 void ShipmentSettingsView::add()
 {
     if (!hasNumber())
         return;
-    ShipmentStore& store = m_tracker.store();
-    const ShipmentStore::AddResult result =
-        store.add(m_number->text(), store.lastCarrier(), m_name->text(), m_tracker.environment().now());
-    if (std::holds_alternative<ShipmentStore::InvalidNumber>(result)) {
+    if (!ShipmentForm::add(m_tracker, m_number->text(), m_name->text())) {
         setRejected(true);
         return;
     }

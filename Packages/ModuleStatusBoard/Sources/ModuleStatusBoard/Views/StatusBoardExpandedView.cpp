@@ -112,17 +112,24 @@ void StatusBoardExpandedView::rebuild()
 
     QList<QWidget*> arrived;
     if (rows.isEmpty()) {
-        m_emptyState = accepting
-            ? new HubDesign::NotchEmptyState(
-                  QStringLiteral("terminal"), QCoreApplication::translate("StatusBoardExpandedView", "No statuses yet"),
-                  QCoreApplication::translate("StatusBoardExpandedView", "Send one with \u201CBrimvale status\u201D from Terminal or a script, or with the Show Status "
-                     "in Brimvale shortcut."),
-                  this)
-            : new HubDesign::NotchEmptyState(
-                  QStringLiteral("terminal"), QCoreApplication::translate("StatusBoardExpandedView", "Not accepting statuses"),
-                  QCoreApplication::translate("StatusBoardExpandedView", "Turn on \u201C" "Accept statuses from Shortcuts and the command line" "\u201D in Status Board "
-                     "settings."),
-                  this);
+        m_emptyState = accepting ? new HubDesign::NotchEmptyState(
+                                       QStringLiteral("terminal"),
+                                       QCoreApplication::translate("StatusBoardExpandedView", "No statuses yet"),
+                                       QCoreApplication::translate(
+                                           "StatusBoardExpandedView",
+                                           "Send one with \u201C"
+                                           "Brimvale status\u201D from Terminal or a script, or with the Show Status "
+                                           "in Brimvale shortcut."),
+                                       this)
+                                 : new HubDesign::NotchEmptyState(
+                                       QStringLiteral("terminal"),
+                                       QCoreApplication::translate("StatusBoardExpandedView", "Not accepting statuses"),
+                                       QCoreApplication::translate("StatusBoardExpandedView",
+                                                                   "Turn on \u201C"
+                                                                   "Accept statuses from Shortcuts and the command line"
+                                                                   "\u201D in Status Board "
+                                                                   "settings."),
+                                       this);
         m_emptyStateAccepting = accepting;
         m_layout->addWidget(m_emptyState);
     } else {

@@ -13,7 +13,6 @@
 namespace ModuleTools {
 
 namespace {
-constexpr auto context = "ModuleTools::FocusDonePeekView";
 }
 
 FocusDonePeekView::FocusDonePeekView(std::int64_t minutes, QWidget* parent)
@@ -33,14 +32,17 @@ FocusDonePeekView::FocusDonePeekView(std::int64_t minutes, QWidget* parent)
     }
 }
 
-QString FocusDonePeekView::titleText() { return QCoreApplication::translate(context, "Focus time is up"); }
+QString FocusDonePeekView::titleText()
+{
+    return QCoreApplication::translate("ModuleTools::FocusDonePeekView", "Focus time is up");
+}
 
 QString FocusDonePeekView::valueText(std::int64_t minutes)
 {
     if (minutes < 1)
         return {};
     //: %1 is a whole number of minutes.
-    return QCoreApplication::translate(context, "%1 min").arg(minutes);
+    return QCoreApplication::translate("ModuleTools::FocusDonePeekView", "%1 min").arg(minutes);
 }
 
 } // namespace ModuleTools

@@ -6,11 +6,13 @@
 #include <ModuleTurkey/Prayer/Province.h>
 #include <ModuleTurkey/Views/TurkeyCardTitle.h>
 
+#include <HubDesign/Components/AnimatedNumber.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 
 #include <QCoreApplication>
@@ -19,31 +21,34 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace ModuleTurkey {
 
 namespace {
 
-constexpr auto context = "PrayerCard";
-
-// The current row's rounded background.
+// The current row's rounded background, at the opacity the card's highlight gives it now.
 class PrayerRow final : public QWidget {
 public:
-    PrayerRow(bool isCurrent, QWidget* parent) : QWidget(parent), m_isCurrent(isCurrent) {}
+    PrayerRow(std::function<double()> opacity, QWidget* parent) : QWidget(parent), m_opacity(std::move(opacity)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!m_isCurrent)
+        const double opacity = std::clamp(m_opacity(), 0.0, 1.0);
+        if (opacity <= 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
+        painter.setOpacity(opacity);
         painter.setBrush(HubDesign::HubColor::Notch::surfaceElevated());
         painter.drawRoundedRect(QRectF(rect()), 9, 9);
     }
 
 private:
-    bool m_isCurrent;
+    std::function<double()> m_opacity;
 };
 
 } // namespace
@@ -58,7 +63,11 @@ QString PrayerCard::countdown(qint64 seconds)
 }
 
 PrayerCard::PrayerCard(PrayerSchedule& schedule, TurkeySettings& settings, HubCore::Scheduler& scheduler, QWidget* parent)
-    : HubDesign::NotchCard(parent), m_schedule(schedule), m_settings(settings), m_scheduler(scheduler)
+    : HubDesign::NotchCard(parent)
+    , m_schedule(schedule)
+    , m_settings(settings)
+    , m_scheduler(scheduler)
+    , m_highlight(new HubDesign::AnimatedNumber(1.0, this))
 {
     m_title = new TurkeyCardTitle({}, QStringLiteral("moon.stars"), this);
     addWidget(m_title);
@@ -81,6 +90,10 @@ PrayerCard::PrayerCard(PrayerSchedule& schedule, TurkeySettings& settings, HubCo
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(2);
     addWidget(m_rows);
+    connect(m_highlight, &HubDesign::AnimatedNumber::changed, m_rows, [this] {
+        for (QWidget* row : m_rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            row->update();
+    });
 
     connect(&schedule, &PrayerSchedule::changed, this, &PrayerCard::rebuild);
     connect(&settings, &TurkeySettings::changed, this, &PrayerCard::rebuild);
@@ -97,7 +110,8 @@ void PrayerCard::rebuild()
     const bool contrast = HubDesign::IslandEnvironment::increasesContrast(this);
     m_title->setTitle(Province::resolve(m_settings.provincePlate()).name);
     //: %1 is the name of the next prayer; the countdown follows.
-    m_countdownPhrase->setText(QCoreApplication::translate(context, "%1 in").arg(prayerName(m_schedule.upcoming().prayer)));
+    m_countdownPhrase->setText(
+        QCoreApplication::translate("PrayerCard", "%1 in").arg(prayerName(m_schedule.upcoming().prayer)));
     m_countdownPhrase->setColor(HubDesign::HubColor::Notch::textTertiary(contrast));
 
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
@@ -105,12 +119,24 @@ void PrayerCard::rebuild()
         delete item;
     }
     m_rowTexts.clear();
+    m_rowPrayers.clear();
     m_currentRow = -1;
+    const std::optional<Prayer> current = m_schedule.current();
+    if (m_built && current != m_shownCurrent) {
+        // The highlight moves with the control ease, which reduced motion keeps.
+        m_leavingCurrent = m_shownCurrent;
+        m_highlight->jumpTo(0.0);
+        m_highlight->animateTo(1.0, HubDesign::HubMotion::resolved(HubDesign::HubMotion::control,
+                                                                   HubDesign::IslandEnvironment::reducesMotion(this)));
+    }
+    m_shownCurrent = current;
+    m_built = true;
     for (const auto& [prayer, time] : m_schedule.today().ordered()) {
         const bool isCurrent = m_schedule.current() == prayer;
         const QColor color = isCurrent ? HubDesign::HubColor::Notch::textPrimary() : HubDesign::HubColor::Notch::textSecondary(contrast);
         const QFont font = isCurrent ? HubDesign::HubFont::cardTitle() : HubDesign::HubFont::cardBody();
-        auto* row = new PrayerRow(isCurrent, m_rows);
+        const int index = int(m_rowTexts.size());
+        auto* row = new PrayerRow([this, index] { return highlightOpacity(index); }, m_rows);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(6, 2, 6, 2);
         layout->setSpacing(8);
@@ -132,13 +158,26 @@ void PrayerCard::rebuild()
         layout->addWidget(clock);
         if (isCurrent) {
             m_currentRow = int(m_rowTexts.size());
-            row->setAccessibleDescription(QCoreApplication::translate(context, "Selected"));
+            row->setAccessibleDescription(QCoreApplication::translate("PrayerCard", "Selected"));
         }
         row->setAccessibleName(prayerName(prayer) + u' ' + PrayerClock::string(time));
         m_rowsLayout->addWidget(row);
         m_rowTexts.append({prayerName(prayer), PrayerClock::string(time)});
+        m_rowPrayers.append(prayer);
     }
     updateCountdown();
+}
+
+double PrayerCard::highlightOpacity(int row) const
+{
+    if (row < 0 || row >= m_rowPrayers.size() || !m_rowPrayers[row])
+        return 0.0;
+    const double progress = m_highlight->value();
+    if (m_rowPrayers[row] == m_shownCurrent)
+        return progress;
+    if (m_rowPrayers[row] == m_leavingCurrent)
+        return 1.0 - progress;
+    return 0.0;
 }
 
 void PrayerCard::updateCountdown()

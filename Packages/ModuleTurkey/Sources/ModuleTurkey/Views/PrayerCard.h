@@ -5,9 +5,12 @@
 #include <HubCore/Platform/Scheduler.h>
 #include <HubDesign/Components/NotchCard.h>
 
+#include <optional>
+
 class QVBoxLayout;
 
 namespace HubDesign {
+class AnimatedNumber;
 class OneLineText;
 }
 
@@ -31,6 +34,10 @@ public:
     QList<QStringList> rowTexts() const { return m_rowTexts; }
     int currentRow() const { return m_currentRow; }
     bool isTicking() const { return m_tick.isPending(); }
+    // How much of the highlight a row shows now (0 to 1): the new current row fades in while
+    // the one it replaces fades out.
+    double highlightOpacity(int row) const;
+    HubDesign::AnimatedNumber* highlightAnimation() const { return m_highlight; }
 
     // h:mm:ss of the seconds left, never negative.
     static QString countdown(qint64 seconds);
@@ -54,6 +61,11 @@ private:
     QVBoxLayout* m_rowsLayout;
     QList<QStringList> m_rowTexts;
     int m_currentRow = -1;
+    bool m_built = false;
+    std::optional<Prayer> m_shownCurrent;
+    std::optional<Prayer> m_leavingCurrent;
+    HubDesign::AnimatedNumber* m_highlight;
+    QList<std::optional<Prayer>> m_rowPrayers;
     HubCore::ScheduledTask m_tick;
 };
 

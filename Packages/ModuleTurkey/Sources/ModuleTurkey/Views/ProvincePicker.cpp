@@ -19,7 +19,6 @@
 namespace ModuleTurkey {
 
 namespace {
-constexpr auto context = "ProvincePicker";
 }
 
 ProvinceList::ProvinceList(std::int64_t selectedPlate, QWidget* parent)
@@ -33,8 +32,8 @@ ProvinceList::ProvinceList(std::int64_t selectedPlate, QWidget* parent)
     layout->setSpacing(0);
 
     m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(QCoreApplication::translate(context, "Name or plate code"));
-    m_search->setAccessibleName(QCoreApplication::translate(context, "Search"));
+    m_search->setPlaceholderText(QCoreApplication::translate("ProvincePicker", "Name or plate code"));
+    m_search->setAccessibleName(QCoreApplication::translate("ProvincePicker", "Search"));
     // A long paste is cut to a search's length; no name is longer.
     m_search->setMaxLength(maximumQueryLength);
     m_search->setClearButtonEnabled(true);
@@ -50,7 +49,7 @@ ProvinceList::ProvinceList(std::int64_t selectedPlate, QWidget* parent)
     m_list = new QListWidget(this);
     m_list->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_list, 1);
-    m_empty = new QLabel(QCoreApplication::translate(context, "No province matches."), this);
+    m_empty = new QLabel(QCoreApplication::translate("ProvincePicker", "No province matches."), this);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setEnabled(false);

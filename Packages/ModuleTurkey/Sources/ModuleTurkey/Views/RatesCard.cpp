@@ -4,12 +4,14 @@
 #include <ModuleTurkey/Rates/RateText.h>
 #include <ModuleTurkey/Rates/RatesStore.h>
 #include <ModuleTurkey/Views/OutsideText.h>
+#include <ModuleTurkey/Views/RateValueText.h>
 #include <ModuleTurkey/Views/TurkeyCardTitle.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubStatus.h>
 
@@ -22,8 +24,6 @@
 namespace ModuleTurkey {
 
 namespace {
-
-constexpr auto context = "RatesCard";
 
 HubDesign::OneLineText* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
 {
@@ -52,7 +52,7 @@ QString RatesCard::nameText(const CurrencyRate& rate)
     if (rate.unit < 2)
         return name;
     //: %1 is a currency's name, %2 how many units its price is for.
-    return QCoreApplication::translate(context, "%1 (per %2)").arg(name, QLocale().toString(qlonglong(rate.unit)));
+    return QCoreApplication::translate("RatesCard", "%1 (per %2)").arg(name, QLocale().toString(qlonglong(rate.unit)));
 }
 
 RatesCard::RatesCard(RatesStore& rates, TurkeySettings& settings, QWidget* parent)
@@ -60,7 +60,7 @@ RatesCard::RatesCard(RatesStore& rates, TurkeySettings& settings, QWidget* paren
 {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(new TurkeyCardTitle(QCoreApplication::translate(context, "Exchange Rates"),
+    titleRow->addWidget(new TurkeyCardTitle(QCoreApplication::translate("RatesCard", "Exchange Rates"),
                                             QStringLiteral("turkishlirasign.circle"), this));
     titleRow->addStretch(1);
     m_day = text({}, HubDesign::HubFont::caption(), {}, this);
@@ -107,6 +107,9 @@ void RatesCard::rebuild()
         delete item;
     }
     m_rows.clear();
+    m_valueViews.clear();
+    std::map<QString, DecimalNumber> shownValues;
+    const bool rolls = !HubDesign::IslandEnvironment::reducesMotion(this);
 
     const auto& bulletin = m_rates.bulletin();
     m_day->setText(bulletin ? RateText::day(bulletin->day) : QString());
@@ -121,7 +124,7 @@ void RatesCard::rebuild()
         }
         if (shown.isEmpty()) {
             m_state = State::chooseCurrencies;
-            m_contentLayout->addWidget(text(QCoreApplication::translate(context, "Choose currencies in settings."),
+            m_contentLayout->addWidget(text(QCoreApplication::translate("RatesCard", "Choose currencies in settings."),
                                             HubDesign::HubFont::cardBody(), soft, m_content));
         } else {
             m_state = State::rows;
@@ -137,9 +140,24 @@ void RatesCard::rebuild()
                 auto* nameLabel = text(name, HubDesign::HubFont::cardBody(), soft, row);
                 nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 const QString value = valueText(*rate);
-                auto* valueLabel = text(value, digits(HubDesign::HubFont::cardBody()), rate->forexSelling ? white : dim, row);
-                if (!rate->forexSelling)
-                    valueLabel->setAccessibleName(QCoreApplication::translate(context, "Not published"));
+                QWidget* valueLabel = nullptr;
+                if (rate->forexSelling) {
+                    const auto before = m_shownValues.find(rate->code);
+                    const bool changed = before != m_shownValues.end() && before->second != *rate->forexSelling;
+                    auto* rolling = new RateValueText(changed ? before->second.toLocaleString(QLocale(), 4) : value, row);
+                    rolling->setFont(digits(HubDesign::HubFont::cardBody()));
+                    rolling->setColor(white);
+                    // The roll is decoration: with reduced motion the rate simply changes.
+                    if (changed)
+                        rolling->setText(value, *rate->forexSelling > before->second,
+                                         rolls ? std::optional(HubDesign::HubMotion::value) : std::nullopt);
+                    shownValues.insert_or_assign(rate->code, *rate->forexSelling);
+                    m_valueViews.append(rolling);
+                    valueLabel = rolling;
+                } else {
+                    valueLabel = text(value, digits(HubDesign::HubFont::cardBody()), dim, row);
+                    valueLabel->setAccessibleName(QCoreApplication::translate("RatesCard", "Not published"));
+                }
                 layout->addWidget(codeText);
                 layout->addWidget(nameLabel, 1);
                 layout->addSpacing(8);
@@ -157,12 +175,13 @@ void RatesCard::rebuild()
         m_contentLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     } else {
         m_state = State::noRates;
-        m_contentLayout->addWidget(
-            text(QCoreApplication::translate(context, "No rates yet."), HubDesign::HubFont::cardBody(), soft, m_content));
+        m_contentLayout->addWidget(text(QCoreApplication::translate("RatesCard", "No rates yet."),
+                                        HubDesign::HubFont::cardBody(), soft, m_content));
     }
+    m_shownValues = std::move(shownValues);
 
     if (m_rates.fetchedAt())
-        m_update->setText(QCoreApplication::translate(context, "TCMB selling rates · updated %1")
+        m_update->setText(QCoreApplication::translate("RatesCard", "TCMB selling rates · updated %1")
                               .arg(RateText::updated(*m_rates.fetchedAt(), QDateTime::currentDateTime())));
     else
         m_update->setText({});
@@ -171,9 +190,9 @@ void RatesCard::rebuild()
 
     QString error;
     if (m_rates.lastError() == BulletinFetchError::unreadable)
-        error = QCoreApplication::translate(context, "TCMB's answer could not be read.");
+        error = QCoreApplication::translate("RatesCard", "TCMB's answer could not be read.");
     else if (m_rates.lastError() == BulletinFetchError::unreachable)
-        error = QCoreApplication::translate(context, "Could not reach TCMB.");
+        error = QCoreApplication::translate("RatesCard", "Could not reach TCMB.");
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
 }

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <map>
+
 class QLabel;
 class QProgressBar;
 class QVBoxLayout;
@@ -21,6 +23,7 @@ namespace ModuleTurkey {
 class RatesStore;
 class TurkeySettings;
 class TurkeyCardTitle;
+class RateValueText;
 
 // The chosen currencies' forex selling rates with the bulletin day, the update time and the last
 // error. Follows the store and the settings; never fetches.
@@ -40,6 +43,8 @@ public:
     // The card's rate value: four fraction digits in the locale, or a dash.
     static QString valueText(const CurrencyRate& rate, const QLocale& locale = QLocale());
     static QString nameText(const CurrencyRate& rate);
+    // The value view of each row; none for a rate shown as a dash.
+    QList<RateValueText*> valueViews() const { return m_valueViews; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -56,6 +61,9 @@ private:
     HubDesign::OneLineText* m_update;
     HubDesign::OneLineText* m_error;
     QList<QStringList> m_rows;
+    QList<RateValueText*> m_valueViews;
+    // The selling rate each code showed last, so a new bulletin's rows roll from it.
+    std::map<QString, DecimalNumber> m_shownValues;
 };
 
 } // namespace ModuleTurkey

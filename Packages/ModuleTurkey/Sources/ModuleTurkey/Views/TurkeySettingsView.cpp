@@ -22,7 +22,6 @@
 namespace ModuleTurkey {
 
 namespace {
-constexpr auto context = "TurkeySettingsView";
 }
 
 const QStringList& TurkeySettingsView::fixedCodes()
@@ -38,23 +37,31 @@ TurkeySettingsView::TurkeySettingsView(TurkeySettings& settings, RatesStore& rat
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* currencies = new HubDesign::SettingsSection(QCoreApplication::translate(context, "Exchange Rates"));
+    auto* currencies =
+        new HubDesign::SettingsSection(QCoreApplication::translate("TurkeySettingsView", "Exchange Rates"));
     m_currencyRows = new QWidget(currencies);
     new QVBoxLayout(m_currencyRows);
     m_currencyRows->layout()->setContentsMargins(0, 0, 0, 0);
     currencies->addWidget(m_currencyRows);
 
-    auto* islandRow = new HubDesign::SettingsSection(std::nullopt, QCoreApplication::translate(context, "Shown next to the notch and in the open island's top row."));
+    auto* islandRow = new HubDesign::SettingsSection(
+        std::nullopt,
+        QCoreApplication::translate("TurkeySettingsView", "Shown next to the notch and in the open island's top row."));
     m_islandRow = new QComboBox;
-    islandRow->addWidget(new HubDesign::SettingsRow(QCoreApplication::translate(context, "Show in the island's row"), {}, m_islandRow));
+    islandRow->addWidget(new HubDesign::SettingsRow(
+        QCoreApplication::translate("TurkeySettingsView", "Show in the island's row"), {}, m_islandRow));
     connect(m_islandRow, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_islandRowItems.size())
             m_settings.setIslandRowItem(m_islandRowItems[index]);
     });
 
     auto* prayers = new HubDesign::SettingsSection(
-        QCoreApplication::translate(context, "Prayer Times"),
-        QCoreApplication::translate(context, "Calculated on this computer with Diyanet's method (Fajr at 18°, Isha at 17°, Asr at one shadow length, and Diyanet's minute adjustments) for the province center, in Türkiye time. They may differ from Diyanet's published times by up to 1 minute. No location is read and nothing is downloaded."));
+        QCoreApplication::translate("TurkeySettingsView", "Prayer Times"),
+        QCoreApplication::translate(
+            "TurkeySettingsView",
+            "Calculated on this computer with Diyanet's method (Fajr at 18°, Isha at 17°, Asr at one shadow length, "
+            "and Diyanet's minute adjustments) for the province center, in Türkiye time. They may differ from "
+            "Diyanet's published times by up to 1 minute. No location is read and nothing is downloaded."));
     m_province = new ProvincePicker(settings.provincePlate());
     prayers->addWidget(new HubDesign::SettingsRow(QCoreApplication::translate("ProvincePicker", "Province"), {}, m_province));
     connect(m_province, &ProvincePicker::picked, this, [this](int plate) {
@@ -62,9 +69,10 @@ TurkeySettingsView::TurkeySettingsView(TurkeySettings& settings, RatesStore& rat
         m_schedule.recompute();
     });
 
-    auto* notices = new HubDesign::SettingsSection(QCoreApplication::translate(context, "Notices"));
-    auto* announces = new HubDesign::SettingsSwitch(QCoreApplication::translate(context, "Show prayer times in the island"),
-                                                    QCoreApplication::translate(context, "A short notice when each chosen time comes."));
+    auto* notices = new HubDesign::SettingsSection(QCoreApplication::translate("TurkeySettingsView", "Notices"));
+    auto* announces = new HubDesign::SettingsSwitch(
+        QCoreApplication::translate("TurkeySettingsView", "Show prayer times in the island"),
+        QCoreApplication::translate("TurkeySettingsView", "A short notice when each chosen time comes."));
     m_announces = announces->toggle();
     notices->addWidget(announces);
     connect(m_announces, &QCheckBox::toggled, this, [this](bool on) { m_settings.setAnnouncesPrayerTimes(on); });
@@ -153,11 +161,15 @@ void TurkeySettingsView::rebuildCurrencies()
         connect(toggle, &QCheckBox::toggled, this, [this, code](bool on) { m_settings.setShown(on, code, offeredCodes()); });
     }
 
-    QString footer = QCoreApplication::translate(context, "Selling rates from the Central Bank of the Republic of Türkiye (TCMB), published on weekdays around 15:30. They are brought in shortly after, and when the island opens with rates more than an hour old. Nothing about you is sent.");
+    QString footer = QCoreApplication::translate(
+        "TurkeySettingsView", "Selling rates from the Central Bank of the Republic of Türkiye (TCMB), published on "
+                              "weekdays around 15:30. They are brought in shortly after, and when the island opens "
+                              "with rates more than an hour old. Nothing about you is sent.");
     if (m_rates.bulletin() && m_rates.fetchedAt()) {
         //: %1 is the bulletin's day, %2 when it was brought in.
-        footer += u'\n' + QCoreApplication::translate(context, "Bulletin of %1, updated %2.")
-                              .arg(RateText::day(m_rates.bulletin()->day), RateText::updated(*m_rates.fetchedAt(), QDateTime::currentDateTime()));
+        footer += u'\n' + QCoreApplication::translate("TurkeySettingsView", "Bulletin of %1, updated %2.")
+                              .arg(RateText::day(m_rates.bulletin()->day),
+                                   RateText::updated(*m_rates.fetchedAt(), QDateTime::currentDateTime()));
     }
     m_sections.front()->setFooter(footer);
     updateStates();
@@ -169,13 +181,13 @@ void TurkeySettingsView::rebuildIslandRow()
     m_islandRow->clear();
     m_islandRowItems.clear();
     m_islandRowItems.append(IslandRowItem::nothing());
-    m_islandRow->addItem(QCoreApplication::translate(context, "Nothing"));
+    m_islandRow->addItem(QCoreApplication::translate("TurkeySettingsView", "Nothing"));
     for (const QString& code : islandRowCodes()) {
         m_islandRowItems.append(IslandRowItem::currency(code));
         m_islandRow->addItem(OutsideText::displayable(code, 8));
     }
     m_islandRowItems.append(IslandRowItem::nextPrayer());
-    m_islandRow->addItem(QCoreApplication::translate(context, "Next prayer time"));
+    m_islandRow->addItem(QCoreApplication::translate("TurkeySettingsView", "Next prayer time"));
     m_islandRow->setCurrentIndex(std::max<qsizetype>(0, m_islandRowItems.indexOf(m_settings.islandRowItem())));
 }
 

@@ -65,16 +65,14 @@ const QList<IslandStripItem>& IslandStripItem::systemItems()
 
 std::optional<QString> IslandStripItem::title() const
 {
-    // The context NotchKit's own tr() calls use: the translated type's qualified name.
-    constexpr auto context = "NotchKit::IslandStripItem";
     switch (m_kind) {
-    case Kind::processor: return QCoreApplication::translate(context, "Processor");
-    case Kind::memory: return QCoreApplication::translate(context, "Memory");
-    case Kind::disk: return QCoreApplication::translate(context, "Free disk space");
-    case Kind::network: return QCoreApplication::translate(context, "Network speed");
-    case Kind::battery: return QCoreApplication::translate(context, "Battery");
-    case Kind::date: return QCoreApplication::translate(context, "Date");
-    case Kind::time: return QCoreApplication::translate(context, "Time");
+    case Kind::processor: return QCoreApplication::translate("NotchKit::IslandStripItem", "Processor");
+    case Kind::memory: return QCoreApplication::translate("NotchKit::IslandStripItem", "Memory");
+    case Kind::disk: return QCoreApplication::translate("NotchKit::IslandStripItem", "Free disk space");
+    case Kind::network: return QCoreApplication::translate("NotchKit::IslandStripItem", "Network speed");
+    case Kind::battery: return QCoreApplication::translate("NotchKit::IslandStripItem", "Battery");
+    case Kind::date: return QCoreApplication::translate("NotchKit::IslandStripItem", "Date");
+    case Kind::time: return QCoreApplication::translate("NotchKit::IslandStripItem", "Time");
     case Kind::module: return std::nullopt;
     }
     Q_UNREACHABLE();

@@ -18,7 +18,6 @@ namespace NotchKit {
 
 namespace {
 
-constexpr auto context = "NotchKit::DeviceUsagePeekView";
 constexpr double symbolPixelSize = 14;
 
 // Drawn still: the symbol never animates. The icon font has a single weight.
@@ -65,20 +64,20 @@ DeviceUsagePeekView::DeviceUsagePeekView(Device device, bool isOn, QStringList a
 
 QString DeviceUsagePeekView::titleText(Device device)
 {
-    return device == Device::camera ? QCoreApplication::translate(context, "Camera")
-                                    : QCoreApplication::translate(context, "Microphone");
+    return device == Device::camera ? QCoreApplication::translate("NotchKit::DeviceUsagePeekView", "Camera")
+                                    : QCoreApplication::translate("NotchKit::DeviceUsagePeekView", "Microphone");
 }
 
 QString DeviceUsagePeekView::detailText(bool isOn, const QStringList& apps)
 {
     if (!isOn)
-        return QCoreApplication::translate(context, "Off");
+        return QCoreApplication::translate("NotchKit::DeviceUsagePeekView", "Off");
     if (apps.isEmpty())
-        return QCoreApplication::translate(context, "In use");
+        return QCoreApplication::translate("NotchKit::DeviceUsagePeekView", "In use");
     if (apps.size() == 1)
         return apps.front();
     //: %1 is the first of several applications using the microphone.
-    return QCoreApplication::translate(context, "%1 and others").arg(apps.front());
+    return QCoreApplication::translate("NotchKit::DeviceUsagePeekView", "%1 and others").arg(apps.front());
 }
 
 QString DeviceUsagePeekView::symbolName(Device device, bool isOn)

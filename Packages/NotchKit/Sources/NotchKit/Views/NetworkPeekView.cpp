@@ -96,12 +96,11 @@ NetworkPeekView::NetworkPeekView(Event event, QWidget* parent)
 
 QString NetworkPeekView::title(bool lost, Loss loss)
 {
-    constexpr auto context = "NotchKit::NetworkPeekView";
     if (loss == Loss::internet)
-        return lost ? QCoreApplication::translate(context, "No internet")
-                    : QCoreApplication::translate(context, "Internet is back");
-    return lost ? QCoreApplication::translate(context, "Connection lost")
-                : QCoreApplication::translate(context, "Connected again");
+        return lost ? QCoreApplication::translate("NotchKit::NetworkPeekView", "No internet")
+                    : QCoreApplication::translate("NotchKit::NetworkPeekView", "Internet is back");
+    return lost ? QCoreApplication::translate("NotchKit::NetworkPeekView", "Connection lost")
+                : QCoreApplication::translate("NotchKit::NetworkPeekView", "Connected again");
 }
 
 QString NetworkPeekView::symbolName(const Event& event)

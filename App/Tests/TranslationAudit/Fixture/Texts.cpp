@@ -1,0 +1,11 @@
+// Read by lupdate only, never compiled: the sources of the translation check's own test.
+#include <QCoreApplication>
+
+void texts()
+{
+    QCoreApplication::translate("Fixture", "Translated");
+    QCoreApplication::translate("Fixture", "Never translated");
+    QCoreApplication::translate("Fixture", "%n files", nullptr, 2);
+    constexpr auto context = "Fixture";
+    QCoreApplication::translate(context, "Out of reach");
+}

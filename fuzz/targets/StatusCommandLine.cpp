@@ -1,0 +1,16 @@
+#include "FuzzInput.h"
+#include "FuzzTargets.h"
+
+#include <ModuleStatusBoard/CommandLine/StatusCommandLine.h>
+
+namespace BrimvaleFuzz::StatusCommandLine {
+
+// argv after the program name, one 0x00-separated piece per argument.
+int fuzzOne(const uint8_t* data, size_t size)
+{
+    FuzzInput input(data, size);
+    (void)ModuleStatusBoard::StatusCommandLine::parse(input.strings());
+    return 0;
+}
+
+} // namespace BrimvaleFuzz::StatusCommandLine
