@@ -211,18 +211,20 @@ void MixerDevicesCard::setChoosing(bool choosing)
     const bool changes = choosing != m_isChoosingOutput;
     const int fromHeight = height();
     m_isChoosingOutput = choosing;
+    const double turn = choosing ? 180 : 0;
+    const HubDesign::HubAnimation motion =
+        HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this));
+    // The turn starts before the rows are rebuilt, which would otherwise set it at once.
+    if (changes && isVisible())
+        m_chevronTurn->animateTo(turn, motion);
     rebuild();
     if (!changes)
         return;
-    const double turn = choosing ? 180 : 0;
     if (!isVisible()) {
         // Nothing animates where nobody sees it.
         m_chevronTurn->jumpTo(turn);
         return;
     }
-    const HubDesign::HubAnimation motion =
-        HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this));
-    m_chevronTurn->animateTo(turn, motion);
     QList<QWidget*> arrived;
     for (QAbstractButton* row : std::as_const(m_choiceRows))
         arrived << row;

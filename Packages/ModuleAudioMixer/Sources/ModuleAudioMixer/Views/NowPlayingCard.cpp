@@ -365,9 +365,7 @@ NowPlayingOffer::NowPlayingOffer(NowPlayingCenter& center, MusicPlayer player, s
         icon = musicPlayerIcon(center.environment().bundleID(player), HubCore::DesktopEntries());
     row->addWidget(new NowPlayingArtwork(std::nullopt, icon, HubDesign::HubSize::appIcon, HubDesign::HubRadius::appIcon));
     const QString name = musicPlayerDisplayName(center, player);
-    m_heading = new QWidget;
-    auto* column = new QVBoxLayout(m_heading);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout;
     column->setSpacing(points(HubDesign::HubSpacing::s2));
     m_title = text(HubDesign::HubFont::cardBody());
     m_title->setText(say("%1 is playing").arg(oneLine(name)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Tokens/HubAnimation.h>
 
 #include <QGraphicsEffect>
