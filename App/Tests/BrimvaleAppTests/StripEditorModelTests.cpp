@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "StripItemCodes.h"
 
 #include <App/Settings/StripEditor/StripDragPayload.h>
 #include <App/Settings/StripEditor/StripDropTarget.h>
@@ -40,23 +41,9 @@ using SettingsFixture::Services;
 
 const QString layoutKey = QStringLiteral("notch.stripLayout");
 
-IslandStripItem item(const char* code) { return *IslandStripItem::fromCode(QString::fromLatin1(code)); }
-
-QList<IslandStripItem> items(std::initializer_list<const char*> codes)
-{
-    QList<IslandStripItem> list;
-    for (const char* code : codes)
-        list.append(item(code));
-    return list;
-}
-
-QStringList codes(const QList<IslandStripItem>& list)
-{
-    QStringList out;
-    for (const IslandStripItem& one : list)
-        out.append(one.code());
-    return out;
-}
+using StripItemCodes::codes;
+using StripItemCodes::item;
+using StripItemCodes::items;
 
 // Modules "a" and "b" on, "off" switched off, "blink" on with an indicator that comes and goes.
 struct Editor {

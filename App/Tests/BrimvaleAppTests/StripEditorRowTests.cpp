@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "StripItemCodes.h"
 
 #include <App/Settings/StripEditor/StripCameraLens.h>
 #include <App/Settings/StripEditor/StripEditorItem.h>
@@ -35,23 +36,9 @@ using NotchKit::IslandStripItem;
 using NotchKit::IslandStripLayout;
 using Side = IslandStripLayout::Side;
 
-IslandStripItem item(const char* code) { return *IslandStripItem::fromCode(QString::fromLatin1(code)); }
-
-QList<IslandStripItem> items(std::initializer_list<const char*> codes)
-{
-    QList<IslandStripItem> list;
-    for (const char* code : codes)
-        list.append(item(code));
-    return list;
-}
-
-QStringList codes(const QList<IslandStripItem>& list)
-{
-    QStringList out;
-    for (const IslandStripItem& one : list)
-        out.append(one.code());
-    return out;
-}
+using StripItemCodes::codes;
+using StripItemCodes::item;
+using StripItemCodes::items;
 
 // Sized modules a, b, c, x, y, z (40 px each) on, "off" switched off.
 struct RowEditor {
