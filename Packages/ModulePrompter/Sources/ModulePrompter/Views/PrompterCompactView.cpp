@@ -1,6 +1,7 @@
 #include <ModulePrompter/Views/PrompterCompactView.h>
 
 #include <ModulePrompter/Playback/PrompterPlayer.h>
+#include <ModulePrompter/Views/PrompterRefresh.h>
 
 #include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
@@ -79,17 +80,7 @@ void PrompterProgressText::refresh()
 
 void PrompterProgressText::scheduleRefresh()
 {
-    const bool wanted = isVisible() && m_player && m_player->phase() == PrompterPlayer::Phase::running;
-    if (!wanted) {
-        m_refresh.reset();
-        return;
-    }
-    if (m_refresh.isPending())
-        return;
-    m_refresh = m_player->scheduler().after(HubDesign::HubTiming::prompterProgressRefresh, [this] {
-        refresh();
-        scheduleRefresh();
-    });
+    scheduleProgressRefresh(m_refresh, *this, m_player, [this] { refresh(); });
 }
 
 void PrompterProgressText::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include <ModulePrompter/Models/PrompterScriptStore.h>
 #include <ModulePrompter/Playback/PrompterPlayer.h>
+#include <ModulePrompter/Views/PrompterRefresh.h>
 #include <ModulePrompter/Views/PrompterCardTitle.h>
 #include <ModulePrompter/Views/PrompterViewParts.h>
 
@@ -307,17 +308,7 @@ void PrompterScriptCard::refreshStatus()
 
 void PrompterScriptCard::scheduleRefresh()
 {
-    const bool wanted = isVisible() && m_player && m_player->phase() == PrompterPlayer::Phase::running;
-    if (!wanted) {
-        m_refresh.reset();
-        return;
-    }
-    if (m_refresh.isPending())
-        return;
-    m_refresh = m_player->scheduler().after(HubDesign::HubTiming::prompterProgressRefresh, [this] {
-        refreshStatus();
-        scheduleRefresh();
-    });
+    scheduleProgressRefresh(m_refresh, *this, m_player, [this] { refreshStatus(); });
 }
 
 void PrompterScriptCard::showEvent(QShowEvent* event)
