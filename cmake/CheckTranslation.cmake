@@ -43,7 +43,8 @@ foreach(remark IN LISTS source_remarks)
 endforeach()
 
 # Texts lupdate cannot read at all, so no catalogue can hold them: a literal text under a context
-# held in a variable, a text marked inside a tr() call, a one-argument helper named translate.
+# held in a variable, a text marked inside a tr() call, a one-argument helper named translate, and
+# any other one-argument helper around translate() called with a literal.
 if(DEFINED PROJECT_CMAKE)
     include("${PROJECT_CMAKE}")
     set(scanned ${lupdate_sources})
@@ -58,6 +59,16 @@ foreach(source IN LISTS scanned)
     list(APPEND hits ${more})
     string(REGEX MATCHALL "[^A-Za-z_0-9:]translate\\([ \t\n]*\"[^\"]*\"[ \t\n]*\\)" more "${text}")
     list(APPEND hits ${more})
+    # A helper that hands its argument to translate(): lupdate reads none of its calls.
+    string(REGEX MATCHALL "QString[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]*\\([ \t]*const char[ \t]*\\*[^)]*\\)[ \t\n]*{[ \t\n]*return[ \t]+QCoreApplication::translate\\([ \t\n]*\"" helpers "${text}")
+    foreach(helper IN LISTS helpers)
+        string(REGEX REPLACE "^QString[ \t]+([A-Za-z_][A-Za-z_0-9]*).*" "\\1" name "${helper}")
+        if(name STREQUAL "tr")
+            continue()
+        endif()
+        string(REGEX MATCHALL "[^A-Za-z_0-9:]${name}\\([ \t\n]*\"[^\"]*\"" more "${text}")
+        list(APPEND hits ${more})
+    endforeach()
     foreach(hit IN LISTS hits)
         string(REGEX REPLACE "[ \t\n]+" " " hit "${hit}")
         message("${source}: lupdate cannot read ${hit}")

@@ -235,9 +235,152 @@
     </message>
 </context>
 <context>
+    <name>AudioAppEntity</name>
+    <message>
+        <location filename="../App/Intents/AudioActions.cpp" line="+74"/>
+        <source>App</source>
+        <translation>Uygulama</translation>
+    </message>
+</context>
+<context>
+    <name>AudioMixerAnswers</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerCommands.cpp" line="+27"/>
+        <source>That app is not playing audio right now.</source>
+        <translation>Bu uygulama şu anda ses çalmıyor.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+112"/>
+        <source>Audio Mixer</source>
+        <translation>Ses Mikseri</translation>
+    </message>
+    <message>
+        <location line="-111"/>
+        <source>Not playing</source>
+        <translation>Çalmıyor</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Could not change the volume of %1.</source>
+        <translation>%1 uygulamasının ses düzeyi değiştirilemedi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+103"/>
+        <source>Could not change</source>
+        <translation>Değiştirilemedi</translation>
+    </message>
+    <message>
+        <location line="-92"/>
+        <source>Volume changes are not applied yet</source>
+        <translation>Ses düzeyi değişiklikleri henüz uygulanmadı</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 is muted.</source>
+        <translation>%1 sessize alındı.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Muted</source>
+        <translation>Sessiz</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is back at %2.</source>
+        <translation>%1 yeniden %2 düzeyinde.</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>%1 is now at %2.</source>
+        <translation>%1 artık %2 düzeyinde.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>That output is not connected.</source>
+        <translation>Bu çıkış bağlı değil.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+17"/>
+        <source>Not connected</source>
+        <translation>Bağlı değil</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>Sound now plays through %1.</source>
+        <translation>Ses artık %1 üzerinden çalıyor.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Output</source>
+        <translation>Çıkış</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Could not switch the sound to %1.</source>
+        <translation>Ses %1 çıkışına geçirilemedi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Could not switch</source>
+        <translation>Geçirilemedi</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>No microphone is connected.</source>
+        <translation>Bağlı mikrofon yok.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <location line="+5"/>
+        <location line="+4"/>
+        <location line="+3"/>
+        <source>Microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>%1 cannot be muted.</source>
+        <translation>%1 sessize alınamıyor.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be muted</source>
+        <translation>Sessize alınamıyor</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Could not change the microphone.</source>
+        <translation>Mikrofon değiştirilemedi.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The microphone is on.</source>
+        <translation>Mikrofon açık.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>On</source>
+        <translation>Açık</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The microphone is muted.</source>
+        <translation>Mikrofon sessize alındı.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Off</source>
+        <translation>Kapalı</translation>
+    </message>
+</context>
+<context>
     <name>AudioMixerModule</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/AudioMixerModule.cpp" line="+35"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/AudioMixerModule.cpp" line="+79"/>
         <source>Audio Mixer</source>
         <translation>Ses Mikseri</translation>
     </message>
@@ -245,6 +388,14 @@
         <location line="+4"/>
         <source>Sets a separate volume for each app.</source>
         <translation>Her uygulamaya ayrı bir ses düzeyi verir.</translation>
+    </message>
+</context>
+<context>
+    <name>AudioOutputEntity</name>
+    <message>
+        <location filename="../App/Intents/AudioActions.cpp" line="-18"/>
+        <source>Sound Output</source>
+        <translation>Ses Çıkışı</translation>
     </message>
 </context>
 <context>
@@ -488,7 +639,7 @@
 <context>
     <name>DevicesExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesExpandedView.cpp" line="+54"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesExpandedView.cpp" line="+63"/>
         <source>Could not read Bluetooth devices</source>
         <translation>Bluetooth cihazları okunamadı</translation>
     </message>
@@ -844,8 +995,8 @@
     </message>
     <message>
         <location line="+1"/>
-        <source>Calm opens the island without the little bounce. With Reduce Motion on, it only fades.</source>
-        <translation>Sakin, adayı küçük sekme olmadan açar. Hareketi Azalt açıkken yalnızca belirir.</translation>
+        <source>Calm opens the island without the little bounce. With reduced motion on, it only fades.</source>
+        <translation>Sakin, adayı küçük sekme olmadan açar. Azaltılmış hareket açıkken yalnızca belirir.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -930,6 +1081,14 @@
     </message>
 </context>
 <context>
+    <name>LatestScreenshotIntent</name>
+    <message>
+        <location filename="../App/Intents/ScreenshotActions.cpp" line="+19"/>
+        <source>Latest Screenshot</source>
+        <translation>Son Ekran Görüntüsü</translation>
+    </message>
+</context>
+<context>
     <name>LayoutManager</name>
     <message numerus="yes">
         <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Monitoring/LayoutManager.cpp" line="+34"/>
@@ -993,6 +1152,14 @@
     </message>
 </context>
 <context>
+    <name>ListeningPortsIntent</name>
+    <message>
+        <location filename="../App/Intents/PortActions.cpp" line="+157"/>
+        <source>Show Listening Ports</source>
+        <translation>Dinleyen Portları Göster</translation>
+    </message>
+</context>
+<context>
     <name>LiveServerChecker</name>
     <message>
         <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Checks/LiveServerChecker.cpp" line="+37"/>
@@ -1019,6 +1186,224 @@
     </message>
 </context>
 <context>
+    <name>MixerCompactView</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerCompactView.cpp" line="+42"/>
+        <source>Microphone muted</source>
+        <translation>Mikrofon sessiz</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Apps playing audio</source>
+        <translation>Ses çalan uygulamalar</translation>
+    </message>
+</context>
+<context>
+    <name>MixerDevicesCard</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerDevicesCard.cpp" line="+144"/>
+        <location line="+131"/>
+        <source>Mute</source>
+        <translation>Sesi Kapat</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <source>Output</source>
+        <translation>Çıkış</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Output: %1</source>
+        <translation>Çıkış: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Shows the outputs to choose from.</source>
+        <translation>Seçilebilecek çıkışları gösterir.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Microphone muted</source>
+        <translation>Mikrofon sessiz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Cannot be muted</source>
+        <translation>Sessize alınamıyor</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Unmute</source>
+        <translation>Sesi Aç</translation>
+    </message>
+</context>
+<context>
+    <name>MixerExpandedView</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerExpandedView.cpp" line="+61"/>
+        <source>Volume changes are not applied yet</source>
+        <translation>Ses düzeyi değişiklikleri henüz uygulanmadı</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Allow Brimvale to capture system audio in your desktop&apos;s sound settings.</source>
+        <translation>Masaüstünüzün ses ayarlarında Brimvale&apos;nin sistem sesini yakalamasına izin verin.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Open Settings</source>
+        <translation>Ayarları Aç</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>No app is playing audio</source>
+        <translation>Ses çalan uygulama yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Play something and it shows up here.</source>
+        <translation>Bir şey çalın, burada görünsün.</translation>
+    </message>
+    <message>
+        <location line="+95"/>
+        <source>Cannot be controlled</source>
+        <translation>Denetlenemiyor</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Muted</source>
+        <translation>Sessiz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mute %1</source>
+        <translation>%1 uygulamasının sesini kapat</translation>
+    </message>
+</context>
+<context>
+    <name>MixerSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerSettingsView.cpp" line="+37"/>
+        <source>Muted</source>
+        <translation>Sessiz</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Levels</source>
+        <translation>Düzeyler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Apps at 100% are left untouched. An app with a changed level is played through Brimvale, which adds a few milliseconds of delay.</source>
+        <translation>%100 düzeyindeki uygulamalara dokunulmaz. Düzeyi değiştirilen bir uygulama Brimvale üzerinden çalınır; bu birkaç milisaniyelik gecikme ekler.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Allow levels up to 150%</source>
+        <translation>%150&apos;ye kadar düzeylere izin ver</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loud passages are limited above 100% and can sound distorted.</source>
+        <translation>Yüksek sesli bölümler %100&apos;ün üzerinde sınırlanır ve bozuk duyulabilir.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>In the Island</source>
+        <translation>Adada</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sound bars next to the notch</source>
+        <translation>Çentiğin yanında ses çubukları</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>They move while something plays. Brimvale does not listen to the sound.</source>
+        <translation>Bir şey çalarken hareket ederler. Brimvale sesi dinlemez.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Show the volume in the island</source>
+        <translation>Ses düzeyini adada göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>When the volume keys or the desktop change it.</source>
+        <translation>Ses tuşları ya da masaüstü onu değiştirdiğinde.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Hide the desktop&apos;s volume indicator</source>
+        <translation>Masaüstünün ses göstergesini gizle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brimvale answers the volume keys and sets the volume itself, so only the island shows it. Needs the X11 display; keys and keystrokes are never recorded.</source>
+        <translation>Ses tuşlarını Brimvale karşılar ve ses düzeyini kendisi ayarlar; böylece onu yalnızca ada gösterir. X11 ekranı gerekir; tuşlar ve tuş vuruşları hiçbir zaman kaydedilmez.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Remembered Apps</source>
+        <translation>Hatırlanan Uygulamalar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No app has a changed level.</source>
+        <translation>Düzeyi değiştirilmiş uygulama yok.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Reset All</source>
+        <translation>Tümünü Sıfırla</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Permission</source>
+        <translation>İzin</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Web browsers may play sound through a helper process, so it can appear under the helper&apos;s name.</source>
+        <translation>Web tarayıcıları sesi yardımcı bir süreç üzerinden çalabilir; bu yüzden ses, yardımcının adıyla görünebilir.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Open Sound Settings</source>
+        <translation>Ses Ayarlarını Aç</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing is asked until you change an app&apos;s level. The audio is only made louder or quieter; it is never recorded or sent anywhere.</source>
+        <translation>Bir uygulamanın düzeyini değiştirene kadar hiçbir şey sorulmaz. Ses yalnızca yükseltilir ya da alçaltılır; hiçbir zaman kaydedilmez ya da bir yere gönderilmez.</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>Reset</source>
+        <translation>Sıfırla</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>System audio capture is working</source>
+        <translation>Sistem sesi yakalama çalışıyor</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No audio arrives from the apps</source>
+        <translation>Uygulamalardan ses gelmiyor</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>System audio capture</source>
+        <translation>Sistem sesi yakalama</translation>
+    </message>
+</context>
+<context>
     <name>ModuleCalendar::CalendarExpandedView</name>
     <message>
         <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarExpandedView.cpp" line="+128"/>
@@ -1042,13 +1427,13 @@
     </message>
     <message>
         <location line="+5"/>
-        <source>Open Privacy Settings</source>
-        <translation>Gizlilik Ayarlarını Aç</translation>
+        <source>Allow Access…</source>
+        <translation>Erişime İzin Ver…</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>Allow Access…</source>
-        <translation>Erişime İzin Ver…</translation>
+        <source>Choose Calendar Folder…</source>
+        <translation>Takvim Klasörünü Seç…</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -1143,8 +1528,8 @@
     </message>
     <message>
         <location line="+4"/>
-        <source>Open Privacy Settings</source>
-        <translation>Gizlilik Ayarlarını Aç</translation>
+        <source>Choose Calendar Folder…</source>
+        <translation>Takvim Klasörünü Seç…</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1245,8 +1630,8 @@
     </message>
     <message>
         <location line="+3"/>
-        <source>Open Privacy Settings</source>
-        <translation>Gizlilik Ayarlarını Aç</translation>
+        <source>Choose Calendar Folder…</source>
+        <translation>Takvim Klasörünü Seç…</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -1381,6 +1766,55 @@
     </message>
 </context>
 <context>
+    <name>ModulePortManager::PortSettingsView</name>
+    <message>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortSettingsView.cpp" line="+51"/>
+        <source>Notify When a Port Starts Listening</source>
+        <translation>Bir Port Dinlemeye Başlayınca Bildir</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>For favorite ports</source>
+        <translation>Sık kullanılan portlar için</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Click the notification to open the port in your browser.</source>
+        <translation>Portu tarayıcınızda açmak için bildirime tıklayın.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>For all other ports</source>
+        <translation>Diğer tüm portlar için</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Favorite Ports</source>
+        <translation>Sık Kullanılan Portlar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>System processes are listed but cannot be stopped. Ports opened by the root user are not shown.</source>
+        <translation>Sistem süreçleri listelenir ama durdurulamaz. Root kullanıcısının açtığı portlar gösterilmez.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+4"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Add</source>
+        <translation>Ekle</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>Remove port %1</source>
+        <translation>%1 portunu kaldır</translation>
+    </message>
+</context>
+<context>
     <name>ModulePrompter::PrompterSettingsView</name>
     <message>
         <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterSettingsView.cpp" line="+144"/>
@@ -1449,6 +1883,278 @@
         <location line="+11"/>
         <source>Text Size</source>
         <translation>Metin Boyutu</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleScreenshots::ScreenshotExpandedView</name>
+    <message>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotExpandedView.cpp" line="+196"/>
+        <source>Search text in screenshots</source>
+        <translation>Ekran görüntülerindeki metinde ara</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search</source>
+        <translation>Ara</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Clear search</source>
+        <translation>Aramayı temizle</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>The search index could not be opened</source>
+        <translation>Arama dizini açılamadı</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Can&apos;t read the screenshot folder</source>
+        <translation>Ekran görüntüsü klasörü okunamıyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Check that the folder exists and can be read, or pick another folder in Settings.</source>
+        <translation>Klasörün var olduğunu ve okunabildiğini denetleyin ya da Ayarlar&apos;dan başka bir klasör seçin.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Try Again</source>
+        <translation>Yeniden Dene</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>No matches</source>
+        <translation>Eşleşme yok</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No screenshots yet</source>
+        <translation>Henüz ekran görüntüsü yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Take a screenshot and its text becomes searchable here.</source>
+        <translation>Bir ekran görüntüsü alın, metni burada aranabilir olsun.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleScreenshots::ScreenshotRow</name>
+    <message>
+        <location line="-184"/>
+        <source>Open</source>
+        <translation>Aç</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <location line="+1"/>
+        <source>Show in File Manager</source>
+        <translation>Dosya Yöneticisinde Göster</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleScreenshots::ScreenshotSettingsView</name>
+    <message>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotSettingsView.cpp" line="+55"/>
+        <source>Clear the search index?</source>
+        <translation>Arama dizini temizlensin mi?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The recognized text is deleted. Your screenshot files are not touched.</source>
+        <translation>Tanınan metin silinir. Ekran görüntüsü dosyalarınıza dokunulmaz.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Clear</source>
+        <translation>Temizle</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Runs on this computer. Without it, the name comes from the first line of text.</source>
+        <translation>Bu bilgisayarda çalışır. Olmadan ad, metnin ilk satırından gelir.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This system has no on-device language model. Names come from the first line of text instead.</source>
+        <translation>Bu sistemde cihaz üzerinde çalışan bir dil modeli yok. Adlar bunun yerine metnin ilk satırından gelir.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This computer has no on-device language model. Names come from the first line of text instead.</source>
+        <translation>Bu bilgisayarda cihaz üzerinde çalışan bir dil modeli yok. Adlar bunun yerine metnin ilk satırından gelir.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The on-device language model is turned off. Names come from the first line of text instead.</source>
+        <translation>Cihaz üzerindeki dil modeli kapalı. Adlar bunun yerine metnin ilk satırından gelir.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The model is still being prepared. Names come from the first line of text until it is ready.</source>
+        <translation>Model hâlâ hazırlanıyor. Hazır olana kadar adlar metnin ilk satırından gelir.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Screenshots</source>
+        <translation>Ekran Görüntüleri</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Screenshots and their text never leave this computer.</source>
+        <translation>Ekran görüntüleri ve metinleri hiçbir zaman bu bilgisayardan dışarı çıkmaz.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Folder</source>
+        <translation>Klasör</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Choose…</source>
+        <translation>Seç…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use the System Screenshot Folder</source>
+        <translation>Sistemin Ekran Görüntüsü Klasörünü Kullan</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Brimvale can&apos;t read this folder. Check that it exists and can be read, or pick another folder.</source>
+        <translation>Brimvale bu klasörü okuyamıyor. Var olduğunu ve okunabildiğini denetleyin ya da başka bir klasör seçin.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Show new screenshots in the notch</source>
+        <translation>Yeni ekran görüntülerini çentikte göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Drag the preview to drop the file into another app.</source>
+        <translation>Dosyayı başka bir uygulamaya bırakmak için önizlemeyi sürükleyin.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Names</source>
+        <translation>Adlar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rename new screenshots after their content</source>
+        <translation>Yeni ekran görüntülerini içeriklerine göre yeniden adlandır</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Off unless you turn it on. Every rename can be undone from the notch.</source>
+        <translation>Siz açmadıkça kapalıdır. Her yeniden adlandırma çentikten geri alınabilir.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Write names with an on-device language model</source>
+        <translation>Adları cihaz üzerindeki bir dil modeliyle yaz</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Search</source>
+        <translation>Ara</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Existing screenshots are only read, never renamed.</source>
+        <translation>Mevcut ekran görüntüleri yalnızca okunur, hiçbir zaman yeniden adlandırılmaz.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Searchable screenshots</source>
+        <translation>Aranabilir ekran görüntüleri</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Read Text of Existing Screenshots</source>
+        <translation>Mevcut Ekran Görüntülerinin Metnini Oku</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Clear Index…</source>
+        <translation>Dizini Temizle…</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Stop</source>
+        <translation>Durdur</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>Reading text… %1 of %2</source>
+        <translation>Metin okunuyor… %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleScreenshots::ScreenshotSortingSection</name>
+    <message>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotSortingSection.cpp" line="+45"/>
+        <source>Folders</source>
+        <translation>Klasörler</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sort new screenshots into folders</source>
+        <translation>Yeni ekran görüntülerini klasörlere ayır</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The first rule whose words appear in the screenshot decides the folder.</source>
+        <translation>Klasörü, sözcükleri ekran görüntüsünde geçen ilk kural belirler.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Add Rule</source>
+        <translation>Kural Ekle</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <location line="+1"/>
+        <source>Folder</source>
+        <translation>Klasör</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Words, separated by commas</source>
+        <translation>Virgülle ayrılmış sözcükler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Words</source>
+        <translation>Sözcükler</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Remove rule</source>
+        <translation>Kuralı kaldır</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleScreenshots::ScreenshotsModule</name>
+    <message>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsModuleCommands.cpp" line="+54"/>
+        <source>The screenshot index is not available right now.</source>
+        <translation>Ekran görüntüsü dizini şu anda kullanılamıyor.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Screenshots</source>
+        <translation>Ekran Görüntüleri</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not available</source>
+        <translation>Kullanılamıyor</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The latest screenshot is “%1”, from %2.</source>
+        <translation>Son ekran görüntüsü “%1”, tarihi %2.</translation>
     </message>
 </context>
 <context>
@@ -1614,8 +2320,8 @@
     </message>
     <message>
         <location line="+6"/>
-        <source>Open Privacy Settings</source>
-        <translation>Gizlilik Ayarlarını Aç</translation>
+        <source>Open Desktop Settings</source>
+        <translation>Masaüstü Ayarlarını Aç</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -1813,7 +2519,7 @@
 <context>
     <name>ModuleShipments::ShipmentAddBar</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+107"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+100"/>
         <source>Tracking number</source>
         <translation>Takip numarası</translation>
     </message>
@@ -1841,7 +2547,7 @@
 <context>
     <name>ModuleShipments::ShipmentSettingsView</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentSettingsView.cpp" line="+54"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentSettingsView.cpp" line="+48"/>
         <source>Add a Shipment</source>
         <translation>Kargo Ekle</translation>
     </message>
@@ -1896,7 +2602,7 @@
         <translation>Yolda kargo yok.</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+82"/>
         <source>Track Again</source>
         <translation>Yeniden Takip Et</translation>
     </message>
@@ -1921,8 +2627,8 @@
     <name>ModuleToggleRow</name>
     <message>
         <location filename="../App/Settings/ModuleToggleRow.cpp" line="+27"/>
-        <source>Requires macOS %1 or later.</source>
-        <translation>macOS %1 ya da sonrası gerekir.</translation>
+        <source>Requires system version %1 or later.</source>
+        <translation>Sistem sürümü %1 ya da sonrası gerekir.</translation>
     </message>
 </context>
 <context>
@@ -2283,8 +2989,8 @@
     <name>NotchKit::IslandBatteryLabel</name>
     <message>
         <location filename="../Packages/NotchKit/Sources/NotchKit/Views/IslandBatteryLabel.cpp" line="+92"/>
-        <source>Battery, Low Power Mode</source>
-        <translation>Pil, Düşük Güç Modu</translation>
+        <source>Battery, power saver</source>
+        <translation>Pil, güç tasarrufu</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2518,8 +3224,8 @@
     </message>
     <message>
         <location line="+14"/>
-        <source>Open Privacy Settings</source>
-        <translation>Gizlilik Ayarlarını Aç</translation>
+        <source>Open Desktop Settings</source>
+        <translation>Masaüstü Ayarlarını Aç</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -2530,6 +3236,99 @@
         <location line="+1"/>
         <source>Check that Brimvale can read the folder, then turn this off and on again.</source>
         <translation>Brimvale&apos;nin klasörü okuyabildiğini denetleyin, ardından bunu kapatıp yeniden açın.</translation>
+    </message>
+</context>
+<context>
+    <name>NowPlayingCard</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/NowPlayingCard.cpp" line="+178"/>
+        <source>Previous Track</source>
+        <translation>Önceki Parça</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+93"/>
+        <source>Play</source>
+        <translation>Oynat</translation>
+    </message>
+    <message>
+        <location line="-92"/>
+        <source>Next Track</source>
+        <translation>Sonraki Parça</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <location line="+178"/>
+        <source>Open Settings</source>
+        <translation>Ayarları Aç</translation>
+    </message>
+    <message>
+        <location line="-126"/>
+        <source>Pause</source>
+        <translation>Duraklat</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>To use the buttons, allow Brimvale to control %1 in your desktop&apos;s settings.</source>
+        <translation>Düğmeleri kullanmak için masaüstünüzün ayarlarında Brimvale&apos;nin %1 uygulamasını denetlemesine izin verin.</translation>
+    </message>
+    <message>
+        <location line="+95"/>
+        <source>%1 is playing</source>
+        <translation>%1 çalıyor</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Allow Brimvale to control %1 in your desktop&apos;s settings.</source>
+        <translation>Masaüstünüzün ayarlarında Brimvale&apos;nin %1 uygulamasını denetlemesine izin verin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Your desktop asks once to let Brimvale show the track and control %1.</source>
+        <translation>Masaüstünüz, Brimvale&apos;nin parçayı göstermesine ve %1 uygulamasını denetlemesine izin vermek için bir kez sorar.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Show</source>
+        <translation>Göster</translation>
+    </message>
+</context>
+<context>
+    <name>NowPlayingSettingsSection</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/NowPlayingSettingsSection.cpp" line="+20"/>
+        <source>Now Playing</source>
+        <translation>Şimdi Çalıyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The track is read from what the player announces to every app. The buttons use the player&apos;s own media controls. Spotify&apos;s album covers come from Spotify&apos;s own image server; nothing else leaves this computer.</source>
+        <translation>Parça, oynatıcının tüm uygulamalara duyurduğu bilgiden okunur. Düğmeler oynatıcının kendi medya denetimlerini kullanır. Spotify albüm kapakları Spotify&apos;ın kendi görsel sunucusundan gelir; bunun dışında hiçbir şey bu bilgisayardan dışarı çıkmaz.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Show what Spotify or the music player plays</source>
+        <translation>Spotify&apos;ın ya da müzik oynatıcısının çaldığını göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>With buttons to play, pause and skip, at the top of the mixer.</source>
+        <translation>Mikserin üstünde oynatma, duraklatma ve atlama düğmeleriyle.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Show the new track in the island</source>
+        <translation>Yeni parçayı adada göster</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Briefly, when the track changes. Not while the player is in front.</source>
+        <translation>Parça değiştiğinde kısa bir süre. Oynatıcı öndeyken değil.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Music player</source>
+        <translation>Müzik oynatıcısı</translation>
     </message>
 </context>
 <context>
@@ -2795,9 +3594,35 @@
     </message>
 </context>
 <context>
+    <name>PortEntity</name>
+    <message>
+        <location filename="../App/Intents/PortActions.cpp" line="-34"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+</context>
+<context>
+    <name>PortExpandedView</name>
+    <message>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortExpandedView.cpp" line="+134"/>
+        <source>Could not read the port list</source>
+        <translation>Port listesi okunamadı</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No listening ports</source>
+        <translation>Dinleyen port yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start a development server and it shows up here.</source>
+        <translation>Bir geliştirme sunucusu başlatın, burada görünsün.</translation>
+    </message>
+</context>
+<context>
     <name>PortManagerModule</name>
     <message>
-        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/PortManagerModule.cpp" line="+13"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/PortManagerModule.cpp" line="+54"/>
         <source>Port Manager</source>
         <translation>Port Yöneticisi</translation>
     </message>
@@ -2805,6 +3630,161 @@
         <location line="+4"/>
         <source>Shows listening ports and stops their processes in one click.</source>
         <translation>Dinleyen portları gösterir ve süreçlerini tek tıkla durdurur.</translation>
+    </message>
+</context>
+<context>
+    <name>PortMonitor</name>
+    <message>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Monitoring/PortMonitor.cpp" line="+336"/>
+        <source>%1 started</source>
+        <translation>%1 başladı</translation>
+    </message>
+    <message>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/NewPortPeekView.cpp" line="+19"/>
+        <source>started</source>
+        <translation>başladı</translation>
+    </message>
+</context>
+<context>
+    <name>PortRow</name>
+    <message>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortRow.cpp" line="+65"/>
+        <source>This computer only</source>
+        <translation>Yalnızca bu bilgisayar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open to the network</source>
+        <translation>Ağa açık</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>Locked</source>
+        <translation>Kilitli</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Open in browser</source>
+        <translation>Tarayıcıda aç</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Stop</source>
+        <translation>Durdur</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Stopping…</source>
+        <translation>Durduruluyor…</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Force Stop</source>
+        <translation>Zorla Durdur</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Try Again</source>
+        <translation>Yeniden Dene</translation>
+    </message>
+</context>
+<context>
+    <name>PortSummary</name>
+    <message>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Commands/PortSummary.cpp" line="+13"/>
+        <source>Port %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>No ports are listening.</source>
+        <translation>Dinleyen port yok.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+10"/>
+        <source>Ports</source>
+        <translation>Portlar</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <source>None listening</source>
+        <translation>Dinleyen yok</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>One port is listening: %1.</source>
+        <translation>Bir port dinliyor: %1.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 ports are listening: %2.</source>
+        <translation>%1 port dinliyor: %2.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>And %1 more.</source>
+        <translation>Ve %1 tane daha.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 listening</source>
+        <translation>%1 dinliyor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Nothing is listening on port %1.</source>
+        <translation>%1 portunda dinleyen yok.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not in use</source>
+        <translation>Kullanımda değil</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Port %1 belongs to %2, a system process that can&apos;t be stopped.</source>
+        <translation>%1 portu, durdurulamayan bir sistem süreci olan %2 sürecine ait.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Protected</source>
+        <translation>Korumalı</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 did not quit. Open the island to force it to stop.</source>
+        <translation>%1 kapanmadı. Zorla durdurmak için adayı açın.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Still running</source>
+        <translation>Hâlâ çalışıyor</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Could not stop %1 on port %2.</source>
+        <translation>%2 portundaki %1 durdurulamadı.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Could not stop</source>
+        <translation>Durdurulamadı</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Stopped %1 on port %2.</source>
+        <translation>%2 portundaki %1 durduruldu.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Stopped</source>
+        <translation>Durduruldu</translation>
     </message>
 </context>
 <context>
@@ -2843,13 +3823,13 @@
 <context>
     <name>PrayerCard</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/PrayerCard.cpp" line="+99"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/PrayerCard.cpp" line="+114"/>
         <source>%1 in</source>
         <extracomment>%1 is the name of the next prayer; the countdown follows.</extracomment>
         <translation>%1 vaktine</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+47"/>
         <source>Selected</source>
         <translation>Seçili</translation>
     </message>
@@ -2858,8 +3838,8 @@
     <name>ProcessOwnerResolver</name>
     <message>
         <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Monitoring/ProcessOwnerResolver.cpp" line="+228"/>
-        <source>Safari and web views</source>
-        <translation>Safari ve web görünümleri</translation>
+        <source>Web browsers and web views</source>
+        <translation>Web tarayıcıları ve web görünümleri</translation>
     </message>
 </context>
 <context>
@@ -2973,7 +3953,7 @@
 <context>
     <name>PrompterCompactView</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterCompactView.cpp" line="+127"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterCompactView.cpp" line="+118"/>
         <source>Prompter</source>
         <translation>Prompter</translation>
     </message>
@@ -3091,7 +4071,7 @@
 <context>
     <name>PrompterScriptCard</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterScriptCard.cpp" line="+81"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterScriptCard.cpp" line="+82"/>
         <location line="+39"/>
         <source>Script</source>
         <translation>Metin</translation>
@@ -3216,7 +4196,7 @@
 <context>
     <name>RatesCard</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/RatesCard.cpp" line="+53"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/RatesCard.cpp" line="+55"/>
         <source>%1 (per %2)</source>
         <extracomment>%1 is a currency&apos;s name, %2 how many units its price is for.</extracomment>
         <translation>%1 (%2 birim için)</translation>
@@ -3227,22 +4207,22 @@
         <translation>Döviz Kurları</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location line="+64"/>
         <source>Choose currencies in settings.</source>
         <translation>Para birimlerini ayarlardan seçin.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+32"/>
         <source>Not published</source>
         <translation>Yayımlanmadı</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>No rates yet.</source>
         <translation>Henüz kur yok.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>TCMB selling rates · updated %1</source>
         <translation>TCMB satış kurları · %1 güncellendi</translation>
     </message>
@@ -3284,16 +4264,92 @@
     </message>
 </context>
 <context>
+    <name>ScreenshotAssistant</name>
+    <message>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Pipeline/ScreenshotAssistant.cpp" line="+361"/>
+        <source>Renamed</source>
+        <translation>Yeniden adlandırıldı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Screenshot saved</source>
+        <translation>Ekran görüntüsü kaydedildi</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotPeekContent</name>
+    <message>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotPeekContent.cpp" line="+39"/>
+        <source>Undo</source>
+        <translation>Geri Al</translation>
+    </message>
+</context>
+<context>
     <name>ScreenshotsModule</name>
     <message>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+13"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsModuleCommands.cpp" line="-53"/>
+        <source>No screenshots have been indexed yet.</source>
+        <translation>Henüz hiçbir ekran görüntüsü dizine eklenmedi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+19"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+39"/>
         <source>Screenshots</source>
         <translation>Ekran Görüntüleri</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-18"/>
+        <source>None yet</source>
+        <translation>Henüz yok</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 found</source>
+        <translation>%1 bulundu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No screenshot mentions “%1”.</source>
+        <translation>Hiçbir ekran görüntüsünde “%1” geçmiyor.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>One screenshot mentions “%1”.</source>
+        <translation>Bir ekran görüntüsünde “%1” geçiyor.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 screenshots mention “%2”.</source>
+        <translation>%1 ekran görüntüsünde “%2” geçiyor.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>At least %1 screenshots mention “%2”.</source>
+        <translation>En az %1 ekran görüntüsünde “%2” geçiyor.</translation>
+    </message>
+    <message>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+4"/>
         <source>Names your screenshots with on-device OCR and makes them searchable.</source>
         <translation>Ekran görüntülerinizi cihazdaki metin tanıma ile adlandırır ve aranabilir kılar.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchScreenshotsIntent</name>
+    <message>
+        <location filename="../App/Intents/ScreenshotActions.cpp" line="+27"/>
+        <source>Search Screenshots</source>
+        <translation>Ekran Görüntülerinde Ara</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text</source>
+        <translation>Metin</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Search screenshots for ${text}</source>
+        <translation>Ekran görüntülerinde ${text} ara</translation>
     </message>
 </context>
 <context>
@@ -3544,6 +4600,47 @@
     </message>
 </context>
 <context>
+    <name>SetAppVolumeIntent</name>
+    <message>
+        <location filename="../App/Intents/AudioActions.cpp" line="+84"/>
+        <source>Set App Volume</source>
+        <translation>Uygulamanın Ses Düzeyini Ayarla</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>App</source>
+        <translation>Uygulama</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Percent</source>
+        <translation>Yüzde</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Set ${app} to ${percent} percent</source>
+        <translation>${app} uygulamasının ses düzeyini yüzde ${percent} yap</translation>
+    </message>
+</context>
+<context>
+    <name>SetSoundOutputIntent</name>
+    <message>
+        <location line="-58"/>
+        <source>Set Sound Output</source>
+        <translation>Ses Çıkışını Ayarla</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Output</source>
+        <translation>Çıkış</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Play sound through ${output}</source>
+        <translation>Sesi ${output} üzerinden çal</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <location filename="../App/Settings/SettingsView.cpp" line="+123"/>
@@ -3595,7 +4692,7 @@
 <context>
     <name>ShipmentAddBar</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+66"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+63"/>
         <source>Carrier</source>
         <translation>Kargo Firması</translation>
     </message>
@@ -3854,8 +4951,8 @@
     </message>
     <message>
         <location line="+5"/>
-        <source>Brimvale is not accepting statuses. Turn on “Accept statuses from Shortcuts and the command line” in Brimvale&apos;s Status Board settings.</source>
-        <translation>Brimvale durum kabul etmiyor. Brimvale&apos;nin Durum Panosu ayarlarında “Kısayollardan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
+        <source>Brimvale is not accepting statuses. Turn on “Accept statuses from automation and the command line” in Brimvale&apos;s Status Board settings.</source>
+        <translation>Brimvale durum kabul etmiyor. Brimvale&apos;nin Durum Panosu ayarlarında “Otomasyondan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -3957,19 +5054,19 @@
         <translation>Henüz durum yok</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Send one with “Brimvale status” from Terminal or a script, or with the Show Status in Brimvale shortcut.</source>
-        <translation>Uçbirimden ya da bir betikten “Brimvale status” komutuyla veya Brimvale&apos;de Durum Göster kısayoluyla bir durum gönderin.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Not accepting statuses</source>
         <translation>Durum kabul edilmiyor</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Turn on “Accept statuses from Shortcuts and the command line” in Status Board settings.</source>
-        <translation>Durum Panosu ayarlarında “Kısayollardan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
+        <location line="-8"/>
+        <source>Send one with “Brimvale status” from a terminal or a script, or with the Show Status in Brimvale action.</source>
+        <translation>Uçbirimden ya da bir betikten “Brimvale status” komutuyla veya Brimvale&apos;de Durum Göster eylemiyle bir durum gönderin.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Turn on “Accept statuses from automation and the command line” in Status Board settings.</source>
+        <translation>Durum Panosu ayarlarında “Otomasyondan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -4004,8 +5101,8 @@
     </message>
     <message>
         <location line="+5"/>
-        <source>Accept statuses from Shortcuts and the command line</source>
-        <translation>Kısayollardan ve komut satırından gelen durumları kabul et</translation>
+        <source>Accept statuses from automation and the command line</source>
+        <translation>Otomasyondan ve komut satırından gelen durumları kabul et</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -4027,8 +5124,8 @@
     <name>StatusChannel</name>
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Models/StatusChannel.cpp" line="+28"/>
-        <source>Shortcuts</source>
-        <translation>Kısayollar</translation>
+        <source>Automation</source>
+        <translation>Otomasyon</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -4058,13 +5155,13 @@
     </message>
     <message>
         <location line="+6"/>
-        <source>From Terminal or a script</source>
+        <source>From a terminal or a script</source>
         <translation>Uçbirimden ya da bir betikten</translation>
     </message>
     <message>
         <location line="+7"/>
-        <source>From Shortcuts</source>
-        <translation>Kısayollardan</translation>
+        <source>From automation</source>
+        <translation>Otomasyondan</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -4144,6 +5241,24 @@
     </message>
 </context>
 <context>
+    <name>StopPortIntent</name>
+    <message>
+        <location filename="../App/Intents/PortActions.cpp" line="+13"/>
+        <source>Stop Port</source>
+        <translation>Portu Durdur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Stop the process on port ${port}</source>
+        <translation>${port} portundaki süreci durdur</translation>
+    </message>
+</context>
+<context>
     <name>StopPrompterIntent</name>
     <message>
         <location filename="../App/Intents/PrompterActions.cpp" line="+19"/>
@@ -4152,11 +5267,246 @@
     </message>
 </context>
 <context>
+    <name>StripEditorGallery</name>
+    <message>
+        <location filename="../App/Settings/StripEditor/StripEditorGallery.cpp" line="+99"/>
+        <source>Default set</source>
+        <translation>Varsayılan set</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+4"/>
+        <source>Restore Default Layout</source>
+        <translation>Varsayılan Düzeni Geri Getir</translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>In the top row. Click to select it there.</source>
+        <translation>Üst satırda. Orada seçmek için tıklayın.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Click to add, or drag into the top row.</source>
+        <translation>Eklemek için tıklayın ya da üst satıra sürükleyin.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>In the top row</source>
+        <translation>Üst satırda</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not in the top row</source>
+        <translation>Üst satırda değil</translation>
+    </message>
+    <message>
+        <location line="+142"/>
+        <source>Add to the Left Side</source>
+        <translation>Sol Tarafa Ekle</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Add to the Right Side</source>
+        <translation>Sağ Tarafa Ekle</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Remove from Top Row</source>
+        <translation>Üst Satırdan Kaldır</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Drag onto the top row to go back to the default layout.</source>
+        <translation>Varsayılan düzene dönmek için üst satıra sürükleyin.</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>Drag your favorite items into the top row…</source>
+        <translation>Sevdiğiniz öğeleri üst satıra sürükleyin…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This Computer</source>
+        <translation>Bu Bilgisayar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Date and Time</source>
+        <translation>Tarih ve Saat</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Modules</source>
+        <translation>Modüller</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>…or drag the default set into the top row.</source>
+        <translation>…ya da varsayılan seti üst satıra sürükleyin.</translation>
+    </message>
+</context>
+<context>
+    <name>StripEditorItem</name>
+    <message>
+        <location filename="../App/Settings/StripEditor/StripEditorItem.cpp" line="+100"/>
+        <source>%1: the module is off, so nothing shows.</source>
+        <translation>%1: modül kapalı, bu yüzden hiçbir şey görünmez.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: doesn&apos;t fit, so the island hides it.</source>
+        <translation>%1: sığmıyor, bu yüzden ada onu gizler.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: nothing to show right now. It appears in its place when there is.</source>
+        <translation>%1: şu anda gösterecek bir şey yok. Olduğunda yerinde görünür.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Module is off</source>
+        <translation>Modül kapalı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Doesn&apos;t fit, hidden in the island</source>
+        <translation>Sığmıyor, adada gizli</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows only when it has something to show</source>
+        <translation>Yalnızca gösterecek bir şey olduğunda görünür</translation>
+    </message>
+    <message>
+        <location line="+117"/>
+        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="+47"/>
+        <source>Move Left</source>
+        <translation>Sola Taşı</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="+4"/>
+        <source>Move Right</source>
+        <translation>Sağa Taşı</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Move to the Other Side</source>
+        <translation>Öbür Tarafa Taşı</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="+5"/>
+        <source>Remove from Top Row</source>
+        <translation>Üst Satırdan Kaldır</translation>
+    </message>
+</context>
+<context>
+    <name>StripEditorRow</name>
+    <message>
+        <location filename="../App/Settings/StripEditor/StripEditorRow.cpp" line="+125"/>
+        <source>The camera. Items never go under it.</source>
+        <translation>Kamera. Öğeler hiçbir zaman altına girmez.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The settings button always stays at the far right.</source>
+        <translation>Ayarlar düğmesi her zaman en sağda kalır.</translation>
+    </message>
+    <message>
+        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="-35"/>
+        <source>Top row</source>
+        <translation>Üst satır</translation>
+    </message>
+</context>
+<context>
     <name>StripEditorSheet</name>
     <message>
-        <location filename="../App/Settings/StripEditor/StripEditorSheet.cpp" line="+44"/>
+        <location filename="../App/Settings/StripEditor/StripEditorSheet.cpp" line="+42"/>
+        <source>Top Row</source>
+        <translation>Üst Satır</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Restore Default Layout</source>
+        <translation>Varsayılan Düzeni Geri Getir</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Done</source>
         <translation>Bitti</translation>
+    </message>
+</context>
+<context>
+    <name>StripEditorStage</name>
+    <message>
+        <location filename="../App/Settings/StripEditor/StripEditorStage.cpp" line="+122"/>
+        <source>Delete</source>
+        <translation>Sil</translation>
+    </message>
+    <message>
+        <location line="+188"/>
+        <source>Move the selected item with the arrow keys, or remove it with Delete.</source>
+        <translation>Seçili öğeyi ok tuşlarıyla taşıyın ya da Delete ile kaldırın.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Drag to reorder, or across the camera to the other side. Select an item to move it with the arrow keys or remove it with Delete.</source>
+        <translation>Sırayı değiştirmek için sürükleyin ya da kameranın üzerinden öbür tarafa taşıyın. Bir öğeyi ok tuşlarıyla taşımak ya da Delete ile kaldırmak için seçin.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>%n item doesn&apos;t fit, so the island hides it. Items nearest the camera go first.</source>
+        <translation>
+            <numerusform>%n öğe sığmıyor, bu yüzden ada onu gizliyor. Önce kameraya en yakın öğeler gizlenir.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n items doesn&apos;t fit, so the island hides it. Items nearest the camera go first.</source>
+        <translation>
+            <numerusform>%n öğe sığmıyor, bu yüzden ada onları gizliyor. Önce kameraya en yakın öğeler gizlenir.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>%n item takes no room until it has something to show, then appears in its place.</source>
+        <translation>
+            <numerusform>%n öğe gösterecek bir şeyi olana kadar yer kaplamaz, sonra yerinde görünür.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n items takes no room until it has something to show, then appears in its place.</source>
+        <translation>
+            <numerusform>%n öğe gösterecek bir şeyleri olana kadar yer kaplamaz, sonra yerlerinde görünür.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ToggleAppMuteIntent</name>
+    <message>
+        <location filename="../App/Intents/AudioActions.cpp" line="+23"/>
+        <source>Mute or Unmute App</source>
+        <translation>Uygulamanın Sesini Kapat veya Aç</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>App</source>
+        <translation>Uygulama</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Mute or unmute ${app}</source>
+        <translation>${app} uygulamasının sesini kapat veya aç</translation>
+    </message>
+</context>
+<context>
+    <name>ToggleMicrophoneIntent</name>
+    <message>
+        <location line="-18"/>
+        <source>Mute or Unmute Microphone</source>
+        <translation>Mikrofonu Sessize Al veya Aç</translation>
     </message>
 </context>
 <context>
@@ -4311,6 +5661,49 @@
         <location line="+1"/>
         <source>Check Now</source>
         <translation>Şimdi Denetle</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeFeedback</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/VolumePeekView.cpp" line="+121"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Volume/VolumeFeedback.cpp" line="+98"/>
+        <source>Volume</source>
+        <translation>Ses Düzeyi</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Volume/VolumeFeedback.cpp" line="+15"/>
+        <source>Muted</source>
+        <translation>Sessiz</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeKeyStatusRow</name>
+    <message>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/VolumeKeyStatusRow.cpp" line="+21"/>
+        <source>Allow Access…</source>
+        <translation>Erişime İzin Ver…</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The X11 display is needed</source>
+        <translation>X11 ekranı gerekiyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Until it can be reached, the desktop shows its own indicator. This turns on by itself once it can.</source>
+        <translation>Ona ulaşılana kadar masaüstü kendi göstergesini gösterir. Ulaşılabildiğinde bu kendiliğinden açılır.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The volume keys could not be taken over</source>
+        <translation>Ses tuşlarının denetimi alınamadı</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The desktop keeps handling them. Turn the setting off and on again to retry.</source>
+        <translation>Onları masaüstü karşılamaya devam eder. Yeniden denemek için ayarı kapatıp yeniden açın.</translation>
     </message>
 </context>
 <context>

@@ -114,7 +114,7 @@ IslandBehaviorSection::IslandBehaviorSection(NotchKit::NotchSettings& settings, 
         QCoreApplication::translate("IslandBehaviorSection", "Animation"),
         QCoreApplication::translate(
             "IslandBehaviorSection",
-            "Calm opens the island without the little bounce. With Reduce Motion on, it only fades."),
+            "Calm opens the island without the little bounce. With reduced motion on, it only fades."),
         m_motionStyle, this));
 
     m_focusLevel = new QLabel;

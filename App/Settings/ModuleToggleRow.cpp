@@ -24,7 +24,7 @@ QString detailText(const HubCore::HubModule& module)
 {
     if (module.isSupportedOnThisOS())
         return module.summary();
-    return QCoreApplication::translate("ModuleToggleRow", "Requires macOS %1 or later.")
+    return QCoreApplication::translate("ModuleToggleRow", "Requires system version %1 or later.")
         .arg(module.minimumOS().displayString());
 }
 

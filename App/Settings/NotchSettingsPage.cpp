@@ -148,7 +148,7 @@ NotchSettingsPage::NotchSettingsPage(const NotchKit::AppServices& services, Stri
     if (permissions && permissions->currentDesktops
         && HubCore::PermissionCenter::desktopSettingsPage(HubCore::HubPermission::folderAccess,
                                                           permissions->currentDesktops())) {
-        openSettings = new QPushButton(QCoreApplication::translate("NotchSettingsPage", "Open Privacy Settings"));
+        openSettings = new QPushButton(QCoreApplication::translate("NotchSettingsPage", "Open Desktop Settings"));
         connect(openSettings, &QPushButton::clicked, this, [permissions] {
             HubCore::PermissionCenter::openSystemSettings(HubCore::HubPermission::folderAccess, *permissions);
         });

@@ -55,8 +55,6 @@ constexpr double badgeOffset = 4;
 // Room above the chip for the badge that stands out over its corner.
 constexpr double badgeRoom = 10;
 
-QString galleryText(const char* text) { return QCoreApplication::translate("StripEditorGallery", text); }
-
 void startDrag(QWidget* source, StripEditorModel& model, const StripDragPayload& payload)
 {
     auto* drag = new QDrag(source);
@@ -98,16 +96,19 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name)
-            return galleryText("Default set");
+            return QCoreApplication::translate("StripEditorGallery", "Default set");
         return QAccessibleWidget::text(kind);
     }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QStringList actionNames() const override { return {galleryText("Restore Default Layout")}; }
+    QStringList actionNames() const override
+    {
+        return {QCoreApplication::translate("StripEditorGallery", "Restore Default Layout")};
+    }
     void doAction(const QString& name) override
     {
-        if (name == galleryText("Restore Default Layout"))
+        if (name == QCoreApplication::translate("StripEditorGallery", "Restore Default Layout"))
             static_cast<StripStandardSetTile*>(widget())->restore();
     }
 };
@@ -172,13 +173,14 @@ bool StripGalleryTile::showsLiveChip() const { return !m_live->isHidden(); }
 
 QString StripGalleryTile::help() const
 {
-    return isPlaced() ? galleryText("In the top row. Click to select it there.")
-                      : galleryText("Click to add, or drag into the top row.");
+    return isPlaced() ? QCoreApplication::translate("StripEditorGallery", "In the top row. Click to select it there.")
+                      : QCoreApplication::translate("StripEditorGallery", "Click to add, or drag into the top row.");
 }
 
 QString StripGalleryTile::accessibleValue() const
 {
-    return isPlaced() ? galleryText("In the top row") : galleryText("Not in the top row");
+    return isPlaced() ? QCoreApplication::translate("StripEditorGallery", "In the top row")
+                      : QCoreApplication::translate("StripEditorGallery", "Not in the top row");
 }
 
 QSize StripGalleryTile::sizeHint() const
@@ -320,15 +322,16 @@ QMenu* StripGalleryTile::makeContextMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     const NotchKit::IslandStripItem item = m_item;
     StripEditorModel* model = &m_model;
-    menu->addAction(galleryText("Add to the Left Side"), this, [model, item] {
+    menu->addAction(QCoreApplication::translate("StripEditorGallery", "Add to the Left Side"), this, [model, item] {
         model->change([&](NotchKit::IslandStripLayout& layout) { layout.add(item, Side::leading); });
     });
-    menu->addAction(galleryText("Add to the Right Side"), this, [model, item] {
+    menu->addAction(QCoreApplication::translate("StripEditorGallery", "Add to the Right Side"), this, [model, item] {
         model->change([&](NotchKit::IslandStripLayout& layout) { layout.add(item, Side::trailing); });
     });
     if (isPlaced()) {
         menu->addSeparator();
-        menu->addAction(galleryText("Remove from Top Row"), this, [model, item] { model->remove(item); });
+        menu->addAction(QCoreApplication::translate("StripEditorGallery", "Remove from Top Row"), this,
+                        [model, item] { model->remove(item); });
     }
     return menu;
 }
@@ -338,7 +341,8 @@ StripStandardSetTile::StripStandardSetTile(StripEditorModel& model, QWidget* par
 {
     installAccessibility();
     setFixedSize(m_row->sizeHint());
-    setToolTip(galleryText("Drag onto the top row to go back to the default layout."));
+    setToolTip(
+        QCoreApplication::translate("StripEditorGallery", "Drag onto the top row to go back to the default layout."));
 }
 
 QSize StripStandardSetTile::sizeHint() const { return m_row->sizeHint(); }
@@ -411,16 +415,17 @@ StripEditorGallery::StripEditorGallery(StripEditorModel& model, QWidget* parent)
         m_groups.append(group);
     };
 
-    addText(galleryText("Drag your favorite items into the top row…"));
+    addText(QCoreApplication::translate("StripEditorGallery", "Drag your favorite items into the top row…"));
     using Item = NotchKit::IslandStripItem;
-    addGroup(galleryText("This Mac"), {Item::processor(), Item::memory(), Item::disk(), Item::network(), Item::battery()});
-    addGroup(galleryText("Date and Time"), {Item::date(), Item::time()});
+    addGroup(QCoreApplication::translate("StripEditorGallery", "This Computer"),
+             {Item::processor(), Item::memory(), Item::disk(), Item::network(), Item::battery()});
+    addGroup(QCoreApplication::translate("StripEditorGallery", "Date and Time"), {Item::date(), Item::time()});
     QList<Item> modules;
     for (const QString& id : model.moduleIDs())
         modules.append(Item::module(id));
     if (!modules.isEmpty())
-        addGroup(galleryText("Modules"), modules);
-    addText(galleryText("…or drag the default set into the top row."));
+        addGroup(QCoreApplication::translate("StripEditorGallery", "Modules"), modules);
+    addText(QCoreApplication::translate("StripEditorGallery", "…or drag the default set into the top row."));
     m_standard = new StripStandardSetTile(model, content);
     column->addWidget(m_standard, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -38,8 +38,6 @@ constexpr double radius = HubDesign::HubRadius::stripEditorItem;
 constexpr double stroke = HubDesign::HubSize::stripEditorSelectionStroke;
 const QColor plateColor(44, 44, 46);
 
-QString itemText(const char* text) { return QCoreApplication::translate("StripEditorItem", text); }
-
 } // namespace
 
 StripEditorItem::StripEditorItem(NotchKit::IslandStripItem item, StripEditorModel& model, Placement placement,
@@ -99,10 +97,14 @@ QString StripEditorItem::help() const
 {
     const QString name = m_model.name(m_item);
     if (m_model.isModuleOff(m_item))
-        return itemText("%1: the module is off, so nothing shows.").arg(name);
+        return QCoreApplication::translate("StripEditorItem", "%1: the module is off, so nothing shows.").arg(name);
     if (m_model.hasContent(m_item))
-        return m_placement == Placement::row ? name : itemText("%1: doesn't fit, so the island hides it.").arg(name);
-    return itemText("%1: nothing to show right now. It appears in its place when there is.").arg(name);
+        return m_placement == Placement::row
+            ? name
+            : QCoreApplication::translate("StripEditorItem", "%1: doesn't fit, so the island hides it.").arg(name);
+    return QCoreApplication::translate("StripEditorItem",
+                                       "%1: nothing to show right now. It appears in its place when there is.")
+        .arg(name);
 }
 
 QString StripEditorItem::accessibleValue() const
@@ -110,10 +112,10 @@ QString StripEditorItem::accessibleValue() const
     if (m_placement == Placement::row)
         return {};
     if (m_model.isModuleOff(m_item))
-        return itemText("Module is off");
+        return QCoreApplication::translate("StripEditorItem", "Module is off");
     if (m_model.hasContent(m_item))
-        return itemText("Doesn't fit, hidden in the island");
-    return itemText("Shows only when it has something to show");
+        return QCoreApplication::translate("StripEditorItem", "Doesn't fit, hidden in the island");
+    return QCoreApplication::translate("StripEditorItem", "Shows only when it has something to show");
 }
 
 void StripEditorItem::refresh()
@@ -229,13 +231,17 @@ QMenu* StripEditorItem::makeContextMenu(QWidget* parent)
 {
     const NotchKit::IslandStripLayout layout = m_model.layout();
     auto* menu = new QMenu(parent);
-    QAction* left = menu->addAction(itemText("Move Left"), this, [this] { move(true); });
+    QAction* left
+        = menu->addAction(QCoreApplication::translate("StripEditorItem", "Move Left"), this, [this] { move(true); });
     left->setEnabled(layout.canMoveVisually(m_item, true));
-    QAction* right = menu->addAction(itemText("Move Right"), this, [this] { move(false); });
+    QAction* right
+        = menu->addAction(QCoreApplication::translate("StripEditorItem", "Move Right"), this, [this] { move(false); });
     right->setEnabled(layout.canMoveVisually(m_item, false));
-    menu->addAction(itemText("Move to the Other Side"), this, &StripEditorItem::moveToOtherSide);
+    menu->addAction(QCoreApplication::translate("StripEditorItem", "Move to the Other Side"), this,
+                    &StripEditorItem::moveToOtherSide);
     menu->addSeparator();
-    menu->addAction(itemText("Remove from Top Row"), this, &StripEditorItem::remove);
+    menu->addAction(QCoreApplication::translate("StripEditorItem", "Remove from Top Row"), this,
+                    &StripEditorItem::remove);
     return menu;
 }
 

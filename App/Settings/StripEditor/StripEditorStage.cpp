@@ -83,11 +83,6 @@ private:
     QPixmap m_snapshot;
 };
 
-QString stageText(const char* text, int count = -1)
-{
-    return QCoreApplication::translate("StripEditorStage", text, nullptr, count);
-}
-
 // The black capsule behind the tray's items.
 class TrayCapsule final : public QWidget {
 public:
@@ -312,34 +307,46 @@ void StripEditorStage::syncHint()
         m_hintTexts.append(label);
     };
     if (m_model.selection()) {
-        addLine(stageText("Move the selected item with the arrow keys, or remove it with Delete."), {});
+        addLine(QCoreApplication::translate("StripEditorStage",
+                                            "Move the selected item with the arrow keys, or remove it with Delete."),
+                {});
         return;
     }
     const int hidden = int(m_model.hiddenItems().size());
     const int idle = int(m_model.idleItems().size());
     if (hidden == 0 && idle == 0) {
-        addLine(stageText("Drag to reorder, or across the camera to the other side. Select an item to move it "
-                          "with the arrow keys or remove it with Delete."),
+        addLine(QCoreApplication::translate(
+                    "StripEditorStage",
+                    "Drag to reorder, or across the camera to the other side. Select an item to move it "
+                    "with the arrow keys or remove it with Delete."),
                 {});
         return;
     }
     // The source texts are inflected by count here; a translation may use its own plural forms.
     if (hidden >= 1) {
-        addLine(hidden == 1 ? stageText("%n item doesn't fit, so the island hides it. Items nearest the camera go "
-                                        "first.",
-                                        hidden)
-                            : stageText("%n items doesn't fit, so the island hides it. Items nearest the camera go "
-                                        "first.",
-                                        hidden),
+        addLine(hidden == 1 ? QCoreApplication::translate(
+                    "StripEditorStage",
+                    "%n item doesn't fit, so the island hides it. Items nearest the camera go "
+                    "first.",
+                    nullptr, hidden)
+                            : QCoreApplication::translate(
+                                "StripEditorStage",
+                                "%n items doesn't fit, so the island hides it. Items nearest the camera go "
+                                "first.",
+                                nullptr, hidden),
                 QStringLiteral("eye.slash"));
     }
     if (idle >= 1) {
-        addLine(idle == 1 ? stageText("%n item takes no room until it has something to show, then appears in its "
-                                      "place.",
-                                      idle)
-                          : stageText("%n items takes no room until it has something to show, then appears in its "
-                                      "place.",
-                                      idle),
+        addLine(idle == 1 ? QCoreApplication::translate(
+                    "StripEditorStage",
+                    "%n item takes no room until it has something to show, then appears in its "
+                    "place.",
+                    nullptr, idle)
+                          : QCoreApplication::translate(
+                              "StripEditorStage",
+                              "%n items takes no room until it has something to show, then appears in its "
+                              "place.",
+                              nullptr, idle),
                 QStringLiteral("circle.dashed"));
     }
 }

@@ -79,7 +79,7 @@ TEST(AutomationEndToEnd, describesTheActionsAndRunsTheStatusActionsIslandAndFocu
                                     {"ShowStatusIntent", "{'statusTitle': <'Tests passed'>}"});
     ASSERT_EQ(shown.exitCode, 0) << shown.error.toStdString();
     EXPECT_EQ(firstString(shown.output), QStringLiteral("Shown in Brimvale: Tests passed."));
-    ASSERT_TRUE(app.waitForLine(QStringLiteral("Status from Shortcuts \u00B7 Shortcuts: info")))
+    ASSERT_TRUE(app.waitForLine(QStringLiteral("Status from Automation \u00B7 Shortcuts: info")))
         << app.lines().join('\n').toStdString();
     EXPECT_TRUE(app.lines().contains(QStringLiteral("The board holds 1 of at most 20 statuses")));
 

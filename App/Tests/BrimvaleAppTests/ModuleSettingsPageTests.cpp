@@ -191,7 +191,7 @@ TEST(ModuleSettingsPage, aModuleThisSystemCannotRunKeepsItsPageWithItsSwitchGrey
     PageFixture f;
     f.needs->m_minimumOS = {27, 0, 0};
     const auto page = f.page(*f.needs);
-    EXPECT_EQ(page->toggleRow()->detailLabel()->text(), QStringLiteral("Requires macOS 27 or later."));
+    EXPECT_EQ(page->toggleRow()->detailLabel()->text(), QStringLiteral("Requires system version 27 or later."));
     EXPECT_FALSE(page->toggleRow()->toggle()->isEnabled());
     EXPECT_NE(page->permissionsSection(), nullptr);
     EXPECT_NE(page->moduleSettingsView(), nullptr);

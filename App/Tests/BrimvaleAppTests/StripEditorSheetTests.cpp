@@ -257,7 +257,7 @@ TEST(StripEditorGallery, OffersEveryItemAndActsOnItsTiles)
     SheetEditor editor;
     editor.store(items({"module:a"}), items({"time"}));
     StripEditorGallery* gallery = editor.sheet->gallery();
-    EXPECT_EQ(gallery->groupTitles(), (QStringList{"This Mac", "Date and Time", "Modules"}));
+    EXPECT_EQ(gallery->groupTitles(), (QStringList{"This Computer", "Date and Time", "Modules"}));
     EXPECT_NE(gallery->tile(item("module:off")), nullptr) << "a module that is off is still offered";
     editor.sheet->show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -313,7 +313,7 @@ TEST(StripEditorGallery, OffersEveryItemAndActsOnItsTiles)
     EXPECT_FALSE(editor.services.test.defaults.contains(QStringLiteral("notch.stripLayout")));
 
     SheetEditor bare(QStringList{});
-    EXPECT_EQ(bare.sheet->gallery()->groupTitles(), (QStringList{"This Mac", "Date and Time"}));
+    EXPECT_EQ(bare.sheet->gallery()->groupTitles(), (QStringList{"This Computer", "Date and Time"}));
 }
 
 TEST(StripEditorSheet, EnablesRestoreOnlyForALayoutOtherThanTheStandardOne)

@@ -43,7 +43,7 @@ TEST(TurkishCatalogue, reachesTextsLookedUpOutsideATranslatedClass)
              "Prompter çalışmıyor."},
             {"a text with a quotation mark before a letter",
              [] { return ModuleStatusBoard::StatusAnswers::notAccepting().sentence; },
-             "Brimvale durum kabul etmiyor. Brimvale'nin Durum Panosu ayarlarında “Kısayollardan ve komut satırından "
+             "Brimvale durum kabul etmiyor. Brimvale'nin Durum Panosu ayarlarında “Otomasyondan ve komut satırından "
              "gelen durumları kabul et” seçeneğini açın."},
             {"a duration", [] { return HubCore::DurationText::abbreviated(120); }, "2 dk"},
         };

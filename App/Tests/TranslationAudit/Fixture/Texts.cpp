@@ -1,6 +1,8 @@
 // Read by lupdate only, never compiled: the sources of the translation check's own test.
 #include <QCoreApplication>
 
+QString say(const char* text) { return QCoreApplication::translate("Fixture", text); }
+
 void texts()
 {
     QCoreApplication::translate("Fixture", "Translated");
@@ -8,4 +10,5 @@ void texts()
     QCoreApplication::translate("Fixture", "%n files", nullptr, 2);
     constexpr auto context = "Fixture";
     QCoreApplication::translate(context, "Out of reach");
+    say("Said aside");
 }

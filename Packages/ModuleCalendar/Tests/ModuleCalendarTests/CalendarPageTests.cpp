@@ -34,7 +34,7 @@ TEST(CalendarExpandedView, showsOneFormPerAccessAndItsButtonDecidesByTheAccessAt
     } rows[] = {
         {PermissionStatus::granted, CalendarExpandedView::Form::content, "No more events today", nullptr},
         {PermissionStatus::denied, CalendarExpandedView::Form::accessDenied, "Calendar access is turned off",
-         "Open Privacy Settings"},
+         "Choose Calendar Folder…"},
         {PermissionStatus::notDetermined, CalendarExpandedView::Form::accessRequest, "Calendar access is needed",
          "Allow Access…"},
         {PermissionStatus::askedOnFirstUse, CalendarExpandedView::Form::accessRequest, "Calendar access is needed",
@@ -79,7 +79,7 @@ TEST(CalendarExpandedView, aRefusedRequestLeavesTheDeniedForm)
     page.accessButton()->click();
     f.settle();
     EXPECT_EQ(page.form(), CalendarExpandedView::Form::accessDenied);
-    EXPECT_EQ(page.accessButton()->text(), "Open Privacy Settings");
+    EXPECT_EQ(page.accessButton()->text(), "Choose Calendar Folder…");
 }
 
 TEST(CalendarExpandedView, theEventPartTakesTheFirstCaseThatHolds)
@@ -366,7 +366,7 @@ TEST(RemindersCard, followsTheRemindersAccess)
     ASSERT_NE(card.note(), nullptr);
     EXPECT_EQ(card.note()->text(), "Reminders access is turned off.");
     ASSERT_NE(card.button(), nullptr);
-    EXPECT_EQ(card.button()->text(), "Open Privacy Settings");
+    EXPECT_EQ(card.button()->text(), "Choose Calendar Folder…");
     card.button()->click();
     EXPECT_EQ(f.privacyOpens, 1);
 

@@ -56,10 +56,10 @@ TEST(StatusBoardExpandedView, showsTheEmptyStateForTheAcceptSetting)
     };
     const Row rows[] = {
         {true, "No statuses yet",
-         "Send one with \u201C" "Brimvale status\u201D from Terminal or a script, or with the Show Status in "
-         "Brimvale shortcut."},
+         "Send one with \u201C" "Brimvale status\u201D from a terminal or a script, or with the Show Status in "
+         "Brimvale action."},
         {false, "Not accepting statuses",
-         "Turn on \u201C" "Accept statuses from Shortcuts and the command line\u201D in Status Board settings."},
+         "Turn on \u201C" "Accept statuses from automation and the command line\u201D in Status Board settings."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.accepting);
@@ -93,7 +93,7 @@ TEST(StatusBoardExpandedView, listsRowsNewestFirstWithTheirLines)
     EXPECT_EQ(rows[0]->titleText()->text(), QStringLiteral("<b>Review</b> needed"));
     ASSERT_NE(rows[0]->detailText(), nullptr);
     EXPECT_EQ(rows[0]->detailText()->text(), QStringLiteral("PR 12"));
-    EXPECT_EQ(rows[0]->sourceText()->text(), QStringLiteral("Shortcuts \u00B7 agent"));
+    EXPECT_EQ(rows[0]->sourceText()->text(), QStringLiteral("Automation \u00B7 agent"));
     EXPECT_EQ(rows[0]->symbol()->state(), State::waiting);
     EXPECT_EQ(rows[1]->titleText()->text(), QStringLiteral("Tests passed"));
     EXPECT_EQ(rows[1]->detailText(), nullptr);
@@ -102,7 +102,7 @@ TEST(StatusBoardExpandedView, listsRowsNewestFirstWithTheirLines)
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(rows[0]);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name),
-              QStringLiteral("<b>Review</b> needed, PR 12, Shortcuts \u00B7 agent, 0 sec"));
+              QStringLiteral("<b>Review</b> needed, PR 12, Automation \u00B7 agent, 0 sec"));
     EXPECT_EQ(accessible->childCount(), 0);
 }
 

@@ -58,7 +58,7 @@ TEST_F(Module, refusesUntilEnabledAndAccepting)
     setEnabled(true);
     module->settings().setAcceptsStatuses(false);
     const CommandOutcome notAccepting(
-        "Brimvale is not accepting statuses. Turn on \u201C" "Accept statuses from Shortcuts and the command line"
+        "Brimvale is not accepting statuses. Turn on \u201C" "Accept statuses from automation and the command line"
         "\u201D in Brimvale's Status Board settings.",
         "Status Board", "Not accepting", HubStatus::warning);
     EXPECT_EQ(send("ci", "Tests passed"), notAccepting);
@@ -104,8 +104,8 @@ TEST_F(Module, limitsEachSenderAndAllSendersPerMinute)
         ASSERT_EQ(send("ci", QStringLiteral("job %1").arg(index), State::running, StatusChannel::shortcuts).status,
                   std::nullopt);
     EXPECT_EQ(send("ci", "job 10", State::running, StatusChannel::shortcuts),
-              CommandOutcome("Too many updates from Shortcuts \u00B7 ci. Try again in a minute.",
-                             "Shortcuts \u00B7 ci", "Too many updates", HubStatus::warning));
+              CommandOutcome("Too many updates from Automation \u00B7 ci. Try again in a minute.",
+                             "Automation \u00B7 ci", "Too many updates", HubStatus::warning));
     EXPECT_EQ(send("ci", "job 10", State::running, StatusChannel::commandLine).status, std::nullopt)
         << "the same source from the other channel is another sender";
     EXPECT_EQ(module->board().rows().size(), 11);

@@ -41,7 +41,7 @@ TEST(StatusBoardSettingsView, startsFromAFreshInstall)
     StatusBoardSettings settings(fresh);
     ModuleStatusBoard::StatusBoardSettingsView view(settings, {}, h.scheduler, QStringLiteral("/usr/bin/brimvale"));
 
-    EXPECT_EQ(view.acceptSwitch()->text(), QStringLiteral("Accept statuses from Shortcuts and the command line"));
+    EXPECT_EQ(view.acceptSwitch()->text(), QStringLiteral("Accept statuses from automation and the command line"));
     EXPECT_EQ(view.acceptDescription()->text(),
               QStringLiteral("Any app on this computer can then show text here. Every status shows where it came "
                              "from and can never run anything."));

@@ -148,7 +148,7 @@ TEST(StatusCommandLine, usageIsNineLinesWithoutAFinalBreak)
         "  Brimvale status --help\n"
         "\n"
         "Statuses with the same source and key replace each other; without a key, the same title does.\n"
-        "Brimvale must be running, with \u201CAccept statuses from Shortcuts and the command line\u201D turned "
+        "Brimvale must be running, with \u201CAccept statuses from automation and the command line\u201D turned "
         "on in its Status Board settings.");
     EXPECT_EQ(StatusCommandLine::usage(), expected);
 }

@@ -78,14 +78,14 @@ TEST(StatusPeek, buildsAnUnrequestedStandardActivityForTheRow)
 
     const StatusRow detailed = rowOf(status("ci", "Tests passed", State::done, "412 tests"), StatusChannel::shortcuts);
     EXPECT_EQ(ModuleStatusBoard::StatusPeek::activity(detailed, "statusBoard").message(),
-              QStringLiteral("Shortcuts \u00B7 ci: 412 tests"));
+              QStringLiteral("Automation \u00B7 ci: 412 tests"));
 
     const NotchActivity withDetail = ModuleStatusBoard::StatusPeek::activity(detailed, "statusBoard");
     std::unique_ptr<QWidget> content(withDetail.makeContent(nullptr));
     auto* view = qobject_cast<StatusPeekView*>(content.get());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->update(), detailed.update);
-    EXPECT_EQ(view->sourceLabel(), QStringLiteral("Shortcuts \u00B7 ci"));
+    EXPECT_EQ(view->sourceLabel(), QStringLiteral("Automation \u00B7 ci"));
 }
 
 TEST(StatusPeekView, showsTheDetailOnlyWhenItFitsBesideTheSourceLabel)

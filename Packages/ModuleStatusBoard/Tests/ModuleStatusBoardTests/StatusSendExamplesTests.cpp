@@ -191,5 +191,5 @@ TEST(StatusSendExamples, offersShortcutsAsTextOnly)
     QStringList texts;
     for (auto* label : block->findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_EQ(texts, (QStringList{"From Shortcuts", "Add the \u201CShow Status in Brimvale\u201D action."}));
+    EXPECT_EQ(texts, (QStringList{"From automation", "Add the \u201CShow Status in Brimvale\u201D action."}));
 }

@@ -225,8 +225,8 @@ TEST(IslandBatteryLabel, accessibilityTitleNamesPowerSavingFirstThenCharging)
         const char* title;
     };
     const Row rows[] = {
-        {{0.5, true, true, true}, "Battery, Low Power Mode"},
-        {{0.5, false, false, true}, "Battery, Low Power Mode"},
+        {{0.5, true, true, true}, "Battery, power saver"},
+        {{0.5, false, false, true}, "Battery, power saver"},
         {{0.5, true, true, false}, "Battery, charging"},
         {{0.5, false, true, false}, "Battery"},
     };

@@ -20,12 +20,13 @@ namespace {
 using HubCore::CommandOutcome;
 using HubCore::HubStatus;
 
-QString say(const char* text) { return QCoreApplication::translate("AudioMixerAnswers", text); }
 QString percent(qint64 value) { return HubDesign::percentText(static_cast<double>(value) / 100.0); }
 
 CommandOutcome notPlaying()
 {
-    return {say("That app is not playing audio right now."), say("Audio Mixer"), say("Not playing"), HubStatus::warning};
+    return {QCoreApplication::translate("AudioMixerAnswers", "That app is not playing audio right now."),
+            QCoreApplication::translate("AudioMixerAnswers", "Audio Mixer"),
+            QCoreApplication::translate("AudioMixerAnswers", "Not playing"), HubStatus::warning};
 }
 
 } // namespace
@@ -58,8 +59,9 @@ std::optional<CommandOutcome> AudioMixerModule::failure(const AudioAppChoice& ap
 {
     if (!m_mixer->failedAppIDs().contains(app.id))
         return std::nullopt;
-    return CommandOutcome(say("Could not change the volume of %1.").arg(app.name), app.name, say("Could not change"),
-                          HubStatus::critical);
+    return CommandOutcome(
+        QCoreApplication::translate("AudioMixerAnswers", "Could not change the volume of %1.").arg(app.name), app.name,
+        QCoreApplication::translate("AudioMixerAnswers", "Could not change"), HubStatus::critical);
 }
 
 // A change only a listening tap carries is stored but not heard yet: say so, never "ok".
@@ -69,7 +71,8 @@ CommandOutcome AudioMixerModule::appliedOutcome(const AudioAppChoice& app, QStri
     const bool unheard = m_settings->isAdjusted(app.id)
         && (state == AudioMixer::CaptureState::waitingForAudio || state == AudioMixer::CaptureState::notHeard);
     if (unheard)
-        return CommandOutcome(std::move(sentence), app.name, say("Volume changes are not applied yet"),
+        return CommandOutcome(std::move(sentence), app.name,
+                              QCoreApplication::translate("AudioMixerAnswers", "Volume changes are not applied yet"),
                               HubStatus::warning);
     return CommandOutcome(std::move(sentence), app.name, std::move(detail), HubStatus::ok);
 }
@@ -89,9 +92,13 @@ CommandOutcome AudioMixerModule::setMuted(bool muted, const QString& appID)
     if (auto failed = failure(*app))
         return finish(*failed);
     if (muted)
-        return finish(appliedOutcome(*app, say("%1 is muted.").arg(app->name), say("Muted")));
+        return finish(appliedOutcome(*app,
+                                     QCoreApplication::translate("AudioMixerAnswers", "%1 is muted.").arg(app->name),
+                                     QCoreApplication::translate("AudioMixerAnswers", "Muted")));
     const auto level = static_cast<qint64>(std::round(m_settings->level(app->id) * 100));
-    return finish(appliedOutcome(*app, say("%1 is back at %2.").arg(app->name, percent(level)), percent(level)));
+    return finish(appliedOutcome(
+        *app, QCoreApplication::translate("AudioMixerAnswers", "%1 is back at %2.").arg(app->name, percent(level)),
+        percent(level)));
 }
 
 CommandOutcome AudioMixerModule::setVolume(qint64 percentValue, const QString& appID)
@@ -109,7 +116,9 @@ CommandOutcome AudioMixerModule::setVolume(qint64 percentValue, const QString& a
     }
     if (auto failed = failure(*app))
         return finish(*failed);
-    return finish(appliedOutcome(*app, say("%1 is now at %2.").arg(app->name, percent(q)), percent(q)));
+    return finish(appliedOutcome(
+        *app, QCoreApplication::translate("AudioMixerAnswers", "%1 is now at %2.").arg(app->name, percent(q)),
+        percent(q)));
 }
 
 std::vector<AudioOutputChoice> AudioMixerModule::outputChoices()
@@ -127,12 +136,16 @@ CommandOutcome AudioMixerModule::setOutput(const QString& id)
     const auto& outputs = m_devices->outputs();
     const auto found = std::ranges::find(outputs, id, &AudioDevice::uid);
     if (found == outputs.end())
-        return finish({say("That output is not connected."), say("Audio Mixer"), say("Not connected"), HubStatus::warning});
+        return finish({QCoreApplication::translate("AudioMixerAnswers", "That output is not connected."),
+                       QCoreApplication::translate("AudioMixerAnswers", "Audio Mixer"),
+                       QCoreApplication::translate("AudioMixerAnswers", "Not connected"), HubStatus::warning});
     const AudioDevice device = *found;
     if (m_devices->selectOutput(device.id))
-        return finish({say("Sound now plays through %1.").arg(device.name), device.name, say("Output"), HubStatus::ok});
-    return finish({say("Could not switch the sound to %1.").arg(device.name), device.name, say("Could not switch"),
-                   HubStatus::critical});
+        return finish({QCoreApplication::translate("AudioMixerAnswers", "Sound now plays through %1.").arg(device.name),
+                       device.name, QCoreApplication::translate("AudioMixerAnswers", "Output"), HubStatus::ok});
+    return finish(
+        {QCoreApplication::translate("AudioMixerAnswers", "Could not switch the sound to %1.").arg(device.name),
+         device.name, QCoreApplication::translate("AudioMixerAnswers", "Could not switch"), HubStatus::critical});
 }
 
 CommandOutcome AudioMixerModule::toggleMicrophone()
@@ -140,17 +153,25 @@ CommandOutcome AudioMixerModule::toggleMicrophone()
     m_devices->refresh();
     const auto input = m_devices->input();
     if (!input)
-        return finish({say("No microphone is connected."), say("Microphone"), say("Not connected"), HubStatus::warning});
+        return finish({QCoreApplication::translate("AudioMixerAnswers", "No microphone is connected."),
+                       QCoreApplication::translate("AudioMixerAnswers", "Microphone"),
+                       QCoreApplication::translate("AudioMixerAnswers", "Not connected"), HubStatus::warning});
     if (!input->isMuted)
-        return finish({say("%1 cannot be muted.").arg(input->device.name), say("Microphone"), say("Cannot be muted"),
-                       HubStatus::warning});
+        return finish({QCoreApplication::translate("AudioMixerAnswers", "%1 cannot be muted.").arg(input->device.name),
+                       QCoreApplication::translate("AudioMixerAnswers", "Microphone"),
+                       QCoreApplication::translate("AudioMixerAnswers", "Cannot be muted"), HubStatus::warning});
     const bool wasMuted = *input->isMuted;
     if (!m_devices->setMicrophoneMuted(!wasMuted))
-        return finish({say("Could not change the microphone."), say("Microphone"), say("Could not change"),
-                       HubStatus::critical});
+        return finish({QCoreApplication::translate("AudioMixerAnswers", "Could not change the microphone."),
+                       QCoreApplication::translate("AudioMixerAnswers", "Microphone"),
+                       QCoreApplication::translate("AudioMixerAnswers", "Could not change"), HubStatus::critical});
     if (wasMuted)
-        return finish({say("The microphone is on."), say("Microphone"), say("On"), HubStatus::ok});
-    return finish({say("The microphone is muted."), say("Microphone"), say("Off"), HubStatus::warning});
+        return finish({QCoreApplication::translate("AudioMixerAnswers", "The microphone is on."),
+                       QCoreApplication::translate("AudioMixerAnswers", "Microphone"),
+                       QCoreApplication::translate("AudioMixerAnswers", "On"), HubStatus::ok});
+    return finish({QCoreApplication::translate("AudioMixerAnswers", "The microphone is muted."),
+                   QCoreApplication::translate("AudioMixerAnswers", "Microphone"),
+                   QCoreApplication::translate("AudioMixerAnswers", "Off"), HubStatus::warning});
 }
 
 } // namespace ModuleAudioMixer

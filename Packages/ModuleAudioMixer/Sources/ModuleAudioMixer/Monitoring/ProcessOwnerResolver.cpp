@@ -225,7 +225,7 @@ QString ProcessOwnerResolver::readableName(const QString& bundleID)
 QString ProcessOwnerResolver::knownHelperName(const QString& bundleID)
 {
     if (bundleID == QLatin1String("com.apple.WebKit.GPU"))
-        return QCoreApplication::translate("ProcessOwnerResolver", "Safari and web views");
+        return QCoreApplication::translate("ProcessOwnerResolver", "Web browsers and web views");
     return {};
 }
 

@@ -26,8 +26,6 @@ namespace ModuleAudioMixer {
 
 namespace {
 
-QString say(const char* text) { return QCoreApplication::translate("MixerDevicesCard", text); }
-
 double pixels(const QFont& font) { return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize(); }
 
 QSizeF iconBox() { return {HubDesign::HubSize::appIcon, HubDesign::HubSize::appIcon}; }
@@ -142,7 +140,8 @@ MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
     auto* micLabel = new DeviceLabel;
     m_micLabelView = micLabel;
     m_micLabel = micLabel->label;
-    m_micButton = new HubDesign::PillButton(HubDesign::PillButton::Kind::destructive, say("Mute"), std::nullopt,
+    m_micButton = new HubDesign::PillButton(HubDesign::PillButton::Kind::destructive,
+                                            QCoreApplication::translate("MixerDevicesCard", "Mute"), std::nullopt,
                                             [this] { m_devices.toggleMicrophone(); });
     micLayout->addWidget(m_micSymbol);
     micLayout->addWidget(micLabel, 1);
@@ -245,10 +244,13 @@ void MixerDevicesCard::rebuild()
     if (output) {
         m_outputSymbol->setSymbol(AudioDevice::symbolName(output->kind), HubDesign::HubColor::Notch::textPrimary());
         static_cast<DeviceLabel*>(m_outputLabel)
-            ->set(say("Output"), output->name, std::nullopt, contrast);
+            ->set(QCoreApplication::translate("MixerDevicesCard", "Output"), output->name, std::nullopt, contrast);
         m_outputButton->setEnabled(canChoose);
-        m_outputButton->setAccessibleName(say("Output: %1").arg(output->name));
-        m_outputButton->setAccessibleDescription(canChoose ? say("Shows the outputs to choose from.") : QString());
+        m_outputButton->setAccessibleName(
+            QCoreApplication::translate("MixerDevicesCard", "Output: %1").arg(output->name));
+        m_outputButton->setAccessibleDescription(
+            canChoose ? QCoreApplication::translate("MixerDevicesCard", "Shows the outputs to choose from.")
+                      : QString());
         m_chevron->setHidden(!canChoose);
         m_chevron->setSymbol(QStringLiteral("chevron.down"), HubDesign::HubColor::Notch::textSecondary(contrast));
         if (!m_chevronTurn->isAnimating())
@@ -260,15 +262,17 @@ void MixerDevicesCard::rebuild()
         m_micSymbol->setSymbol(muted ? QStringLiteral("mic.slash.fill") : QStringLiteral("mic.fill"),
                                muted ? critical : HubDesign::HubColor::Notch::textPrimary());
         static_cast<DeviceLabel*>(m_micLabelView)
-            ->set(muted ? say("Microphone muted") : say("Microphone"), input->device.name,
-                  muted ? std::optional(critical) : std::nullopt, contrast);
+            ->set(muted ? QCoreApplication::translate("MixerDevicesCard", "Microphone muted")
+                        : QCoreApplication::translate("MixerDevicesCard", "Microphone"),
+                  input->device.name, muted ? std::optional(critical) : std::nullopt, contrast);
         if (!input->isMuted) {
             m_micButton->setKind(HubDesign::PillButton::Kind::disabled);
-            m_micButton->setText(say("Cannot be muted"));
+            m_micButton->setText(QCoreApplication::translate("MixerDevicesCard", "Cannot be muted"));
             m_micButton->setEnabled(false);
         } else {
             m_micButton->setKind(muted ? HubDesign::PillButton::Kind::accent : HubDesign::PillButton::Kind::destructive);
-            m_micButton->setText(muted ? say("Unmute") : say("Mute"));
+            m_micButton->setText(muted ? QCoreApplication::translate("MixerDevicesCard", "Unmute")
+                                       : QCoreApplication::translate("MixerDevicesCard", "Mute"));
             m_micButton->setEnabled(true);
         }
     }

@@ -39,7 +39,6 @@ namespace ModuleAudioMixer {
 
 namespace {
 
-QString say(const char* text) { return QCoreApplication::translate("MixerExpandedView", text); }
 int points(double value) { return static_cast<int>(std::lround(value)); }
 
 QString oneLine(QString text)
@@ -58,10 +57,12 @@ QWidget* makeCaptureHint()
                                    {HubDesign::HubSpacing::s16, HubDesign::HubSpacing::s16}));
     auto* column = new QVBoxLayout;
     column->setSpacing(points(HubDesign::HubSpacing::s2));
-    auto* heading = new HubDesign::OneLineText(say("Volume changes are not applied yet"));
+    auto* heading = new HubDesign::OneLineText(
+        QCoreApplication::translate("MixerExpandedView", "Volume changes are not applied yet"));
     heading->setFont(HubDesign::HubFont::cardBody());
     heading->setColor(HubDesign::HubColor::Notch::textPrimary());
-    auto* message = new QLabel(say("Allow Brimvale to capture system audio in your desktop's sound settings."));
+    auto* message = new QLabel(QCoreApplication::translate(
+        "MixerExpandedView", "Allow Brimvale to capture system audio in your desktop's sound settings."));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setFont(HubDesign::HubFont::caption());
@@ -73,9 +74,9 @@ QWidget* makeCaptureHint()
     column->addWidget(message);
     row->addLayout(column);
     row->addStretch();
-    row->addWidget(new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, say("Open Settings"), std::nullopt, [] {
-        HubCore::PermissionCenter::openSystemSettings(HubCore::HubPermission::audioCapture);
-    }));
+    row->addWidget(new HubDesign::PillButton(
+        HubDesign::PillButton::Kind::accent, QCoreApplication::translate("MixerExpandedView", "Open Settings"),
+        std::nullopt, [] { HubCore::PermissionCenter::openSystemSettings(HubCore::HubPermission::audioCapture); }));
     return row;
 }
 
@@ -95,8 +96,9 @@ MixerExpandedView::MixerExpandedView(AudioMixer& mixer, MixerSettings& settings,
     column->addWidget(m_captureHint);
     m_rowsCard = new HubDesign::NotchCard;
     column->addWidget(m_rowsCard);
-    m_emptyState = new HubDesign::NotchEmptyState(QStringLiteral("speaker.wave.2"), say("No app is playing audio"),
-                                                  say("Play something and it shows up here."));
+    m_emptyState = new HubDesign::NotchEmptyState(
+        QStringLiteral("speaker.wave.2"), QCoreApplication::translate("MixerExpandedView", "No app is playing audio"),
+        QCoreApplication::translate("MixerExpandedView", "Play something and it shows up here."));
     column->addWidget(m_emptyState);
     m_devicesCard = new MixerDevicesCard(devices);
     column->addWidget(m_devicesCard);
@@ -190,8 +192,9 @@ void MixerExpandedView::updateApps()
         const AudioApp& app = apps[static_cast<std::size_t>(k)];
         m_rows[k]->setLevel(m_settings.level(app.id));
         m_rows[k]->setMuted(m_settings.isMuted(app.id));
-        m_rows[k]->setNote(m_mixer.failedAppIDs().contains(app.id) ? std::optional(say("Cannot be controlled"))
-                                                                  : std::nullopt);
+        m_rows[k]->setNote(m_mixer.failedAppIDs().contains(app.id)
+                               ? std::optional(QCoreApplication::translate("MixerExpandedView", "Cannot be controlled"))
+                               : std::nullopt);
     }
     m_rowsCard->setHidden(apps.empty());
     m_captureHint->setHidden(apps.empty() || m_mixer.captureState() != AudioMixer::CaptureState::notHeard);
@@ -225,8 +228,9 @@ void MixerExpandedView::rebuildRows()
     for (const AudioApp& app : m_mixer.apps()) {
         const QString name = oneLine(app.name);
         auto* row = new HubDesign::AppVolumeRow(musicPlayerIcon(app.id, entries), name, m_settings.level(app.id),
-                                                m_settings.isMuted(app.id), maximum, say("Muted"),
-                                                say("Mute %1").arg(name));
+                                                m_settings.isMuted(app.id), maximum,
+                                                QCoreApplication::translate("MixerExpandedView", "Muted"),
+                                                QCoreApplication::translate("MixerExpandedView", "Mute %1").arg(name));
         // The slider takes the card's width.
         row->setSizePolicy(QSizePolicy::Expanding, row->sizePolicy().verticalPolicy());
         const QString id = app.id;

@@ -23,8 +23,6 @@ namespace ModuleAudioMixer {
 
 namespace {
 
-QString say(const char* text) { return QCoreApplication::translate("MixerSettingsView", text); }
-
 void bind(HubDesign::SettingsSwitch* control, QObject* context, std::function<void(bool)> write)
 {
     QObject::connect(control->toggle(), &QCheckBox::toggled, context, std::move(write));
@@ -36,7 +34,7 @@ QString MixerSettingsView::levelText(const MixerSettings& settings, const QStrin
 {
     const double level = settings.level(appID);
     if (settings.isMuted(appID) || level <= 0)
-        return say("Muted");
+        return QCoreApplication::translate("MixerSettingsView", "Muted");
     return HubDesign::percentText(level);
 }
 
@@ -50,21 +48,31 @@ MixerSettingsView::MixerSettingsView(AudioMixer& mixer, MixerSettings& settings,
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* levels = new HubDesign::SettingsSection(
-        say("Levels"), say("Apps at 100% are left untouched. An app with a changed level is played through Brimvale, "
-                           "which adds a few milliseconds of delay."));
-    m_boost = new HubDesign::SettingsSwitch(say("Allow levels up to 150%"),
-                                            say("Loud passages are limited above 100% and can sound distorted."));
+        QCoreApplication::translate("MixerSettingsView", "Levels"),
+        QCoreApplication::translate(
+            "MixerSettingsView",
+            "Apps at 100% are left untouched. An app with a changed level is played through Brimvale, "
+            "which adds a few milliseconds of delay."));
+    m_boost = new HubDesign::SettingsSwitch(
+        QCoreApplication::translate("MixerSettingsView", "Allow levels up to 150%"),
+        QCoreApplication::translate("MixerSettingsView",
+                                    "Loud passages are limited above 100% and can sound distorted."));
     levels->addWidget(m_boost);
     layout->addWidget(levels);
 
-    auto* island = new HubDesign::SettingsSection(say("In the Island"));
+    auto* island = new HubDesign::SettingsSection(QCoreApplication::translate("MixerSettingsView", "In the Island"));
     m_soundBars = new HubDesign::SettingsSwitch(
-        say("Sound bars next to the notch"), say("They move while something plays. Brimvale does not listen to the sound."));
-    m_feedback = new HubDesign::SettingsSwitch(say("Show the volume in the island"),
-                                               say("When the volume keys or the desktop change it."));
+        QCoreApplication::translate("MixerSettingsView", "Sound bars next to the notch"),
+        QCoreApplication::translate("MixerSettingsView",
+                                    "They move while something plays. Brimvale does not listen to the sound."));
+    m_feedback = new HubDesign::SettingsSwitch(
+        QCoreApplication::translate("MixerSettingsView", "Show the volume in the island"),
+        QCoreApplication::translate("MixerSettingsView", "When the volume keys or the desktop change it."));
     m_hides = new HubDesign::SettingsSwitch(
-        say("Hide the desktop's volume indicator"),
-        say("Brimvale answers the volume keys and sets the volume itself, so only the island shows it. Needs the X11 "
+        QCoreApplication::translate("MixerSettingsView", "Hide the desktop's volume indicator"),
+        QCoreApplication::translate(
+            "MixerSettingsView",
+            "Brimvale answers the volume keys and sets the volume itself, so only the island shows it. Needs the X11 "
             "display; keys and keystrokes are never recorded."));
     m_keyRow = new VolumeKeyStatusRow(volumeKeys);
     island->addWidget(m_soundBars);
@@ -75,25 +83,30 @@ MixerSettingsView::MixerSettingsView(AudioMixer& mixer, MixerSettings& settings,
 
     layout->addWidget(new NowPlayingSettingsSection(nowPlaying, defaults, std::move(players)));
 
-    m_remembered = new HubDesign::SettingsSection(say("Remembered Apps"));
-    m_emptyRemembered = HubDesign::makeSettingsDescription(say("No app has a changed level."));
+    m_remembered = new HubDesign::SettingsSection(QCoreApplication::translate("MixerSettingsView", "Remembered Apps"));
+    m_emptyRemembered = HubDesign::makeSettingsDescription(
+        QCoreApplication::translate("MixerSettingsView", "No app has a changed level."));
     m_remembered->addWidget(m_emptyRemembered);
     m_rowsBox = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_rowsBox);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_remembered->addWidget(m_rowsBox);
-    m_resetAll = new QPushButton(say("Reset All"));
+    m_resetAll = new QPushButton(QCoreApplication::translate("MixerSettingsView", "Reset All"));
     m_resetAll->setObjectName(QStringLiteral("destructive"));
     m_remembered->addWidget(m_resetAll);
     layout->addWidget(m_remembered);
 
     auto* permission = new HubDesign::SettingsSection(
-        say("Permission"), say("Web browsers may play sound through a helper process, so it can appear under the "
-                               "helper's name."));
-    auto* open = new QPushButton(say("Open Sound Settings"));
+        QCoreApplication::translate("MixerSettingsView", "Permission"),
+        QCoreApplication::translate("MixerSettingsView",
+                                    "Web browsers may play sound through a helper process, so it can appear under the "
+                                    "helper's name."));
+    auto* open = new QPushButton(QCoreApplication::translate("MixerSettingsView", "Open Sound Settings"));
     m_permission = new HubDesign::SettingsRow(
         QString(),
-        say("Nothing is asked until you change an app's level. The audio is only made louder or quieter; it is never "
+        QCoreApplication::translate(
+            "MixerSettingsView",
+            "Nothing is asked until you change an app's level. The audio is only made louder or quieter; it is never "
             "recorded or sent anywhere."),
         open);
     permission->addWidget(m_permission);
@@ -157,7 +170,7 @@ void MixerSettingsView::updateRemembered()
     m_rememberedRows.clear();
     m_rememberedIDs = ids;
     for (const QString& id : ids) {
-        auto* reset = new QPushButton(say("Reset"));
+        auto* reset = new QPushButton(QCoreApplication::translate("MixerSettingsView", "Reset"));
         auto* row = new HubDesign::SettingsRow(m_settings.name(id), levelText(m_settings, id), reset);
         row->titleLabel()->setTextFormat(Qt::PlainText);
         connect(reset, &QPushButton::clicked, this, [this, id] {
@@ -180,14 +193,14 @@ void MixerSettingsView::updatePermission()
 {
     switch (m_mixer.captureState()) {
     case AudioMixer::CaptureState::confirmed:
-        m_permission->setTitle(say("System audio capture is working"));
+        m_permission->setTitle(QCoreApplication::translate("MixerSettingsView", "System audio capture is working"));
         break;
     case AudioMixer::CaptureState::notHeard:
-        m_permission->setTitle(say("No audio arrives from the apps"));
+        m_permission->setTitle(QCoreApplication::translate("MixerSettingsView", "No audio arrives from the apps"));
         break;
     case AudioMixer::CaptureState::idle:
     case AudioMixer::CaptureState::waitingForAudio:
-        m_permission->setTitle(say("System audio capture"));
+        m_permission->setTitle(QCoreApplication::translate("MixerSettingsView", "System audio capture"));
         break;
     }
 }

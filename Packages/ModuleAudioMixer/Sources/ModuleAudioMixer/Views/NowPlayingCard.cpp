@@ -37,7 +37,6 @@ namespace {
 
 constexpr double progressInterval = 1;
 
-QString say(const char* text) { return QCoreApplication::translate("NowPlayingCard", text); }
 int points(double value) { return static_cast<int>(std::lround(value)); }
 double pixels(const QFont& font) { return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize(); }
 
@@ -175,15 +174,16 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
         const char* label;
         PlaybackCommand command;
         bool main;
-    } specs[] = {{"backward.fill", "Previous Track", PlaybackCommand::previous, false},
-                 {"play.fill", "Play", PlaybackCommand::playPause, true},
-                 {"forward.fill", "Next Track", PlaybackCommand::next, false}};
+    } specs[]
+        = {{"backward.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Previous Track"), PlaybackCommand::previous, false},
+           {"play.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Play"), PlaybackCommand::playPause, true},
+           {"forward.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Next Track"), PlaybackCommand::next, false}};
     for (const auto& spec : specs) {
         auto* button = new SymbolButton(QString::fromLatin1(spec.symbol),
                                         pixels(spec.main ? HubDesign::HubFont::cardTitle() : HubDesign::HubFont::cardBody()),
                                         spec.main ? HubDesign::HubSize::playbackMainButton : HubDesign::HubSize::playbackButton,
                                         spec.main);
-        button->setAccessibleName(say(spec.label));
+        button->setAccessibleName(QCoreApplication::translate("NowPlayingCard", spec.label));
         const PlaybackCommand command = spec.command;
         connect(button, &QAbstractButton::clicked, this, [this, command] { m_center.perform(command); });
         buttons->addWidget(button);
@@ -215,8 +215,9 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
     denied->setSpacing(points(HubDesign::HubSpacing::s8));
     m_deniedText = text(HubDesign::HubFont::caption());
     denied->addWidget(m_deniedText, 1);
-    denied->addWidget(new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, say("Open Settings"), std::nullopt,
-                                                [] { openAutomationSettings(); }));
+    denied->addWidget(new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
+                                                QCoreApplication::translate("NowPlayingCard", "Open Settings"),
+                                                std::nullopt, [] { openAutomationSettings(); }));
     m_deniedLine->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->addWidget(m_deniedLine);
 
@@ -267,15 +268,18 @@ void NowPlayingCard::apply()
     }
     auto* main = static_cast<SymbolButton*>(m_buttons[1]);
     main->setSymbol(m_track.isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
-    main->setAccessibleName(m_track.isPlaying ? say("Pause") : say("Play"));
+    main->setAccessibleName(m_track.isPlaying ? QCoreApplication::translate("NowPlayingCard", "Pause")
+                                              : QCoreApplication::translate("NowPlayingCard", "Play"));
 
     m_progress->setHidden(!(m_track.duration && m_track.position));
     m_elapsed->setColor(HubDesign::HubColor::Notch::textTertiary(contrast));
     m_remaining->setColor(HubDesign::HubColor::Notch::textTertiary(contrast));
     m_deniedLine->setHidden(enabled);
     m_deniedText->setColor(HubDesign::HubColor::Notch::textSecondary(contrast));
-    m_deniedText->setText(say("To use the buttons, allow Brimvale to control %1 in your desktop's settings.")
-                              .arg(musicPlayerDisplayName(m_center, m_track.player)));
+    m_deniedText->setText(
+        QCoreApplication::translate("NowPlayingCard",
+                                    "To use the buttons, allow Brimvale to control %1 in your desktop's settings.")
+            .arg(musicPlayerDisplayName(m_center, m_track.player)));
     redrawProgress();
     arm();
 }
@@ -368,11 +372,15 @@ NowPlayingOffer::NowPlayingOffer(NowPlayingCenter& center, MusicPlayer player, s
     auto* column = new QVBoxLayout;
     column->setSpacing(points(HubDesign::HubSpacing::s2));
     m_title = text(HubDesign::HubFont::cardBody());
-    m_title->setText(say("%1 is playing").arg(oneLine(name)));
+    m_title->setText(QCoreApplication::translate("NowPlayingCard", "%1 is playing").arg(oneLine(name)));
     m_title->setColor(HubDesign::HubColor::Notch::textPrimary());
     const bool denied = access == AutomationAccess::denied;
-    m_message = denied ? say("Allow Brimvale to control %1 in your desktop's settings.").arg(oneLine(name))
-                       : say("Your desktop asks once to let Brimvale show the track and control %1.").arg(oneLine(name));
+    m_message = denied
+        ? QCoreApplication::translate("NowPlayingCard", "Allow Brimvale to control %1 in your desktop's settings.")
+              .arg(oneLine(name))
+        : QCoreApplication::translate("NowPlayingCard",
+                                      "Your desktop asks once to let Brimvale show the track and control %1.")
+              .arg(oneLine(name));
     auto* message = new QLabel(m_message);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
@@ -385,9 +393,11 @@ NowPlayingOffer::NowPlayingOffer(NowPlayingCenter& center, MusicPlayer player, s
     column->addWidget(message);
     row->addLayout(column);
     row->addStretch();
-    m_button = denied ? new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, say("Open Settings"), std::nullopt,
-                                                  [] { openAutomationSettings(); })
-                      : new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, say("Show"), std::nullopt,
+    m_button = denied ? new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
+                                                  QCoreApplication::translate("NowPlayingCard", "Open Settings"),
+                                                  std::nullopt, [] { openAutomationSettings(); })
+                      : new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
+                                                  QCoreApplication::translate("NowPlayingCard", "Show"), std::nullopt,
                                                   std::move(show));
     row->addWidget(m_button);
 }

@@ -14,27 +14,26 @@
 
 namespace ModuleAudioMixer {
 
-namespace {
-constexpr auto context = "NowPlayingSettingsSection";
-}
-
 NowPlayingSettingsSection::NowPlayingSettingsSection(NowPlayingCenter& center, HubCore::UserDefaults& defaults,
                                                      PlayerLister players, QWidget* parent)
-    : SettingsSection(QCoreApplication::translate(context, "Now Playing"),
-                      QCoreApplication::translate(
-                          context, "The track is read from what the player announces to every app. The buttons use "
-                                   "the player's own media controls. Spotify's album covers come from Spotify's own "
-                                   "image server; nothing else leaves this computer."),
-                      parent),
-      m_center(center),
-      m_defaults(defaults)
+    : SettingsSection(
+        QCoreApplication::translate("NowPlayingSettingsSection", "Now Playing"),
+        QCoreApplication::translate("NowPlayingSettingsSection",
+                                    "The track is read from what the player announces to every app. The buttons use "
+                                    "the player's own media controls. Spotify's album covers come from Spotify's own "
+                                    "image server; nothing else leaves this computer."),
+        parent)
+    , m_center(center)
+    , m_defaults(defaults)
 {
     m_show = new HubDesign::SettingsSwitch(
-        QCoreApplication::translate(context, "Show what Spotify or Music plays"),
-        QCoreApplication::translate(context, "With buttons to play, pause and skip, at the top of the mixer."));
+        QCoreApplication::translate("NowPlayingSettingsSection", "Show what Spotify or the music player plays"),
+        QCoreApplication::translate("NowPlayingSettingsSection",
+                                    "With buttons to play, pause and skip, at the top of the mixer."));
     m_announce = new HubDesign::SettingsSwitch(
-        QCoreApplication::translate(context, "Show the new track in the island"),
-        QCoreApplication::translate(context, "Briefly, when the track changes. Not while the player is in front."));
+        QCoreApplication::translate("NowPlayingSettingsSection", "Show the new track in the island"),
+        QCoreApplication::translate("NowPlayingSettingsSection",
+                                    "Briefly, when the track changes. Not while the player is in front."));
 
     m_musicPlayer = new QComboBox;
     m_musicPlayer->setEditable(true);
@@ -48,8 +47,8 @@ NowPlayingSettingsSection::NowPlayingSettingsSection(NowPlayingCenter& center, H
     m_musicPlayer->addItems(names);
     m_musicPlayer->setCurrentText(chosen);
     m_musicPlayer->lineEdit()->setMaxLength(255 - MprisPlayers::namePrefix.size());
-    m_musicPlayerRow = new HubDesign::SettingsRow(QCoreApplication::translate(context, "Music player"), {},
-                                                  m_musicPlayer);
+    m_musicPlayerRow = new HubDesign::SettingsRow(
+        QCoreApplication::translate("NowPlayingSettingsSection", "Music player"), {}, m_musicPlayer);
 
     addWidget(m_show);
     addWidget(m_announce);

@@ -13,16 +13,12 @@
 
 namespace ModuleAudioMixer {
 
-namespace {
-QString say(const char* text) { return QCoreApplication::translate("VolumeKeyStatusRow", text); }
-} // namespace
-
 VolumeKeyStatusRow::VolumeKeyStatusRow(VolumeKeyControl& volumeKeys, QWidget* parent)
     : QWidget(parent), m_volumeKeys(volumeKeys)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* allow = new QPushButton(say("Allow Access…"));
+    auto* allow = new QPushButton(QCoreApplication::translate("VolumeKeyStatusRow", "Allow Access…"));
     m_allow = allow;
     connect(allow, &QPushButton::clicked, this, [this] {
         HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, this, [](HubCore::PermissionStatus) {});
@@ -38,15 +34,18 @@ void VolumeKeyStatusRow::update()
 {
     switch (m_volumeKeys.state()) {
     case VolumeKeyControl::State::needsAccess:
-        m_row->setTitle(say("The X11 display is needed"));
-        m_row->setDescription(say("Until it can be reached, the desktop shows its own indicator. This turns on by "
-                                  "itself once it can."));
+        m_row->setTitle(QCoreApplication::translate("VolumeKeyStatusRow", "The X11 display is needed"));
+        m_row->setDescription(QCoreApplication::translate(
+            "VolumeKeyStatusRow",
+            "Until it can be reached, the desktop shows its own indicator. This turns on by "
+            "itself once it can."));
         m_allow->setVisible(true);
         setVisible(true);
         break;
     case VolumeKeyControl::State::unavailable:
-        m_row->setTitle(say("The volume keys could not be taken over"));
-        m_row->setDescription(say("The desktop keeps handling them. Turn the setting off and on again to retry."));
+        m_row->setTitle(QCoreApplication::translate("VolumeKeyStatusRow", "The volume keys could not be taken over"));
+        m_row->setDescription(QCoreApplication::translate(
+            "VolumeKeyStatusRow", "The desktop keeps handling them. Turn the setting off and on again to retry."));
         m_allow->setVisible(false);
         setVisible(true);
         break;

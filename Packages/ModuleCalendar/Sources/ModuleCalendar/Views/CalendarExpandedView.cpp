@@ -132,7 +132,7 @@ void CalendarExpandedView::buildEventPart(bool animates)
             m_eventPart);
         column->addWidget(m_emptyState);
         m_accessButton = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
-                                                   denied ? tr("Open Privacy Settings") : tr("Allow Access…"),
+                                                   denied ? tr("Choose Calendar Folder…") : tr("Allow Access…"),
                                                    std::nullopt, [this] { pressAccessButton(); }, m_eventPart);
         column->addWidget(m_accessButton, 0, Qt::AlignHCenter);
         column->addSpacing(static_cast<int>(HubDesign::HubSpacing::s12));

@@ -54,7 +54,7 @@ CalendarSettingsView::CalendarSettingsView(CalendarCenter& center, QWidget* pare
            "calendar folder when you turn this on. They are only read on this computer."),
         reminders);
     reminders->addWidget(m_reminders);
-    m_remindersPrivacy = new QPushButton(tr("Open Privacy Settings"));
+    m_remindersPrivacy = new QPushButton(tr("Choose Calendar Folder…"));
     m_remindersDenied = new HubDesign::SettingsRow(
         tr("Reminders access is turned off. Choose your calendar folder to see them here."), {}, m_remindersPrivacy,
         reminders);

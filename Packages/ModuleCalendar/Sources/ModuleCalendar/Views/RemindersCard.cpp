@@ -115,7 +115,7 @@ void RemindersCard::rebuild()
         m_note = makeNote(tr("Reminders access is turned off."));
         layout->addWidget(m_note);
         // On Linux the reminders live in the calendar folder: its chooser is where access is given.
-        m_button = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Open Privacy Settings"),
+        m_button = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Choose Calendar Folder…"),
                                              std::nullopt, [this] { m_center.openPrivacySettings(); }, m_body);
         layout->addWidget(m_button, 0, Qt::AlignLeading);
         break;

@@ -35,7 +35,7 @@ public:
     const QList<ReminderRow*>& rows() const { return m_rows; }
     // The note shown, if any ("No reminders due today", "Reminders access is turned off.").
     QLabel* note() const { return m_note; }
-    // "Open Privacy Settings" or "Allow Access…", when one shows.
+    // "Choose Calendar Folder…" or "Allow Access…", when one shows.
     HubDesign::PillButton* button() const { return m_button; }
 
 protected:

@@ -11,8 +11,6 @@ namespace ModuleScreenshots {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ScreenshotsModule", text); }
-
 // Qt 6.4 has no abbreviated date style; the locale's short date and short time come closest.
 QString dateText(const QDateTime& date)
 {
@@ -24,22 +22,27 @@ QString dateText(const QDateTime& date)
 
 HubCore::CommandOutcome nothingFound()
 {
-    return {tr("No screenshots have been indexed yet."), tr("Screenshots"), tr("None yet")};
+    return {QCoreApplication::translate("ScreenshotsModule", "No screenshots have been indexed yet."),
+            QCoreApplication::translate("ScreenshotsModule", "Screenshots"),
+            QCoreApplication::translate("ScreenshotsModule", "None yet")};
 }
 
 HubCore::CommandOutcome searchOutcome(qsizetype hits, const QString& query)
 {
-    const QString detail = tr("%1 found").arg(hits);
+    const QString detail = QCoreApplication::translate("ScreenshotsModule", "%1 found").arg(hits);
     QString sentence;
     if (hits == 0)
-        sentence = tr("No screenshot mentions “%1”.").arg(query);
+        sentence = QCoreApplication::translate("ScreenshotsModule", "No screenshot mentions “%1”.").arg(query);
     else if (hits == 1)
-        sentence = tr("One screenshot mentions “%1”.").arg(query);
+        sentence = QCoreApplication::translate("ScreenshotsModule", "One screenshot mentions “%1”.").arg(query);
     else if (hits < ScreenshotAssistant::resultLimit)
-        sentence = tr("%1 screenshots mention “%2”.").arg(hits).arg(query);
+        sentence
+            = QCoreApplication::translate("ScreenshotsModule", "%1 screenshots mention “%2”.").arg(hits).arg(query);
     else
-        sentence = tr("At least %1 screenshots mention “%2”.").arg(hits).arg(query);
-    return {sentence, tr("Screenshots"), detail};
+        sentence = QCoreApplication::translate("ScreenshotsModule", "At least %1 screenshots mention “%2”.")
+                       .arg(hits)
+                       .arg(query);
+    return {sentence, QCoreApplication::translate("ScreenshotsModule", "Screenshots"), detail};
 }
 
 bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }

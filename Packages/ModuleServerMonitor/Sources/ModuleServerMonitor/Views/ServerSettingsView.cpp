@@ -118,7 +118,7 @@ ServerSettingsView::ServerSettingsView(ServerMonitor& monitor, ServerChecking& c
     note->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), HubDesign::color(HubCore::HubStatus::warning));
     note->titleLabel()->setWordWrap(true);
     m_localNetwork->addWidget(note);
-    m_openPrivacy = new QPushButton(tr("Open Privacy Settings"), m_localNetwork);
+    m_openPrivacy = new QPushButton(tr("Open Desktop Settings"), m_localNetwork);
     m_openPrivacy->setEnabled(static_cast<bool>(m_openPrivacySettings));
     m_localNetwork->addWidget(m_openPrivacy);
     layout->addWidget(m_localNetwork);

@@ -166,7 +166,7 @@ const QString& usage()
                 "Statuses with the same source and key replace each other; without a key, the same title does."),
             QCoreApplication::translate(
                 "StatusCommandLine",
-                "Brimvale must be running, with “Accept statuses from Shortcuts and the command line” "
+                "Brimvale must be running, with “Accept statuses from automation and the command line” "
                 "turned on in its Status Board settings."),
         }
             .join(QLatin1Char('\n'));

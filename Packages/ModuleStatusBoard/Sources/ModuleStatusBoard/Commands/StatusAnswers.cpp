@@ -29,7 +29,7 @@ CommandOutcome notAccepting()
     return {QCoreApplication::translate("StatusAnswers",
                                         "Brimvale is not accepting statuses. Turn on \u201C"
                                         "Accept statuses from "
-                                        "Shortcuts and the command line\u201D in Brimvale's Status Board settings."),
+                                        "automation and the command line\u201D in Brimvale's Status Board settings."),
             boardTitle(), QCoreApplication::translate("StatusAnswers", "Not accepting"), HubStatus::warning};
 }
 

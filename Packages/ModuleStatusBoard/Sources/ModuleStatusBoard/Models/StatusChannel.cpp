@@ -25,7 +25,7 @@ std::optional<StatusChannel> statusChannelFromString(QStringView raw)
 QString displayName(StatusChannel channel)
 {
     switch (channel) {
-    case StatusChannel::shortcuts: return QCoreApplication::translate("StatusChannel", "Shortcuts");
+    case StatusChannel::shortcuts: return QCoreApplication::translate("StatusChannel", "Automation");
     case StatusChannel::commandLine: return QCoreApplication::translate("StatusChannel", "Command line");
     }
     return {};

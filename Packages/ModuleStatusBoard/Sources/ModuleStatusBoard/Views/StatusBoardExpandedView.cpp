@@ -118,15 +118,15 @@ void StatusBoardExpandedView::rebuild()
                                        QCoreApplication::translate(
                                            "StatusBoardExpandedView",
                                            "Send one with \u201C"
-                                           "Brimvale status\u201D from Terminal or a script, or with the Show Status "
-                                           "in Brimvale shortcut."),
+                                           "Brimvale status\u201D from a terminal or a script, or with the Show Status "
+                                           "in Brimvale action."),
                                        this)
                                  : new HubDesign::NotchEmptyState(
                                        QStringLiteral("terminal"),
                                        QCoreApplication::translate("StatusBoardExpandedView", "Not accepting statuses"),
                                        QCoreApplication::translate("StatusBoardExpandedView",
                                                                    "Turn on \u201C"
-                                                                   "Accept statuses from Shortcuts and the command line"
+                                                                   "Accept statuses from automation and the command line"
                                                                    "\u201D in Status Board "
                                                                    "settings."),
                                        this);

@@ -56,7 +56,7 @@ StatusBoardSettingsView::StatusBoardSettingsView(StatusBoardSettings& settings, 
                                     "gets at most 10 updates a minute."),
         this);
     auto* acceptBlock = new HubDesign::SettingsSwitch(
-        QCoreApplication::translate("StatusBoardSettingsView", "Accept statuses from Shortcuts and the command line"),
+        QCoreApplication::translate("StatusBoardSettingsView", "Accept statuses from automation and the command line"),
         QCoreApplication::translate(
             "StatusBoardSettingsView",
             "Any app on this computer can then show text here. Every status shows where it came from and can never "

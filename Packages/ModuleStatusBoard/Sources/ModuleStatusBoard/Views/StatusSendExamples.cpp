@@ -152,14 +152,14 @@ StatusSendExamples::StatusSendExamples(HubCore::Scheduler& scheduler, const QStr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(section);
 
-    section->addWidget(exampleBlock(QCoreApplication::translate("StatusSendExamples", "From Terminal or a script"),
+    section->addWidget(exampleBlock(QCoreApplication::translate("StatusSendExamples", "From a terminal or a script"),
                                     std::nullopt, m_terminal, section));
 
     m_shortcuts->setParent(section);
     auto* shortcuts = new QVBoxLayout(m_shortcuts);
     shortcuts->setContentsMargins(0, 0, 0, 0);
     shortcuts->setSpacing(static_cast<int>(HubDesign::HubSpacing::s4));
-    shortcuts->addWidget(wrappedLabel(QCoreApplication::translate("StatusSendExamples", "From Shortcuts"), m_shortcuts));
+    shortcuts->addWidget(wrappedLabel(QCoreApplication::translate("StatusSendExamples", "From automation"), m_shortcuts));
     shortcuts->addWidget(secondaryLabel(
         QCoreApplication::translate("StatusSendExamples", "Add the \u201CShow Status in Brimvale\u201D action."),
         m_shortcuts));

@@ -89,7 +89,7 @@ QString IslandBatteryLabel::percentageText() const { return m_percentage->text()
 QString IslandBatteryLabel::accessibilityTitle(const BatteryState& battery)
 {
     if (battery.isLowPowerMode)
-        return tr("Battery, Low Power Mode");
+        return tr("Battery, power saver");
     if (battery.isCharging)
         return tr("Battery, charging");
     return tr("Battery");
