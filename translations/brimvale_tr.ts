@@ -1267,7 +1267,7 @@
     <message>
         <location line="+1"/>
         <source>Play something and it shows up here.</source>
-        <translation>Bir şey çalın, burada görünsün.</translation>
+        <translation>Bir şey çalın; burada görünür.</translation>
     </message>
     <message>
         <location line="+95"/>
@@ -1935,7 +1935,7 @@
     <message>
         <location line="+1"/>
         <source>Take a screenshot and its text becomes searchable here.</source>
-        <translation>Bir ekran görüntüsü alın, metni burada aranabilir olsun.</translation>
+        <translation>Bir ekran görüntüsü alın; metni burada aranabilir olur.</translation>
     </message>
 </context>
 <context>
@@ -1972,27 +1972,27 @@
     <message>
         <location line="+11"/>
         <source>Runs on this computer. Without it, the name comes from the first line of text.</source>
-        <translation>Bu bilgisayarda çalışır. Olmadan ad, metnin ilk satırından gelir.</translation>
+        <translation>Bu bilgisayarda çalışır. Model olmadan ad, metnin ilk satırından alınır.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>This system has no on-device language model. Names come from the first line of text instead.</source>
-        <translation>Bu sistemde cihaz üzerinde çalışan bir dil modeli yok. Adlar bunun yerine metnin ilk satırından gelir.</translation>
+        <translation>Bu sistemde cihaz üzerinde çalışan bir dil modeli yok. Adlar bunun yerine metnin ilk satırından alınır.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>This computer has no on-device language model. Names come from the first line of text instead.</source>
-        <translation>Bu bilgisayarda cihaz üzerinde çalışan bir dil modeli yok. Adlar bunun yerine metnin ilk satırından gelir.</translation>
+        <translation>Bu bilgisayarda cihaz üzerinde çalışan bir dil modeli yok. Adlar bunun yerine metnin ilk satırından alınır.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The on-device language model is turned off. Names come from the first line of text instead.</source>
-        <translation>Cihaz üzerindeki dil modeli kapalı. Adlar bunun yerine metnin ilk satırından gelir.</translation>
+        <translation>Cihaz üzerindeki dil modeli kapalı. Adlar bunun yerine metnin ilk satırından alınır.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The model is still being prepared. Names come from the first line of text until it is ready.</source>
-        <translation>Model hâlâ hazırlanıyor. Hazır olana kadar adlar metnin ilk satırından gelir.</translation>
+        <translation>Model hâlâ hazırlanıyor. Hazır olana kadar adlar metnin ilk satırından alınır.</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -2154,7 +2154,7 @@
     <message>
         <location line="+24"/>
         <source>The latest screenshot is “%1”, from %2.</source>
-        <translation>Son ekran görüntüsü “%1”, tarihi %2.</translation>
+        <translation>Son ekran görüntüsü “%1”; %2 tarihinde alındı.</translation>
     </message>
 </context>
 <context>
@@ -3323,7 +3323,7 @@
     <message>
         <location line="+1"/>
         <source>Briefly, when the track changes. Not while the player is in front.</source>
-        <translation>Parça değiştiğinde kısa bir süre. Oynatıcı öndeyken değil.</translation>
+        <translation>Parça değiştiğinde kısa bir süre. Oynatıcı öndeyken gösterilmez.</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -3616,7 +3616,7 @@
     <message>
         <location line="+1"/>
         <source>Start a development server and it shows up here.</source>
-        <translation>Bir geliştirme sunucusu başlatın, burada görünsün.</translation>
+        <translation>Bir geliştirme sunucusu başlatın; burada görünür.</translation>
     </message>
 </context>
 <context>
@@ -3729,7 +3729,7 @@
     <message>
         <location line="+2"/>
         <source>And %1 more.</source>
-        <translation>Ve %1 tane daha.</translation>
+        <translation>Ve %1 port daha.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -5271,7 +5271,7 @@
     <message>
         <location filename="../App/Settings/StripEditor/StripEditorGallery.cpp" line="+99"/>
         <source>Default set</source>
-        <translation>Varsayılan set</translation>
+        <translation>Varsayılan öğeler</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -5342,7 +5342,7 @@
     <message>
         <location line="+1"/>
         <source>…or drag the default set into the top row.</source>
-        <translation>…ya da varsayılan seti üst satıra sürükleyin.</translation>
+        <translation>…ya da varsayılan öğeleri üst satıra sürükleyin.</translation>
     </message>
 </context>
 <context>
@@ -5693,12 +5693,12 @@
     <message>
         <location line="+1"/>
         <source>Until it can be reached, the desktop shows its own indicator. This turns on by itself once it can.</source>
-        <translation>Ona ulaşılana kadar masaüstü kendi göstergesini gösterir. Ulaşılabildiğinde bu kendiliğinden açılır.</translation>
+        <translation>Ekrana ulaşılana kadar masaüstü kendi göstergesini gösterir. Ulaşılabildiğinde bu ayar kendiliğinden açılır.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The volume keys could not be taken over</source>
-        <translation>Ses tuşlarının denetimi alınamadı</translation>
+        <translation>Ses tuşları devralınamadı</translation>
     </message>
     <message>
         <location line="+1"/>
