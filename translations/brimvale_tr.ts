@@ -1555,28 +1555,28 @@
 <context>
     <name>ModuleCalendar::CalendarText</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarText.cpp" line="+22"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarText.cpp" line="+23"/>
         <source>No title</source>
         <translation>Başlıksız</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+2"/>
+        <location line="+6"/>
+        <location line="+6"/>
         <source>now</source>
         <translation>şimdi</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-5"/>
         <source>in %1 min</source>
         <translation>%1 dk sonra</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>%1 min</source>
         <translation>%1 dk</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>%1 min left</source>
         <translation>%1 dk kaldı</translation>
     </message>
@@ -1586,7 +1586,7 @@
         <translation>%1 sa %2 dk kaldı</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>%1 hr left</source>
         <translation>%1 sa kaldı</translation>
     </message>
@@ -1596,7 +1596,7 @@
         <translation>%1 – %2</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Nothing on tomorrow either.</source>
         <translation>Yarın da bir şey yok.</translation>
     </message>

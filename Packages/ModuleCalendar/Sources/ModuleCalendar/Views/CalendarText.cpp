@@ -14,27 +14,39 @@ namespace ModuleCalendar::CalendarText {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ModuleCalendar::CalendarText", text); }
 QString number(qint64 value) { return QLocale().toString(value); }
 
 } // namespace
 
-QString title(const CalendarEvent& event) { return event.title.isEmpty() ? tr("No title") : event.title; }
+QString title(const CalendarEvent& event)
+{
+    return event.title.isEmpty() ? QCoreApplication::translate("ModuleCalendar::CalendarText", "No title")
+                                 : event.title;
+}
 
-QString startsIn(qint64 minutes) { return minutes < 1 ? tr("now") : tr("in %1 min").arg(number(minutes)); }
+QString startsIn(qint64 minutes)
+{
+    return minutes < 1 ? QCoreApplication::translate("ModuleCalendar::CalendarText", "now")
+                       : QCoreApplication::translate("ModuleCalendar::CalendarText", "in %1 min").arg(number(minutes));
+}
 
-QString untilStart(qint64 minutes) { return minutes < 1 ? tr("now") : tr("%1 min").arg(number(minutes)); }
+QString untilStart(qint64 minutes)
+{
+    return minutes < 1 ? QCoreApplication::translate("ModuleCalendar::CalendarText", "now")
+                       : QCoreApplication::translate("ModuleCalendar::CalendarText", "%1 min").arg(number(minutes));
+}
 
 QString left(qint64 minutes)
 {
     if (minutes > -60 && minutes < 60)
-        return tr("%1 min left").arg(number(minutes));
+        return QCoreApplication::translate("ModuleCalendar::CalendarText", "%1 min left").arg(number(minutes));
     // Both truncate toward zero, so an overrun reads as negative hours and minutes.
     const qint64 hours = minutes / 60;
     const qint64 rest = minutes % 60;
     if (rest != 0)
-        return tr("%1 hr %2 min left").arg(number(hours), number(rest));
-    return tr("%1 hr left").arg(number(hours));
+        return QCoreApplication::translate("ModuleCalendar::CalendarText", "%1 hr %2 min left")
+            .arg(number(hours), number(rest));
+    return QCoreApplication::translate("ModuleCalendar::CalendarText", "%1 hr left").arg(number(hours));
 }
 
 QString oneLine(const QString& text)
@@ -75,17 +87,19 @@ QString time(double instant, const QTimeZone& zone)
 
 QString timeRange(double start, double end, const QTimeZone& zone)
 {
-    return tr("%1 – %2").arg(time(start, zone), time(std::max(start, end), zone));
+    return QCoreApplication::translate("ModuleCalendar::CalendarText", "%1 – %2")
+        .arg(time(start, zone), time(std::max(start, end), zone));
 }
 
 QString tomorrowLine(const std::optional<CalendarEvent>& first, const QTimeZone& zone)
 {
     if (!first)
-        return tr("Nothing on tomorrow either.");
+        return QCoreApplication::translate("ModuleCalendar::CalendarText", "Nothing on tomorrow either.");
     const QString name = oneLine(title(*first));
     if (first->isAllDay)
-        return tr("Tomorrow: %1 (all day)").arg(name);
-    return tr("Tomorrow at %1: %2").arg(time(first->start, zone), name);
+        return QCoreApplication::translate("ModuleCalendar::CalendarText", "Tomorrow: %1 (all day)").arg(name);
+    return QCoreApplication::translate("ModuleCalendar::CalendarText", "Tomorrow at %1: %2")
+        .arg(time(first->start, zone), name);
 }
 
 } // namespace ModuleCalendar::CalendarText
