@@ -16,9 +16,11 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -33,8 +35,20 @@ const QString completedKey = QStringLiteral("onboarding.completed");
 class OnboardingWindow final : public QWidget {
 public:
     std::function<void()> onClose;
+    std::function<void()> onBackgroundPress;
 
 protected:
+    // Presses that no control took (on the background or a text) move the window.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && onBackgroundPress) {
+            onBackgroundPress();
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         QWidget::closeEvent(event);
@@ -74,6 +88,7 @@ OnboardingWindowController& OnboardingWindowController::shared()
 }
 
 OnboardingWindowController::OnboardingWindowController()
+    : moveWindow([](QWindow* window) { return window && window->startSystemMove(); })
 {
     // The services go when the application's loop has ended; the window must go before them.
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -120,10 +135,14 @@ void OnboardingWindowController::open(HubCore::ModuleRegistry& registry)
     const NotchKit::AppServices& services = *m_services;
     auto* window = new OnboardingWindow;
     // A fixed size and only a close button: X11 offers no transparent title bar, so the
-    // window keeps the desktop's own with the application's name.
+    // window keeps the desktop's own with the application's name; it also moves by its background.
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("Brimvale"));
     window->setFixedSize(HubDesign::HubSize::onboardingWindow.toSize());
+    window->onBackgroundPress = [this, window] {
+        if (moveWindow)
+            moveWindow(window->windowHandle());
+    };
 
     QScreen* screen = targetScreen();
     if (screen) {

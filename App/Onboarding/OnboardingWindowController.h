@@ -6,10 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
 class QWidget;
+class QWindow;
 
 namespace HubCore {
 class ModuleRegistry;
@@ -38,6 +41,10 @@ public:
     // Set once before the first show; it must hold the defaults, the activity center, the
     // scheduler and the permissions, which outlive every window.
     void setServices(const NotchKit::AppServices& services);
+
+    // How a press on the window's background moves it: the window manager's own move, as a
+    // title bar drag would.
+    std::function<bool(QWindow*)> moveWindow;
     void show(HubCore::ModuleRegistry& registry);
 
     // None while no window is open (also while a closed one is being torn down).

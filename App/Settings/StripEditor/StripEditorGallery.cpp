@@ -12,6 +12,7 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 
+#include <HubDesign/Components/ElidedLines.h>
 #include <HubDesign/Components/SystemPalette.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Components/SystemTextStyle.h>
@@ -145,7 +146,6 @@ StripGalleryTile::StripGalleryTile(NotchKit::IslandStripItem item, StripEditorMo
         connect(value, &StripAnimatedValue::changed, this, qOverload<>(&QWidget::update));
     setMinimumWidth(int(Size::stripEditorTileMinimumWidth));
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setWordWrap(true);
     m_name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_name->setFont(HubDesign::SystemTextStyle::caption());
     QPalette palette = m_name->palette();
@@ -209,7 +209,7 @@ void StripGalleryTile::refresh()
     shown->setGeometry(int(std::round(chip.center().x() - size.width() / 2.0)),
                        int(std::round(chip.center().y() - size.height() / 2.0)), size.width(), size.height());
     m_name->setGeometry(0, int(badgeRoom + Size::stripEditorChipHeight + s6), width(), m_name->height());
-    m_name->setText(name());
+    m_name->setText(HubDesign::elidedLines(name(), m_name->font(), m_name->width(), 2));
     m_badge->animateTo(isPlaced() ? 1 : 0,
                        HubDesign::HubMotion::resolved(HubDesign::HubMotion::select, m_model.reducesMotion()), isVisible());
     update();

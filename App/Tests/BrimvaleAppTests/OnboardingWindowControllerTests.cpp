@@ -10,7 +10,11 @@
 
 #include <TestSupport/ExpectedMessages.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,42 @@ TEST(OnboardingWindowController, opensOneFixedWindowAndRaisesItAgainAsItIs)
     EXPECT_EQ(f.model(), model);
     EXPECT_EQ(f.model()->flow().step(), Step::modules);
     EXPECT_TRUE(f.model()->flow().selectedModuleIDs().contains(QStringLiteral("calendar")));
+}
+
+TEST(OnboardingWindowController, aPressOnTheBackgroundMovesTheWindowButNotOneOnAControl)
+{
+    ControllerFixture f;
+    int moves = 0;
+    const auto standard = f.controller().moveWindow;
+    f.controller().moveWindow = [&moves](QWindow* window) {
+        moves += window != nullptr;
+        return true;
+    };
+    f.controller().show(f.registry());
+    QWidget* window = f.controller().window();
+    ASSERT_NE(window, nullptr);
+
+    const auto visible = [](const auto& widgets) {
+        for (auto* widget : widgets) {
+            if (widget->isVisible())
+                return static_cast<QWidget*>(widget);
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    QWidget* button = visible(window->findChildren<QAbstractButton*>());
+    QWidget* text = visible(window->findChildren<QLabel*>());
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(text, nullptr);
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(moves, 0) << "a control keeps its press";
+    QTest::mousePress(text, Qt::LeftButton);
+    EXPECT_EQ(moves, 1) << "a text is background";
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(2, window->height() - 2));
+    EXPECT_EQ(moves, 2);
+    QTest::mousePress(text, Qt::RightButton);
+    EXPECT_EQ(moves, 2) << "only the primary button moves it";
+    f.controller().moveWindow = standard;
 }
 
 TEST(OnboardingWindowController, closingOnAnyStepRecordsCompletionAndLeavesTheModulesAsTheyWere)

@@ -499,6 +499,18 @@ TEST(StripEditorStage, FadesTheTrayInAndOutWithItsItems)
     EXPECT_TRUE(scroll->isHidden());
 }
 
+TEST(StripGalleryTile, CutsANameLongerThanTwoLinesWithAnEllipsis)
+{
+    const QString longName = QStringLiteral("module.with.a.name.far.too.long.for.two.lines.of.a.gallery.tile.anywhere");
+    SheetEditor editor({"a", longName});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QLabel* label = editor.sheet->gallery()->tile(item(("module:" + longName).toUtf8().constData()))->nameLabel();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_EQ(editor.sheet->gallery()->tile(item("module:a"))->nameLabel()->text(), QStringLiteral("a"));
+}
+
 TEST(StripGalleryTile, RingsTheHoverAndGrowsThePlacedBadgeOnTheSelectSpring)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchSlider.h>
 #include <HubDesign/Components/PercentText.h>
+#include <HubDesign/Components/RollingCountText.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubMotion.h>
 
@@ -209,4 +210,42 @@ TEST(AppVolumeRow, takesItsSecondaryColourFromTheEnvironmentsContrast)
     EXPECT_NEAR(valueGrey(), HubColor::Notch::textSecondary(false).red(), 8);
     environment.setIncreasesContrast(true);
     EXPECT_NEAR(valueGrey(), HubColor::Notch::textSecondary(true).red(), 8);
+}
+
+TEST(AppVolumeRow, thePercentageRollsToANewLevelOnlyWhileShown)
+{
+    EnglishLocale english;
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        IslandEnvironment environment;
+        environment.setReducesMotion(reduce);
+        QWidget island;
+        IslandEnvironment::install(&island, &environment);
+        AppVolumeRow* row = makeRow(0.5, false, 1.5, &island);
+        RollingCountText* percent = row->percentLabel();
+        EXPECT_EQ(percent->text(), QStringLiteral("50%"));
+
+        row->setLevel(0.6);
+        EXPECT_FALSE(percent->isRolling()) << "nothing rolls off screen";
+        EXPECT_EQ(percent->text(), QStringLiteral("60%"));
+
+        island.show();
+        row->setLevel(0.805);
+        EXPECT_TRUE(percent->isRolling());
+        EXPECT_EQ(percent->rollAnimation()->animation(), HubMotion::resolved(HubMotion::value, reduce));
+        EXPECT_EQ(percent->text(), row->valueText());
+        finishAnimations(island);
+
+        // Into and out of the muted label the texts fade; the digits do not roll.
+        row->setMuted(true);
+        EXPECT_FALSE(percent->isVisible());
+        EXPECT_EQ(row->valueText(), QStringLiteral("Muted"));
+        row->setLevel(1.2);
+        row->setMuted(false);
+        EXPECT_TRUE(percent->isVisible());
+        EXPECT_FALSE(percent->isRolling());
+        EXPECT_EQ(percent->text(), QStringLiteral("120%"));
+        finishAnimations(island);
+        EXPECT_EQ(runningAnimations(island), 0);
+    }
 }

@@ -102,3 +102,19 @@ TEST(PillButton, labelIsOneLineWithTheSymbolGapOnlyWhenThereIsASymbol)
     EXPECT_EQ(longTitle.sizeHint().height(), plain.sizeHint().height());
     EXPECT_GT(longTitle.sizeHint().width(), 4 * plain.sizeHint().width());
 }
+
+TEST(PillButton, dimsWhileHeldDownAsAPlainButtonDoes)
+{
+    for (Kind kind : {Kind::accent, Kind::neutral}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        PillButton pill(kind, QStringLiteral("Restart"), QStringLiteral("arrow.clockwise"), {});
+        pill.resize(pill.sizeHint());
+        const QColor resting = render(pill).pixelColor(pill.width() / 2, 2);
+        pill.setDown(true);
+        const QColor held = render(pill).pixelColor(pill.width() / 2, 2);
+        EXPECT_LT(held.lightness(), resting.lightness());
+        EXPECT_NEAR(held.lightness(), resting.lightness() * PillButton::pressedOpacity, 3) << "over the black island";
+        pill.setDown(false);
+        EXPECT_EQ(render(pill).pixelColor(pill.width() / 2, 2), resting);
+    }
+}

@@ -158,6 +158,20 @@ TEST_F(MixerFixture, mutingBuildsATapInListenModeAndStopLeavesNothing)
     EXPECT_EQ(builds().size(), 1) << "a stopped mixer does nothing";
 }
 
+TEST_F(MixerFixture, startSaysHowManyLeftoverDevicesItRemovedAndNothingWhenNone)
+{
+    {
+        InfoCounter removed(QStringLiteral("Removed 2 leftover audio devices"));
+        system->staleDevices = 2;
+        mixer->start();
+        EXPECT_EQ(removed.count, 1);
+        mixer->stop();
+    }
+    InfoCounter none(QStringLiteral("Removed 0 leftover audio devices"));
+    mixer->start();
+    EXPECT_EQ(none.count, 0);
+}
+
 TEST_F(MixerFixture, aSliderPassingThroughFullLingersThenTheTapGoes)
 {
     const QString app = QStringLiteral("org.example.Player");

@@ -87,8 +87,8 @@ TEST(FocusTimer, followsItsTableOfEvents)
     const auto paused = [](double left) {
         return [left](const Fixture&) { return FocusTimer::State(FocusTimer::Paused{left}); };
     };
-    Fixture f;
-    f.settings.setFocusMinutes(5);
+    Fixture fixture;
+    fixture.settings.setFocusMinutes(5);
     const Step steps[] = {
         {"pause while idle does nothing", [](Fixture& f) { f.timer.pause(); }, idle, 0, 0},
         {"resume while idle does nothing", [](Fixture& f) { f.timer.resume(); }, idle, 0, 0},
@@ -124,11 +124,11 @@ TEST(FocusTimer, followsItsTableOfEvents)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        step.act(f);
-        EXPECT_EQ(f.timer.state(), step.expected(f));
-        EXPECT_EQ(f.sounds, step.sounds);
-        EXPECT_EQ(f.poster.posted.size(), step.peeks);
-        EXPECT_LE(f.scheduler.pendingCount(), 1u);
+        step.act(fixture);
+        EXPECT_EQ(fixture.timer.state(), step.expected(fixture));
+        EXPECT_EQ(fixture.sounds, step.sounds);
+        EXPECT_EQ(fixture.poster.posted.size(), step.peeks);
+        EXPECT_LE(fixture.scheduler.pendingCount(), 1u);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchSlider.h>
 #include <HubDesign/Components/PercentText.h>
+#include <HubDesign/Components/PillButton.h>
+#include <HubDesign/Components/RollingCountText.h>
 #include <HubDesign/Components/SystemSymbol.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
@@ -146,13 +148,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        // The plain button's pressed look, as the pill buttons have it.
+        const double pressed = isDown() ? PillButton::pressedOpacity : 1.0;
         for (const AppVolumeRow::SpeakerLayer& layer : layers()) {
             const bool outgoing = layer.symbol != m_symbol;
             const double level = outgoing ? m_outgoingLevel : m_level;
             const QStringView glyph = layer.symbol == QStringView(wavingSpeaker) && level < fullWavesLevel
                                           ? QStringView(quietSpeaker)
                                           : QStringView(layer.symbol);
-            painter.setOpacity(layer.opacity);
+            painter.setOpacity(layer.opacity * pressed);
             SystemSymbol::paint(painter, QRectF(rect()), glyph, HubFont::cardBody().pixelSize() * layer.scale,
                                 outgoing ? m_outgoingColor : m_color);
         }
@@ -173,43 +177,82 @@ private:
     bool m_replaceScales = true;
 };
 
+int wholePercent(double level)
+{
+    return std::isfinite(level) ? static_cast<int>(std::lround(std::clamp(level, 0.0, 1000.0) * 100)) : 0;
+}
+
+// The trailing text: the muted label, or the level as a percentage whose digits roll when the
+// level changes. Switching between the two fades the new text in.
 class ValueText final : public QWidget {
 public:
-    explicit ValueText(QWidget* parent) : QWidget(parent), m_opacity(new AnimatedNumber(1, this))
+    explicit ValueText(QWidget* parent)
+        : QWidget(parent), m_opacity(new AnimatedNumber(1, this)), m_percent(new RollingCountText(0, this))
     {
         setFixedWidth(whole(HubSize::volumeValueWidth));
         setFixedHeight(whole(QFontMetricsF(HubFont::metricLabel()).height()));
-        connect(m_opacity, &AnimatedNumber::changed, this, qOverload<>(&QWidget::update));
+        m_percent->setFont(HubFont::metricLabel());
+        m_percent->setFormat([](int percent, const QLocale& locale) { return percentText(percent / 100.0, locale); });
+        m_percent->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        m_percent->setGeometry(rect());
+        m_percent->hide();
+        connect(m_opacity, &AnimatedNumber::changed, this, [this] { applyOpacity(); });
     }
 
-    // Switching between the muted label and the percentage fades the new text in.
-    void display(const QString& text, bool isLabel, const QColor& color)
+    void display(const QString& label, bool isLabel, double level, const QColor& color)
     {
-        const bool switched = isLabel != m_isLabel && !m_text.isEmpty();
-        m_text = text;
+        const bool switched = isLabel != m_isLabel && m_shown;
+        const bool reduceMotion = IslandEnvironment::reducesMotion(this);
+        const int percent = wholePercent(level);
+        // Only a change of the shown percentage rolls; a first value or a hidden row just shows it.
+        if (!isLabel && m_shown && !m_isLabel && isVisible())
+            m_percent->setValue(percent, HubMotion::resolved(HubMotion::value, reduceMotion));
+        else
+            m_percent->setValue(percent, std::nullopt);
+        m_label = label;
         m_isLabel = isLabel;
-        m_color = color;
+        m_shown = true;
+        m_percent->setVisible(!isLabel);
         if (switched && isVisible()) {
             m_opacity->jumpTo(0);
-            m_opacity->animateTo(1, HubMotion::resolved(HubMotion::control, IslandEnvironment::reducesMotion(this)));
+            m_opacity->animateTo(1, HubMotion::resolved(HubMotion::control, reduceMotion));
         }
-        update();
+        m_color = color;
+        applyOpacity();
     }
+
+    RollingCountText* percent() const { return m_percent; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!m_isLabel)
+            return;
         QPainter painter(this);
-        painter.setOpacity(std::clamp(m_opacity->value(), 0.0, 1.0));
+        painter.setOpacity(opacity());
         painter.setFont(HubFont::metricLabel());
         painter.setPen(m_color);
-        painter.drawText(QRectF(rect()), Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+        painter.drawText(QRectF(rect()), Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
     }
 
+    void resizeEvent(QResizeEvent*) override { m_percent->setGeometry(rect()); }
+
 private:
+    double opacity() const { return std::clamp(m_opacity->value(), 0.0, 1.0); }
+
+    void applyOpacity()
+    {
+        QColor faded = m_color;
+        faded.setAlphaF(static_cast<float>(m_color.alphaF() * opacity()));
+        m_percent->setColor(faded);
+        update();
+    }
+
     AnimatedNumber* m_opacity;
-    QString m_text;
+    RollingCountText* m_percent;
+    QString m_label;
     bool m_isLabel = false;
+    bool m_shown = false;
     QColor m_color;
 };
 
@@ -328,7 +371,12 @@ bool AppVolumeRow::isSilent() const
 
 QString AppVolumeRow::valueText() const
 {
-    return isSilent() ? m_mutedLabel : percentText(m_level);
+    return isSilent() ? m_mutedLabel : percentText(wholePercent(m_level) / 100.0);
+}
+
+RollingCountText* AppVolumeRow::percentLabel() const
+{
+    return static_cast<const ValueText*>(m_value)->percent();
 }
 
 std::vector<AppVolumeRow::SpeakerLayer> AppVolumeRow::speakerLayers() const
@@ -347,7 +395,7 @@ void AppVolumeRow::refresh()
     static_cast<IconView*>(m_icon)->setSymbolColor(secondary);
     static_cast<MuteButton*>(m_mute)->display(speakerSymbol(), std::clamp(m_level, 0.0, 1.0),
                                            isSilent() ? textColor(HubStatus::critical) : secondary);
-    static_cast<ValueText*>(m_value)->display(valueText(), isSilent(), secondary);
+    static_cast<ValueText*>(m_value)->display(m_mutedLabel, isSilent(), m_level, secondary);
 }
 
 } // namespace HubDesign

@@ -14,6 +14,7 @@ namespace HubDesign {
 
 class AnimationDriver;
 class NotchSlider;
+class RollingCountText;
 
 // One application's row on the mixer page: icon, name with an optional note, a mute button, a
 // level slider with its detent at 100 %, and the level as a percentage. Texts come from the
@@ -54,6 +55,8 @@ public:
     AnimationDriver* speakerTransition() const { return m_speakerTransition; }
 
     NotchSlider* slider() const { return m_slider; }
+    // The percentage, whose digits roll as the level changes; hidden while the row is silent.
+    RollingCountText* percentLabel() const;
     QAbstractButton* muteButton() const;
 
 Q_SIGNALS:

@@ -119,6 +119,7 @@ void PillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity());
     painter.fillPath(pillPath(QRectF(rect())), background());
 
     const QRectF content = QRectF(rect()).adjusted(HubSpacing::s10, HubSpacing::s6, -HubSpacing::s10, -HubSpacing::s6);

@@ -27,6 +27,9 @@ public:
 
     QColor foreground() const;
     QColor background() const;
+    // A plain button's pressed look: the whole pill dims while the pointer holds it down.
+    static constexpr double pressedOpacity = 0.6;
+    double opacity() const { return isDown() ? pressedOpacity : 1.0; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -66,7 +66,8 @@ void AudioMixer::start()
     if (m_isRunning)
         return;
     m_isRunning = true;
-    m_environment.system->removeStaleDevices();
+    if (const int removed = m_environment.system->removeStaleDevices(); removed > 0)
+        qCInfo(log()).noquote() << QStringLiteral("Removed %1 leftover audio devices").arg(removed);
     QPointer<AudioMixer> self(this);
     m_environment.system->startObserving([self](AudioSystemChange change) {
         if (self)
