@@ -224,8 +224,9 @@ download() {
 settingsWindows() { xdotool search --all --pid "$pid" --onlyvisible --name '^Brimvale Settings$' 2>/dev/null || true; }
 
 # Qt's shared thread pool keeps an idle thread for 30 s, longer than the quiet part of a minute,
-# so how many are alive at a sample depends on the last burst. Each holds one event dispatcher
-# (a QObject) with its wake-up descriptor; the checks compare what is left beside them.
+# so how many are alive at a sample depends on the last burst. Each is two QObjects (the thread
+# and its event dispatcher) and holds the dispatcher's wake-up descriptor; the checks compare
+# what is left beside them.
 samples=()
 sample() {
     local status kb fds threads pooled windows objects
@@ -330,7 +331,7 @@ if [[ $obj0 == '?' || $obj1 == '?' ]]; then
     echo "  objects      not counted (the application wrote no count)"
     missed=1
 else
-    growth objects "$((obj0 - pool0))" "$((obj1 - pool1))"
+    growth objects "$((obj0 - 2 * pool0))" "$((obj1 - 2 * pool1))"
 fi
 echo "Statuses posted: $statusCount; downloads: $downloadCount; tab changes: $tab"
 ((missed == 0)) || exit 2
