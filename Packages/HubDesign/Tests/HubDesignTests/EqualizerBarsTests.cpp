@@ -181,6 +181,8 @@ TEST(EqualizerBars, stepsThirtyTimesASecondAlongTheRhythmsHoweverFastTheClockTic
         Island island;
         EqualizerBars& bars = *island.bars;
         bars.setAnimating(true);
+        // Only the test moves the clock: Qt's own ticks would land between its steps.
+        rhythmOf(bars)->pause();
         QCoreApplication::processEvents();
         int paints = 0;
         EventCounter counter(bars, QEvent::Paint, paints);

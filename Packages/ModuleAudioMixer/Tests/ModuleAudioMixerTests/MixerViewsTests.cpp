@@ -500,6 +500,12 @@ TEST(MixerMotion, theOutputListFadesOutAsTheCardShrinksThenItsRowsGo)
         ASSERT_EQ(card->closing()->state(), QAbstractAnimation::Running);
         EXPECT_EQ(card->closing()->animation(), row.motion);
 
+        for (QAbstractButton* r : card->leavingRows())
+            r->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.deviceSystem->calls.count(QStringLiteral("setDefaultOutput 2")), 0)
+            << "a leaving row can no longer be chosen";
+
         card->closing()->setCurrentTime(100);
         for (QAbstractButton* r : card->leavingRows()) {
             EXPECT_TRUE(r->isVisible());
@@ -507,11 +513,7 @@ TEST(MixerMotion, theOutputListFadesOutAsTheCardShrinksThenItsRowsGo)
             ASSERT_TRUE(fade);
             EXPECT_GT(fade->opacity(), 0.0);
             EXPECT_LT(fade->opacity(), 1.0);
-            r->click();
         }
-        QCoreApplication::processEvents();
-        EXPECT_EQ(page.deviceSystem->calls.count(QStringLiteral("setDefaultOutput 2")), 0)
-            << "a leaving row can no longer be chosen";
         EXPECT_GT(card->height(), closedHeight);
         EXPECT_LT(card->height(), openHeight) << "the card's height follows the fade";
 
@@ -540,8 +542,16 @@ TEST(MixerMotion, theOutputListFadesOutAsTheCardShrinksThenItsRowsGo)
         finish(card->resize()->driver());
         EXPECT_EQ(card->height(), openHeight);
 
-        // Where nobody sees it the list closes at once.
+        // Where nobody sees it the list closes at once, also when it is hidden on its way out.
+        card->outputButton()->click();
+        card->closing()->setCurrentTime(100);
+        leaving = card->leavingRows().value(0);
         page.host.hide();
+        EXPECT_FALSE(leaving);
+        EXPECT_EQ(card->closing()->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(card->height(), closedHeight);
+        card->toggleChoosing();
+        EXPECT_EQ(card->choiceRows().size(), 2);
         card->toggleChoosing();
         EXPECT_TRUE(card->choiceRows().isEmpty());
         EXPECT_TRUE(card->leavingRows().isEmpty());

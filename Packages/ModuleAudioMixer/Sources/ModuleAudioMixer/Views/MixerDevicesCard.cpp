@@ -22,6 +22,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QHideEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -347,6 +348,16 @@ void MixerDevicesCard::endClosing()
     // The card's height is its own again.
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void MixerDevicesCard::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing animates where nobody sees it: a list on its way out is gone at once.
+    if (m_closing->state() == QAbstractAnimation::Running) {
+        m_closing->finishNow();
+        endClosing();
+    }
 }
 
 void MixerDevicesCard::rebuild()

@@ -59,6 +59,9 @@ public:
     void toggleChoosing();
     void choose(std::uint32_t id);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void rebuild();
     void setChoosing(bool choosing);
