@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace HubDesign;
@@ -18,6 +19,27 @@ QAbstractAnimation* rhythmOf(EqualizerBars& bars)
 {
     return bars.findChild<QAbstractAnimation*>(QStringLiteral("rhythm"));
 }
+
+// Counts the events of one type that reach a widget.
+class EventCounter final : public QObject {
+public:
+    EventCounter(QWidget& widget, QEvent::Type type, int& count) : m_type(type), m_count(count)
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
 
 // Bars on screen inside an island whose environment the test controls.
 struct Island {
@@ -150,6 +172,33 @@ TEST(EqualizerBars, stoppingAtRestAddsNoSpringAndStartingAgainBeginsAtTheFirstLe
     EXPECT_NE(bars.shownHeight(0), EqualizerBars::restHeight(0));
     bars.setAnimating(true);
     EXPECT_EQ(rhythmOf(bars)->currentTime(), 100) << "asking again changes nothing";
+}
+
+TEST(EqualizerBars, stepsThirtyTimesASecondAlongTheRhythmsHoweverFastTheClockTicks)
+{
+    for (const int tick : {1, 16}) {
+        SCOPED_TRACE(tick);
+        Island island;
+        EqualizerBars& bars = *island.bars;
+        bars.setAnimating(true);
+        // Only the test moves the clock: Qt's own ticks would land between its steps.
+        rhythmOf(bars)->pause();
+        QCoreApplication::processEvents();
+        int paints = 0;
+        EventCounter counter(bars, QEvent::Paint, paints);
+        std::vector<EqualizerBars::Loop> loops;
+        for (const auto& rhythm : HubMotion::equalizerRhythm())
+            loops.push_back(EqualizerBars::loop(rhythm));
+        for (int ms = tick; ms <= 1000; ms += tick) {
+            rhythmOf(bars)->setCurrentTime(ms);
+            QCoreApplication::processEvents();
+            const double step = std::floor(ms * EqualizerBars::stepsPerSecond / 1000.0) / EqualizerBars::stepsPerSecond;
+            for (int i = 0; i < EqualizerBars::barCount(); ++i)
+                ASSERT_DOUBLE_EQ(bars.shownHeight(i), loops[i].heightAt(step)) << "bar " << i << " at " << ms << " ms";
+        }
+        const int lastTick = 1000 / tick * tick;
+        EXPECT_EQ(paints, lastTick * EqualizerBars::stepsPerSecond / 1000) << "one repaint a step, none between";
+    }
 }
 
 TEST(EqualizerBars, clicksPassThroughToWhatLiesBehind)

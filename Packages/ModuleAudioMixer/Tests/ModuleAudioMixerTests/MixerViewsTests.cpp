@@ -31,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -461,5 +462,99 @@ TEST(MixerMotion, theChevronTurnsWithTheCardOnlyWhileShown)
         card->toggleChoosing();
         EXPECT_FALSE(card->chevronTurn()->isAnimating()) << "hidden: it stands turned at once";
         EXPECT_DOUBLE_EQ(card->chevronTurn()->value(), 180);
+    }
+}
+
+TEST(MixerMotion, theOutputListFadesOutAsTheCardShrinksThenItsRowsGo)
+{
+    struct Row {
+        const char* name;
+        bool reduces;
+        HubDesign::HubAnimation motion;
+    };
+    const Row rows[] = {{"full motion", false, HubDesign::HubMotion::resize},
+                        {"reduced motion", true, HubDesign::HubMotion::reduced}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Page page;
+        page.environment->setReducesMotion(row.reduces);
+        auto* card = new MixerDevicesCard(page.devices, &page.host);
+        page.host.show();
+        card->adjustSize();
+        const int closedHeight = card->height();
+
+        card->outputButton()->click();
+        finish(card->resize()->driver());
+        QCoreApplication::processEvents();
+        const int openHeight = card->height();
+        ASSERT_GT(openHeight, closedHeight);
+        QList<QPointer<QAbstractButton>> shown;
+        for (QAbstractButton* r : card->choiceRows())
+            shown << r;
+        ASSERT_EQ(shown.size(), 2);
+
+        card->outputButton()->click();
+        EXPECT_FALSE(card->isChoosingOutput());
+        EXPECT_TRUE(card->choiceRows().isEmpty());
+        ASSERT_EQ(card->leavingRows().size(), 2) << "the rows stay while they fade out";
+        ASSERT_EQ(card->closing()->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(card->closing()->animation(), row.motion);
+
+        for (QAbstractButton* r : card->leavingRows())
+            r->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.deviceSystem->calls.count(QStringLiteral("setDefaultOutput 2")), 0)
+            << "a leaving row can no longer be chosen";
+
+        card->closing()->setCurrentTime(100);
+        for (QAbstractButton* r : card->leavingRows()) {
+            EXPECT_TRUE(r->isVisible());
+            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(r->graphicsEffect());
+            ASSERT_TRUE(fade);
+            EXPECT_GT(fade->opacity(), 0.0);
+            EXPECT_LT(fade->opacity(), 1.0);
+        }
+        EXPECT_GT(card->height(), closedHeight);
+        EXPECT_LT(card->height(), openHeight) << "the card's height follows the fade";
+
+        finish(card->closing());
+        EXPECT_TRUE(card->leavingRows().isEmpty());
+        for (const auto& r : shown)
+            EXPECT_FALSE(r) << "gone at the end";
+        EXPECT_EQ(card->height(), closedHeight);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(card->sizeHint().height(), closedHeight);
+        EXPECT_EQ(card->minimumHeight(), 0) << "the height is the card's own again";
+
+        // Opened again halfway through a close: one fresh set of rows, no leftovers.
+        card->outputButton()->click();
+        finish(card->resize()->driver());
+        card->outputButton()->click();
+        card->closing()->setCurrentTime(100);
+        QPointer<QAbstractButton> leaving = card->leavingRows().value(0);
+        card->outputButton()->click();
+        EXPECT_TRUE(card->isChoosingOutput());
+        EXPECT_FALSE(leaving);
+        EXPECT_TRUE(card->leavingRows().isEmpty());
+        EXPECT_EQ(card->closing()->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(card->choiceRows().size(), 2);
+        EXPECT_EQ(card->findChildren<QGraphicsOpacityEffect*>().size(), 2) << "only the arriving rows fade";
+        finish(card->resize()->driver());
+        EXPECT_EQ(card->height(), openHeight);
+
+        // Where nobody sees it the list closes at once, also when it is hidden on its way out.
+        card->outputButton()->click();
+        card->closing()->setCurrentTime(100);
+        leaving = card->leavingRows().value(0);
+        page.host.hide();
+        EXPECT_FALSE(leaving);
+        EXPECT_EQ(card->closing()->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(card->height(), closedHeight);
+        card->toggleChoosing();
+        EXPECT_EQ(card->choiceRows().size(), 2);
+        card->toggleChoosing();
+        EXPECT_TRUE(card->choiceRows().isEmpty());
+        EXPECT_TRUE(card->leavingRows().isEmpty());
+        EXPECT_EQ(card->closing()->state(), QAbstractAnimation::Stopped);
     }
 }

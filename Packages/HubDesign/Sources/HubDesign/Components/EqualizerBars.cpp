@@ -19,7 +19,10 @@ namespace HubDesign {
 
 namespace {
 
-// Runs until stopped and reports the seconds since it started; the bars read their rhythms off it.
+// Runs until stopped and reports the seconds since it started, on a grid of `stepsPerSecond`;
+// the bars read their rhythms off it. Qt's animation clock ticks about 60 times a second, and on
+// X11 every repaint of the island's translucent window costs a flush and a round trip to the
+// server however small it is; every step still lies on the rhythm's curve.
 class RhythmClock final : public QAbstractAnimation {
 public:
     RhythmClock(std::function<void(double)> tick, QObject* parent) : QAbstractAnimation(parent), m_tick(std::move(tick))
@@ -29,10 +32,25 @@ public:
     int duration() const override { return -1; }
 
 protected:
-    void updateCurrentTime(int currentTime) override { m_tick(currentTime / 1000.0); }
+    void updateCurrentTime(int currentTime) override
+    {
+        const long long step = static_cast<long long>(currentTime) * EqualizerBars::stepsPerSecond / 1000;
+        if (step == m_step)
+            return;
+        m_step = step;
+        m_tick(static_cast<double>(step) / EqualizerBars::stepsPerSecond);
+    }
+
+    void updateState(State newState, State oldState) override
+    {
+        // The caller shows the first step itself when it starts the clock.
+        if (newState == Running && oldState == Stopped)
+            m_step = 0;
+    }
 
 private:
     std::function<void(double)> m_tick;
+    long long m_step = 0;
 };
 
 } // namespace

@@ -29,6 +29,9 @@ public:
         double heightAt(double elapsed) const;
     };
 
+    // How often the looping bars take a new height: each step moves a bar by under 2 pt.
+    static constexpr int stepsPerSecond = 30;
+
     // One bar per rhythm.
     static int barCount();
     // Width of a row of max(1, barCount) bars.

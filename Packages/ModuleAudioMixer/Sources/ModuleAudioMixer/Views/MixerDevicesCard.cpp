@@ -4,6 +4,7 @@
 #include <ModuleAudioMixer/Views/MixerSymbol.h>
 
 #include <HubDesign/Components/AnimatedNumber.h>
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/ListChangeAnimation.h>
 #include <HubDesign/Components/NotchCard.h>
@@ -18,9 +19,16 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QHideEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace ModuleAudioMixer {
 
@@ -90,6 +98,37 @@ public:
     MiddleText* name;
 };
 
+// Holds its content at the content's own height and lets a layout give it less: what does not
+// fit is cut off at the bottom edge, so rows are revealed or covered rather than squeezed.
+class YieldingBox final : public QWidget {
+public:
+    YieldingBox() : content(new QWidget(this)) { content->installEventFilter(this); }
+
+    QSize sizeHint() const override { return content->sizeHint(); }
+    QSize minimumSizeHint() const override { return {content->minimumSizeHint().width(), 0}; }
+
+    QWidget* content;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The content's rows changed: its height is this box's wish.
+        if (watched == content && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return false;
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place() { content->setGeometry(0, 0, width(), content->sizeHint().height()); }
+};
+
 } // namespace
 
 MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
@@ -99,7 +138,11 @@ MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_card);
 
-    auto* top = new QHBoxLayout;
+    // While the card grows or shrinks around the list, the list gives way, never the row above it.
+    auto* topRow = new QWidget;
+    topRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* top = new QHBoxLayout(topRow);
+    top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(static_cast<int>(HubDesign::HubSpacing::s16));
 
     m_outputSide = new QWidget;
@@ -151,10 +194,11 @@ MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
     top->addWidget(m_outputSide, 1);
     top->addWidget(m_divider);
     top->addWidget(m_micSide, 1);
-    m_card->addLayout(top);
+    m_card->addWidget(topRow);
 
-    m_list = new QWidget;
-    m_listLayout = new QVBoxLayout(m_list);
+    auto* list = new YieldingBox;
+    m_list = list;
+    m_listLayout = new QVBoxLayout(list->content);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_card->addWidget(m_list);
@@ -163,6 +207,9 @@ MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
     connect(m_chevronTurn, &HubDesign::AnimatedNumber::changed, this,
             [this] { m_chevron->setRotation(m_chevronTurn->value()); });
     m_resize = new HubDesign::ListChangeAnimation(this, outer);
+    m_closing = new HubDesign::AnimationDriver(this);
+    connect(m_closing, &HubDesign::AnimationDriver::progressed, this, [this](double p) { showClosing(p); });
+    connect(m_closing, &QAbstractAnimation::finished, this, [this] { endClosing(); });
 
     connect(&m_devices, &AudioDevices::changed, this, [this] {
         const std::size_t count = m_devices.outputs().size();
@@ -209,6 +256,9 @@ void MixerDevicesCard::setChoosing(bool choosing)
 {
     const bool changes = choosing != m_isChoosingOutput;
     const int fromHeight = height();
+    // A list opened again while it closes is built afresh; the rows still fading out go at once.
+    if (changes && choosing)
+        endClosing();
     m_isChoosingOutput = choosing;
     const double turn = choosing ? 180 : 0;
     const HubDesign::HubAnimation motion =
@@ -216,6 +266,9 @@ void MixerDevicesCard::setChoosing(bool choosing)
     // The turn starts before the rows are rebuilt, which would otherwise set it at once.
     if (changes && isVisible())
         m_chevronTurn->animateTo(turn, motion);
+    const bool fadesOut = changes && !choosing && isVisible() && !m_choiceRows.isEmpty();
+    if (fadesOut)
+        startClosing();
     rebuild();
     if (!changes)
         return;
@@ -224,10 +277,86 @@ void MixerDevicesCard::setChoosing(bool choosing)
         m_chevronTurn->jumpTo(turn);
         return;
     }
+    if (fadesOut) {
+        m_closing->play(motion);
+        return;
+    }
     QList<QWidget*> arrived;
     for (QAbstractButton* row : std::as_const(m_choiceRows))
         arrived << row;
     m_resize->play(fromHeight, arrived);
+}
+
+QList<QAbstractButton*> MixerDevicesCard::leavingRows() const
+{
+    QList<QAbstractButton*> rows;
+    for (const auto& row : m_leaving)
+        if (row)
+            rows << row;
+    return rows;
+}
+
+void MixerDevicesCard::startClosing()
+{
+    // An opening still under way stops where it stands; the close runs from there.
+    m_resize->driver()->stop();
+    m_closingFrom = height();
+    // The list's rows sit a widget deeper than the card's layout looks: its size wishes are
+    // brought up now, not on the next pass of the event loop.
+    m_list->updateGeometry();
+    m_card->updateGeometry();
+    const int listSpace = m_list->sizeHint().height() + m_card->contentLayout()->spacing();
+    m_closingTo = std::max(0, layout()->sizeHint().height() - listSpace);
+    for (QAbstractButton* row : std::as_const(m_choiceRows)) {
+        // A row caught mid fade-in leaves from the opacity it has reached.
+        const auto* arriving = qobject_cast<QGraphicsOpacityEffect*>(row->graphicsEffect());
+        const double opacity = arriving ? arriving->opacity() : 1.0;
+        auto* fade = new QGraphicsOpacityEffect(row);
+        fade->setOpacity(opacity);
+        row->setGraphicsEffect(fade);
+        // A row on its way out can no longer be chosen; its look does not depend on that.
+        row->setEnabled(false);
+        m_leaving << row;
+        m_leavingOpacity << opacity;
+    }
+    m_choiceRows.clear();
+}
+
+void MixerDevicesCard::showClosing(double progress)
+{
+    const double height = m_closingFrom + (m_closingTo - m_closingFrom) * progress;
+    setFixedHeight(std::max(0, static_cast<int>(std::lround(height))));
+    const double remaining = 1.0 - std::clamp(progress, 0.0, 1.0);
+    for (qsizetype k = 0; k < m_leaving.size(); ++k)
+        if (m_leaving[k])
+            if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_leaving[k]->graphicsEffect()))
+                fade->setOpacity(m_leavingOpacity[k] * remaining);
+}
+
+void MixerDevicesCard::endClosing()
+{
+    const auto rows = std::exchange(m_leaving, {});
+    m_leavingOpacity.clear();
+    if (m_closing->state() != QAbstractAnimation::Stopped)
+        m_closing->stop();
+    if (rows.isEmpty())
+        return;
+    for (const auto& row : rows)
+        delete row.data();
+    m_list->setHidden(m_choiceRows.isEmpty());
+    // The card's height is its own again.
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void MixerDevicesCard::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing animates where nobody sees it: a list on its way out is gone at once.
+    if (m_closing->state() == QAbstractAnimation::Running) {
+        m_closing->finishNow();
+        endClosing();
+    }
 }
 
 void MixerDevicesCard::rebuild()
@@ -281,7 +410,10 @@ void MixerDevicesCard::rebuild()
     qDeleteAll(m_choiceRows);
     m_choiceRows.clear();
     const bool listed = m_isChoosingOutput && output;
-    m_list->setHidden(!listed);
+    if (listed)
+        endClosing();
+    // Rows that fade out keep the list shown until they are gone.
+    m_list->setHidden(!listed && m_leaving.isEmpty());
     if (!listed)
         return;
     for (const AudioDevice& device : m_devices.outputs()) {

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace HubDesign {
 class AnimatedNumber;
+class AnimationDriver;
 class ListChangeAnimation;
 class NotchCard;
 class OneLineText;
@@ -46,17 +47,27 @@ public:
     HubDesign::OneLineText* microphoneLabel() const { return m_micLabel; }
     // The list's rows, in order; each a button whose text is the device's name.
     QList<QAbstractButton*> choiceRows() const { return m_choiceRows; }
+    // The rows of a list that is closing: still drawn while they fade out, gone at its end.
+    QList<QAbstractButton*> leavingRows() const;
     // The chevron's turn in degrees (180 while the list is open) and the card's change of height
     // when the list opens or closes.
     HubDesign::AnimatedNumber* chevronTurn() const { return m_chevronTurn; }
     HubDesign::ListChangeAnimation* resize() const { return m_resize; }
+    // Runs while the list closes: the rows fade out as the card's height falls to its closed one.
+    HubDesign::AnimationDriver* closing() const { return m_closing; }
 
     void toggleChoosing();
     void choose(std::uint32_t id);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void rebuild();
     void setChoosing(bool choosing);
+    void startClosing();
+    void showClosing(double progress);
+    void endClosing();
 
     AudioDevices& m_devices;
     bool m_isChoosingOutput = false;
@@ -78,6 +89,11 @@ private:
     QList<QAbstractButton*> m_choiceRows;
     HubDesign::AnimatedNumber* m_chevronTurn;
     HubDesign::ListChangeAnimation* m_resize;
+    HubDesign::AnimationDriver* m_closing;
+    QList<QPointer<QAbstractButton>> m_leaving;
+    QList<double> m_leavingOpacity;
+    int m_closingFrom = 0;
+    int m_closingTo = 0;
 };
 
 } // namespace ModuleAudioMixer
