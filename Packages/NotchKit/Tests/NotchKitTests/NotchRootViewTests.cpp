@@ -405,10 +405,12 @@ TEST(NotchRootView, blursTheShadowOncePerShapeAndDrawsItBelowTheIsland)
     const QColor ground(0x8a, 0x94, 0xa0);
     const QImage first = render(*island.root, ground);
     const int made = island.root->shadowPicturesMade();
+    const int tints = island.root->shadowTintsMade();
     EXPECT_GE(made, 1);
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(render(*island.root, ground), first);
     EXPECT_EQ(island.root->shadowPicturesMade(), made) << "the same shape draws from the same picture";
+    EXPECT_EQ(island.root->shadowTintsMade(), tints) << "at one opacity the picture is tinted once";
 
     // Darker below the island, where the shadow drops, than beside its top, and the ground far off.
     const int x = static_cast<int>(outline.center().x());

@@ -127,7 +127,11 @@ public:
                     bands.append(band);
             }
         }
-        painter.setOpacity(painter.opacity() * opacity);
+        // The shadow's opacity goes into a copy of the picture, made again only when it changes:
+        // Qt draws the stretched middle with an opacity at a fraction of the speed of one without.
+        // Blended onto a clear image the way a draw at that opacity blends, the copy lands on
+        // exactly the pixels the picture drawn at that opacity would.
+        const QImage& tinted = tint(opacity);
         for (const QRectF& band : bands) {
             if (clipped)
                 painter.setClipRect(band);
@@ -137,7 +141,7 @@ public:
                     const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
                     if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0
                         && (!clipped || to.intersects(band)))
-                        painter.drawImage(to, m_picture, from);
+                        painter.drawImage(to, tinted, from);
                 }
             }
         }
@@ -197,13 +201,44 @@ private:
         return scaled;
     }
 
+    const QImage& tint(double opacity)
+    {
+        const TintKey key{m_picturesMade, opacity};
+        if (key == m_tintKey && !m_tinted.isNull())
+            return m_tinted;
+        m_tintKey = key;
+        if (m_tinted.size() != m_picture.size())
+            m_tinted = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
+        m_tinted.setDevicePixelRatio(1);
+        m_tinted.fill(Qt::transparent);
+        QImage source = m_picture;
+        source.setDevicePixelRatio(1);
+        QPainter painter(&m_tinted);
+        painter.setOpacity(opacity);
+        painter.drawImage(QPoint(0, 0), source);
+        painter.end();
+        m_tinted.setDevicePixelRatio(m_picture.devicePixelRatio());
+        ++m_tintsMade;
+        return m_tinted;
+    }
+
 public:
     int picturesMade() const { return m_picturesMade; }
+    int tintsMade() const { return m_tintsMade; }
 
 private:
+    struct TintKey {
+        int picture = -1;
+        double opacity = -1;
+        bool operator==(const TintKey&) const = default;
+    };
+
     Key m_key;
     QImage m_picture;
     int m_picturesMade = 0;
+    TintKey m_tintKey;
+    QImage m_tinted;
+    int m_tintsMade = 0;
 };
 
 // The black outline with its shadow under it; it takes no input.
@@ -217,6 +252,7 @@ public:
     void setShadowOpacity(double opacity) { m_shadowOpacity = std::clamp(opacity, 0.0, 1.0); }
     void setMoving(bool moving) { m_moving = moving; }
     int shadowPicturesMade() const { return m_shadow.picturesMade(); }
+    int shadowTintsMade() const { return m_shadow.tintsMade(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -393,6 +429,8 @@ QRectF NotchRootView::islandRect() const
 }
 
 int NotchRootView::shadowPicturesMade() const { return static_cast<IslandShapeView*>(m_shapeView)->shadowPicturesMade(); }
+
+int NotchRootView::shadowTintsMade() const { return static_cast<IslandShapeView*>(m_shapeView)->shadowTintsMade(); }
 
 QPainterPath NotchRootView::islandShape() const
 {
