@@ -208,9 +208,10 @@ RunFigures run(const Scenario& scenario, double ratio)
     bench.finish();
     QImage image((QSizeF(bench.root->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    // Touched once before the clock starts: a window's backing store is reused from frame to
-    // frame, so the first frame must not pay for faulting in fresh memory.
+    // Drawn once before the clock starts: the island was on screen before the change, and a
+    // window's backing store is reused from frame to frame.
     image.fill(Qt::transparent);
+    bench.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     const int picturesBefore = bench.root->shadowPicturesMade();
     scenario.start(bench);
     std::vector<double> walls;
