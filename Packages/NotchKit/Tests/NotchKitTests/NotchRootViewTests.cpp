@@ -7,6 +7,7 @@
 #include <NotchKit/Views/PeekView.h>
 #include <NotchKit/Views/ViewTransition.h>
 
+#include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/OneLineText.h>
@@ -404,10 +405,12 @@ TEST(NotchRootView, blursTheShadowOncePerShapeAndDrawsItBelowTheIsland)
     const QColor ground(0x8a, 0x94, 0xa0);
     const QImage first = render(*island.root, ground);
     const int made = island.root->shadowPicturesMade();
+    const int tints = island.root->shadowTintsMade();
     EXPECT_GE(made, 1);
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(render(*island.root, ground), first);
     EXPECT_EQ(island.root->shadowPicturesMade(), made) << "the same shape draws from the same picture";
+    EXPECT_EQ(island.root->shadowTintsMade(), tints) << "at one opacity the picture is tinted once";
 
     // Darker below the island, where the shadow drops, than beside its top, and the ground far off.
     const int x = static_cast<int>(outline.center().x());
@@ -419,4 +422,78 @@ TEST(NotchRootView, blursTheShadowOncePerShapeAndDrawsItBelowTheIsland)
     island.finish();
     render(*island.root, ground);
     EXPECT_GT(island.root->shadowPicturesMade(), made) << "a new shape blurs anew";
+}
+
+namespace {
+
+// Draws `island` frame by frame while its outline moves, each frame 1/60 s later; how many
+// frames were drawn.
+int renderWhileMoving(RootIsland& island, QImage& image)
+{
+    HubDesign::AnimationDriver* driver = island.root->islandAnimation();
+    int frames = 0;
+    for (int time = 16; driver->state() == QAbstractAnimation::Running && frames < 240; time += 16, ++frames) {
+        driver->setCurrentTime(std::min(time, driver->duration()));
+        image.fill(Qt::transparent);
+        island.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return frames;
+}
+
+QImage canvasFor(QWidget& widget, qreal ratio)
+{
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+TEST(NotchRootView, blursAMovingShadowOnlyNowAndThenAndRestsOnTheExactShape)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        RootIsland moved(placeholderModules(), allPlaceholders);
+        QImage image = canvasFor(*moved.root, ratio);
+        moved.open(QStringLiteral("devices"));
+        moved.settle();
+        const int before = moved.root->shadowPicturesMade();
+        const int frames = renderWhileMoving(moved, image);
+        ASSERT_GT(frames, 20);
+        // Radii and height change in every frame of the opening; a blur per frame was a frame's budget.
+        EXPECT_LE(moved.root->shadowPicturesMade() - before, frames / 3);
+
+        // At rest the shadow is the one an island that never moved draws.
+        moved.finish();
+        RootIsland still(placeholderModules(), allPlaceholders);
+        still.root->hide();
+        still.open(QStringLiteral("devices"));
+        still.finish();
+        still.root->show();
+        QImage expected = canvasFor(*still.root, ratio);
+        still.root->render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+        image.fill(Qt::transparent);
+        moved.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(image, expected);
+    }
+}
+
+TEST(NotchRootView, spreadsTheShadowAsFarOnADenseScreen)
+{
+    RootIsland island(placeholderModules(), allPlaceholders);
+    island.open(QStringLiteral("devices"));
+    island.finish();
+    const QRectF outline = island.root->islandRect();
+    const auto shadowBelow = [&](qreal ratio, double distance) {
+        QImage image = canvasFor(*island.root, ratio);
+        island.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QPoint at = (QPointF(outline.center().x(), outline.bottom() + distance) * ratio).toPoint();
+        return qAlpha(image.pixel(at));
+    };
+    // Blurred in the screen's pixels, a 2x shadow reached half as far.
+    for (const double distance : {4.0, 16.0, 32.0, 48.0}) {
+        SCOPED_TRACE(distance);
+        EXPECT_NEAR(shadowBelow(2, distance), shadowBelow(1, distance), 3);
+    }
 }

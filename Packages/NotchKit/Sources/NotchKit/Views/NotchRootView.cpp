@@ -23,6 +23,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
@@ -47,28 +48,48 @@ double lerp(double from, double to, double progress) { return from + (to - from)
 // made again only when the corners, the DPR or (for a short island) the height change: the
 // straight middle of a long edge is the same all along, so one column and one row of the
 // picture stretch to any width and height. Blurring the whole island each frame cost a frame's
-// budget on its own.
+// budget on its own. While the island moves, its corners change every frame; the picture then
+// follows them in coarse steps, which no one sees in a 40-pixel blur in motion, and the exact
+// shape comes back once the island rests.
 class IslandShadow {
 public:
-    void paint(QPainter& painter, const QRectF& island, double topRadius, double bottomRadius, double opacity)
+    void paint(QPainter& painter, const QRectF& island, double topRadius, double bottomRadius, double opacity,
+               bool moving)
     {
         if (island.isEmpty() || opacity <= 0)
             return;
-        const qreal ratio = painter.device()->devicePixelRatioF();
-        const Corners corners = NotchRootView::corners(island.size(), topRadius, bottomRadius);
-        const double maxRadius = std::max(corners.top, corners.bottom);
-        // The picture's shape sits at the island's own fraction of a device pixel and has the
-        // island's own fraction of width and height, so every piece lands on whole pixels unscaled
-        // but for the one middle column and row.
-        const auto fraction = [ratio](double value) { return (value * ratio - std::floor(value * ratio)) / ratio; };
+        // The pixels drawn into, which a render into an image may not share with the widget.
+        const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
+        const qreal ratio = device->devicePixelRatioF();
+        const Corners exact = NotchRootView::corners(island.size(), topRadius, bottomRadius);
+        const double maxRadius = std::max(exact.top, exact.bottom);
         const double stretchable = 2 * (blur + offset) + 4;
-        const double width = island.width() > 2 * maxRadius + stretchable + 1
-            ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width())
-            : island.width();
-        const double height = island.height() > corners.top + corners.bottom + stretchable + 1
-            ? std::ceil(corners.top + corners.bottom + stretchable) + fraction(island.height())
-            : island.height();
-        const QPointF at(fraction(island.left()), fraction(island.top()));
+        const bool longRow = island.width() > 2 * maxRadius + stretchable + 1;
+        const bool longColumn = island.height() > exact.top + exact.bottom + stretchable + 1;
+        double width = 0;
+        double height = 0;
+        Corners corners = exact;
+        QPointF at;
+        if (moving) {
+            // Rounded down where the picture spans the island, so its middle only ever stretches.
+            const auto coarse = [](double value) { return std::max(movingStep, std::floor(value / movingStep) * movingStep); };
+            const auto nearest = [](double value) { return std::round(value / movingStep) * movingStep; };
+            const double top = nearest(exact.top);
+            const double bottom = nearest(exact.bottom);
+            width = longRow ? std::ceil(2 * std::max(top, bottom) + stretchable)
+                            : std::min(island.width(), coarse(island.width()));
+            height = longColumn ? std::ceil(top + bottom + stretchable) : std::min(island.height(), coarse(island.height()));
+            corners = NotchRootView::corners(QSizeF(width, height), top, bottom);
+        } else {
+            // The picture's shape sits at the island's own fraction of a logical pixel and has the
+            // island's own fraction of width and height, so every piece lands on whole pixels
+            // unscaled but for the one middle column and row.
+            const auto fraction = [](double value) { return value - std::floor(value); };
+            width = longRow ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width()) : island.width();
+            height = longColumn ? std::ceil(exact.top + exact.bottom + stretchable) + fraction(island.height())
+                                : island.height();
+            at = QPointF(fraction(island.left()), fraction(island.top()));
+        }
         const Key key{width, height, corners.top, corners.bottom, at.x(), at.y(), ratio};
         if (!(key == m_key) || m_picture.isNull()) {
             m_key = key;
@@ -78,7 +99,8 @@ public:
 
         // Device pixels from here: the picture and the place it goes, split at the same
         // distances from their edges.
-        const QRectF target((island.left() - at.x() - margin) * ratio, (island.top() - at.y() - margin) * ratio,
+        const QRectF target(std::round((island.left() - at.x() - margin) * ratio),
+                            std::round((island.top() - at.y() - margin) * ratio),
                             m_picture.width() + std::round((island.width() - width) * ratio),
                             m_picture.height() + std::round((island.height() - height) * ratio));
         const double columnAt = std::floor((margin + width / 2) * ratio);
@@ -91,21 +113,36 @@ public:
 
         painter.save();
         // An opaque island hides all of its shadow that lies inside it, most of the picture: only
-        // the ring around it is drawn.
+        // the ring around it is drawn, band by band, since Qt draws a scaled image fast only
+        // inside a rectangular clip.
+        const QRectF outside(target.topLeft() / ratio, target.size() / ratio);
+        QList<QRectF> bands{outside};
+        bool clipped = false;
         if (painter.opacity() >= 1.0) {
             const QRectF inside = island.adjusted(maxRadius, maxRadius, -maxRadius, -maxRadius);
             if (!inside.isEmpty()) {
-                const QRectF outside(target.topLeft() / ratio, target.size() / ratio);
-                painter.setClipRegion(QRegion(outside.toAlignedRect()) - QRegion(inside.toRect()));
+                clipped = true;
+                bands.clear();
+                for (const QRect& band : QRegion(outside.toAlignedRect()) - QRegion(inside.toRect()))
+                    bands.append(band);
             }
         }
-        painter.setOpacity(painter.opacity() * opacity);
-        for (int column = 0; column < 3; ++column) {
-            for (int row = 0; row < 3; ++row) {
-                const QRectF to(QPointF(xt[column], yt[row]) / ratio, QPointF(xt[column + 1], yt[row + 1]) / ratio);
-                const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
-                if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0)
-                    painter.drawImage(to, m_picture, from);
+        // The shadow's opacity goes into a copy of the picture, made again only when it changes:
+        // Qt draws the stretched middle with an opacity at a fraction of the speed of one without.
+        // Blended onto a clear image the way a draw at that opacity blends, the copy lands on
+        // exactly the pixels the picture drawn at that opacity would.
+        const QImage& tinted = tint(opacity);
+        for (const QRectF& band : bands) {
+            if (clipped)
+                painter.setClipRect(band);
+            for (int column = 0; column < 3; ++column) {
+                for (int row = 0; row < 3; ++row) {
+                    const QRectF to(QPointF(xt[column], yt[row]) / ratio, QPointF(xt[column + 1], yt[row + 1]) / ratio);
+                    const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
+                    if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0
+                        && (!clipped || to.intersects(band)))
+                        painter.drawImage(to, tinted, from);
+                }
             }
         }
         painter.restore();
@@ -117,6 +154,8 @@ private:
     static constexpr double blur = 2 * HubIsland::shadowRadius;
     static constexpr double offset = HubIsland::shadowYOffset;
     static constexpr double margin = 2 * blur;
+    // How coarsely a moving island's corners and short sides are followed.
+    static constexpr double movingStep = 4;
 
     using Corners = NotchRootView::Corners;
     struct Key {
@@ -125,11 +164,14 @@ private:
         bool operator==(const Key&) const = default;
     };
 
-    // The shape's shadow with the shape, fully opaque, blurred by Qt's own drop shadow.
+    // The shape's shadow with the shape, fully opaque, blurred by Qt's own drop shadow. Qt blurs
+    // in device pixels, so the blur runs on logical pixels and the result is scaled up to the
+    // DPR: the shadow spreads as far on a dense screen as on any other, at a quarter of the cost
+    // on a 2x one.
     static QImage picture(const QRectF& shape, const Corners& corners, qreal ratio)
     {
-        const QSizeF canvas(std::ceil((shape.right() + margin) * ratio) / ratio,
-                            std::ceil((shape.bottom() + margin + offset) * ratio) / ratio);
+        const QSize canvas(static_cast<int>(std::ceil(shape.right() + margin)),
+                           static_cast<int>(std::ceil(shape.bottom() + margin + offset)));
         QGraphicsScene scene(QRectF(QPointF(0, 0), canvas));
         auto* item = scene.addPath(NotchRootView::shape(shape, corners.top, corners.bottom), Qt::NoPen, QBrush(Qt::black));
         auto* effect = new QGraphicsDropShadowEffect;
@@ -137,23 +179,66 @@ private:
         effect->setOffset(0, offset);
         effect->setColor(Qt::black);
         item->setGraphicsEffect(effect);
-        QImage image((canvas * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
+        QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, QRectF(QPointF(0, 0), canvas), QRectF(QPointF(0, 0), canvas));
         painter.end();
-        return image;
+        if (ratio == 1.0)
+            return image;
+        QImage scaled((QSizeF(canvas) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        scaled.setDevicePixelRatio(ratio);
+        scaled.fill(Qt::transparent);
+        QPainter up(&scaled);
+        up.setRenderHint(QPainter::SmoothPixmapTransform);
+        up.drawImage(QRectF(QPointF(0, 0), canvas), image);
+        // The shape's own edge again at full resolution: it shows through the island's
+        // antialiased outline, which a scaled-up edge would blur.
+        up.setRenderHint(QPainter::Antialiasing);
+        up.fillPath(NotchRootView::shape(shape, corners.top, corners.bottom), Qt::black);
+        up.end();
+        return scaled;
+    }
+
+    const QImage& tint(double opacity)
+    {
+        const TintKey key{m_picturesMade, opacity};
+        if (key == m_tintKey && !m_tinted.isNull())
+            return m_tinted;
+        m_tintKey = key;
+        if (m_tinted.size() != m_picture.size())
+            m_tinted = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
+        m_tinted.setDevicePixelRatio(1);
+        m_tinted.fill(Qt::transparent);
+        QImage source = m_picture;
+        source.setDevicePixelRatio(1);
+        QPainter painter(&m_tinted);
+        painter.setOpacity(opacity);
+        painter.drawImage(QPoint(0, 0), source);
+        painter.end();
+        m_tinted.setDevicePixelRatio(m_picture.devicePixelRatio());
+        ++m_tintsMade;
+        return m_tinted;
     }
 
 public:
     int picturesMade() const { return m_picturesMade; }
+    int tintsMade() const { return m_tintsMade; }
 
 private:
+    struct TintKey {
+        int picture = -1;
+        double opacity = -1;
+        bool operator==(const TintKey&) const = default;
+    };
+
     Key m_key;
     QImage m_picture;
     int m_picturesMade = 0;
+    TintKey m_tintKey;
+    QImage m_tinted;
+    int m_tintsMade = 0;
 };
 
 // The black outline with its shadow under it; it takes no input.
@@ -165,7 +250,9 @@ public:
     }
 
     void setShadowOpacity(double opacity) { m_shadowOpacity = std::clamp(opacity, 0.0, 1.0); }
+    void setMoving(bool moving) { m_moving = moving; }
     int shadowPicturesMade() const { return m_shadow.picturesMade(); }
+    int shadowTintsMade() const { return m_shadow.tintsMade(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -177,7 +264,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity);
         m_shadow.paint(painter, m_root->islandRect(), m_root->displayedTopRadius(), m_root->displayedBottomRadius(),
-                       m_shadowOpacity);
+                       m_shadowOpacity, m_moving);
         painter.fillPath(m_root->islandShape(), HubColor::Notch::background());
     }
 
@@ -185,6 +272,7 @@ private:
     NotchRootView* m_root;
     IslandShadow m_shadow;
     double m_shadowOpacity = 0;
+    bool m_moving = false;
 };
 
 // The island's own area: cut to its outline, so only the outline takes clicks and drops, and
@@ -263,6 +351,13 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler& schedule
         m_look.opacity = std::clamp(lerp(m_from.opacity, m_to.opacity, progress), 0.0, 1.0);
         applyLook();
     });
+    // The last frame is drawn while the driver still runs; at rest the shadow takes its exact shape.
+    connect(m_driver, &QAbstractAnimation::stateChanged, this, [this](QAbstractAnimation::State state) {
+        if (state == QAbstractAnimation::Running)
+            return;
+        static_cast<IslandShapeView*>(m_shapeView)->setMoving(false);
+        m_shapeView->update();
+    });
     connect(&model, &NotchViewModel::stateChanged, this, [this](const HubDesign::HubAnimation& animation) {
         applyEnvironment();
         updateContent();
@@ -334,6 +429,8 @@ QRectF NotchRootView::islandRect() const
 }
 
 int NotchRootView::shadowPicturesMade() const { return static_cast<IslandShapeView*>(m_shapeView)->shadowPicturesMade(); }
+
+int NotchRootView::shadowTintsMade() const { return static_cast<IslandShapeView*>(m_shapeView)->shadowTintsMade(); }
 
 QPainterPath NotchRootView::islandShape() const
 {
@@ -421,7 +518,9 @@ void NotchRootView::applyLook()
     const QRect island = islandRect().toAlignedRect();
     m_host->setGeometry(island);
     m_host->setMask(QRegion(islandShape().translated(-island.topLeft()).toFillPolygon().toPolygon()));
-    static_cast<IslandShapeView*>(m_shapeView)->setShadowOpacity(m_look.shadowOpacity);
+    auto* shapeView = static_cast<IslandShapeView*>(m_shapeView);
+    shapeView->setShadowOpacity(m_look.shadowOpacity);
+    shapeView->setMoving(m_driver->state() == QAbstractAnimation::Running);
     m_shapeView->update();
     placeContent();
     Q_EMIT islandShapeChanged();

@@ -60,6 +60,8 @@ public:
     double shadowOpacity() const { return m_look.shadowOpacity; }
     // How often the shadow's blurred picture was made: once per shape, not once per frame.
     int shadowPicturesMade() const;
+    // How often the shadow's opacity was baked into a copy of its picture: once per opacity.
+    int shadowTintsMade() const;
     double islandOpacity() const { return m_look.opacity; }
     HubDesign::AnimationDriver* islandAnimation() const { return m_driver; }
 
