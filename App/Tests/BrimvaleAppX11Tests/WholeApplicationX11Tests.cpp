@@ -253,11 +253,13 @@ public:
         return {};
     }
 
-    bool connectHeadset()
+    bool setHeadsetConnected(bool connected)
     {
-        return ok(system.call(bluez, "/", QStringLiteral("org.bluez.Mock"), QStringLiteral("ConnectDevice"),
+        return ok(system.call(bluez, "/", QStringLiteral("org.bluez.Mock"),
+                              connected ? QStringLiteral("ConnectDevice") : QStringLiteral("DisconnectDevice"),
                               {QStringLiteral("hci0"), headsetAddress}));
     }
+    bool connectHeadset() { return setHeadsetConnected(true); }
 
     std::string log() { return app ? app->lines().join(QLatin1Char('\n')).toStdString() : std::string(); }
 
@@ -442,11 +444,22 @@ TEST(WholeApplication, showsAPeekOfEachModule)
     WholeApplication rig;
     SKIP_OR_START(rig);
 
-    // Announced by the modules themselves: the meeting is due at launch, the headset and the
-    // track come now.
-    ASSERT_TRUE(rig.connectHeadset());
+    // Announced by the modules themselves: the meeting is due at launch, the track and the
+    // headset come once the application follows them (what they were at launch is no news).
+    // Polled: the player's call log changes without telling us; its reads after the match on its
+    // changes say the mixer follows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.player->callLog().count(QStringLiteral("GetAll")) >= 2; },
+                                timeoutMilliseconds));
     ASSERT_TRUE(rig.player->play(QStringLiteral("/t/1"), QStringLiteral("Harbour Lights"), {QStringLiteral("Ann Vale")},
                                  200'000'000));
+    // BlueZ tells nobody when it has been read: a connection the first read already saw is
+    // announced by the next change, so the headset comes and goes until one is.
+    const auto devicesPeeked = [](const QJsonObject& report) {
+        return WholeApplication::peekModules(report).contains(QStringLiteral("devices"));
+    };
+    ASSERT_TRUE(rig.connectHeadset());
+    for (int attempt = 0; attempt < 4 && !devicesPeeked(rig.waitForReport(devicesPeeked, 15'000)); ++attempt)
+        ASSERT_TRUE(rig.setHeadsetConnected(attempt % 2 == 1));
     // Replies to actions, each a peek of its module.
     const QList<std::pair<QString, QString>> actions{
         {"ServerStatusIntent", "{}"},
