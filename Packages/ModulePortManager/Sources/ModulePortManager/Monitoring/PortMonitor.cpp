@@ -4,8 +4,8 @@
 #include <ModulePortManager/Processes/ProcessAppResolver.h>
 #include <ModulePortManager/Processes/ProcessProtection.h>
 #include <ModulePortManager/Processes/ProcessStopper.h>
-#include <ModulePortManager/Scanning/PortScanner.h>
 #include <ModulePortManager/Scanning/NetlinkListeningProbe.h>
+#include <ModulePortManager/Scanning/PortScanner.h>
 #include <ModulePortManager/Views/NewPortPeekView.h>
 #include <ModulePortManager/Views/PortTexts.h>
 
