@@ -2,6 +2,7 @@
 
 #include <App/AppDelegate.h>
 #include <App/Diagnostics/ObjectCounter.h>
+#include <App/Diagnostics/ViewReporter.h>
 #include <App/RunningCopy.h>
 #include <App/Localization/TranslationLoader.h>
 #include <HubCore/Bundle/BundleInfo.h>
@@ -44,5 +45,6 @@ int brimvale_app_main(int argc, char** argv)
 
     Brimvale::AppDelegate delegate(bus);
     delegate.launch();
+    const std::unique_ptr<Brimvale::ViewReporter> viewReporter = Brimvale::ViewReporter::fromEnvironment(delegate);
     return QApplication::exec();
 }

@@ -2,33 +2,68 @@
 # The whole application at idle: build/bin/brimvale under its own Xvfb and session bus, with
 # fresh settings (the welcome already seen, so no window is open) and a stand-in tray host's
 # watcher, so its tray icon really exists; left alone for 10 s and then sampled for 60 s. Prints
-# its CPU time as a share of one core and its resident memory (peak of one sample a second).
-# Targets: at most 0.05 % of one core and at most 50 MB.
-# Usage: bench/idle/run.sh   (BRIMVALE_BUILD_DIR picks the build, BRIMVALE_EXECUTABLE another
-# brimvale such as an installed one; BENCH_SETTLE and BENCH_SECONDS the two phases, in seconds)
+# its CPU time as a share of one core, child processes included, and its resident memory (peak
+# of one sample a second).
+# Targets: at most 0.05 % of one core; at most 50 MB with the default settings, 60 MB with every
+# module on.
+# Usage: bench/idle/run.sh [--all-modules] [--island-open]
+#   --all-modules  every module on, with nothing configured that works at rest (no servers,
+#                  no calendar folder, no player)
+#   --island-open  the pointer held over the island, so it stays open on its status strip;
+#                  measured after the figures at rest, in the same run
+# (BRIMVALE_BUILD_DIR picks the build, BRIMVALE_EXECUTABLE another brimvale such as an installed
+# one; BENCH_SETTLE and BENCH_SECONDS the two phases, in seconds)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${BRIMVALE_BUILD_DIR:-$root/build}"
 program="${BRIMVALE_EXECUTABLE:-$build/bin/brimvale}"
 settle="${BENCH_SETTLE:-10}"
 seconds="${BENCH_SECONDS:-60}"
+allModules=0
+islandOpen=0
+for arg in "$@"; do
+    case "$arg" in
+    --all-modules) allModules=1 ;;
+    --island-open) islandOpen=1 ;;
+    *)
+        echo "Usage: $0 [--all-modules] [--island-open]" >&2
+        exit 64
+        ;;
+    esac
+done
 cpuTarget=0.05
-memoryTarget=50
+memoryTarget=$((allModules ? 60 : 50))
+width=1512
 
 if [[ ! -x $program ]]; then
     echo "Missing $program: build the brimvale target first." >&2
     exit 1
 fi
+if ((islandOpen)) && ! command -v xdotool >/dev/null; then
+    echo "--island-open needs xdotool." >&2
+    exit 1
+fi
 if [[ -z "${BRIMVALE_BENCH_ON_XVFB:-}" ]]; then
     exec env BRIMVALE_BENCH_ON_XVFB=1 QT_QPA_PLATFORM=xcb dbus-run-session -- \
-        xvfb-run -a -s "-screen 0 1512x982x24 -nolisten tcp" "$0" "$@"
+        xvfb-run -a -s "-screen 0 ${width}x982x24 -nolisten tcp" "$0" "$@"
 fi
 
-# Settings and data of its own, so the run neither reads nor changes the user's.
+# Settings and data of its own, so the run neither reads nor changes the user's; a home of its
+# own too, so the folders the modules watch are empty ones.
 home="$(mktemp -d)"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-mkdir -p "$XDG_CONFIG_HOME/brimvale"
-echo '{"onboarding.completed": true}' >"$XDG_CONFIG_HOME/brimvale/defaults.json"
+export HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/brimvale"
+if ((allModules)); then
+    modules=(serverMonitor portManager screenshots windowLayouts audioMixer shipments tools calendar devices shelf
+        statusBoard prompter turkey)
+    {
+        printf '{"onboarding.completed": true'
+        printf ', "module.%s.enabled": true' "${modules[@]}"
+        printf '}\n'
+    } >"$XDG_CONFIG_HOME/brimvale/defaults.json"
+else
+    echo '{"onboarding.completed": true}' >"$XDG_CONFIG_HOME/brimvale/defaults.json"
+fi
 
 # The tray host's side: a python3-dbusmock watcher that takes the icon's registration.
 watcher=org.kde.StatusNotifierWatcher
@@ -44,6 +79,8 @@ done
 mock AddProperty "$watcher" ProtocolVersion '<0>'
 mock AddMethod "$watcher" RegisterStatusNotifierItem s '' ''
 
+# Off the island to begin with.
+command -v xdotool >/dev/null && xdotool mousemove $((width / 2)) 900
 "$program" >"$home/log" 2>&1 &
 pid=$!
 
@@ -60,27 +97,55 @@ if ! gdbus call --session -d "$watcher" -o /StatusNotifierWatcher -m org.freedes
     exit 1
 fi
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# The process's own ticks, its waited-for children's and those of every descendant still running.
+descendants() {
+    local parent=$1 child
+    for child in $(cat /proc/"$parent"/task/*/children 2>/dev/null); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+ticks() {
+    local total own
+    total="$(awk '{ print $14 + $15 + $16 + $17 }' "/proc/$pid/stat")"
+    for child in $(descendants "$pid"); do
+        own="$(awk '{ print $14 + $15 }' "/proc/$child/stat" 2>/dev/null || echo 0)"
+        total=$((total + own))
+    done
+    echo "$total"
+}
 residentKB() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 hz="$(getconf CLK_TCK)"
 
-before="$(ticks)"
-start="$(date +%s.%N)"
-peak=0
-for ((i = 0; i < seconds; i++)); do
-    sleep 1
-    kb="$(residentKB)"
-    ((kb > peak)) && peak=$kb
-done
-after="$(ticks)"
-end="$(date +%s.%N)"
+# Samples for `seconds` and prints the figures under `label`.
+measure() {
+    local label=$1 before start peak=0 kb after end
+    before="$(ticks)"
+    start="$(date +%s.%N)"
+    for ((i = 0; i < seconds; i++)); do
+        sleep 1
+        kb="$(residentKB)"
+        ((kb > peak)) && peak=$kb
+    done
+    after="$(ticks)"
+    end="$(date +%s.%N)"
+    awk -v t="$((after - before))" -v hz="$hz" -v start="$start" -v end="$end" -v kb="$peak" -v label="$label" \
+        -v cpuTarget="$cpuTarget" -v memoryTarget="$memoryTarget" 'BEGIN {
+        share = 100 * t / hz / (end - start)
+        mb = kb / 1024
+        printf "CPU %-15s %.3f %% of one core (target: at most %.2f %%) %s\n", label ":", share, cpuTarget,
+               (share <= cpuTarget ? "ok" : "OVER TARGET")
+        printf "Resident %-10s %.1f MB (target: at most %d MB) %s\n", label ":", mb, memoryTarget,
+               (mb <= memoryTarget ? "ok" : "OVER TARGET")
+    }'
+}
 
-awk -v t="$((after - before))" -v hz="$hz" -v start="$start" -v end="$end" -v kb="$peak" \
-    -v cpuTarget="$cpuTarget" -v memoryTarget="$memoryTarget" 'BEGIN {
-    share = 100 * t / hz / (end - start)
-    mb = kb / 1024
-    printf "CPU at idle:       %.3f %% of one core (target: at most %.2f %%) %s\n", share, cpuTarget,
-           (share <= cpuTarget ? "ok" : "OVER TARGET")
-    printf "Resident at idle:  %.1f MB (target: at most %d MB) %s\n", mb, memoryTarget,
-           (mb <= memoryTarget ? "ok" : "OVER TARGET")
-}'
+children="$(descendants "$pid" | wc -l)"
+echo "Modules: $( ((allModules)) && echo "all thirteen on" || echo "the defaults")  Child processes at rest: $children"
+measure "at idle"
+if ((islandOpen)); then
+    # On the island's middle, just under the screen's top edge; the hover opens it.
+    xdotool mousemove $((width / 2)) 8
+    sleep "$settle"
+    measure "island open"
+fi

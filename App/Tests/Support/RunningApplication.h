@@ -102,6 +102,17 @@ public:
         return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
     }
 
+    qint64 processId() const { return m_process.processId(); }
+    const QString& defaultsPath() const { return m_defaultsPath; }
+
+    // The exit status once the process has ended of itself (-1 on a crash or when the time is up).
+    int waitForExit(int milliseconds = timeoutMilliseconds)
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(milliseconds))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
     // A quit request (SIGTERM) stops the modules and ends the process cleanly.
     int quit()
     {

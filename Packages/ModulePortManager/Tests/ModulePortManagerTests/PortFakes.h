@@ -120,6 +120,18 @@ struct FakeDescriber {
     }
 };
 
+// Answers what the test sets; none (every turn scans) until it sets something.
+class FakeListeningProbe final : public ModulePortManager::ListeningSocketProbing {
+public:
+    std::optional<QList<int>> listeningPorts() override
+    {
+        ++calls;
+        return ports;
+    }
+    std::optional<QList<int>> ports;
+    int calls = 0;
+};
+
 // A monitor over fakes, in virtual time.
 struct MonitorRig {
     explicit MonitorRig(HubCore::UserDefaults& defaults, HubCore::UserPresence* presence = nullptr)
@@ -127,6 +139,7 @@ struct MonitorRig {
     {
         PortMonitor::Environment environment;
         environment.scanner = scanner;
+        environment.probe = probe;
         environment.controller = controller;
         environment.activityCenter = &poster;
         environment.describe = [this](const ListeningPort& port) { return describer(port); };
@@ -153,6 +166,7 @@ struct MonitorRig {
     TestSupport::ManualScheduler scheduler;
     PortSettings settings;
     std::shared_ptr<FakePortScanner> scanner = std::make_shared<FakePortScanner>();
+    std::shared_ptr<FakeListeningProbe> probe = std::make_shared<FakeListeningProbe>();
     std::shared_ptr<FakeProcessController> controller = std::make_shared<FakeProcessController>();
     TestSupport::FakeActivityPoster poster;
     FakeDescriber describer;

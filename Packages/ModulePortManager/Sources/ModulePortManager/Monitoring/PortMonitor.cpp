@@ -4,6 +4,7 @@
 #include <ModulePortManager/Processes/ProcessAppResolver.h>
 #include <ModulePortManager/Processes/ProcessProtection.h>
 #include <ModulePortManager/Processes/ProcessStopper.h>
+#include <ModulePortManager/Scanning/NetlinkListeningProbe.h>
 #include <ModulePortManager/Scanning/PortScanner.h>
 #include <ModulePortManager/Views/NewPortPeekView.h>
 #include <ModulePortManager/Views/PortTexts.h>
@@ -70,6 +71,7 @@ PortMonitor::Environment PortMonitor::Environment::live(const NotchKit::AppServi
 {
     Environment environment;
     environment.scanner = std::make_shared<LsofScanner>(*services.processRunner);
+    environment.probe = std::make_shared<NetlinkListeningProbe>();
     environment.controller = std::make_shared<SystemProcessController>();
     environment.activityCenter = services.activityCenter;
     environment.describe = &PortMonitor::liveDescription;
@@ -207,6 +209,7 @@ void PortMonitor::cancelLoop()
     ++m_loopGeneration;
     m_loopTask.reset();
     m_loopInterval.reset();
+    m_probedAtScan.reset();
     if (m_loopScan != 0) {
         // Dropping the run ends lsof; its late answer finds no entry and changes nothing.
         m_scans.erase(m_loopScan);
@@ -216,15 +219,40 @@ void PortMonitor::cancelLoop()
 
 void PortMonitor::loopOnce(std::uint64_t generation)
 {
+    const std::optional<QList<int>> probed =
+        m_environment.probe ? m_environment.probe->listeningPorts() : std::optional<QList<int>>();
+    if (canSkipScan(probed)) {
+        // Still listening: kept fresh, or a port quiet for a while would count as new at the next scan.
+        std::vector<ListeningPort> ports;
+        ports.reserve(m_entries.size());
+        for (const PortEntry& entry : m_entries)
+            ports.push_back(entry.port);
+        m_detector.update(ports, m_environment.now());
+        ++m_skippedScans;
+        scheduleNextTurn(generation);
+        return;
+    }
+    m_probedAtScan = probed;
     m_loopScan = startScan([this, generation] {
         if (generation != m_loopGeneration || !m_loopInterval)
             return;
         m_loopScan = 0;
-        m_loopTask = m_environment.scheduler->after(*m_loopInterval, [this, generation] {
-            if (generation == m_loopGeneration)
-                loopOnce(generation);
-        });
+        scheduleNextTurn(generation);
     });
+}
+
+void PortMonitor::scheduleNextTurn(std::uint64_t generation)
+{
+    m_loopTask = m_environment.scheduler->after(*m_loopInterval, [this, generation] {
+        if (generation == m_loopGeneration)
+            loopOnce(generation);
+    });
+}
+
+bool PortMonitor::canSkipScan(const std::optional<QList<int>>& probed) const
+{
+    return probed && m_probedAtScan && *probed == *m_probedAtScan && m_visibleViewCount == 0 && m_hasScanned
+        && !m_scanFailed;
 }
 
 void PortMonitor::refresh(Done done)

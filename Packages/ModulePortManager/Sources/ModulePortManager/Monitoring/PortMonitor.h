@@ -4,6 +4,7 @@
 #include <ModulePortManager/Models/PortEntry.h>
 #include <ModulePortManager/Monitoring/NewPortDetector.h>
 #include <ModulePortManager/Processes/ProcessInspector.h>
+#include <ModulePortManager/Scanning/ListeningSocketProbing.h>
 #include <ModulePortManager/Scanning/PortScanning.h>
 
 #include <HubCore/Platform/DesktopEntries.h>
@@ -44,6 +45,9 @@ class PortMonitor : public QObject {
 public:
     struct Environment {
         std::shared_ptr<PortScanning> scanner;
+        // Asked before each turn of the loop while no page shows: when the listening ports are
+        // those of the last scan's turn, the turn scans nothing. None: every turn scans.
+        std::shared_ptr<ListeningSocketProbing> probe;
         std::shared_ptr<ProcessControlling> controller;
         NotchKit::ActivityPosting* activityCenter = nullptr;
         std::function<PortEntry(const ListeningPort&)> describe;
@@ -98,6 +102,8 @@ public:
     PortSettings& settings() const { return m_settings; }
     const Environment& environment() const { return m_environment; }
     const QString& moduleID() const { return m_moduleID; }
+    // Turns of the loop that found the listening ports unchanged and started no scan.
+    int skippedScans() const { return m_skippedScans; }
     // Whether the scan loop runs (or waits for its next turn).
     bool isLooping() const { return m_loopInterval.has_value(); }
     std::optional<double> loopInterval() const { return m_loopInterval; }
@@ -136,6 +142,10 @@ private:
     void observeSettings();
     void cancelLoop();
     void loopOnce(std::uint64_t generation);
+    void scheduleNextTurn(std::uint64_t generation);
+    // Whether this turn of the loop can leave lsof unrun: nothing shows the list, the last scan
+    // went well and the probe sees the ports it saw then.
+    bool canSkipScan(const std::optional<QList<int>>& probed) const;
     std::uint64_t startScan(Done done);
     void finishScan(std::uint64_t scan, const PortScanResult& result, const Done& done);
     void apply(const std::vector<ListeningPort>& ports);
@@ -163,6 +173,9 @@ private:
     std::uint64_t m_loopGeneration = 0;
     // The loop's scan in flight, 0 for none.
     std::uint64_t m_loopScan = 0;
+    // What the probe answered before the loop's last scan; reset with the loop.
+    std::optional<QList<int>> m_probedAtScan;
+    int m_skippedScans = 0;
     std::map<QString, StopWatch> m_stopTasks;
     HubCore::ScheduledTask m_forcedStopRescan;
     int m_visibleViewCount = 0;
