@@ -1,6 +1,8 @@
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/PrivateXServer.h>
 
+#include <StandInTrayHost.h>
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -22,9 +24,6 @@ namespace {
 constexpr int timeoutMilliseconds = 20'000;
 const QString executable = QStringLiteral(BRIMVALE_BINARY_DIR "/bin/brimvale");
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
-const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 
 // The built application under an X server and a bus of the test's own, with settings of its own.
@@ -104,68 +103,6 @@ struct Session {
     QTemporaryDir home;
     bool isValid() const { return display.isValid() && bus.isValid() && home.isValid(); }
 };
-
-// A tray host's watcher: takes every item's registration and says a host shows them.
-bool startTrayWatcher(TestSupport::PrivateBus& bus)
-{
-    if (!bus.startMock(watcherName, watcherPath, watcherName))
-        return false;
-    const auto ok = [](const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; };
-    return ok(bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddProperty"),
-                       {watcherName, QStringLiteral("IsStatusNotifierHostRegistered"),
-                        QVariant::fromValue(QDBusVariant(true))}))
-        && ok(bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddProperty"),
-                       {watcherName, QStringLiteral("ProtocolVersion"), QVariant::fromValue(QDBusVariant(0))}))
-        && ok(bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddMethod"),
-                       {watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"), QString(),
-                        QString()}));
-}
-
-// The services that registered a tray item with the watcher so far.
-QStringList registeredItems(TestSupport::PrivateBus& bus)
-{
-    const QDBusMessage reply = bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("GetMethodCalls"),
-                                        {QStringLiteral("RegisterStatusNotifierItem")});
-    QStringList items;
-    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
-    calls.beginArray();
-    while (!calls.atEnd()) {
-        quint64 time = 0;
-        QVariantList arguments;
-        calls.beginStructure();
-        calls >> time >> arguments;
-        calls.endStructure();
-        items << arguments.value(0).toString();
-    }
-    calls.endArray();
-    return items;
-}
-
-struct MenuEntry {
-    int id = 0;
-    QVariantMap properties;
-};
-
-// The entries of a com.canonical.dbusmenu layout, depth first.
-void readLayout(const QDBusArgument& node, QList<MenuEntry>& entries)
-{
-    MenuEntry entry;
-    QVariantList children;
-    node.beginStructure();
-    node >> entry.id >> entry.properties;
-    node.beginArray();
-    QList<QDBusArgument> childNodes;
-    while (!node.atEnd()) {
-        QDBusVariant child;
-        node >> child;
-        childNodes << child.variant().value<QDBusArgument>();
-    }
-    node.endArray();
-    node.endStructure();
-    entries << entry;
-    for (const QDBusArgument& child : childNodes)
-        readLayout(child, entries);
-}
 
 } // namespace
 
@@ -247,41 +184,29 @@ TEST(ApplicationProcess, registersItsTrayItemWhoseMenuQuits)
 {
     Session session;
     ASSERT_TRUE(session.isValid());
-    ASSERT_TRUE(startTrayWatcher(session.bus));
+    TestSupport::StandInTrayHost tray(session.bus);
+    ASSERT_TRUE(tray.start());
     writeDefaults(session.home.path(), R"({"onboarding.completed": true})");
     Application application(session.home.path(), session.bus.address(), session.display.display());
     ASSERT_TRUE(session.bus.waitForOwner(serviceName, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !registeredItems(session.bus).isEmpty(); }, timeoutMilliseconds));
-    const QString item = registeredItems(session.bus).constFirst();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tray.registeredItems().isEmpty(); }, timeoutMilliseconds));
+    const QString item = tray.registeredItems().constFirst();
 
-    const QDBusMessage layout = session.bus.call(item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
-                                                 QStringLiteral("GetLayout"), {0, -1, QStringList()});
-    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
-    QList<MenuEntry> entries;
-    readLayout(layout.arguments().value(1).value<QDBusArgument>(), entries);
+    const QList<TestSupport::StandInTrayHost::MenuEntry> entries = tray.menu(item);
+    ASSERT_FALSE(entries.isEmpty());
     QStringList labels;
     int switches = 0;
-    int quitID = -1;
-    for (const MenuEntry& entry : entries) {
+    for (const auto& entry : entries) {
         if (entry.properties.value(QStringLiteral("toggle-type")) == QStringLiteral("checkmark")) {
             ++switches;
             continue;
         }
-        const QString label = entry.properties.value(QStringLiteral("label")).toString();
-        if (label.isEmpty())
-            continue;
-        labels << label;
-        if (label == QStringLiteral("Quit Brimvale"))
-            quitID = entry.id;
+        if (!entry.label().isEmpty())
+            labels << entry.label();
     }
     EXPECT_EQ(labels, (QStringList{"Modules", QString::fromUtf8("Settings…"), "Quit Brimvale"}));
     EXPECT_EQ(switches, 13);
-    ASSERT_NE(quitID, -1);
-
-    const QDBusMessage clicked = session.bus.call(
-        item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
-        {quitID, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-    EXPECT_EQ(clicked.type(), QDBusMessage::ReplyMessage) << clicked.errorMessage().toStdString();
+    EXPECT_TRUE(tray.click(item, QStringLiteral("Quit Brimvale")));
     EXPECT_EQ(application.waitForExit(2500), 0);
 }
 
@@ -289,7 +214,8 @@ TEST(ApplicationProcess, registersNoTrayItemWhenTheTrayIsTurnedOff)
 {
     Session session;
     ASSERT_TRUE(session.isValid());
-    ASSERT_TRUE(startTrayWatcher(session.bus));
+    TestSupport::StandInTrayHost tray(session.bus);
+    ASSERT_TRUE(tray.start());
     writeDefaults(session.home.path(), R"({"onboarding.completed": true, "app.showsMenuBarIcon": false})");
     Application application(session.home.path(), session.bus.address(), session.display.display());
     ASSERT_TRUE(session.bus.waitForOwner(serviceName, true));
@@ -300,5 +226,5 @@ TEST(ApplicationProcess, registersNoTrayItemWhenTheTrayIsTurnedOff)
                                                        QStringLiteral("Introspect"));
     ASSERT_EQ(introspected.type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(introspected.arguments().value(0).toString().contains(QStringLiteral("Reopen")));
-    EXPECT_TRUE(registeredItems(session.bus).isEmpty());
+    EXPECT_TRUE(tray.registeredItems().isEmpty());
 }
