@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <functional>
 
 namespace Brimvale {
 
@@ -51,7 +52,8 @@ NotchSettingsPage::NotchSettingsPage(const NotchKit::AppServices& services, Stri
     // Each switch stores what the user set and then shows the stored value again.
     const auto bind = [this](HubDesign::SettingsSwitch* block, void (NotchKit::NotchSettings::*store)(bool)) {
         connect(block->toggle(), &QCheckBox::clicked, this, [this, store](bool on) {
-            (m_settings.*store)(on);
+            // Through std::invoke: GCC 12 with UBSan loses the object of a `.*` call here.
+            std::invoke(store, m_settings, on);
             sync();
         });
         return block->toggle();

@@ -167,8 +167,10 @@ QSet<StripEditorModel::Item> StripEditorModel::hiddenItems() const
 QList<StripEditorModel::Item> StripEditorModel::shownItems(Side side) const
 {
     const QSet<Item> hidden = hiddenItems();
+    // Held here: items(side) answers a reference into the layout.
+    const NotchKit::IslandStripLayout current = layout();
     QList<Item> shown;
-    for (const Item& item : layout().items(side)) {
+    for (const Item& item : current.items(side)) {
         if (hasContent(item) && !hidden.contains(item))
             shown.append(item);
     }

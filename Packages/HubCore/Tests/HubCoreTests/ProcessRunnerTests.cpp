@@ -321,9 +321,13 @@ qint64 peakResidentBytes()
     return -1;
 }
 
-// Lowers the peak to what is resident now; false where the kernel does not allow it.
+// Lowers the peak to what is resident now; false where the kernel does not allow it, and
+// under AddressSanitizer, whose quarantine keeps every freed buffer resident.
 bool resetPeakResident()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#endif
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }

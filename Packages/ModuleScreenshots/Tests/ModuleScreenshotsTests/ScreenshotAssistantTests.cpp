@@ -298,7 +298,9 @@ TEST(ScreenshotAssistant, BacklogReadsUnindexedFilesWithProgressAndCanBeStopped)
         ASSERT_TRUE(upserted);
     }
     std::vector<std::optional<Progress>> seen;
-    QObject::connect(f.assistant.get(), &ScreenshotAssistant::changed, [&] {
+    // Gone before `seen`: the assistant still says it changed when the fixture stops it.
+    QObject listening;
+    QObject::connect(f.assistant.get(), &ScreenshotAssistant::changed, &listening, [&] {
         if (seen.empty() || seen.back() != f.assistant->backlog())
             seen.push_back(f.assistant->backlog());
     });
@@ -320,7 +322,7 @@ TEST(ScreenshotAssistant, BacklogReadsUnindexedFilesWithProgressAndCanBeStopped)
     ASSERT_TRUE(f.driveUntil([&] { return f.assistant->indexedCount() == 0; }));
     seen.clear();
     f.recognizer->asked.clear();
-    QObject::connect(f.assistant.get(), &ScreenshotAssistant::changed, [&] {
+    QObject::connect(f.assistant.get(), &ScreenshotAssistant::changed, &listening, [&] {
         if (f.assistant->backlog() && f.assistant->backlog()->done == 1)
             f.assistant->cancelBacklog();
     });

@@ -214,7 +214,10 @@ TEST(ScreenshotExpandedView, KeepsItsMeasuresAndFonts)
     EXPECT_EQ(texts[0]->parentWidget(), texts[1]->parentWidget());
     EXPECT_EQ(row->folderButton()->size(), QSize(30, 30));
     EXPECT_EQ(row->folderButton()->iconSize(), QSize(14, 14));
-    // The date and the button sit at the trailing edge, at least 8 apart from the texts.
+    // The date and the button sit at the trailing edge, at least 8 apart from the texts. Rows
+    // can arrive just before the turn that shows their children and lays them out.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_GE(texts[2]->geometry().left() - texts[0]->parentWidget()->geometry().right(), 8);
     EXPECT_LT(texts[2]->geometry().right(), row->folderButton()->geometry().left());
 }

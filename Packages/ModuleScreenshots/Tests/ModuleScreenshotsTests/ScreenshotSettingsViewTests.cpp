@@ -218,7 +218,8 @@ TEST(ScreenshotSettingsView, ReadsAndClearsTheIndexWithProgress)
     EXPECT_EQ(page->countValue()->text(), QStringLiteral("0"));
 
     std::vector<QString> labels;
-    QObject::connect(f.assistant.get(), &ScreenshotAssistant::changed, [&] {
+    // Bound to the page: the assistant still says it changed when the fixture stops it.
+    QObject::connect(f.assistant.get(), &ScreenshotAssistant::changed, page.get(), [&] {
         if (page->progressRow()->isVisible())
             labels.push_back(page->progressLabel()->text());
     });

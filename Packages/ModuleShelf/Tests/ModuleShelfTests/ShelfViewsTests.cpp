@@ -159,7 +159,8 @@ TEST(ShelfExpandedView, DrawsAtOnceWhileResolutionHangs)
     store.add(urls, QDateTime::currentDateTimeUtc());
     QSemaphore release;
     std::atomic<int> started = 0;
-    const ShelfActions actions = RecordedActions().actions();
+    RecordedActions recorded;
+    const ShelfActions actions = recorded.actions();
     {
         ShelfExpandedView page(store, actions, [&](const ShelfItem& item) {
             ++started;
