@@ -188,7 +188,9 @@ public:
     QJsonObject report()
     {
         const int before = m_serial;
-        if (!app || ::kill(pid_t(app->processId()), SIGUSR1) != 0)
+        // A process that has ended has no id: kill(0) would signal the test's whole group.
+        const pid_t pid = app ? pid_t(app->processId()) : 0;
+        if (pid <= 0 || ::kill(pid, SIGUSR1) != 0)
             return {};
         QJsonObject read;
         (void)QTest::qWaitFor([&] {

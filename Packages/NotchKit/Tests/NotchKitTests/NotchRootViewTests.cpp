@@ -479,6 +479,20 @@ TEST(NotchRootView, blursAMovingShadowOnlyNowAndThenAndRestsOnTheExactShape)
     }
 }
 
+TEST(NotchRootView, goesWhileTheIslandMovesWithoutItsDriverReachingIt)
+{
+    RootIsland island(placeholderModules(), allPlaceholders);
+    island.open(QStringLiteral("devices"));
+    HubDesign::AnimationDriver* driver = island.root->islandAnimation();
+    ASSERT_EQ(driver->state(), QAbstractAnimation::Running);
+    int stops = 0;
+    QObject::connect(driver, &QAbstractAnimation::stateChanged, driver, [&stops] { ++stops; });
+    // The driver reports its stop while the widget's children are deleted; the sanitizer build
+    // shows any use of the half-destroyed view.
+    island.root.reset();
+    EXPECT_EQ(stops, 1);
+}
+
 TEST(NotchRootView, spreadsTheShadowAsFarOnADenseScreen)
 {
     RootIsland island(placeholderModules(), allPlaceholders);

@@ -393,7 +393,12 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler& schedule
     applyLook();
 }
 
-NotchRootView::~NotchRootView() = default;
+NotchRootView::~NotchRootView()
+{
+    // The island's driver is a child and goes after this object is gone; the stop it reports
+    // as it goes must not reach this object any more.
+    disconnect(m_driver, nullptr, this, nullptr);
+}
 
 void NotchRootView::setSystemReducesMotion(bool on)
 {
