@@ -11,6 +11,32 @@ if(BRIMVALE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Debug information costs the build more than anything but parsing. Line tables (-g1) are
+# enough for stack traces, the sanitizers' reports included; "full" gives a debugger every
+# variable. The sanitizer build is also optimised less (-O1): it runs the tests, nothing else.
+set(BRIMVALE_DEBUG_INFO lines CACHE STRING "Debug information in RelWithDebInfo builds: lines (-g1) or full (-g)")
+set_property(CACHE BRIMVALE_DEBUG_INFO PROPERTY STRINGS lines full)
+if(BRIMVALE_DEBUG_INFO STREQUAL lines)
+    set(debugInfo -g1)
+elseif(BRIMVALE_DEBUG_INFO STREQUAL full)
+    set(debugInfo -g)
+else()
+    message(FATAL_ERROR "BRIMVALE_DEBUG_INFO is \"${BRIMVALE_DEBUG_INFO}\": lines or full")
+endif()
+if(BRIMVALE_SANITIZE)
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 ${debugInfo} -DNDEBUG")
+else()
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 ${debugInfo} -DNDEBUG")
+endif()
+
+# lld links the large test executables several times faster than ld.bfd. (mold, faster still,
+# pulls the test main out of TestSupport into the benchmarks that have a main of their own.)
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld BRIMVALE_HAS_LLD)
+if(BRIMVALE_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # A target that runs under ThreadSanitizer keeps it alone: the two runtimes cannot be mixed.
 function(brimvale_keep_thread_sanitizer_apart)
     if(NOT BRIMVALE_SANITIZE)

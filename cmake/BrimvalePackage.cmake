@@ -1,7 +1,8 @@
 # One static library per package. Sources are picked up from the package's
 # Sources/<Name>/ folder, tests from Tests/<Name>Tests/.
 #
-#   brimvale_package(NAME <Name> [DEPENDS <targets>...]
+#   brimvale_package(NAME <Name> [DEPENDS <targets>...] [PRECOMPILE CORE|WIDGETS]
+#                    [PRECOMPILE_GROUP <group>]
 #                    [SLICE <SliceName> SLICE_FILES <paths>... SLICE_DEPENDS <targets>...])
 #   brimvale_package_tests(NAME <Name> [DEPENDS <targets>...] [LABELS <labels>...] [X11])
 #
@@ -9,9 +10,12 @@
 # .h/.cpp ending) built as a static library of its own that links only SLICE_DEPENDS, for a
 # program that needs that part and none of the rest; the package links its slice.
 #
+# The package's sources share a precompiled header (brimvale_precompile; WIDGETS unless
+# PRECOMPILE says otherwise); the slice, which links less, has none.
+#
 # Test cases are labelled with the package's name and any LABELS.
 function(brimvale_package)
-    cmake_parse_arguments(ARG "" "NAME;SLICE" "DEPENDS;SLICE_FILES;SLICE_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;SLICE;PRECOMPILE;PRECOMPILE_GROUP" "DEPENDS;SLICE_FILES;SLICE_DEPENDS" ${ARGN})
     set(root ${CMAKE_CURRENT_SOURCE_DIR}/Sources/${ARG_NAME})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h)
     set(slice)
@@ -33,6 +37,10 @@ function(brimvale_package)
     add_library(${ARG_NAME} STATIC ${sources})
     target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Sources)
     target_link_libraries(${ARG_NAME} PUBLIC BrimvaleOptions ${slice} ${ARG_DEPENDS})
+    if(NOT ARG_PRECOMPILE)
+        set(ARG_PRECOMPILE WIDGETS)
+    endif()
+    brimvale_precompile(${ARG_NAME} ${ARG_PRECOMPILE} GROUP "${ARG_PRECOMPILE_GROUP}")
 endfunction()
 
 function(brimvale_package_tests)
@@ -61,12 +69,17 @@ endfunction()
 
 # One CTest entry per test case, so a failure names its case and its executable.
 #
-#   brimvale_discover_tests(<target> [X11] [LABELS <labels>...])
+#   brimvale_discover_tests(<target> [X11] [LABELS <labels>...] [PRECOMPILE_GROUP <group>])
 #
 # X11 cases each run under a private Xvfb of their own (scripts/with-xvfb, which lists the cases
-# without one) and get the x11 label.
+# without one) and get the x11 label. Executables on the shared test main (linking TestSupport,
+# before this call) share the tests' precompiled header; PRECOMPILE_GROUP keeps one apart.
 function(brimvale_discover_tests target)
-    cmake_parse_arguments(ARG "X11" "" "LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "X11" "PRECOMPILE_GROUP" "LABELS" ${ARGN})
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links AND TestSupport IN_LIST links)
+        brimvale_precompile(${target} TESTS GROUP "${ARG_PRECOMPILE_GROUP}")
+    endif()
     set(labels ${ARG_LABELS})
     if(ARG_X11)
         list(APPEND labels x11)

@@ -8,12 +8,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
-build="${BRIMVALE_BUILD_DIR:-$root/build-sanitize}"
+build="${BRIMVALE_BUILD_DIR:-$root/build-fuzz}"
 output="${BRIMVALE_FUZZ_OUTPUT:-$root/fuzz-output}"
 jobs="${BRIMVALE_FUZZ_JOBS:-6}"
 
 command -v afl-fuzz >/dev/null || { echo "fuzz/run.sh needs afl++ (apt install afl++)" >&2; exit 2; }
-BRIMVALE_SANITIZE=1 BRIMVALE_BUILD_DIR="$build" BRIMVALE_TARGETS=brimvale-fuzz BRIMVALE_JOBS="$jobs" "$root/scripts/setup" >/dev/null
+BRIMVALE_FUZZ=1 BRIMVALE_SANITIZE=1 BRIMVALE_BUILD_DIR="$build" BRIMVALE_TARGETS=brimvale-fuzz BRIMVALE_JOBS="$jobs" "$root/scripts/setup" >/dev/null
 driver="$build/bin/brimvale-fuzz"
 
 if (($#)); then
