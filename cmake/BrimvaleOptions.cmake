@@ -9,6 +9,9 @@ option(BRIMVALE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanit
 if(BRIMVALE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # The sanitizers' checks make GCC guess "may be used uninitialized" in Qt's own moves; the
+    # plain build keeps the warning.
+    add_compile_options(-Wno-maybe-uninitialized)
 endif()
 
 # Debug information costs the build more than anything but parsing. Line tables (-g1) are

@@ -33,7 +33,7 @@ for pass in plain sanitize; do
     folder="$clone/build"
     [[ $pass == sanitize ]] && folder="$clone/build-sanitize"
     if [[ -d $folder ]]; then
-        (cd "$folder" && ctest -N 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | sort) >"$output/cases-$pass.txt"
+        (cd "$folder" && ctest -N 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | sed 's/  # GetParam() = .*//' | sort) >"$output/cases-$pass.txt"
         echo "cases $pass: $(wc -l <"$output/cases-$pass.txt") ($output/cases-$pass.txt)"
     fi
 done
