@@ -153,14 +153,21 @@ TEST(CalendarText, namesTomorrowsFirstEventInEachForm)
 
 TEST(CalendarText, showsHoursAndMinutesWithoutSecondsInEveryLocale)
 {
+    struct Row {
+        QLocale locale;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {QLocale::c(), "09:30"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "9:30 AM"},
+        {QLocale(QLocale::Turkish, QLocale::Turkey), "09:30"},
+        {QLocale(QLocale::German, QLocale::Germany), "09:30"},
+    };
     const QLocale before;
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::Turkish, QLocale::Turkey), QLocale(QLocale::German, QLocale::Germany)}) {
-        SCOPED_TRACE(locale.name().toStdString());
-        QLocale::setDefault(locale);
-        const QString shown = CalendarText::time(wall(9, 30, 45), QTimeZone::utc());
-        EXPECT_TRUE(shown.contains("30")) << shown.toStdString();
-        EXPECT_FALSE(shown.contains("45")) << shown.toStdString();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale.name().toStdString());
+        QLocale::setDefault(row.locale);
+        EXPECT_EQ(CalendarText::time(wall(9, 30, 45), QTimeZone::utc()), QString::fromLatin1(row.shown));
     }
     QLocale::setDefault(before);
 }

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -167,6 +168,28 @@ TEST(ScreenshotExpandedView, ListsRowsThatOpenAndRevealTheirFiles)
     EXPECT_EQ(f.opened, (QStringList{first->record().path, first->record().path}));
     element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(f.opened.size(), 2) << "no other action opens";
+}
+
+TEST(ScreenshotRow, WritesItsDateWithHoursAndMinutesInEveryLocale)
+{
+    struct Row {
+        const char* name;
+        QLocale locale;
+        const char* shown;
+    };
+    // The C locale is what a C.UTF-8 session gets; its own short time carries seconds.
+    const Row rows[] = {
+        {"C", QLocale::c(), "Dec 17, 09:41"},
+        {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), "Dec 17, 9:41 AM"},
+        {"tr_TR", QLocale(QLocale::Turkish, QLocale::Turkey), "Ara 17, 09:41"},
+    };
+    const QLocale before;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QLocale::setDefault(row.locale);
+        EXPECT_EQ(ScreenshotRow::formattedDate(QDateTime(QDate(2026, 12, 17), QTime(9, 41, 30))), QString::fromUtf8(row.shown));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(ScreenshotExpandedView, KeepsItsMeasuresAndFonts)

@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,12 +146,16 @@ TEST(ScreenshotsModule, FindsTheNewestScreenshotThatStillExists)
     f.addRow(QStringLiteral("deleted-1.png"), 3, false);
     f.addRow(QStringLiteral("deleted-2.png"), 4, false);
     f.poster.posted.clear();
+    // The C locale, as a C.UTF-8 session has it: hours and minutes, no seconds.
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
     const auto [outcome, file] = f.latest();
+    QLocale::setDefault(before);
     EXPECT_EQ(file, QDir(f.folder).filePath(QStringLiteral("kept.png")));
     EXPECT_EQ(outcome.title, QStringLiteral("kept.png"));
     EXPECT_TRUE(outcome.sentence.startsWith(QStringLiteral("The latest screenshot is \u201Ckept.png\u201D, from ")));
     EXPECT_TRUE(outcome.sentence.endsWith(outcome.detail + QStringLiteral(".")));
-    EXPECT_FALSE(outcome.detail.isEmpty());
+    EXPECT_TRUE(outcome.detail.endsWith(QStringLiteral(" 09:43"))) << outcome.detail.toStdString();
     // Its reply reveals the file when clicked.
     ASSERT_EQ(f.poster.posted.size(), 1u);
     f.poster.posted.front().runAction();

@@ -3,6 +3,7 @@
 
 #include <ModuleTurkey/Models/TurkeySettings.h>
 #include <ModuleTurkey/Prayer/PrayerCalculator.h>
+#include <ModuleTurkey/Prayer/PrayerClock.h>
 #include <ModuleTurkey/Prayer/PrayerPeekView.h>
 #include <ModuleTurkey/Prayer/PrayerSchedule.h>
 
@@ -94,6 +95,33 @@ TEST(PrayerSchedule, announcesAChosenPrayerWhenItsTimeComes)
     EXPECT_EQ(f.titles(), (std::vector<QString>{"Dhuhr", "Asr", "Maghrib", "Isha", "Fajr", "Dhuhr"}));
     EXPECT_EQ(f.scheduler.pendingCount(), 1u) << "one timer at a time";
     QLocale::setDefault(QLocale::c());
+}
+
+TEST(PrayerClock, writesHoursAndMinutesInTurkeyInEveryLocale)
+{
+    struct Row {
+        const char* name;
+        QLocale locale;
+        const char* shown;
+    };
+    // A C.UTF-8 session runs in the C locale, whose own short form carries seconds.
+    const Row rows[] = {
+        {"C", QLocale::c(), "06:49"},
+        {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), "6:49 AM"},
+        {"tr_TR", QLocale(QLocale::Turkish, QLocale::Turkey), "06:49"},
+    };
+    // 06:49:00 in Türkiye, given in UTC.
+    const QDateTime sunrise(QDate(2024, 3, 20), QTime(3, 49), QTimeZone::utc());
+    const QLocale before;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PrayerClock::string(sunrise, row.locale), QString::fromLatin1(row.shown));
+        QLocale::setDefault(row.locale);
+        QWidget host;
+        const auto* peek = new PrayerPeekView(Prayer::gunes, sunrise, QStringLiteral("İstanbul"), &host);
+        EXPECT_EQ(peek->timeText()->text(), QString::fromLatin1(row.shown)) << "the peek follows the application's locale";
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(PrayerSchedule, afterYatsiTheTimerWakesAtMidnightFirstAndAnnouncesNothing)

@@ -265,3 +265,22 @@ TEST_F(LayoutPagesTest, theAutomaticBoxMovesTheMarkAndDeleteAsksFirst)
     EXPECT_EQ(store.layouts()[0].name, "C");
     EXPECT_EQ(view.rows().size(), 1);
 }
+
+TEST(LayoutSettingsRow, savedAtTextShowsDayMonthHoursAndMinutesInEveryLocale)
+{
+    struct Row {
+        const char* name;
+        QLocale locale;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"C", QLocale::c(), "17 Dec, 09:41"},
+        {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), "Dec 17, 9:41 AM"},
+        {"tr_TR", QLocale(QLocale::Turkish, QLocale::Turkey), "17 Ara, 09:41"},
+    };
+    const QDateTime savedAt(QDate(2026, 12, 17), QTime(9, 41, 30));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LayoutSettingsRow::savedAtText(savedAt, row.locale), QString::fromUtf8(row.shown));
+    }
+}

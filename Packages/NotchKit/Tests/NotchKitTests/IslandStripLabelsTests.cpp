@@ -372,6 +372,7 @@ TEST(IslandTimeLabel, followsTheLocalesShortTimeWithSecondsAddedOrRemoved)
         const char* withoutSeconds;
     };
     const Row rows[] = {
+        {"C", "21:05:07", "21:05"},
         {"en_US", "9:05:07 PM", "9:05 PM"},
         {"en_GB", "21:05:07", "21:05"},
         {"de_DE", "21:05:07", "21:05"},

@@ -2,10 +2,11 @@
 
 #include <ModuleCalendar/Models/CalendarEvent.h>
 
+#include <HubCore/Text/ShortTime.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -78,11 +79,7 @@ QString oneLine(const QString& text)
 QString time(double instant, const QTimeZone& zone)
 {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(instant * 1000.0), zone);
-    // Hours and minutes only: some locales' short style carries seconds.
-    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    format.remove(seconds);
-    return QLocale().toString(at.time(), format);
+    return HubCore::ShortTime::string(at.time());
 }
 
 QString timeRange(double start, double end, const QTimeZone& zone)

@@ -2,6 +2,8 @@
 
 #include <NotchKit/State/PostReply.h>
 
+#include <HubCore/Text/ShortTime.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -17,7 +19,7 @@ QString dateText(const QDateTime& date)
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + HubCore::ShortTime::string(local.time(), locale);
 }
 
 HubCore::CommandOutcome nothingFound()

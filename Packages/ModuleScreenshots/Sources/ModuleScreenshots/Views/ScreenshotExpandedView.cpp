@@ -6,6 +6,7 @@
 
 #include <NotchKit/SystemEvents/DownloadsAnnouncer.h>
 
+#include <HubCore/Text/ShortTime.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/NotchEmptyState.h>
 #include <HubDesign/Components/OneLineText.h>
@@ -156,7 +157,7 @@ QString ScreenshotRow::formattedDate(const QDateTime& date)
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
     return locale.toString(local.date(), QStringLiteral("MMM d")) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + HubCore::ShortTime::string(local.time(), locale);
 }
 
 QString ScreenshotRow::nameText() const { return static_cast<HubDesign::OneLineText*>(m_name)->text(); }

@@ -2,11 +2,13 @@
 
 #include <ModuleTurkey/Rates/IstanbulZone.h>
 
+#include <HubCore/Text/ShortTime.h>
+
 namespace ModuleTurkey::PrayerClock {
 
 QString string(const QDateTime& instant, const QLocale& locale)
 {
-    return locale.toString(instant.toTimeZone(istanbulTimeZone()).time(), QLocale::ShortFormat);
+    return HubCore::ShortTime::string(instant.toTimeZone(istanbulTimeZone()).time(), locale);
 }
 
 } // namespace ModuleTurkey::PrayerClock

@@ -3,6 +3,7 @@
 #include <ModuleWindowLayouts/Monitoring/LayoutManager.h>
 #include <ModuleWindowLayouts/Storage/LayoutStore.h>
 
+#include <HubCore/Text/ShortTime.h>
 #include <HubDesign/Components/SymbolIcon.h>
 #include <HubDesign/Tokens/HubFont.h>
 #include <HubDesign/Tokens/HubSpacing.h>
@@ -29,12 +30,10 @@ constexpr int trashIconSize = 16;
 QString LayoutSettingsRow::savedAtText(const QDateTime& savedAt, const QLocale& locale)
 {
     // The locale's short time without seconds, after the day and month in its order.
-    QString time = locale.timeFormat(QLocale::ShortFormat);
-    time.remove(QStringLiteral(":ss")).remove(QStringLiteral(".ss"));
     const QString date = locale.dateFormat(QLocale::ShortFormat).trimmed().startsWith(QLatin1Char('M'))
                              ? QStringLiteral("MMM d")
                              : QStringLiteral("d MMM");
-    return locale.toString(savedAt.toLocalTime(), date + QStringLiteral(", ") + time);
+    return locale.toString(savedAt.toLocalTime(), date + QStringLiteral(", ") + HubCore::ShortTime::format(locale));
 }
 
 LayoutSettingsRow::LayoutSettingsRow(const SavedLayout& layout, LayoutManager& manager, QWidget* parent)

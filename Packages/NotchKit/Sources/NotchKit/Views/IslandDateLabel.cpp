@@ -1,6 +1,6 @@
 #include <NotchKit/Views/IslandDateLabel.h>
 
-#include <NotchKit/Views/ClockPattern.h>
+#include <HubCore/Text/ClockPattern.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -29,11 +29,11 @@ QString IslandDateLabel::format(bool showsWeekday, const QLocale& locale)
 
 QString IslandDateLabel::formatFrom(const QString& longPattern, bool showsWeekday)
 {
-    ClockPattern pattern = ClockPattern::parse(longPattern);
+    HubCore::ClockPattern pattern = HubCore::ClockPattern::parse(longPattern);
     pattern.removeFields(u'y');
     bool hasDay = false;
     bool hasMonth = false;
-    for (ClockPattern::Token& token : pattern.tokens) {
+    for (HubCore::ClockPattern::Token& token : pattern.tokens) {
         if (!token.isField())
             continue;
         if (token.letter == u'M') {

@@ -1,6 +1,7 @@
 #include <NotchKit/Views/IslandTimeLabel.h>
 
-#include <NotchKit/Views/ClockPattern.h>
+#include <HubCore/Text/ClockPattern.h>
+#include <HubCore/Text/ShortTime.h>
 
 #include <HubDesign/Tokens/HubColor.h>
 
@@ -27,11 +28,10 @@ QString IslandTimeLabel::format(bool showsSeconds, const QLocale& locale)
 
 QString IslandTimeLabel::formatFrom(const QString& shortPattern, bool showsSeconds)
 {
-    ClockPattern pattern = ClockPattern::parse(shortPattern);
-    pattern.removeFields(u'z');
-    pattern.removeFields(u's');
+    const QString withoutSeconds = HubCore::ShortTime::withoutSeconds(shortPattern);
     if (!showsSeconds)
-        return pattern.joined();
+        return withoutSeconds;
+    HubCore::ClockPattern pattern = HubCore::ClockPattern::parse(withoutSeconds);
     const int minute = pattern.indexOfField(u'm');
     if (minute < 0)
         return pattern.joined();
@@ -40,8 +40,8 @@ QString IslandTimeLabel::formatFrom(const QString& shortPattern, bool showsSecon
     if (minute >= 2 && !pattern.tokens.at(minute - 1).isField() && pattern.tokens.at(minute - 2).isField()
         && !pattern.tokens.at(minute - 1).text.contains(u'\''))
         separator = pattern.tokens.at(minute - 1).text;
-    pattern.tokens.insert(minute + 1, ClockPattern::Token{QChar(), separator});
-    pattern.tokens.insert(minute + 2, ClockPattern::Token{u's', QStringLiteral("ss")});
+    pattern.tokens.insert(minute + 1, HubCore::ClockPattern::Token{QChar(), separator});
+    pattern.tokens.insert(minute + 2, HubCore::ClockPattern::Token{u's', QStringLiteral("ss")});
     return pattern.joined();
 }
 

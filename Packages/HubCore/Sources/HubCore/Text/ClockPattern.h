@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace NotchKit {
+namespace HubCore {
 
 // A date or time pattern of QLocale taken apart into fields (runs of one letter, "MMMM") and
 // the literal text between them, so fields can be dropped or changed while the locale's order
@@ -29,4 +29,4 @@ struct ClockPattern {
     int indexOfField(QChar letter) const;
 };
 
-} // namespace NotchKit
+} // namespace HubCore

@@ -1,6 +1,6 @@
-#include <NotchKit/Views/ClockPattern.h>
+#include <HubCore/Text/ClockPattern.h>
 
-namespace NotchKit {
+namespace HubCore {
 
 namespace {
 
@@ -94,4 +94,4 @@ void ClockPattern::removeFields(QChar letter, int minimumLength)
     }
 }
 
-} // namespace NotchKit
+} // namespace HubCore
