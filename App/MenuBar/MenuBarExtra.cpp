@@ -1,24 +1,17 @@
 #include <App/MenuBar/MenuBarExtra.h>
 
+#include <App/MenuBar/MenuBarIconEngine.h>
+
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Platform/UserDefaults.h>
-#include <HubDesign/Components/SymbolIcon.h>
 
-#include <QApplication>
 #include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QMenu>
-#include <QStyle>
 #include <QSystemTrayIcon>
 
 namespace Brimvale {
-
-namespace {
-
-constexpr auto trayGlyph = u"rectangle.topthird.inset.filled";
-
-} // namespace
 
 MenuBarExtra::Environment MenuBarExtra::Environment::live(QDBusConnection bus)
 {
@@ -39,9 +32,7 @@ MenuBarExtra::MenuBarExtra(const MenuBarContent& content, HubCore::UserDefaults&
     : QObject(parent), m_defaults(defaults), m_environment(std::move(environment)), m_menu(content.makeMenu()),
       m_tray(new QSystemTrayIcon(this))
 {
-    const int iconSize = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
-    m_tray->setIcon(HubDesign::symbolIcon(trayGlyph, m_menu->palette().color(QPalette::WindowText), iconSize,
-                                          qGuiApp->devicePixelRatio()));
+    m_tray->setIcon(MenuBarIconEngine::icon());
     m_tray->setToolTip(QStringLiteral("Brimvale"));
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

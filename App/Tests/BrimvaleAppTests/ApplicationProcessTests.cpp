@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -227,4 +231,102 @@ TEST(ApplicationProcess, registersNoTrayItemWhenTheTrayIsTurnedOff)
     ASSERT_EQ(introspected.type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(introspected.arguments().value(0).toString().contains(QStringLiteral("Reopen")));
     EXPECT_TRUE(tray.registeredItems().isEmpty());
+}
+
+namespace {
+
+// The item's pixmaps as a host receives them: ARGB32 in network byte order.
+QList<QImage> trayPixmaps(const QVariant& property)
+{
+    QList<QImage> images;
+    const QDBusArgument pixmaps = property.value<QDBusArgument>();
+    pixmaps.beginArray();
+    while (!pixmaps.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        pixmaps.beginStructure();
+        pixmaps >> width >> height >> bytes;
+        pixmaps.endStructure();
+        if (width <= 0 || height <= 0 || bytes.size() != qsizetype(width) * height * 4)
+            continue;
+        QImage image(width, height, QImage::Format_ARGB32);
+        const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uchar* pixel = data + (qsizetype(y) * width + x) * 4;
+                image.setPixel(x, y, qRgba(pixel[1], pixel[2], pixel[3], pixel[0]));
+            }
+        }
+        images << image;
+    }
+    pixmaps.endArray();
+    return images;
+}
+
+// The pixels of `image`, drawn over `panel`, that stand out from it.
+int pixelsStandingOut(const QImage& image, QColor panel)
+{
+    QImage drawn(image.size(), QImage::Format_RGB32);
+    drawn.fill(panel);
+    QPainter(&drawn).drawImage(0, 0, image);
+    int count = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (std::abs(qGray(drawn.pixel(x, y)) - qGray(panel.rgb())) > 96)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(ApplicationProcess, itsTrayItemOffersTheThemedIconAndPixmapsThatShowOnDarkAndLightPanels)
+{
+    struct Case {
+        const char* name;
+        bool symbolicInstalled;
+        QString iconName;
+    };
+    const Case cases[] = {
+        {"a theme without the symbolic variant", false, QStringLiteral("com.tessmerrow.brimvale")},
+        {"the symbolic variant installed", true, QStringLiteral("com.tessmerrow.brimvale-symbolic")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        ASSERT_TRUE(session.isValid());
+        TestSupport::StandInTrayHost tray(session.bus);
+        ASSERT_TRUE(tray.start());
+        writeDefaults(session.home.path(), R"({"onboarding.completed": true})");
+        if (c.symbolicInstalled) {
+            // Where an installation for this user puts it.
+            const QString apps = session.home.filePath(QStringLiteral("data/icons/hicolor/symbolic/apps"));
+            ASSERT_TRUE(QDir().mkpath(apps));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(BRIMVALE_SOURCE_DIR "/data/com.tessmerrow.brimvale-symbolic.svg"),
+                                    apps + QStringLiteral("/com.tessmerrow.brimvale-symbolic.svg")));
+        }
+        Application application(session.home.path(), session.bus.address(), session.display.display());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tray.registeredItems().isEmpty(); }, timeoutMilliseconds));
+        const QString item = tray.registeredItems().constFirst();
+        const auto property = [&](const QString& name) {
+            const QDBusMessage reply = session.bus.call(item, QStringLiteral("/StatusNotifierItem"),
+                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("Get"),
+                                                        {QStringLiteral("org.kde.StatusNotifierItem"), name});
+            return reply.arguments().value(0).value<QDBusVariant>().variant();
+        };
+
+        EXPECT_EQ(property(QStringLiteral("IconName")).toString().toStdString(), c.iconName.toStdString());
+        const QList<QImage> pixmaps = trayPixmaps(property(QStringLiteral("IconPixmap")));
+        ASSERT_FALSE(pixmaps.isEmpty());
+        for (const QImage& pixmap : pixmaps) {
+            SCOPED_TRACE(pixmap.width());
+            const int area = pixmap.width() * pixmap.height();
+            // A tenth of the square at least: a glyph, not a stray pixel.
+            EXPECT_GT(pixelsStandingOut(pixmap, Qt::black), area / 10) << "unseen on a dark panel";
+            EXPECT_GT(pixelsStandingOut(pixmap, Qt::white), area / 10) << "unseen on a light panel";
+        }
+    }
 }

@@ -134,9 +134,12 @@ TEST(DesktopInstall, installsALauncherEntryIconAndDescriptionForThePrefix)
 
         const QString entryPath = tree + QStringLiteral("/share/applications/") + appId + QStringLiteral(".desktop");
         const QString iconPath = tree + QStringLiteral("/share/icons/hicolor/scalable/apps/") + appId + QStringLiteral(".svg");
+        const QString symbolicIconPath =
+            tree + QStringLiteral("/share/icons/hicolor/symbolic/apps/") + appId + QStringLiteral("-symbolic.svg");
         const QString metainfoPath = tree + QStringLiteral("/share/metainfo/") + appId + QStringLiteral(".metainfo.xml");
         ASSERT_TRUE(QFileInfo::exists(entryPath));
         EXPECT_TRUE(QFileInfo::exists(iconPath));
+        EXPECT_TRUE(QFileInfo::exists(symbolicIconPath));
         ASSERT_TRUE(QFileInfo::exists(metainfoPath));
 
         // Hints and warnings count too: a clean entry prints nothing.

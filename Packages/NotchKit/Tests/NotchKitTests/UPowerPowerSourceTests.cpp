@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -127,12 +128,13 @@ private:
 
 } // namespace
 
-TEST(UPowerPowerSource, unpluggingPostsOneOnBatteryPeekWithThePercentageAndStartingPostsNone)
+TEST(UPowerPowerSource, announcesUnpluggingAndPluggingInAsUPowerReportsThemAndStartingPostsNone)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     ASSERT_TRUE(startUPower(bus));
-    SourceFixture f(bus);
+    // The machine's own files know no battery: every state below is UPower's.
+    SourceFixture f(bus, std::nullopt);
     TestSupport::FakeActivityPoster poster;
     NotchKit::PowerAnnouncer announcer(poster);
     f.source->start([&](const std::optional<BatteryState>& state) { announcer.update(state); });
@@ -142,55 +144,99 @@ TEST(UPowerPowerSource, unpluggingPostsOneOnBatteryPeekWithThePercentageAndStart
     ASSERT_TRUE(barrier.pass());
     EXPECT_TRUE(poster.posted.empty());
 
-    f.reader->batteryState = onBattery;
     ASSERT_TRUE(setOnBattery(bus, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !poster.posted.empty(); }, busMilliseconds));
     // Whatever else the daemon still has to say about the same change posts nothing more.
-    ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("State"), 2u}, {QStringLiteral("Percentage"), 79.6}}));
+    ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("State"), 2u}, {QStringLiteral("Percentage"), 79.0}}));
     ASSERT_TRUE(barrier.pass());
-
     ASSERT_EQ(poster.posted.size(), 1u);
-    const NotchKit::NotchActivity& peek = poster.posted.front();
-    EXPECT_EQ(peek.moduleID(), QStringLiteral("power"));
-    EXPECT_EQ(peek.title(), QStringLiteral("On battery"));
-    EXPECT_EQ(peek.message(), HubDesign::percentText(0.8));
-    EXPECT_EQ(peek.status(), std::nullopt);
-    EXPECT_EQ(peek.duration(), 3.0);
+    const NotchKit::NotchActivity& unplugged = poster.posted.front();
+    EXPECT_EQ(unplugged.moduleID(), QStringLiteral("power"));
+    EXPECT_EQ(unplugged.title(), QStringLiteral("On battery"));
+    EXPECT_EQ(unplugged.message(), HubDesign::percentText(0.8));
+    EXPECT_EQ(unplugged.status(), std::nullopt);
+    EXPECT_EQ(unplugged.duration(), 3.0);
+    EXPECT_EQ(announcer.battery(), BatteryState(0.79, false, false, false));
+
+    // The battery charges before the daemon's line-power flag follows: charging is plugged in.
+    ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("State"), 1u}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster.posted.size() == 2; }, busMilliseconds));
+    ASSERT_TRUE(setOnBattery(bus, false));
+    ASSERT_TRUE(barrier.pass());
+    ASSERT_EQ(poster.posted.size(), 2u);
+    EXPECT_EQ(poster.posted.back().title(), QStringLiteral("Charging"));
+    EXPECT_EQ(poster.posted.back().message(), HubDesign::percentText(0.79));
+    EXPECT_EQ(poster.posted.back().status(), HubCore::HubStatus::ok);
+    EXPECT_EQ(f.reader->samples, 0) << "the machine's files were read although UPower runs";
 }
 
-TEST(UPowerPowerSource, readsTheBatteryThroughTheReaderOnEveryChangeItFollows)
+TEST(UPowerPowerSource, readsTheBatteryFromTheDisplayDeviceAndLinePowerFromTheDaemon)
+{
+    using Device = UPowerPowerSource::DisplayDevice;
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Device device;
+        bool onBattery;
+        bool lowPowerMode;
+        std::optional<BatteryState> expected;
+    };
+    const Case cases[] = {
+        {"full on external power", {2, 4, 80, true}, false, false, BatteryState(0.8, false, true, false)},
+        {"discharging", {2, 2, 79, true}, true, false, BatteryState(0.79, false, false, false)},
+        {"charging while the daemon still says on battery", {2, 1, 40, true}, true, false,
+         BatteryState(0.4, true, true, false)},
+        {"held at a charge threshold", {2, 5, 60, true}, false, false, BatteryState(0.6, false, true, false)},
+        {"an unknown state on battery", {2, 99, 50, true}, true, false, BatteryState(0.5, false, false, false)},
+        {"power saver", {2, 2, 50, true}, true, true, BatteryState(0.5, false, false, true)},
+        {"empty", {2, 3, 0, true}, true, false, BatteryState(0, false, false, false)},
+        {"full", {2, 4, 100, true}, false, false, BatteryState(1, false, true, false)},
+        {"a desktop: no display battery", {0, 0, 0, false}, false, false, std::nullopt},
+        {"a battery that is not present", {2, 0, 0, false}, true, false, std::nullopt},
+        {"an uninterruptible power supply", {3, 2, 90, true}, true, false, std::nullopt},
+        {"a charge above 100", {2, 2, 250, true}, true, false, std::nullopt},
+        {"a charge below 0", {2, 2, -1, true}, true, false, std::nullopt},
+        {"a charge that is not a number", {2, 2, notANumber, true}, true, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UPowerPowerSource::batteryState(c.device, c.onBattery, c.lowPowerMode), c.expected);
+    }
+}
+
+TEST(UPowerPowerSource, followsTheDisplayDeviceAndThePowerProfile)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     ASSERT_TRUE(startUPower(bus));
     ASSERT_TRUE(bus.startTemplate(QStringLiteral("power_profiles_daemon"), QStringLiteral("net.hadess.PowerProfiles")));
-    SourceFixture f(bus);
+    SourceFixture f(bus, onBattery);
     f.start();
     ASSERT_EQ(f.delivered.size(), 1u);
+    EXPECT_EQ(f.delivered.back(), pluggedIn);
 
-    SCOPED_TRACE("the display device, with values out of range that only prompt a reading");
-    const BatteryState charging(0.81, true, true, false);
-    f.reader->batteryState = charging;
-    ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("Percentage"), 250.0}, {QStringLiteral("State"), 99u}}));
-    ASSERT_TRUE(f.waitForDeliveries(2));
-    EXPECT_EQ(f.delivered.back(), charging);
+    SCOPED_TRACE("the display device");
+    ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("Percentage"), 81.0}, {QStringLiteral("State"), 1u}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.delivered.back() == BatteryState(0.81, true, true, false); },
+                                busMilliseconds));
 
     SCOPED_TRACE("the power profile");
-    const BatteryState saving(0.81, true, true, true);
-    f.reader->batteryState = saving;
     ASSERT_TRUE(ok(bus.call(QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
                             mockInterface, QStringLiteral("UpdateProperties"),
                             {QStringLiteral("net.hadess.PowerProfiles"),
                              QVariantMap{{QStringLiteral("ActiveProfile"), QStringLiteral("power-saver")}}})));
-    ASSERT_TRUE(f.waitForDeliveries(3));
-    EXPECT_EQ(f.delivered.back(), saving);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.delivered.back() == BatteryState(0.81, true, true, true); },
+                                busMilliseconds));
 
-    SCOPED_TRACE("the battery can no longer be read");
-    f.reader->batteryState = std::nullopt;
-    ASSERT_TRUE(setOnBattery(bus, true));
-    ASSERT_TRUE(f.waitForDeliveries(4));
-    EXPECT_EQ(f.delivered.back(), std::nullopt);
-    EXPECT_EQ(f.delivered.size(), 4u);
+    SCOPED_TRACE("a charge out of range, then the battery taken out");
+    ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("Percentage"), 250.0}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.delivered.back() == std::nullopt; }, busMilliseconds));
+    const std::size_t deliveries = f.delivered.size();
+    ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("Percentage"), 50.0}, {QStringLiteral("IsPresent"), false}}));
+    Barrier barrier(bus);
+    ASSERT_TRUE(barrier.pass());
+    EXPECT_EQ(f.delivered.size(), deliveries) << "still no battery: nothing new";
+    EXPECT_EQ(f.reader->samples, 0);
 }
 
 TEST(UPowerPowerSource, ignoresAChangeSignalledByAnotherConnectionThanUPower)
@@ -203,9 +249,7 @@ TEST(UPowerPowerSource, ignoresAChangeSignalledByAnotherConnectionThanUPower)
     Barrier barrier(bus);
     ASSERT_TRUE(barrier.pass());
     ASSERT_EQ(f.delivered.size(), 1u);
-    const int samples = f.reader->samples;
 
-    f.reader->batteryState = onBattery;
     QDBusConnection intruder = bus.newConnection(QStringLiteral("intruder"));
     QDBusMessage forged = QDBusMessage::createSignal(upowerPath, propertiesInterface, QStringLiteral("PropertiesChanged"));
     forged << upower << QVariantMap{{QStringLiteral("OnBattery"), true}} << QStringList{};
@@ -218,8 +262,7 @@ TEST(UPowerPowerSource, ignoresAChangeSignalledByAnotherConnectionThanUPower)
                                                                 QStringLiteral("Get"))
                                  << upower << QStringLiteral("OnBattery"))));
     ASSERT_TRUE(barrier.pass());
-    EXPECT_EQ(f.reader->samples, samples) << "a forged signal prompted a reading";
-    EXPECT_EQ(f.delivered.size(), 1u);
+    EXPECT_EQ(f.delivered.size(), 1u) << "a forged signal was believed";
 
     ASSERT_TRUE(setOnBattery(bus, true));
     ASSERT_TRUE(f.waitForDeliveries(2));
@@ -251,11 +294,19 @@ TEST(UPowerPowerSource, withoutUPowerPollsEveryFiveSecondsAndDeliversOnlyChanges
     EXPECT_EQ(f.delivered.size(), 3u);
     EXPECT_EQ(f.reader->samples, 7);
 
-    SCOPED_TRACE("UPower comes and goes");
+    SCOPED_TRACE("UPower comes: its state replaces the files'");
     ASSERT_TRUE(startUPower(bus));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.source->isPolling(); }, busMilliseconds));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.delivered.back() == pluggedIn; }, busMilliseconds));
+    const int samples = f.reader->samples;
+
+    SCOPED_TRACE("UPower goes: the files again");
+    f.reader->batteryState = onBattery;
     ASSERT_TRUE(bus.stopMock(upower));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.source->isPolling(); }, busMilliseconds));
+    f.scheduler.advance(5);
+    EXPECT_EQ(f.delivered.back(), onBattery);
+    EXPECT_EQ(f.reader->samples, samples + 1);
 }
 
 TEST(UPowerPowerSource, startReplacesTheHandlerAndStopOrDestructionSilencesIt)

@@ -3,9 +3,13 @@
 #include <HubCore/Platform/DBus/DBusPropertyWatch.h>
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusServiceWatcher>
 #include <QMetaObject>
 #include <QMetaType>
+
+#include <cmath>
 
 namespace NotchKit {
 
@@ -19,6 +23,11 @@ const QString deviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 const QString powerProfilesService = QStringLiteral("net.hadess.PowerProfiles");
 const QString powerProfilesPath = QStringLiteral("/net/hadess/PowerProfiles");
 const QString powerProfilesInterface = QStringLiteral("net.hadess.PowerProfiles");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// UPower's device kind and state numbers.
+constexpr uint batteryType = 2;
+constexpr uint chargingState = 1;
 
 struct Followed {
     const QString& service;
@@ -29,6 +38,16 @@ struct Followed {
 };
 
 } // namespace
+
+std::optional<BatteryState> UPowerPowerSource::batteryState(const DisplayDevice& device, bool onBattery,
+                                                           bool lowPowerMode)
+{
+    if (device.type != batteryType || !device.isPresent || !std::isfinite(device.percentage) ||
+        device.percentage < 0 || device.percentage > 100)
+        return std::nullopt;
+    const bool charging = device.state == chargingState;
+    return BatteryState(device.percentage / 100, charging, charging || !onBattery, lowPowerMode);
+}
 
 UPowerPowerSource::UPowerPowerSource(std::unique_ptr<SystemStatusReading> reader, QDBusConnection bus,
                                      HubCore::Scheduler& scheduler, QObject* parent)
@@ -46,9 +65,14 @@ void UPowerPowerSource::start(Handler handler)
     followBus();
     const bool upowerRuns = m_bus.isConnected() && m_bus.interface() &&
                             m_bus.interface()->isServiceRegistered(upowerService).value();
-    if (!upowerRuns)
+    if (upowerRuns)
+        readNow();
+    else
         startPolling();
-    deliver(m_reader->battery());
+    // UPower that does not answer in time is read again by the watches; until then the reader
+    // stands in.
+    const std::optional<std::optional<BatteryState>> fromUPower = upowerState();
+    deliver(fromUPower ? *fromUPower : m_reader->battery());
 }
 
 void UPowerPowerSource::stop()
@@ -57,6 +81,7 @@ void UPowerPowerSource::stop()
     m_context.reset();
     m_refreshQueued = false;
     m_handler = nullptr;
+    m_heard = {};
     m_delivered.reset();
 }
 
@@ -64,9 +89,9 @@ void UPowerPowerSource::followBus()
 {
     if (!m_bus.isConnected())
         return;
-    // Each of these only says that something about the power changed; what changed is read.
     const Followed followed[] = {
         {upowerService, upowerPath, upowerInterface, QStringLiteral("OnBattery"), QMetaType::fromType<bool>()},
+        {upowerService, displayDevicePath, deviceInterface, QStringLiteral("Type"), QMetaType::fromType<uint>()},
         {upowerService, displayDevicePath, deviceInterface, QStringLiteral("State"), QMetaType::fromType<uint>()},
         {upowerService, displayDevicePath, deviceInterface, QStringLiteral("Percentage"), QMetaType::fromType<double>()},
         {upowerService, displayDevicePath, deviceInterface, QStringLiteral("IsPresent"), QMetaType::fromType<bool>()},
@@ -76,7 +101,13 @@ void UPowerPowerSource::followBus()
     for (const Followed& one : followed) {
         auto* watch = new HubCore::DBusPropertyWatch(m_bus, one.service, one.path, one.interfaceName, one.property,
                                                      one.type, m_context.get());
-        connect(watch, &HubCore::DBusPropertyWatch::valueChanged, m_context.get(), [this] { refreshSoon(); });
+        connect(watch, &HubCore::DBusPropertyWatch::valueChanged, m_context.get(),
+                [this, property = one.property](const QVariant& value) {
+                    take(property, value);
+                    refreshSoon();
+                });
+        connect(watch, &HubCore::DBusPropertyWatch::serviceLost, m_context.get(),
+                [this, property = one.property] { forget(property); });
         watch->start();
     }
 
@@ -90,6 +121,62 @@ void UPowerPowerSource::followBus()
                     refreshSoon();
                 }
             });
+}
+
+void UPowerPowerSource::readNow()
+{
+    const auto readAll = [this](const QString& service, const QString& path, const QString& interfaceName) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("GetAll"));
+        call << interfaceName;
+        const QDBusMessage reply = m_bus.call(call, QDBus::Block, startReadMilliseconds);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+        for (auto property = properties.constBegin(); property != properties.constEnd(); ++property)
+            take(property.key(), property.value());
+    };
+    readAll(upowerService, upowerPath, upowerInterface);
+    readAll(upowerService, displayDevicePath, deviceInterface);
+    // Asked only when it runs: the call would start the daemon on a bus that activates it.
+    if (m_bus.interface()->isServiceRegistered(powerProfilesService).value())
+        readAll(powerProfilesService, powerProfilesPath, powerProfilesInterface);
+}
+
+void UPowerPowerSource::take(const QString& property, const QVariant& value)
+{
+    const int type = value.metaType().id();
+    if (property == QStringLiteral("OnBattery") && type == QMetaType::Bool)
+        m_heard.onBattery = value.toBool();
+    else if (property == QStringLiteral("Type") && type == QMetaType::UInt)
+        m_heard.type = value.toUInt();
+    else if (property == QStringLiteral("State") && type == QMetaType::UInt)
+        m_heard.state = value.toUInt();
+    else if (property == QStringLiteral("Percentage") && type == QMetaType::Double)
+        m_heard.percentage = value.toDouble();
+    else if (property == QStringLiteral("IsPresent") && type == QMetaType::Bool)
+        m_heard.isPresent = value.toBool();
+    else if (property == QStringLiteral("ActiveProfile") && type == QMetaType::QString)
+        m_heard.lowPowerMode = value.toString() == QStringLiteral("power-saver");
+}
+
+void UPowerPowerSource::forget(const QString& property)
+{
+    if (property == QStringLiteral("ActiveProfile"))
+        m_heard.lowPowerMode = false;
+    else
+        m_heard = Heard{.onBattery = {}, .type = {}, .state = {}, .percentage = {}, .isPresent = {},
+                        .lowPowerMode = m_heard.lowPowerMode};
+}
+
+std::optional<std::optional<BatteryState>> UPowerPowerSource::upowerState() const
+{
+    if (!m_heard.onBattery || !m_heard.type || !m_heard.state || !m_heard.percentage || !m_heard.isPresent)
+        return std::nullopt;
+    const DisplayDevice device{.type = *m_heard.type,
+                               .state = *m_heard.state,
+                               .percentage = *m_heard.percentage,
+                               .isPresent = *m_heard.isPresent};
+    return batteryState(device, *m_heard.onBattery, m_heard.lowPowerMode);
 }
 
 void UPowerPowerSource::startPolling()
@@ -126,7 +213,13 @@ void UPowerPowerSource::refresh()
 {
     if (!m_handler)
         return;
-    const std::optional<BatteryState> state = m_reader->battery();
+    std::optional<BatteryState> state;
+    if (const std::optional<std::optional<BatteryState>> fromUPower = upowerState())
+        state = *fromUPower;
+    else if (isPolling())
+        state = m_reader->battery();
+    else
+        return; // UPower runs and has not answered yet.
     if (state != m_delivered)
         deliver(state);
 }
