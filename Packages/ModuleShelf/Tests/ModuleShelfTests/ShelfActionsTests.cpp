@@ -81,7 +81,34 @@ TEST(ShelfActions, SharingGoesToThePhoneLinkChooserOnlyWithAReachableDevice)
     EXPECT_EQ(chooser.calls(), "file:///home/u/a%20b.txt\n") << "one run, the URL as one argument";
 }
 
-TEST(ShelfActions, RevealAsksTheFileManagerForTheItem)
+namespace {
+
+// The lists of the ShowItems requests the mock file manager got, in order.
+QList<QStringList> showItemsCalls(PrivateBus& bus)
+{
+    const QDBusMessage reply = bus.call(QStringLiteral("org.freedesktop.FileManager1"),
+                                        QStringLiteral("/org/freedesktop/FileManager1"), mockInterface,
+                                        QStringLiteral("GetMethodCalls"), {QStringLiteral("ShowItems")});
+    QList<QStringList> shown;
+    if (!ok(reply) || reply.arguments().isEmpty())
+        return shown;
+    const auto calls = reply.arguments().constFirst().value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        shown.append(arguments.isEmpty() ? QStringList() : qdbus_cast<QStringList>(arguments.constFirst()));
+    }
+    calls.endArray();
+    return shown;
+}
+
+} // namespace
+
+TEST(ShelfActions, RevealShowsAllExistingFilesInOneRequest)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
@@ -91,34 +118,24 @@ TEST(ShelfActions, RevealAsksTheFileManagerForTheItem)
     ASSERT_TRUE(ok(bus.call(manager, path, mockInterface, QStringLiteral("AddMethod"),
                             {manager, QStringLiteral("ShowItems"), QStringLiteral("ass"), QString(), QString()})));
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("shown.txt")));
-    file.open(QIODevice::WriteOnly);
-    file.close();
+    QStringList names;
+    for (int index = 0; index < 30; ++index) {
+        const QString name = dir.filePath(QStringLiteral("shown %1.txt").arg(index));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        names.append(name);
+    }
+    QList<QUrl> shelf;
+    QStringList expected;
+    for (const QString& name : names) {
+        shelf.append(QUrl::fromLocalFile(name));
+        expected.append(QUrl::fromLocalFile(name).toString(QUrl::FullyEncoded));
+    }
+    shelf.insert(1, QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.txt"))));
 
     HubCore::ProcessRunner runner;
     const ShelfActions actions = ShelfActions::live(runner, bus.connection());
-    actions.reveal({QUrl::fromLocalFile(file.fileName())});
-    QStringList shown;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QDBusMessage reply =
-                bus.call(manager, path, mockInterface, QStringLiteral("GetMethodCalls"), {QStringLiteral("ShowItems")});
-            if (!ok(reply) || reply.arguments().isEmpty())
-                return false;
-            const auto calls = reply.arguments().constFirst().value<QDBusArgument>();
-            calls.beginArray();
-            while (!calls.atEnd()) {
-                quint64 time = 0;
-                QVariantList arguments;
-                calls.beginStructure();
-                calls >> time >> arguments;
-                calls.endStructure();
-                if (!arguments.isEmpty())
-                    shown = qdbus_cast<QStringList>(arguments.constFirst());
-            }
-            calls.endArray();
-            return !shown.isEmpty();
-        },
-        waitMs));
-    EXPECT_EQ(shown, QStringList{QUrl::fromLocalFile(file.fileName()).toString()});
+    actions.reveal(shelf);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !showItemsCalls(bus).isEmpty(); }, waitMs));
+    EXPECT_EQ(showItemsCalls(bus), QList<QStringList>{expected}) << "one request, the gone file left out";
 }

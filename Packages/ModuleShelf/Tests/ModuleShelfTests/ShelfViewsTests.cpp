@@ -7,6 +7,8 @@
 
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubDesign/Components/PillButton.h>
+#include <HubDesign/Tokens/HubFont.h>
+#include <HubDesign/Tokens/HubIsland.h>
 #include <NotchKit/Views/FileDropTarget.h>
 #include <TestSupport/TestServices.h>
 
@@ -17,6 +19,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -69,6 +74,42 @@ QStringList actionTexts(const QMenu& menu)
 }
 
 void deliver() { QCoreApplication::sendPostedEvents(); }
+
+// Locations answered at once, from the stored path, without touching the file system.
+ShelfLocation storedPath(const ShelfItem& item) { return {QFile::encodeName(item.path), true, false}; }
+
+// No icon theme for as long as it lives, as on a desktop without one.
+class NoIconTheme {
+public:
+    NoIconTheme() : m_paths(QIcon::themeSearchPaths()), m_name(QIcon::themeName()), m_fallback(QIcon::fallbackThemeName())
+    {
+        QIcon::setThemeSearchPaths({m_empty.path()});
+        QIcon::setFallbackThemeName(QStringLiteral("none"));
+        QIcon::setThemeName(QStringLiteral("none"));
+    }
+    ~NoIconTheme()
+    {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setFallbackThemeName(m_fallback);
+        QIcon::setThemeName(m_name);
+    }
+
+private:
+    QTemporaryDir m_empty;
+    QStringList m_paths;
+    QString m_name;
+    QString m_fallback;
+};
+
+bool paintsSomething(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(36, 36).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
 
 } // namespace
 
@@ -251,4 +292,124 @@ TEST(ShelfSettingsView, SwitchesFollowTheStoreAndClearShowsOnlyWithFiles)
     view.clearButton()->click();
     EXPECT_TRUE(store.items().isEmpty());
     EXPECT_TRUE(view.clearButton()->isHidden());
+}
+
+TEST(ShelfExpandedView, LaysTilesOutInFixedColumnsRowByRowAtTheIslandsWidth)
+{
+    // The page's width in the island: the expanded island less its side padding.
+    const int width = static_cast<int>(HubDesign::HubIsland::expandedWidth - 2 * HubDesign::HubIsland::expandedHorizontalPadding);
+    struct Case {
+        int items;
+        int rows;
+        int lastRow;
+    };
+    for (const Case& row : {Case{3, 1, 3}, Case{30, 5, 2}}) {
+        SCOPED_TRACE(row.items);
+        HubCore::InMemoryDefaults defaults;
+        ShelfStore store(defaults, [](const QByteArray&) { return true; });
+        QList<QUrl> urls;
+        for (int index = 0; index < row.items; ++index)
+            urls.append(QUrl::fromLocalFile(QStringLiteral("/shelf/file%1.txt").arg(index)));
+        store.add(urls, QDateTime::currentDateTimeUtc());
+        RecordedActions recorded;
+        const ShelfActions actions = recorded.actions();
+        ShelfExpandedView page(store, actions, storedPath);
+        ASSERT_TRUE(page.hasHeightForWidth()) << "the island sizes the page for the rows it has";
+        const int height = page.heightForWidth(width);
+        page.resize(width, height);
+        page.show();
+        page.layout()->activate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.pendingResolutions() == 0; }));
+
+        const QList<ShelfTile*>& tiles = page.tiles();
+        ASSERT_EQ(tiles.size(), row.items);
+        const int tileHeight = tiles.front()->height();
+        QList<int> rowTops;
+        QList<int> perRow;
+        for (qsizetype index = 0; index < tiles.size(); ++index) {
+            const QRect frame = tiles.at(index)->geometry();
+            EXPECT_EQ(frame.width(), 76);
+            EXPECT_EQ(frame.x(), static_cast<int>(index % 7) * (76 + 8)) << index;
+            if (rowTops.isEmpty() || rowTops.constLast() != frame.y()) {
+                rowTops.append(frame.y());
+                perRow.append(0);
+            }
+            ++perRow.last();
+        }
+        EXPECT_EQ(rowTops.size(), row.rows);
+        EXPECT_EQ(perRow.constFirst(), std::min(row.items, 7)) << "seven 76-wide columns, 8 apart";
+        EXPECT_EQ(perRow.constLast(), row.lastRow);
+        for (qsizetype index = 1; index < rowTops.size(); ++index)
+            EXPECT_EQ(rowTops.at(index) - rowTops.at(index - 1), tileHeight + 10) << "rows 10 apart";
+        EXPECT_EQ(tiles.first()->item().fileName(), QStringLiteral("file0.txt")) << "in drop order";
+
+        const QWidget* grid = tiles.front()->parentWidget();
+        EXPECT_EQ(grid->y() + rowTops.constLast() + tileHeight, height) << "the page ends with its last row";
+        EXPECT_EQ(height, page.countLabel()->parentWidget()->height() + 12 + row.rows * tileHeight + (row.rows - 1) * 10);
+    }
+}
+
+TEST(ShelfTile, NamesBreakBetweenWordsOnTwoLinesAtMostCutInTheMiddle)
+{
+    const QFont font = HubDesign::HubFont::caption();
+    const QFontMetrics metrics(font);
+    ASSERT_GT(metrics.horizontalAdvance(QStringLiteral("Quarterly report.txt")), 76) << "the case needs two lines";
+    struct Case {
+        QString name;
+        QStringList lines;
+    };
+    for (const Case& row : {Case{QStringLiteral("a.txt"), {QStringLiteral("a.txt")}},
+                            Case{QStringLiteral("Quarterly report.txt"), {QStringLiteral("Quarterly"), QStringLiteral("report.txt")}}}) {
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_EQ(ShelfTile::nameLines(row.name, font, 76), row.lines);
+    }
+    for (const QString& name : {QStringLiteral("Minutes of the annual general meeting of the board, final version.pdf"),
+                                QStringLiteral("averyveryveryveryveryveryveryveryveryveryverylongname.tar.gz")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList lines = ShelfTile::nameLines(name, font, 76);
+        ASSERT_EQ(lines.size(), 2);
+        const QString shown = lines.join(QString());
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        EXPECT_TRUE(shown.startsWith(name.left(3))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(name.right(4))) << "the cut is in the middle: " << shown.toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), 76) << line.toStdString();
+    }
+
+    HubCore::InMemoryDefaults defaults;
+    ShelfStore store(defaults, [](const QByteArray&) { return true; });
+    store.add({QUrl::fromLocalFile(QStringLiteral("/shelf/Quarterly report.txt")), QUrl::fromLocalFile(QStringLiteral("/shelf/a.txt"))},
+              QDateTime::currentDateTimeUtc());
+    RecordedActions recorded;
+    const ShelfActions actions = recorded.actions();
+    ShelfExpandedView page(store, actions, storedPath);
+    const ShelfTile* twoLines = page.tiles().at(0);
+    const ShelfTile* oneLine = page.tiles().at(1);
+    EXPECT_EQ(twoLines->shownNameLines().size(), 2);
+    EXPECT_EQ(twoLines->sizeHint().height() - oneLine->sizeHint().height(), twoLines->fontMetrics().height())
+        << "a tile is as tall as its name";
+}
+
+TEST(ShelfTile, ShowsAGenericIconOfItsKindWithoutAnIconTheme)
+{
+    NoIconTheme noTheme;
+    Files files;
+    const QString present = files.make("notes.txt");
+    HubCore::InMemoryDefaults defaults;
+    ShelfStore store(defaults, [](const QByteArray&) { return true; });
+    store.add({QUrl::fromLocalFile(present), QUrl::fromLocalFile(files.dir.path()),
+               QUrl::fromLocalFile(QStringLiteral("/gone/archive.unknownkind"))},
+              QDateTime::currentDateTimeUtc());
+    RecordedActions recorded;
+    const ShelfActions actions = recorded.actions();
+    ShelfExpandedView page(store, actions);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.pendingResolutions() == 0; }));
+    ASSERT_EQ(page.tiles().size(), 3);
+    EXPECT_TRUE(page.tiles().at(1)->location().isDirectory);
+    EXPECT_FALSE(page.tiles().at(2)->location().exists);
+    for (const ShelfTile* tile : page.tiles()) {
+        SCOPED_TRACE(tile->item().fileName().toStdString());
+        EXPECT_TRUE(paintsSomething(tile->icon()));
+    }
 }

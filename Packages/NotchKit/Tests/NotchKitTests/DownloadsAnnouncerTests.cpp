@@ -205,7 +205,8 @@ public:
     {
         if (message.interface() == QStringLiteral("org.freedesktop.FileManager1")
             && message.member() == QStringLiteral("ShowItems")) {
-            shown.append(message.arguments().value(0).toStringList());
+            calls.append(message.arguments().value(0).toStringList());
+            shown.append(calls.constLast());
             connection.send(message.createReply());
             return true;
         }
@@ -214,6 +215,8 @@ public:
     QString introspect(const QString&) const override { return {}; }
 
     QStringList shown;
+    // One list per request.
+    QList<QStringList> calls;
 };
 
 // A live folder, watched by inotify, listed on the pool, paced in virtual time.
@@ -332,6 +335,40 @@ TEST(DownloadsAnnouncer, RenamedPartialDownloadPostsOnePeekWhoseActionRevealsItT
     EXPECT_TRUE(openedFolders.isEmpty());
 }
 
+TEST(DownloadsAnnouncer, RevealingSeveralItemsAsksOnceForTheOnesThatExist)
+{
+    TestSupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isValid());
+    QDBusConnection service = bus.newConnection(QStringLiteral("file-manager"));
+    FileManagerStandIn fileManager;
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    QTemporaryDir first;
+    QTemporaryDir second;
+    writeFile(first.filePath(QStringLiteral("a.txt")), "x");
+    writeFile(second.filePath(QStringLiteral("b b.txt")), "x");
+    QStringList opened;
+    const auto open = [&](const QUrl& url) { opened.append(url.toString()); };
+    const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
+
+    // Gone ones only: no request, one folder, the last one's.
+    NotchKit::revealItems(bus.connection(),
+                          {first.filePath(QStringLiteral("gone.txt")), second.filePath(QStringLiteral("gone too.txt"))},
+                          open);
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(second.path()).toString()});
+
+    NotchKit::revealItems(bus.connection(),
+                          {first.filePath(QStringLiteral("a.txt")), first.filePath(QStringLiteral("gone.txt")),
+                           second.filePath(QStringLiteral("b b.txt"))},
+                          open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls.isEmpty(); }, waitMilliseconds));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileManager.calls,
+              QList<QStringList>{(QStringList{url(first.filePath(QStringLiteral("a.txt"))),
+                                              url(second.filePath(QStringLiteral("b b.txt")))})});
+    EXPECT_EQ(opened.size(), 1) << "the file manager answered";
+}
+
 TEST(DownloadsAnnouncer, RevealOpensTheFolderWhenNoFileManagerAnswersOrTheNameIsNotIntact)
 {
     TestSupport::PrivateBus bus;
@@ -344,6 +381,16 @@ TEST(DownloadsAnnouncer, RevealOpensTheFolderWhenNoFileManagerAnswersOrTheNameIs
                          [&](const QUrl& url) { opened.append(url.toString()); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, waitMilliseconds));
     EXPECT_EQ(opened, QStringList{folderURL});
+
+    // Several at once: still one folder, that of the last one shown.
+    QTemporaryDir other;
+    writeFile(other.filePath(QStringLiteral("b.txt")), "x");
+    opened.clear();
+    NotchKit::revealItems(bus.connection(), {dir.filePath(QStringLiteral("a.txt")), other.filePath(QStringLiteral("b.txt"))},
+                          [&](const QUrl& url) { opened.append(url.toString()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, waitMilliseconds));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(other.path()).toString()});
 
     // Bytes that are not UTF-8 come back from the listing with a replacement character.
     const QByteArray raw = QFile::encodeName(dir.path()) + "/bad\xff.txt";

@@ -4,6 +4,7 @@
 #include <TestSupport/FakePointerEventSource.h>
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -131,6 +132,35 @@ TEST_F(TrackerFixture, clickInAnotherWindowOfTheProgramRequestsDismissAndStillRe
     EXPECT_EQ(settings.presses, 1);
     QTest::mouseClick(settings.windowHandle(), Qt::MiddleButton, {}, QPoint(20, 20));
     EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(TrackerFixture, clickInAMenuOfTheIslandsOwnViewsKeepsTheIslandAndReachesTheMenu)
+{
+    // As the island does on a dismissal: its page, and a menu opened from it, go at once.
+    tracker = std::make_unique<NotchKit::MouseRegionTracker>(
+        &panel, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); },
+        [this] {
+            ++dismissals;
+            delete panel.findChild<QWidget*>(QStringLiteral("page"));
+        },
+        pointer);
+    auto* page = new QWidget(&panel);
+    page->setObjectName(QStringLiteral("page"));
+    page->setGeometry(300, 40, 200, 100);
+    panel.show();
+    tracker->start();
+    auto* menu = new QMenu(page);
+    int triggered = 0;
+    QAction* action = menu->addAction(QStringLiteral("Remove"), [&] { ++triggered; });
+    menu->popup(panel.mapToGlobal(QPoint(320, 60)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+
+    const QPoint onItem = menu->actionGeometry(action).center();
+    QTest::mouseMove(menu->windowHandle(), onItem);
+    QTest::mousePress(menu->windowHandle(), Qt::LeftButton, {}, onItem);
+    QTest::mouseRelease(menu->windowHandle(), Qt::LeftButton, {}, onItem);
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_EQ(triggered, 1);
 }
 
 TEST_F(TrackerFixture, escapeInThePanelRequestsDismissAndGoesNoFurther)

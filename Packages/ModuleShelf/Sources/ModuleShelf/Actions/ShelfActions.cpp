@@ -55,8 +55,10 @@ ShelfActions ShelfActions::live(HubCore::ProcessRunner& runner, QDBusConnection 
     ShelfActions actions;
     actions.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     actions.reveal = [sessionBus](const QList<QUrl>& urls) {
+        QStringList paths;
         for (const QUrl& url : urls)
-            NotchKit::revealItem(sessionBus, url.toLocalFile());
+            paths.append(url.toLocalFile());
+        NotchKit::revealItems(sessionBus, paths);
     };
     actions.canAirDrop = [sessionBus](const QList<QUrl>& urls) {
         return !urls.isEmpty() && !reachableDevices(sessionBus).isEmpty()

@@ -17,7 +17,8 @@ namespace ModuleShelf {
 struct ShelfActions {
     // Opens the file with the user's default application.
     std::function<void(const QUrl&)> open;
-    // Shows the files selected in the file manager (or their folder when none answers).
+    // Shows the files that still exist selected together in the file manager, in one request
+    // (or one folder when none exists or no file manager answers).
     std::function<void(const QList<QUrl>&)> reveal;
     // Hands the files to the device chooser of the phone link service.
     std::function<void(const QList<QUrl>&)> airDrop;

@@ -2,6 +2,7 @@
 
 #include <ModuleShelf/Storage/ShelfStore.h>
 #include <ModuleShelf/Views/ShelfDropArea.h>
+#include <ModuleShelf/Views/ShelfGridLayout.h>
 
 #include <HubDesign/Components/PillButton.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFutureWatcher>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -72,6 +72,7 @@ void ShelfExpandedView::rebuild()
     delete m_grid;
     delete m_empty;
     m_header = m_grid = m_empty = nullptr;
+    m_gridLayout = nullptr;
     m_count = nullptr;
     m_share = m_reveal = m_clear = nullptr;
 
@@ -97,20 +98,14 @@ void ShelfExpandedView::rebuild()
     header->addStretch(1);
 
     m_grid = new QWidget(this);
-    m_gridLayout = new QGridLayout(m_grid);
-    m_gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_gridLayout->setHorizontalSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
-    m_gridLayout->setVerticalSpacing(static_cast<int>(HubDesign::HubSpacing::s10));
-    m_gridLayout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    const int tileWidth = static_cast<int>(HubDesign::HubSize::shelfTileWidth);
-    const int spacing = static_cast<int>(HubDesign::HubSpacing::s8);
-    const int columns = std::max(1, (std::max(width(), tileWidth) + spacing) / (tileWidth + spacing));
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        const ShelfItem& item = items.at(index);
+    m_gridLayout = new ShelfGridLayout(static_cast<int>(HubDesign::HubSize::shelfTileWidth),
+                                       static_cast<int>(HubDesign::HubSpacing::s8),
+                                       static_cast<int>(HubDesign::HubSpacing::s10), m_grid);
+    for (const ShelfItem& item : items) {
         // Until its answer comes, a tile shows the stored path and the icon of its kind.
         ShelfLocation location = m_locations.value(item.id, ShelfLocation{QFile::encodeName(item.path), false, false});
         auto* tile = new ShelfTile(item, location, m_store, m_actions, m_grid);
-        m_gridLayout->addWidget(tile, static_cast<int>(index / columns), static_cast<int>(index % columns));
+        m_gridLayout->addWidget(tile);
         m_tiles.append(tile);
     }
 

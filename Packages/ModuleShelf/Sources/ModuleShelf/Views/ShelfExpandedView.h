@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 
-class QGridLayout;
 class QLabel;
 
 namespace HubDesign {
@@ -20,6 +19,7 @@ class PillButton;
 
 namespace ModuleShelf {
 
+class ShelfGridLayout;
 class ShelfStore;
 
 // The shelf's page: a header with the count and the whole-shelf buttons over a grid of tiles,
@@ -62,7 +62,7 @@ private:
     QList<ShelfTile*> m_tiles;
     QWidget* m_header = nullptr;
     QWidget* m_grid = nullptr;
-    QGridLayout* m_gridLayout = nullptr;
+    ShelfGridLayout* m_gridLayout = nullptr;
     QWidget* m_empty = nullptr;
     QLabel* m_count = nullptr;
     HubDesign::PillButton* m_share = nullptr;

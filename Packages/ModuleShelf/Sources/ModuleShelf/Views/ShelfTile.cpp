@@ -2,6 +2,8 @@
 
 #include <ModuleShelf/Storage/ShelfStore.h>
 
+#include <NotchKit/Views/FileIcon.h>
+
 #include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -18,14 +20,13 @@
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace ModuleShelf {
 
 namespace {
-
-constexpr int nameLines = 2;
 
 int iconSide() { return static_cast<int>(HubDesign::HubSize::shelfIcon); }
 int tileWidth() { return static_cast<int>(HubDesign::HubSize::shelfTileWidth); }
@@ -36,6 +37,7 @@ ShelfTile::ShelfTile(ShelfItem item, ShelfLocation location, ShelfStore& store, 
     : QWidget(parent), m_item(std::move(item)), m_location(std::move(location)), m_store(store), m_actions(actions)
 {
     setFont(HubDesign::HubFont::caption());
+    m_lines = nameLines(m_item.fileName(), font(), tileWidth());
     setFixedWidth(tileWidth());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -54,15 +56,54 @@ QUrl ShelfTile::url() const { return QUrl::fromLocalFile(QFile::decodeName(m_loc
 QIcon ShelfTile::icon() const
 {
     const QMimeDatabase mimes;
-    if (m_location.exists && m_location.isDirectory)
-        return QIcon::fromTheme(QStringLiteral("folder"));
-    const QMimeType type = m_location.exists
-        ? mimes.mimeTypeForFile(QFile::decodeName(m_location.path), QMimeDatabase::MatchExtension)
-        : mimes.mimeTypeForName(m_item.contentType());
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName(), QIcon::fromTheme(QStringLiteral("text-x-generic")));
-    return icon;
+    const QMimeType type = !m_location.exists      ? mimes.mimeTypeForName(m_item.contentType())
+        : m_location.isDirectory                   ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
+                                                   : mimes.mimeTypeForFile(QFile::decodeName(m_location.path),
+                                                                           QMimeDatabase::MatchExtension);
+    return NotchKit::fileIcon(type);
+}
+
+QStringList ShelfTile::nameLines(const QString& name, const QFont& font, int width)
+{
+    // Breaks between words; inside a word only when it is wider than a whole line.
+    const auto wrap = [&](const QString& text) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        return lines;
+    };
+    QStringList lines = wrap(name);
+    if (lines.size() <= maxNameLines)
+        return lines;
+    // The cut goes in the middle, so the start and the extension both show: keep as many
+    // characters from both ends as still wrap into the lines there are.
+    const auto cut = [&](qsizetype kept) {
+        QString head = name.left(kept - kept / 2);
+        QString tail = name.right(kept / 2);
+        if (!head.isEmpty() && head.back().isHighSurrogate())
+            head.chop(1);
+        if (!tail.isEmpty() && tail.front().isLowSurrogate())
+            tail.remove(0, 1);
+        return head + QChar(0x2026) + tail;
+    };
+    qsizetype fits = 0;
+    qsizetype tooMany = name.size();
+    while (tooMany - fits > 1) {
+        const qsizetype kept = (fits + tooMany) / 2;
+        if (wrap(cut(kept)).size() <= maxNameLines)
+            fits = kept;
+        else
+            tooMany = kept;
+    }
+    return wrap(cut(fits));
 }
 
 QMimeData* ShelfTile::makeDragData() const
@@ -94,8 +135,17 @@ QMenu* ShelfTile::makeMenu(QWidget* parent) const
 
 QSize ShelfTile::sizeHint() const
 {
-    const int lineHeight = fontMetrics().height();
-    return {tileWidth(), iconSide() + static_cast<int>(HubDesign::HubSpacing::s4) + nameLines * lineHeight};
+    const auto lines = static_cast<int>(std::max<qsizetype>(1, m_lines.size()));
+    return {tileWidth(), iconSide() + static_cast<int>(HubDesign::HubSpacing::s4) + lines * fontMetrics().height()};
+}
+
+void ShelfTile::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_lines = nameLines(m_item.fileName(), font(), tileWidth());
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ShelfTile::paintEvent(QPaintEvent*)
@@ -105,13 +155,13 @@ void ShelfTile::paintEvent(QPaintEvent*)
     const QRect iconRect((width() - iconSide()) / 2, 0, iconSide(), iconSide());
     icon().paint(&painter, iconRect);
 
-    const int top = iconSide() + static_cast<int>(HubDesign::HubSpacing::s4);
-    const QRect textRect(0, top, width(), height() - top);
-    const QFontMetrics metrics = fontMetrics();
-    // Two lines at most, cut in the middle: elide to what two lines hold, then wrap anywhere.
-    const QString name = metrics.elidedText(m_item.fileName(), Qt::ElideMiddle, nameLines * width() - metrics.averageCharWidth() * 2);
     painter.setPen(HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, name);
+    const int lineHeight = fontMetrics().height();
+    int top = iconSide() + static_cast<int>(HubDesign::HubSpacing::s4);
+    for (const QString& line : std::as_const(m_lines)) {
+        painter.drawText(QRect(0, top, width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
+        top += lineHeight;
+    }
 }
 
 void ShelfTile::mousePressEvent(QMouseEvent* event)

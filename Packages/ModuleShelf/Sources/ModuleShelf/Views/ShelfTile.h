@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 class QMenu;
@@ -41,11 +42,18 @@ public:
     QMimeData* makeDragData() const;
     // The tile's context menu, owned by `parent`.
     QMenu* makeMenu(QWidget* parent) const;
+    // The theme's icon for the file (for its kind when it is gone), else a generic one.
     QIcon icon() const;
+    // The lines a tile shows `name` on at `width`: broken between words, at most two, cut in
+    // the middle when it needs more.
+    static QStringList nameLines(const QString& name, const QFont& font, int width);
+    static constexpr int maxNameLines = 2;
+    const QStringList& shownNameLines() const { return m_lines; }
 
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -57,6 +65,7 @@ private:
     ShelfLocation m_location;
     ShelfStore& m_store;
     const ShelfActions& m_actions;
+    QStringList m_lines;
     QPoint m_pressAt;
     bool m_pressed = false;
 };

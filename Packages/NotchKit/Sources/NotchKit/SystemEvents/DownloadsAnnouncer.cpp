@@ -22,22 +22,39 @@ namespace NotchKit {
 
 void revealItem(const QDBusConnection& bus, const QString& path, std::function<void(const QUrl&)> openFolder)
 {
+    revealItems(bus, {path}, std::move(openFolder));
+}
+
+void revealItems(const QDBusConnection& bus, const QStringList& paths, std::function<void(const QUrl&)> openFolder)
+{
+    if (paths.isEmpty())
+        return;
     if (!openFolder)
         openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    const QFileInfo info(path);
-    const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
-    // A name read from undecodable bytes no longer names the file on disk.
-    const QString name = info.fileName();
-    const bool intact = !name.contains(QChar::ReplacementCharacter)
-        && QFile::decodeName(QFile::encodeName(name)) == name && info.exists();
-    if (!intact || !bus.isConnected()) {
+    QStringList shown;
+    QUrl folder;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        // A name read from undecodable bytes no longer names the file on disk.
+        const QString name = info.fileName();
+        const bool intact = !name.contains(QChar::ReplacementCharacter)
+            && QFile::decodeName(QFile::encodeName(name)) == name && info.exists();
+        if (!intact)
+            continue;
+        shown.append(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded));
+        folder = QUrl::fromLocalFile(info.absolutePath());
+    }
+    if (shown.isEmpty() || !bus.isConnected()) {
+        if (folder.isEmpty())
+            folder = QUrl::fromLocalFile(QFileInfo(paths.constLast()).absolutePath());
         openFolder(folder);
         return;
     }
+    // One request for all of them, so the file manager shows them together.
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
+    call << shown << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [watcher, folder, openFolder = std::move(openFolder)] {

@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -25,6 +26,11 @@ class NotchSettings;
 // `openFolder` when the name cannot be handed over intact or no file manager answers.
 void revealItem(const QDBusConnection& bus, const QString& path,
                 std::function<void(const QUrl&)> openFolder = {});
+// Shows the items at `paths` selected together, in one request. Items that are gone (or whose
+// name cannot be handed over intact) are left out; when none is left, or no file manager
+// answers, opens one folder: that of the last item shown, else that of the last item.
+void revealItems(const QDBusConnection& bus, const QStringList& paths,
+                 std::function<void(const QUrl&)> openFolder = {});
 
 // Posts a peek for every item that finishes arriving in the watched folder, with an action that
 // reveals it. A burst of folder events leads to one listing after the settle; while items are

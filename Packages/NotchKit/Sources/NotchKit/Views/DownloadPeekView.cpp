@@ -1,5 +1,7 @@
 #include <NotchKit/Views/DownloadPeekView.h>
 
+#include <NotchKit/Views/FileIcon.h>
+
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/PeekLayout.h>
 #include <HubDesign/Components/PeekTextStyles.h>
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -121,13 +122,7 @@ QIcon DownloadPeekView::icon(const QString& path, bool isDirectory)
     const QMimeDatabase mimes;
     const QMimeType type = isDirectory ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
                                        : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    QIcon themed = QIcon::fromTheme(type.iconName());
-    if (themed.isNull())
-        themed = QIcon::fromTheme(type.genericIconName());
-    if (!themed.isNull())
-        return themed;
-    const QFileIconProvider provider;
-    return provider.icon(isDirectory ? QFileIconProvider::Folder : QFileIconProvider::File);
+    return fileIcon(type);
 }
 
 QMimeData* DownloadPeekView::dragData(const QUrl& url)

@@ -2,7 +2,7 @@
 
 #include <NotchKit/Window/NotchPanel.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -166,7 +166,21 @@ void MouseRegionTracker::globalPress()
 
 bool MouseRegionTracker::pressTargetsPanel(QObject* receiver) const
 {
-    return m_panel && receiver == m_panel->windowHandle();
+    if (!m_panel)
+        return false;
+    if (receiver == m_panel->windowHandle())
+        return true;
+    // A popup of the island's own views (a tile's context menu) is part of the island: a click
+    // in it is no click elsewhere, and dismissing would tear the popup down inside its own press.
+    for (const QWidget* popup : QApplication::topLevelWidgets()) {
+        if (popup->windowHandle() != receiver)
+            continue;
+        for (const QWidget* owner = popup->parentWidget(); owner; owner = owner->parentWidget())
+            if (owner == m_panel)
+                return true;
+        return false;
+    }
+    return false;
 }
 
 bool MouseRegionTracker::receiverIsPanel(QObject* receiver) const
