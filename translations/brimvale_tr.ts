@@ -1462,7 +1462,7 @@
 <context>
     <name>ModuleCalendar::CalendarSettingsView</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarSettingsView.cpp" line="+22"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarSettingsView.cpp" line="+24"/>
         <source>Calendars</source>
         <translation>Takvimler</translation>
     </message>
@@ -1537,7 +1537,46 @@
         <translation>Anımsatıcı erişimi kapalı. Burada görmek için takvim klasörünüzü seçin.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+44"/>
+        <source>too large</source>
+        <translation>çok büyük</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>not UTF-8 text</source>
+        <translation>UTF-8 metin değil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>incomplete</source>
+        <translation>eksik</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>no calendar data</source>
+        <translation>takvim verisi yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>cannot be opened</source>
+        <translation>açılamıyor</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n event could not be read: %1</source>
+        <translation>
+            <numerusform>%n etkinlik okunamadı: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n events could not be read: %1</source>
+        <translation>
+            <numerusform>%n etkinlik okunamadı: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>No calendars found.</source>
         <translation>Takvim bulunamadı.</translation>
     </message>

@@ -218,6 +218,7 @@ void CalendarCenter::refreshNow(Done done)
                 return end();
             if (m_access != PermissionStatus::granted) {
                 setCalendars({});
+                setSkippedItems({});
                 setEvents({});
                 setReminders({});
                 updateState(now());
@@ -228,31 +229,38 @@ void CalendarCenter::refreshNow(Done done)
                     return end();
                 std::stable_sort(found.begin(), found.end(), &CalendarCenter::calendarOrder);
                 setCalendars(std::move(found));
-                if (!m_isRunning)
-                    return end();
-                const auto range = CalendarSchedule::fetchRange(now(), calendar());
-                const QSet<QString> included = m_settings.includedIDs(m_calendars);
-                m_source.events(range, included, this, [=, this](QList<EventRecord> records) {
-                    readReminders([=, this](QList<ReminderItem> reminders) {
-                        if (stale() || !m_isRunning)
-                            return end();
-                        QList<CalendarEvent> built;
-                        built.reserve(records.size());
-                        for (const EventRecord& record : records) {
-                            if (record.isCanceled || record.isDeclinedByCurrentUser)
-                                continue;
-                            if (auto event = CalendarEvent::fromRecord(record))
-                                built.append(std::move(*event));
-                        }
-                        std::stable_sort(built.begin(), built.end(),
-                                         [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
-                        setEvents(std::move(built));
-                        setReminders(std::move(reminders));
-                        qCDebug(log()).noquote() << QStringLiteral("Read %1 events and %2 reminders")
-                                                        .arg(m_events.size())
-                                                        .arg(m_reminders.size());
-                        evaluate();
-                        end();
+                // What the read of the calendars left out, told beside them even while stopped.
+                m_source.skippedItems(this, [=, this](QList<SkippedItem> skipped) {
+                    if (stale())
+                        return end();
+                    setSkippedItems(std::move(skipped));
+                    if (!m_isRunning)
+                        return end();
+                    const auto range = CalendarSchedule::fetchRange(now(), calendar());
+                    const QSet<QString> included = m_settings.includedIDs(m_calendars);
+                    m_source.events(range, included, this, [=, this](QList<EventRecord> records) {
+                        readReminders([=, this](QList<ReminderItem> reminders) {
+                            if (stale() || !m_isRunning)
+                                return end();
+                            QList<CalendarEvent> built;
+                            built.reserve(records.size());
+                            for (const EventRecord& record : records) {
+                                if (record.isCanceled || record.isDeclinedByCurrentUser)
+                                    continue;
+                                if (auto event = CalendarEvent::fromRecord(record))
+                                    built.append(std::move(*event));
+                            }
+                            std::stable_sort(built.begin(), built.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
+                                return a.start < b.start;
+                            });
+                            setEvents(std::move(built));
+                            setReminders(std::move(reminders));
+                            qCDebug(log()).noquote() << QStringLiteral("Read %1 events and %2 reminders")
+                                                            .arg(m_events.size())
+                                                            .arg(m_reminders.size());
+                            evaluate();
+                            end();
+                        });
                     });
                 });
             });
@@ -548,6 +556,14 @@ void CalendarCenter::setCalendars(QList<CalendarInfo> value)
         return;
     m_calendars = std::move(value);
     Q_EMIT calendarsChanged();
+}
+
+void CalendarCenter::setSkippedItems(QList<SkippedItem> value)
+{
+    if (value == m_skippedItems)
+        return;
+    m_skippedItems = std::move(value);
+    Q_EMIT skippedItemsChanged();
 }
 
 void CalendarCenter::setEvents(QList<CalendarEvent> value)

@@ -3,6 +3,7 @@
 #include <ModuleCalendar/Models/CalendarEvent.h>
 #include <ModuleCalendar/Models/CalendarInfo.h>
 #include <ModuleCalendar/Models/ReminderItem.h>
+#include <ModuleCalendar/Models/SkippedItem.h>
 #include <ModuleCalendar/Schedule/CalendarSchedule.h>
 #include <ModuleCalendar/Schedule/DayCalendar.h>
 #include <ModuleCalendar/Schedule/PeekRule.h>
@@ -86,6 +87,8 @@ public:
 
     HubCore::PermissionStatus access() const { return m_access; }
     const QList<CalendarInfo>& calendars() const { return m_calendars; }
+    // The item files the latest read had to leave out; empty without access.
+    const QList<SkippedItem>& skippedItems() const { return m_skippedItems; }
     const QList<CalendarEvent>& events() const { return m_events; }
     const std::optional<CalendarEvent>& compactEvent() const { return m_compactEvent; }
     const QList<CalendarEvent>& remaining() const { return m_remaining; }
@@ -137,6 +140,7 @@ public:
 Q_SIGNALS:
     void accessChanged();
     void calendarsChanged();
+    void skippedItemsChanged();
     void eventsChanged();
     void compactEventChanged();
     void remainingChanged();
@@ -163,6 +167,7 @@ private:
 
     void setAccess(HubCore::PermissionStatus value);
     void setCalendars(QList<CalendarInfo> value);
+    void setSkippedItems(QList<SkippedItem> value);
     void setEvents(QList<CalendarEvent> value);
     void setRemindersAccess(HubCore::PermissionStatus value);
     void setReminders(QList<ReminderItem> value);
@@ -176,6 +181,7 @@ private:
 
     HubCore::PermissionStatus m_access = HubCore::PermissionStatus::notDetermined;
     QList<CalendarInfo> m_calendars;
+    QList<SkippedItem> m_skippedItems;
     QList<CalendarEvent> m_events;
     std::optional<CalendarEvent> m_compactEvent;
     QList<CalendarEvent> m_remaining;

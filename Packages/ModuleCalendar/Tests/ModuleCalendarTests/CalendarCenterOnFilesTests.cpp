@@ -1,8 +1,13 @@
+#include "LargeInvite.h"
+
 #include <ModuleCalendar/CalendarCenter.h>
 #include <ModuleCalendar/CalendarSystemEvents.h>
 #include <ModuleCalendar/Models/CalendarSettings.h>
 #include <ModuleCalendar/Store/IcsCalendarSource.h>
+#include <ModuleCalendar/Store/IcsCalendarTree.h>
+#include <ModuleCalendar/Views/CalendarSettingsView.h>
 
+#include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/FakeCalendarSource.h>
 #include <TestSupport/FakeTimeNotices.h>
@@ -15,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -102,6 +108,72 @@ TEST(CalendarCenterOnFiles, aMeetingInTheFolderGetsOnePeekWhoseJoinOpensOnlyItsA
     center.stop();
     EXPECT_EQ(scheduler.pendingCount(), 0U);
     EXPECT_EQ(systemEvents.observers(), 0);
+}
+
+TEST(CalendarCenterOnFiles, aLargeInvitationIsJoinableAndAnItemStillTooLargeIsToldInTheSettings)
+{
+    QTemporaryDir root;
+    TestSupport::ManualScheduler scheduler;
+    auto& clock = scheduler.manualClock();
+    const QDateTime nine(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+    clock.setWallStart(nine.addSecs(-static_cast<qint64>(clock.now())));
+    LargeInvite::Options invite;
+    invite.start = nine.addSecs(3600);
+    write(root.filePath("acme/work/review.ics"), LargeInvite::make(invite));
+    invite.uid = "too-large";
+    invite.attachment = 1'000'000;
+    invite.total = IcsCalendarTree::fileSizeLimit + 1;
+    write(root.filePath("acme/work/too-large.ics"), LargeInvite::make(invite));
+
+    HubCore::InMemoryDefaults defaults;
+    CalendarSettings settings(defaults);
+    IcsCalendarSource::Environment sourceEnvironment;
+    sourceEnvironment.rootFolder = [path = root.path()] { return path; };
+    sourceEnvironment.localZone = [] { return QTimeZone::utc(); };
+    IcsCalendarSource source(sourceEnvironment);
+    TestSupport::FakeCalendarSystemEvents systemEvents;
+    TestSupport::FakeActivityPoster poster;
+    std::vector<QUrl> opened;
+    CalendarCenter::Environment environment;
+    environment.now = [&clock] { return static_cast<double>(clock.wallNow().toMSecsSinceEpoch()) / 1000.0; };
+    environment.calendar = [] { return DayCalendar(QTimeZone::utc()); };
+    environment.openURL = [&opened](const QUrl& url) { opened.push_back(url); };
+    environment.accessStatus = [](QObject* context, CalendarCenter::StatusHandler done) {
+        QMetaObject::invokeMethod(context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+    };
+    CalendarCenter center(source, settings, poster, systemEvents, scheduler, environment);
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression("over 16 MiB"));
+    bool loaded = false;
+    center.start([&] { loaded = true; });
+    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }));
+    ASSERT_EQ(center.events().size(), 1);
+    ASSERT_TRUE(center.events()[0].meetingLink);
+    EXPECT_EQ(center.events()[0].meetingLink->provider, MeetingProvider::teams);
+    EXPECT_EQ(center.skippedItems(), (QList<SkippedItem>{{"acme/work/too-large.ics", SkippedItem::Reason::tooLarge}}));
+
+    CalendarSettingsView page(center);
+    ASSERT_EQ(page.skippedNotes().size(), 1);
+    EXPECT_EQ(page.skippedNotes()[0]->text(), "1 event could not be read: too large");
+
+    scheduler.advance(55 * 60);
+    ASSERT_EQ(poster.posted.size(), 1U);
+    const auto& peek = poster.posted.front();
+    EXPECT_EQ(peek.title(), "Quarterly review");
+    ASSERT_TRUE(peek.hasAction());
+    peek.runAction();
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QString::fromLatin1(LargeInvite::teamsLink))});
+
+    SCOPED_TRACE("the item made small again is read, and the line goes");
+    invite.total = 2'000'000;
+    write(root.filePath("acme/work/too-large.ics"), LargeInvite::make(invite));
+    loaded = false;
+    center.refreshNow([&] { loaded = true; });
+    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }));
+    EXPECT_EQ(center.events().size(), 2);
+    EXPECT_TRUE(center.skippedItems().isEmpty());
+    EXPECT_TRUE(page.skippedNotes().isEmpty());
+    center.stop();
 }
 
 // Real inotify on a temporary vdir tree, with the time notices faked.

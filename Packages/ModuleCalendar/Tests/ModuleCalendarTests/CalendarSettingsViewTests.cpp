@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTranslator>
+#include <QFile>
+#include <QCoreApplication>
 
 using namespace ModuleCalendar;
 using namespace CalendarPageTesting;
@@ -177,4 +180,73 @@ TEST(CalendarSettingsView, checksTheAccessEverySecondOnlyWhileShown)
     f.advance(1);
     EXPECT_EQ(f.center->access(), PermissionStatus::granted) << "a grant elsewhere reaches the open page";
     EXPECT_EQ(page.calendarRows().size(), 1);
+}
+
+namespace {
+
+QStringList texts(const QList<QLabel*>& labels)
+{
+    QStringList made;
+    for (const QLabel* label : labels)
+        made.append(label->text());
+    return made;
+}
+
+} // namespace
+
+TEST(CalendarSettingsView, tellsEachReasonFilesWereLeftOutForOnceWithItsCount)
+{
+    using Reason = SkippedItem::Reason;
+    PageFixture f;
+    f.source.skipped = {{"work/a.ics", Reason::tooLarge}, {"work/b.ics", Reason::notText},
+                        {"work/c.ics", Reason::tooLarge}};
+    // Even before the module runs, showing the page reads what was left out.
+    CalendarSettingsView page(*f.center);
+    page.show();
+    f.settle();
+    EXPECT_EQ(texts(page.skippedNotes()),
+              QStringList({"2 events could not be read: too large", "1 event could not be read: not UTF-8 text"}));
+    EXPECT_EQ(page.calendarRows().size(), 1) << "below the calendars";
+    EXPECT_EQ(page.skippedNotes()[0]->textFormat(), Qt::PlainText);
+
+    const struct {
+        Reason reason;
+        const char* text;
+    } reasons[] = {
+        {Reason::tooLarge, "1 event could not be read: too large"},
+        {Reason::notText, "1 event could not be read: not UTF-8 text"},
+        {Reason::incomplete, "1 event could not be read: incomplete"},
+        {Reason::noCalendarData, "1 event could not be read: no calendar data"},
+        {Reason::unreadable, "1 event could not be read: cannot be opened"},
+    };
+    for (const auto& row : reasons)
+        EXPECT_EQ(CalendarSettingsView::skippedText(row.reason, 1), row.text);
+    EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 0), "0 events could not be read: too large");
+
+    f.source.skipped = {};
+    f.center->refreshNow();
+    f.settle();
+    EXPECT_TRUE(page.skippedNotes().isEmpty());
+
+    SCOPED_TRACE("without access nothing is read, so nothing is told");
+    f.source.skipped = {{"work/a.ics", Reason::tooLarge}};
+    f.access = PermissionStatus::denied;
+    f.center->refreshNow();
+    f.settle();
+    EXPECT_TRUE(f.center->skippedItems().isEmpty());
+    EXPECT_TRUE(page.skippedNotes().isEmpty());
+}
+
+TEST(CalendarSettingsView, tellsWhatWasLeftOutInTurkishInTheCountsForm)
+{
+    const QString catalogue = QCoreApplication::applicationDirPath() + QStringLiteral("/../App/brimvale_tr.qm");
+    QTranslator translator;
+    if (!QFile::exists(catalogue) || !translator.load(catalogue))
+        GTEST_SKIP() << "the Turkish catalogue is built with the application";
+    QCoreApplication::installTranslator(&translator);
+    using Reason = SkippedItem::Reason;
+    EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 1), "1 etkinlik okunamadı: çok büyük");
+    EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 3), "3 etkinlik okunamadı: çok büyük");
+    EXPECT_EQ(CalendarSettingsView::skippedText(Reason::unreadable, 2), "2 etkinlik okunamadı: açılamıyor");
+    QCoreApplication::removeTranslator(&translator);
 }

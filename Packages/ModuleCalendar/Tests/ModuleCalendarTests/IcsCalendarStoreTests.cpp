@@ -1,3 +1,5 @@
+#include "LargeInvite.h"
+
 #include <ModuleCalendar/Models/CalendarEvent.h>
 #include <ModuleCalendar/Store/IcsCalendarSource.h>
 #include <ModuleCalendar/Store/IcsCalendarTree.h>
@@ -103,6 +105,19 @@ struct Shown {
     QString calendar;
     friend bool operator==(const Shown&, const Shown&) = default;
 };
+
+} // namespace
+
+namespace ModuleCalendar {
+
+void PrintTo(const SkippedItem& item, std::ostream* out)
+{
+    *out << item.path.toStdString() << " (reason " << static_cast<int>(item.reason) << ")";
+}
+
+} // namespace ModuleCalendar
+
+namespace {
 
 std::ostream& operator<<(std::ostream& out, const Shown& shown)
 {
@@ -271,7 +286,14 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
                    + event("after-junk", "DTSTART:20260302T120000Z\n")));
     write(folder + "/open.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:open\r\nDTSTART:20260302T090000Z\r\n");
     write(folder + "/endless.ics", calendar(event("endless", "DTSTART:20200101T000000Z\nRRULE:FREQ=MINUTELY\n")));
-    write(folder + "/huge.ics", calendar(event("huge", "DTSTART:20260302T090000Z\nDESCRIPTION:" + QByteArray(1 << 20, 'x') + "\n")));
+    write(folder + "/big.ics", calendar(event("big", "DTSTART:20260302T090000Z\nDESCRIPTION:" + QByteArray(2 << 20, 'x') + "\n")));
+    write(folder + "/huge.ics", calendar(event("huge", "DTSTART:20260302T090000Z\nDESCRIPTION:"
+                                                           + QByteArray(IcsCalendarTree::textSizeLimit, 'x') + "\n")));
+    {
+        QFile oversized(folder + "/oversized.ics"); // sparse: never read
+        ASSERT_TRUE(oversized.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(oversized.resize(IcsCalendarTree::fileSizeLimit + 1));
+    }
     write(folder + "/empty.ics", "");
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe.ics").constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(root.path(), folder + "/loop"));
@@ -279,7 +301,7 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
     TestSupport::ExpectedMessages expected;
     expected.expectWarning(QRegularExpression("not UTF-8"));
     expected.expectWarning(QRegularExpression("not closed"));
-    expected.expectWarning(QRegularExpression("over 1 MiB"));
+    expected.expectWarning(QRegularExpression("over 16 MiB"));
     expected.expectWarning(QRegularExpression("no iCalendar data"));
     IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
     const auto started = std::chrono::steady_clock::now();
@@ -289,13 +311,65 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
         if (!ids.contains(record.identifier))
             ids.append(record.identifier);
     ids.sort();
-    EXPECT_EQ(ids, QStringList({"after-junk", "before-junk", "endless", "good", "own-zone", "same-file-fine"}));
+    EXPECT_EQ(ids, QStringList({"after-junk", "before-junk", "big", "endless", "good", "own-zone", "same-file-fine"}));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    using Reason = SkippedItem::Reason;
+    const QList<SkippedItem> skipped{{"cal/empty.ics", Reason::noCalendarData},
+                                     {"cal/huge.ics", Reason::tooLarge},
+                                     {"cal/open.ics", Reason::incomplete},
+                                     {"cal/oversized.ics", Reason::tooLarge},
+                                     {"cal/utf8.ics", Reason::notText}};
+    EXPECT_EQ(tree.skipped(), skipped) << "every file left out is told, whatever the reason";
+    const qint64 parsed = tree.parsedFiles();
+    tree.calendars(optionsFor(root.path()));
+    EXPECT_EQ(tree.skipped(), skipped) << "and still told when nothing was read again";
+    EXPECT_EQ(tree.parsedFiles(), parsed);
 
     const auto own = tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"});
     const auto ownZone = std::find_if(own.cbegin(), own.cend(), [](const EventRecord& r) { return r.identifier == "own-zone"; });
     ASSERT_NE(ownZone, own.cend());
     EXPECT_EQ(ownZone->start, at(2026, 3, 2, 9, 0, QTimeZone::utc())) << "12:00 at +03:00 from the file's own zone";
+}
+
+TEST(IcsCalendarTree, readsALargeInvitationWithoutItsAttachmentAndFindsItsTeamsLink)
+{
+    const struct {
+        const char* name;
+        qsizetype total;
+        qsizetype attachment;
+        bool foldsAttachment;
+    } cases[] = {
+        {"2 MB with 1.5 MB attached, folded", 2'000'000, 1'500'000, true},
+        {"the same on one line", 2'000'000, 1'500'000, false},
+        // More than the text an item may keep: only leaving the attachment out reads it.
+        {"12 MB with 11.5 MB attached", 12'000'000, 11'500'000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        LargeInvite::Options options;
+        options.total = c.total;
+        options.attachment = c.attachment;
+        options.foldsAttachment = c.foldsAttachment;
+        const QByteArray invite = LargeInvite::make(options);
+        ASSERT_GT(invite.size(), c.total - 100'000);
+        write(root.filePath("acme/work/review.ics"), invite);
+        write(root.filePath("acme/work/small.ics"), calendar(event("small", "DTSTART:20260302T120000Z\n")));
+
+        IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+        const auto records = tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"acme/work"});
+        ASSERT_EQ(records.size(), 2);
+        const auto review = CalendarEvent::fromRecord(records[0]);
+        ASSERT_TRUE(review);
+        EXPECT_EQ(review->title, "Quarterly review");
+        EXPECT_EQ(review->start, at(2026, 3, 2, 10, 0, QTimeZone::utc()));
+        ASSERT_TRUE(review->meetingLink);
+        EXPECT_EQ(review->meetingLink->provider, MeetingProvider::teams);
+        EXPECT_EQ(review->meetingLink->url, QUrl(QString::fromLatin1(LargeInvite::teamsLink)));
+        EXPECT_FALSE(records[0].notes.value_or(QString()).contains("deck.pptx"));
+        EXPECT_TRUE(tree.skipped().isEmpty());
+    }
 }
 
 TEST(IcsCalendarTree, aRootThatIsAFileOrMissingGivesNothing)
@@ -330,6 +404,10 @@ public:
     std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override
     {
         return m_real.read(file, limit);
+    }
+    std::expected<void, Error> stream(const QString& file, qint64 limit, const Consumer& consume) const override
+    {
+        return m_real.stream(file, limit, consume);
     }
 
 private:
@@ -401,6 +479,11 @@ public:
     {
         threads.insert(QThread::currentThread());
         return m_real.read(file, limit);
+    }
+    std::expected<void, Error> stream(const QString& file, qint64 limit, const Consumer& consume) const override
+    {
+        threads.insert(QThread::currentThread());
+        return m_real.stream(file, limit, consume);
     }
 
     mutable QSet<QThread*> threads;

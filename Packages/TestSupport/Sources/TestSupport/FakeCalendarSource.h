@@ -29,7 +29,8 @@ public:
     // What a request turns the reminders access into.
     HubCore::PermissionStatus remindersAfterRequest = HubCore::PermissionStatus::granted;
     QList<ModuleCalendar::ReminderItem> reminderItems;
-    // Seconds before each operation ("reset", "calendars", "events", "remindersStatus",
+    QList<ModuleCalendar::SkippedItem> skipped;
+    // Seconds before each operation ("reset", "calendars", "skippedItems", "events", "remindersStatus",
     // "requestRemindersAccess", "reminders") answers; 0 when not named.
     std::map<QString, double> delays;
     QStringList calls;
@@ -44,6 +45,10 @@ public:
     void calendars(QObject* context, Answer<QList<ModuleCalendar::CalendarInfo>> done) override
     {
         answer(QStringLiteral("calendars"), context, [done, list = calendarList] { done(list); });
+    }
+    void skippedItems(QObject* context, Answer<QList<ModuleCalendar::SkippedItem>> done) override
+    {
+        answer(QStringLiteral("skippedItems"), context, [done, list = skipped] { done(list); });
     }
     void events(const ModuleCalendar::CalendarSchedule::DateRange& range, const QSet<QString>& calendarIDs,
                 QObject* context, Answer<QList<ModuleCalendar::EventRecord>> done) override

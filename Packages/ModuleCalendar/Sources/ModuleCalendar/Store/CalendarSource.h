@@ -3,6 +3,7 @@
 #include <ModuleCalendar/Models/CalendarInfo.h>
 #include <ModuleCalendar/Models/EventRecord.h>
 #include <ModuleCalendar/Models/ReminderItem.h>
+#include <ModuleCalendar/Models/SkippedItem.h>
 #include <ModuleCalendar/Schedule/CalendarSchedule.h>
 
 #include <HubCore/Permissions/PermissionStatus.h>
@@ -32,6 +33,8 @@ public:
     virtual void reset(QObject* context, std::function<void()> done) = 0;
     // The user's calendars, unsorted.
     virtual void calendars(QObject* context, Answer<QList<CalendarInfo>> done) = 0;
+    // The item files the latest read of the calendars or events had to leave out.
+    virtual void skippedItems(QObject* context, Answer<QList<SkippedItem>> done) = 0;
     // The events overlapping the half-open range in the calendars named; none for an empty set.
     virtual void events(const CalendarSchedule::DateRange& range, const QSet<QString>& calendarIDs, QObject* context,
                         Answer<QList<EventRecord>> done) = 0;

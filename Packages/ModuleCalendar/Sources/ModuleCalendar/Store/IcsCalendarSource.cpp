@@ -101,6 +101,11 @@ void IcsCalendarSource::calendars(QObject* context, Answer<QList<CalendarInfo>> 
         context, [options = options()](IcsCalendarTree& tree) { return tree.calendars(options); }, std::move(done));
 }
 
+void IcsCalendarSource::skippedItems(QObject* context, Answer<QList<SkippedItem>> done)
+{
+    run<QList<SkippedItem>>(context, [](IcsCalendarTree& tree) { return tree.skipped(); }, std::move(done));
+}
+
 void IcsCalendarSource::events(const CalendarSchedule::DateRange& range, const QSet<QString>& calendarIDs,
                                QObject* context, Answer<QList<EventRecord>> done)
 {

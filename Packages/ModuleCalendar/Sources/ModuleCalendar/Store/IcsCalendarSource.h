@@ -50,6 +50,7 @@ public:
 
     void reset(QObject* context, std::function<void()> done) override;
     void calendars(QObject* context, Answer<QList<CalendarInfo>> done) override;
+    void skippedItems(QObject* context, Answer<QList<SkippedItem>> done) override;
     void events(const CalendarSchedule::DateRange& range, const QSet<QString>& calendarIDs, QObject* context,
                 Answer<QList<EventRecord>> done) override;
     void remindersStatus(QObject* context, Answer<HubCore::PermissionStatus> done) override;

@@ -1,5 +1,7 @@
 #include <ModuleCalendar/Store/IcsCalendarTree.h>
 
+#include <ModuleCalendar/Store/IcsSifter.h>
+
 #include <HubCore/Logging/HubLog.h>
 
 #include <QDateTime>
@@ -27,14 +29,26 @@ bool isItem(const VdirReading::Entry& entry)
 
 QString fileStem(const QString& name) { return name.left(name.size() - 4); }
 
-const char* describe(IcsFileParser::Error error)
+const char* describe(SkippedItem::Reason reason)
 {
-    switch (error) {
-    case IcsFileParser::Error::notText: return "it is not UTF-8 text";
-    case IcsFileParser::Error::unbalanced: return "a component is not closed";
-    case IcsFileParser::Error::unreadable: return "it holds no iCalendar data";
+    switch (reason) {
+    case SkippedItem::Reason::tooLarge: return "it is over 16 MiB, or over 4 MiB without its attachments";
+    case SkippedItem::Reason::notText: return "it is not UTF-8 text";
+    case SkippedItem::Reason::incomplete: return "a component is not closed";
+    case SkippedItem::Reason::noCalendarData: return "it holds no iCalendar data";
+    case SkippedItem::Reason::unreadable: return "it could not be opened or read";
     }
     return "it could not be read";
+}
+
+SkippedItem::Reason reasonOf(IcsFileParser::Error error)
+{
+    switch (error) {
+    case IcsFileParser::Error::notText: return SkippedItem::Reason::notText;
+    case IcsFileParser::Error::unbalanced: return SkippedItem::Reason::incomplete;
+    case IcsFileParser::Error::unreadable: return SkippedItem::Reason::noCalendarData;
+    }
+    return SkippedItem::Reason::noCalendarData;
 }
 
 } // namespace
@@ -67,33 +81,67 @@ std::optional<QString> IcsCalendarTree::smallText(const QString& path) const
     return text;
 }
 
-std::shared_ptr<const IcsFile> IcsCalendarTree::fileAt(const QString& path, const VdirReading::Entry& entry)
+void IcsCalendarTree::skip(const QString& path, const QString& shownPath, const VdirReading::Entry& entry,
+                           SkippedItem::Reason reason, bool remembered)
+{
+    qCWarning(logger()) << "Skipped a calendar item because" << describe(reason) << ':'
+                        << HubCore::HubLog::privateValue(path);
+    m_skipped.append({shownPath, reason});
+    if (remembered)
+        m_cache.insert(path, Cached{entry.size, entry.modified, nullptr, m_generation, reason});
+    else
+        m_cache.remove(path);
+}
+
+std::shared_ptr<const IcsFile> IcsCalendarTree::fileAt(const QString& path, const QString& shownPath,
+                                                       const VdirReading::Entry& entry)
 {
     auto cached = m_cache.find(path);
     if (cached != m_cache.end() && cached->size == entry.size && cached->modified == entry.modified) {
         cached->generation = m_generation;
+        if (cached->skipped)
+            m_skipped.append({shownPath, *cached->skipped});
         return cached->file;
     }
     if (entry.size > fileSizeLimit) {
-        qCWarning(logger()) << "Skipped a calendar item over 1 MiB:" << HubCore::HubLog::privateValue(path);
-        m_cache.insert(path, Cached{entry.size, entry.modified, nullptr, m_generation});
+        skip(path, shownPath, entry, SkippedItem::Reason::tooLarge, true);
         return nullptr;
     }
-    const auto bytes = m_reader->read(path, fileSizeLimit);
-    if (!bytes) {
-        if (bytes.error() == VdirReading::Error::tooLarge)
-            qCWarning(logger()) << "Skipped a calendar item over 1 MiB:" << HubCore::HubLog::privateValue(path);
-        // Not kept: a file that vanished or was being written is read again next time.
-        m_cache.remove(path);
+    // Streamed, so an attachment of megabytes is passed over, never held.
+    IcsSifter sifter(textSizeLimit);
+    const auto streamed = m_reader->stream(path, fileSizeLimit, [&sifter](QByteArrayView piece) {
+        return sifter.feed(piece);
+    });
+    if (!streamed) {
+        switch (streamed.error()) {
+        case VdirReading::Error::missing:
+        case VdirReading::Error::changed:
+            // Gone, or being written: read again next time, when the writer is done.
+            m_cache.remove(path);
+            break;
+        case VdirReading::Error::tooLarge:
+            // It grew since it was listed; its next listing tells.
+            skip(path, shownPath, entry, SkippedItem::Reason::tooLarge, false);
+            break;
+        case VdirReading::Error::refused:
+        case VdirReading::Error::notAFolder:
+        case VdirReading::Error::failed:
+            skip(path, shownPath, entry, SkippedItem::Reason::unreadable, false);
+            break;
+        }
+        return nullptr;
+    }
+    if (!sifter.finish()) {
+        skip(path, shownPath, entry, SkippedItem::Reason::tooLarge, true);
         return nullptr;
     }
     ++m_parsedFiles;
-    auto parsed = IcsFileParser::parse(*bytes, fileStem(entry.name), m_cacheZone);
-    if (!parsed)
-        qCWarning(logger()) << "Skipped a calendar item because" << describe(parsed.error()) << ':'
-                            << HubCore::HubLog::privateValue(path);
-    Cached made{entry.size, entry.modified,
-                parsed ? std::make_shared<const IcsFile>(std::move(*parsed)) : nullptr, m_generation};
+    auto parsed = IcsFileParser::parse(sifter.takeKept(), fileStem(entry.name), m_cacheZone);
+    if (!parsed) {
+        skip(path, shownPath, entry, reasonOf(parsed.error()), true);
+        return nullptr;
+    }
+    Cached made{entry.size, entry.modified, std::make_shared<const IcsFile>(std::move(*parsed)), m_generation, {}};
     return m_cache.insert(path, std::move(made))->file;
 }
 
@@ -124,7 +172,8 @@ void IcsCalendarTree::walk(const QString& folder, const QString& id, const QStri
         if (entry.kind == VdirReading::Entry::Kind::folder) {
             folders.append(&entry);
         } else if (isItem(entry)) {
-            if (auto file = fileAt(folder + u'/' + entry.name, entry))
+            const QString shownPath = id.isEmpty() ? entry.name : id + u'/' + entry.name;
+            if (auto file = fileAt(folder + u'/' + entry.name, shownPath, entry))
                 calendar.files.append(std::move(file));
             hasMetadata = true;
         } else if (entry.name == QLatin1String("displayname") || entry.name == QLatin1String("color")) {
@@ -171,6 +220,7 @@ QList<IcsCalendarTree::Calendar> IcsCalendarTree::scan(const Options& options)
         m_cacheZone = options.localZone;
     }
     ++m_generation;
+    m_skipped.clear();
     QList<Calendar> found;
     QSet<QPair<quint64, quint64>> visited;
     if (const auto top = m_reader->list(options.root, 0); !top && top.error() == VdirReading::Error::notAFolder) {

@@ -3,6 +3,7 @@
 #include <ModuleCalendar/Models/CalendarInfo.h>
 #include <ModuleCalendar/Models/EventRecord.h>
 #include <ModuleCalendar/Models/ReminderItem.h>
+#include <ModuleCalendar/Models/SkippedItem.h>
 #include <ModuleCalendar/Schedule/CalendarSchedule.h>
 #include <ModuleCalendar/Store/IcsFile.h>
 #include <ModuleCalendar/Store/VdirReading.h>
@@ -34,7 +35,10 @@ public:
         QTimeZone localZone;      // of all-day dates and floating times
     };
 
-    static constexpr qint64 fileSizeLimit = 1 << 20;
+    // An item file is streamed up to this size; what is kept of it (all but long attachments)
+    // up to the text limit. Invitations that carry their attachments inline run to megabytes.
+    static constexpr qint64 fileSizeLimit = qint64(16) << 20;
+    static constexpr qsizetype textSizeLimit = qsizetype(4) << 20;
     static constexpr qsizetype folderEntryLimit = 10'000;
     static constexpr int depthLimit = 8;
 
@@ -55,6 +59,9 @@ public:
                               const QSet<QString>& calendarIDs);
     QList<ReminderItem> reminders(const Options& options, double dueBefore);
 
+    // The item files the latest walk had to leave out, in the order walked.
+    const QList<SkippedItem>& skipped() const { return m_skipped; }
+
     // Files parsed since this tree was made (cache misses), for tests and the benchmark.
     qint64 parsedFiles() const { return m_parsedFiles; }
 
@@ -68,16 +75,21 @@ private:
         qint64 modified = 0;
         std::shared_ptr<const IcsFile> file; // none when it could not be read as iCalendar
         quint64 generation = 0;
+        std::optional<SkippedItem::Reason> skipped; // why there is no file
     };
 
     QList<Calendar> scan(const Options& options);
     void walk(const QString& folder, const QString& id, const QString& parentName, int depth,
               QSet<QPair<quint64, quint64>>& visited, QList<Calendar>& found);
-    std::shared_ptr<const IcsFile> fileAt(const QString& path, const VdirReading::Entry& entry);
+    // `shownPath` names the file below the root, for the list of skipped files.
+    std::shared_ptr<const IcsFile> fileAt(const QString& path, const QString& shownPath, const VdirReading::Entry& entry);
+    void skip(const QString& path, const QString& shownPath, const VdirReading::Entry& entry,
+              SkippedItem::Reason reason, bool remembered);
     std::optional<QString> smallText(const QString& path) const;
 
     std::shared_ptr<const VdirReading> m_reader;
     QHash<QString, Cached> m_cache;
+    QList<SkippedItem> m_skipped;
     QTimeZone m_cacheZone;
     quint64 m_generation = 0;
     qint64 m_parsedFiles = 0;

@@ -66,44 +66,108 @@ std::expected<QList<VdirReading::Entry>, VdirReading::Error> PosixVdirReader::li
     return entries;
 }
 
-std::expected<QByteArray, VdirReading::Error> PosixVdirReader::read(const QString& file, qint64 limit) const
+namespace {
+
+// A regular file opened for reading, with its size and time at the opening.
+struct OpenedFile {
+    int descriptor = -1;
+    struct stat before{};
+
+    OpenedFile() = default;
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    ~OpenedFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+
+    // What was read since the opening, when the file then still looks the same; a different
+    // size or time means a writer was at work.
+    bool isUnchanged(qint64 total) const
+    {
+        struct stat after{};
+        return total == before.st_size && ::fstat(descriptor, &after) == 0 && after.st_size == before.st_size
+               && nanoseconds(after.st_mtim) == nanoseconds(before.st_mtim);
+    }
+};
+
+std::expected<void, VdirReading::Error> openRegular(const QString& file, qint64 limit, OpenedFile& opened)
 {
     // Non-blocking, so a pipe put where a file was never holds the worker.
-    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0)
+    opened.descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (opened.descriptor < 0)
         return std::unexpected(errorOf(errno));
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(descriptor), [](int* fd) {
-        ::close(*fd);
-        delete fd;
-    });
-    struct stat before{};
-    if (::fstat(descriptor, &before) != 0)
+    if (::fstat(opened.descriptor, &opened.before) != 0)
         return std::unexpected(errorOf(errno));
-    if (!S_ISREG(before.st_mode))
-        return std::unexpected(Error::failed);
-    if (before.st_size > limit)
-        return std::unexpected(Error::tooLarge);
+    if (!S_ISREG(opened.before.st_mode))
+        return std::unexpected(VdirReading::Error::failed);
+    if (opened.before.st_size > limit)
+        return std::unexpected(VdirReading::Error::tooLarge);
+    return {};
+}
+
+// Reads up to `size` bytes; 0 at the end.
+std::expected<qsizetype, VdirReading::Error> readSome(int descriptor, char* into, qsizetype size)
+{
+    while (true) {
+        const ssize_t got = ::read(descriptor, into, static_cast<size_t>(size));
+        if (got >= 0)
+            return static_cast<qsizetype>(got);
+        if (errno != EINTR)
+            return std::unexpected(errorOf(errno));
+    }
+}
+
+} // namespace
+
+std::expected<QByteArray, VdirReading::Error> PosixVdirReader::read(const QString& file, qint64 limit) const
+{
+    OpenedFile opened;
+    if (auto made = openRegular(file, limit, opened); !made)
+        return std::unexpected(made.error());
     QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(before.st_size) + 1);
+    // One byte more than the size, so a file that grew is noticed.
+    bytes.resize(static_cast<qsizetype>(opened.before.st_size) + 1);
     qsizetype total = 0;
     while (total < bytes.size()) {
-        const ssize_t got = ::read(descriptor, bytes.data() + total, static_cast<size_t>(bytes.size() - total));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(errorOf(errno));
-        }
-        if (got == 0)
+        const auto got = readSome(opened.descriptor, bytes.data() + total, bytes.size() - total);
+        if (!got)
+            return std::unexpected(got.error());
+        if (*got == 0)
             break;
-        total += got;
+        total += *got;
     }
-    struct stat after{};
-    // One byte more than the size, or a different size or time, means a writer was at work.
-    if (total != before.st_size || ::fstat(descriptor, &after) != 0 || after.st_size != before.st_size
-        || nanoseconds(after.st_mtim) != nanoseconds(before.st_mtim))
+    if (!opened.isUnchanged(total))
         return std::unexpected(Error::changed);
     bytes.resize(total);
     return bytes;
+}
+
+std::expected<void, VdirReading::Error> PosixVdirReader::stream(const QString& file, qint64 limit,
+                                                                const Consumer& consume) const
+{
+    OpenedFile opened;
+    if (auto made = openRegular(file, limit, opened); !made)
+        return std::unexpected(made.error());
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    qint64 total = 0;
+    while (true) {
+        const auto got = readSome(opened.descriptor, piece.data(), piece.size());
+        if (!got)
+            return std::unexpected(got.error());
+        if (*got == 0)
+            break;
+        total += *got;
+        // Grown past the size it had when opened: a writer is at work.
+        if (total > opened.before.st_size)
+            return std::unexpected(Error::changed);
+        if (!consume(QByteArrayView(piece.constData(), *got)))
+            return {};
+    }
+    if (!opened.isUnchanged(total))
+        return std::unexpected(Error::changed);
+    return {};
 }
 
 } // namespace ModuleCalendar

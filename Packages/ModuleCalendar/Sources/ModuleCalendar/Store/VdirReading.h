@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 
 namespace ModuleCalendar {
 
@@ -36,6 +38,12 @@ public:
     virtual std::expected<QList<Entry>, Error> list(const QString& folder, qsizetype limit) const = 0;
     // The whole regular file, or tooLarge past `limit` bytes; never waits on a pipe or device.
     virtual std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const = 0;
+    // Hands the regular file to `consume` a piece at a time, so it is never held whole; a false
+    // answer ends the read early (and successfully). tooLarge past `limit` bytes; never waits on
+    // a pipe or device.
+    using Consumer = std::function<bool(QByteArrayView piece)>;
+    static constexpr qsizetype pieceSize = 64 * 1024;
+    virtual std::expected<void, Error> stream(const QString& file, qint64 limit, const Consumer& consume) const = 0;
 };
 
 // The live edge: POSIX directory streams and a non-blocking open.
@@ -43,6 +51,7 @@ class PosixVdirReader final : public VdirReading {
 public:
     std::expected<QList<Entry>, Error> list(const QString& folder, qsizetype limit) const override;
     std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override;
+    std::expected<void, Error> stream(const QString& file, qint64 limit, const Consumer& consume) const override;
 };
 
 } // namespace ModuleCalendar

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace ModuleCalendar {
 
 CalendarSettingsView::CalendarSettingsView(CalendarCenter& center, QWidget* parent)
@@ -81,6 +83,7 @@ CalendarSettingsView::CalendarSettingsView(CalendarCenter& center, QWidget* pare
 
     connect(&center, &CalendarCenter::accessChanged, this, &CalendarSettingsView::rebuildCalendars);
     connect(&center, &CalendarCenter::calendarsChanged, this, &CalendarSettingsView::rebuildCalendars);
+    connect(&center, &CalendarCenter::skippedItemsChanged, this, &CalendarSettingsView::rebuildCalendars);
     connect(&settings, &CalendarSettings::excludedCalendarIDsChanged, this, &CalendarSettingsView::rebuildCalendars);
     connect(&center, &CalendarCenter::remindersAccessChanged, this, &CalendarSettingsView::syncValues);
     connect(&settings, &CalendarSettings::leadMinutesChanged, this, &CalendarSettingsView::syncValues);
@@ -95,11 +98,28 @@ QCheckBox* CalendarSettingsView::withoutLinkSwitch() const { return m_withoutLin
 QCheckBox* CalendarSettingsView::allDaySwitch() const { return m_allDay->toggle(); }
 QCheckBox* CalendarSettingsView::remindersSwitch() const { return m_reminders->toggle(); }
 
+QString CalendarSettingsView::skippedText(SkippedItem::Reason reason, int count)
+{
+    QString why;
+    switch (reason) {
+    case SkippedItem::Reason::tooLarge: why = tr("too large"); break;
+    case SkippedItem::Reason::notText: why = tr("not UTF-8 text"); break;
+    case SkippedItem::Reason::incomplete: why = tr("incomplete"); break;
+    case SkippedItem::Reason::noCalendarData: why = tr("no calendar data"); break;
+    case SkippedItem::Reason::unreadable: why = tr("cannot be opened"); break;
+    }
+    // The source texts are inflected by count here; a translation may use its own plural forms.
+    return (count == 1 ? tr("%n event could not be read: %1", nullptr, count)
+                       : tr("%n events could not be read: %1", nullptr, count))
+        .arg(why);
+}
+
 void CalendarSettingsView::rebuildCalendars()
 {
     delete m_calendarsBody;
     m_calendarRows.clear();
     m_calendarsNote = nullptr;
+    m_skippedNotes.clear();
     m_calendarsBody = new QWidget(m_calendarsSection);
     auto* column = new QVBoxLayout(m_calendarsBody);
     column->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +152,17 @@ void CalendarSettingsView::rebuildCalendars()
             });
             column->addWidget(row);
             m_calendarRows.append(row);
+        }
+    }
+    if (m_center.access() == HubCore::PermissionStatus::granted) {
+        // A file left out must not go unnoticed: each reason is one line, with its count.
+        std::map<SkippedItem::Reason, int> counts;
+        for (const SkippedItem& item : m_center.skippedItems())
+            ++counts[item.reason];
+        for (const auto& [reason, count] : counts) {
+            QLabel* line = HubDesign::makeSettingsDescription(skippedText(reason, count), m_calendarsBody);
+            column->addWidget(line);
+            m_skippedNotes.append(line);
         }
     }
     m_calendarsSection->addWidget(m_calendarsBody);

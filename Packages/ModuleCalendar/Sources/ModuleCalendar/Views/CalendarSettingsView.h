@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ModuleCalendar/Models/SkippedItem.h>
+
 #include <QList>
 #include <QWidget>
 
@@ -33,6 +35,10 @@ public:
     const QList<CalendarToggleRow*>& calendarRows() const { return m_calendarRows; }
     // The text standing in for the list; none while rows show.
     QLabel* calendarsNote() const { return m_calendarsNote; }
+    // One line per reason files of the folder were left out, below the calendars.
+    const QList<QLabel*>& skippedNotes() const { return m_skippedNotes; }
+    // "1 event could not be read: too large", in the count's form.
+    static QString skippedText(SkippedItem::Reason reason, int count);
     QComboBox* leadPicker() const { return m_lead; }
     QCheckBox* withoutLinkSwitch() const;
     QCheckBox* allDaySwitch() const;
@@ -56,6 +62,7 @@ private:
     QWidget* m_calendarsBody = nullptr;
     QList<CalendarToggleRow*> m_calendarRows;
     QLabel* m_calendarsNote = nullptr;
+    QList<QLabel*> m_skippedNotes;
     QComboBox* m_lead;
     HubDesign::SettingsSwitch* m_withoutLink;
     HubDesign::SettingsSwitch* m_allDay;
