@@ -45,6 +45,11 @@ int AudioMixer::playingCount() const
     return int(std::count_if(m_apps.begin(), m_apps.end(), [](const AudioApp& app) { return app.isPlaying; }));
 }
 
+TapMode AudioMixer::tapMode() const
+{
+    return m_confirmedThisLaunch || m_settings.captureConfirmed() ? TapMode::active : TapMode::listen;
+}
+
 float AudioMixer::gain(const QString& appID) const
 {
     if (m_settings.isMuted(appID))
@@ -118,7 +123,7 @@ void AudioMixer::reconcile()
     const double now = m_scheduler.clock().now();
     std::erase_if(m_lingerUntil, [now](const auto& entry) { return entry.second <= now; });
 
-    const TapMode mode = m_confirmedThisLaunch || m_settings.captureConfirmed() ? TapMode::active : TapMode::listen;
+    const TapMode mode = tapMode();
     m_outputDeviceUID = m_environment.system->defaultOutputDeviceUID();
 
     QSet<QString> wanted;
