@@ -162,15 +162,17 @@ TEST_F(OwnerFixture, aClientsOwnNameIsTheApp)
     proc({61, 1, "pacat", "0::/\n", "/usr/bin/pacat"});
     const auto beta = owner(60, {}, QStringLiteral("Beta Podcast"));
     const auto gamma = owner(61, {}, QStringLiteral("Gamma Game"));
-    EXPECT_EQ(beta, (ProcessOwner{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), 60}));
+    EXPECT_EQ(beta, (ProcessOwner{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), 60,
+                                  std::nullopt, QStringLiteral("process.pacat")}));
     EXPECT_EQ(gamma->id, QStringLiteral("client.Gamma Game"));
-    EXPECT_EQ(owner(60)->id, QStringLiteral("process.pacat")) << "without a name, the binary";
+    EXPECT_EQ(owner(60), (ProcessOwner{QStringLiteral("process.pacat"), QStringLiteral("pacat"), 60}))
+        << "without a name, the binary, which is also its legacy id";
 
     proc({70, 1, "browser", scope("app-org.example.Browser-2.scope")});
     proc({71, 70, "audio", "0::/\n"});
     EXPECT_EQ(owner(71, QStringLiteral("org.example.Other"), QStringLiteral("Browser Tab Audio")),
               (ProcessOwner{QStringLiteral("client.Browser Tab Audio"), QStringLiteral("Browser Tab Audio"), 70,
-                            QStringLiteral("org.example.Browser")}));
+                            QStringLiteral("org.example.Browser"), QStringLiteral("org.example.Browser")}));
     // A system service stays out, whatever it calls itself.
     proc({72, 1, "pipewire", "0::/\n", "/usr/bin/pipewire"});
     EXPECT_FALSE(owner(72, {}, QStringLiteral("PipeWire")));
@@ -185,23 +187,34 @@ TEST(AppIdentity, theClientsNameFirstThenTheDesktopEntryTheApplicationIDAndTheBi
         const char* what;
         Sources sources;
         std::optional<Identity> identity;
+        // What the rule before client names gave.
+        std::optional<QString> legacyID;
     };
     const std::vector<Case> cases{
         {"everything", {QStringLiteral("Beta Podcast"), entry, QStringLiteral("org.example.Id"), QStringLiteral("pacat")},
-         Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), QStringLiteral("org.example.Player")}},
+         Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), QStringLiteral("org.example.Player")},
+         QStringLiteral("org.example.Player")},
         {"a name and an application id", {QStringLiteral("Gamma Game"), {}, QStringLiteral("org.example.Id"), {}},
-         Identity{QStringLiteral("client.Gamma Game"), QStringLiteral("Gamma Game"), QStringLiteral("org.example.Id")}},
+         Identity{QStringLiteral("client.Gamma Game"), QStringLiteral("Gamma Game"), QStringLiteral("org.example.Id")},
+         QStringLiteral("org.example.Id")},
         {"a blank name", {QStringLiteral("  "), entry, {}, {}},
-         Identity{QStringLiteral("org.example.Player"), QStringLiteral("Player"), QStringLiteral("org.example.Player")}},
+         Identity{QStringLiteral("org.example.Player"), QStringLiteral("Player"), QStringLiteral("org.example.Player")},
+         QStringLiteral("org.example.Player")},
         {"an application id", {{}, {}, QStringLiteral("org.example.tool"), QStringLiteral("tool-bin")},
-         Identity{QStringLiteral("org.example.tool"), QStringLiteral("tool"), QStringLiteral("org.example.tool")}},
+         Identity{QStringLiteral("org.example.tool"), QStringLiteral("tool"), QStringLiteral("org.example.tool")},
+         QStringLiteral("org.example.tool")},
         {"the binary", {{}, {}, {}, QStringLiteral("afplay")},
-         Identity{QStringLiteral("process.afplay"), QStringLiteral("afplay"), std::nullopt}},
-        {"nothing", {}, std::nullopt},
+         Identity{QStringLiteral("process.afplay"), QStringLiteral("afplay"), std::nullopt},
+         QStringLiteral("process.afplay")},
+        {"nothing", {}, std::nullopt, std::nullopt},
+        {"a name and the binary", {QStringLiteral("Beta Podcast"), {}, {}, QStringLiteral("pacat")},
+         Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), std::nullopt},
+         QStringLiteral("process.pacat")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(AppIdentity::identify(c.sources), c.identity);
+        EXPECT_EQ(AppIdentity::legacyID(c.sources), c.legacyID);
     }
 }
 

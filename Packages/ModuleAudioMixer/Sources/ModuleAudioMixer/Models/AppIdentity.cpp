@@ -38,4 +38,12 @@ std::optional<Identity> identify(const Sources& sources)
     return std::nullopt;
 }
 
+std::optional<QString> legacyID(const Sources& sources)
+{
+    Sources unnamed = sources;
+    unnamed.clientName.reset();
+    const auto identity = identify(unnamed);
+    return identity ? std::optional(identity->id) : std::nullopt;
+}
+
 } // namespace ModuleAudioMixer::AppIdentity

@@ -38,6 +38,10 @@ struct Identity {
 // desktop entry, then the stream's application id, then the binary. None when nothing names it.
 std::optional<Identity> identify(const Sources& sources);
 
+// The id the app had before client names counted: the desktop entry, the application id, the
+// binary. Levels and mute states stored under it are taken over by the app's id.
+std::optional<QString> legacyID(const Sources& sources);
+
 // "com.example.Player" gives "Player"; an id without a non-empty component, itself.
 QString readableName(const QString& id);
 

@@ -21,6 +21,8 @@ struct ProcessOwner {
     std::int32_t pid = 0;
     // The desktop entry or application id it is known by: its icon, the player it may be.
     std::optional<QString> desktopID = std::nullopt;
+    // AppIdentity's legacy id, when it differs from the id.
+    std::optional<QString> legacyID = std::nullopt;
 
     friend bool operator==(const ProcessOwner&, const ProcessOwner&) = default;
 };

@@ -116,7 +116,17 @@ void AudioMixer::reconcile()
 {
     if (!m_isRunning)
         return;
-    m_apps = AudioAppGrouper::apps(m_environment.system->processes(), m_environment.ownPID, m_environment.owner,
+    // A stream whose app had another id before client names counted keeps what was stored under
+    // that one; the first app to claim it takes it.
+    const auto owner = [this](const AudioProcess& process) -> std::optional<ProcessOwner> {
+        if (!m_environment.owner)
+            return std::nullopt;
+        auto found = m_environment.owner(process);
+        if (found && found->legacyID)
+            m_settings.adopt(found->id, *found->legacyID);
+        return found;
+    };
+    m_apps = AudioAppGrouper::apps(m_environment.system->processes(), m_environment.ownPID, owner,
                                    [this](const QString& id) { return m_settings.isAdjusted(id); });
     m_settings.remember(m_apps);
 

@@ -256,12 +256,16 @@ std::optional<ProcessOwner> ProcessOwnerResolver::owner(const AudioProcess& proc
         else if (const auto path = executablePath(process.pid); path && isSystemService(*path))
             return std::nullopt;
     }
-    if (!sources.clientName && !sources.desktopApp && !sources.applicationID)
+    // Read for a named client too: the binary may be its legacy id.
+    if (!sources.desktopApp && !sources.applicationID)
         sources.binary = processName(process.pid);
     const auto identity = AppIdentity::identify(sources);
     if (!identity)
         return std::nullopt;
-    return ProcessOwner{identity->id, identity->name, ownerPID, identity->desktopID};
+    std::optional<QString> legacyID = AppIdentity::legacyID(sources);
+    if (legacyID == identity->id)
+        legacyID.reset();
+    return ProcessOwner{identity->id, identity->name, ownerPID, identity->desktopID, std::move(legacyID)};
 }
 
 } // namespace ModuleAudioMixer
