@@ -273,8 +273,8 @@
     </message>
     <message>
         <location line="-92"/>
-        <source>Volume changes are not applied yet</source>
-        <translation>Ses düzeyi değişiklikleri henüz uygulanmadı</translation>
+        <source>Applied once Brimvale hears the app</source>
+        <translation>Brimvale uygulamayı duyunca uygulanır</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -1299,8 +1299,8 @@
     </message>
     <message>
         <location line="+1"/>
-        <source>Apps at 100% are left untouched. An app with a changed level is played through Brimvale, which adds a few milliseconds of delay.</source>
-        <translation>%100 düzeyindeki uygulamalara dokunulmaz. Düzeyi değiştirilen bir uygulama Brimvale üzerinden çalınır; bu birkaç milisaniyelik gecikme ekler.</translation>
+        <source>Apps at 100% are left untouched. For an app with a changed level, Brimvale changes the volume of the app&apos;s own stream on the sound server.</source>
+        <translation>%100 düzeyindeki uygulamalara dokunulmaz. Düzeyi değiştirilen bir uygulamada Brimvale, uygulamanın ses sunucusundaki kendi akışının ses düzeyini değiştirir.</translation>
     </message>
     <message>
         <location line="+5"/>

@@ -60,7 +60,7 @@ TEST(AudioActionsEndToEnd, switchesTheOutputMutesTheMicrophoneAndSetsAnAppsVolum
     writeTone(tone);
     QProcess player;
     player.start(QStringLiteral("pacat"), toneArguments(server(), QStringLiteral("brimvale_test_a"),
-                                                         QStringLiteral("org.example.Tone"))
+                                                         QStringLiteral("org.example.Tone"), QStringLiteral("Tone"))
                                               << tone);
     ASSERT_TRUE(player.waitForStarted(3000));
 
@@ -91,17 +91,17 @@ TEST(AudioActionsEndToEnd, switchesTheOutputMutesTheMicrophoneAndSetsAnAppsVolum
     Answer apps;
     ASSERT_TRUE(waitUntil([&] {
         apps = gdbus(bus.address(), QStringLiteral("Suggested"), {QStringLiteral("AudioAppEntity")});
-        return apps.output.contains(QStringLiteral("org.example.Tone"));
+        return apps.output.contains(QStringLiteral("client.Tone"));
     }, 10000)) << apps.output.toStdString();
     const Answer volume = gdbus(bus.address(), QStringLiteral("Perform"),
                                 {QStringLiteral("SetAppVolumeIntent"),
-                                 QStringLiteral("{'app': <'org.example.Tone'>, 'percent': <int64 50>}")});
+                                 QStringLiteral("{'app': <'client.Tone'>, 'percent': <int64 50>}")});
     EXPECT_TRUE(volume.output.contains(QStringLiteral(" is now at 50%."))) << volume.output.toStdString();
     const Answer muted = gdbus(bus.address(), QStringLiteral("Perform"),
-                               {QStringLiteral("ToggleAppMuteIntent"), QStringLiteral("{'app': <'org.example.Tone'>}")});
+                               {QStringLiteral("ToggleAppMuteIntent"), QStringLiteral("{'app': <'client.Tone'>}")});
     EXPECT_TRUE(muted.output.contains(QStringLiteral(" is muted."))) << muted.output.toStdString();
     const Answer back = gdbus(bus.address(), QStringLiteral("Perform"),
-                              {QStringLiteral("ToggleAppMuteIntent"), QStringLiteral("{'app': <'org.example.Tone'>}")});
+                              {QStringLiteral("ToggleAppMuteIntent"), QStringLiteral("{'app': <'client.Tone'>}")});
     EXPECT_TRUE(back.output.contains(QStringLiteral(" is back at 50%."))) << back.output.toStdString();
 
     // Malformed calls: refused by the interface, or answered with the refusal sentence.
@@ -112,9 +112,9 @@ TEST(AudioActionsEndToEnd, switchesTheOutputMutesTheMicrophoneAndSetsAnAppsVolum
     };
     const QString longID(2000, QLatin1Char('x'));
     const Row rows[] = {
-        {"percent out of range", {"SetAppVolumeIntent", "{'app': <'org.example.Tone'>, 'percent': <int64 151>}"},
+        {"percent out of range", {"SetAppVolumeIntent", "{'app': <'client.Tone'>, 'percent': <int64 151>}"},
          QStringLiteral("Error.OutOfRange")},
-        {"percent of the wrong type", {"SetAppVolumeIntent", "{'app': <'org.example.Tone'>, 'percent': <'loud'>}"},
+        {"percent of the wrong type", {"SetAppVolumeIntent", "{'app': <'client.Tone'>, 'percent': <'loud'>}"},
          QStringLiteral("Error.WrongType")},
         {"missing app", {"ToggleAppMuteIntent", "{}"}, QStringLiteral("Error.MissingParameter")},
         {"unknown app", {"ToggleAppMuteIntent", "{'app': <'org.example.Nobody'>}"},

@@ -1,5 +1,6 @@
 #include <ModuleAudioMixer/CoreAudio/PulseAudioSystem.h>
 #include <ModuleAudioMixer/CoreAudio/TapRecords.h>
+#include <ModuleAudioMixer/Models/AppIdentity.h>
 #include <ModuleAudioMixer/Models/MixerSettings.h>
 #include <ModuleAudioMixer/Monitoring/AudioMixer.h>
 #include <ModuleAudioMixer/Monitoring/ProcessOwnerResolver.h>
@@ -128,27 +129,27 @@ protected:
     {
         mixer.reset();
         settings.reset();
-        if (m_tone) {
-            m_tone->kill();
-            m_tone->waitForFinished(2000);
+        for (auto& tone : m_tones) {
+            tone->kill();
+            tone->waitForFinished(2000);
         }
         if (!m_module.isEmpty())
             pactl({QStringLiteral("unload-module"), m_module});
     }
 
     // The tone client on this test's sink at the app's own volume; its stream once listed.
-    std::optional<AudioProcess> playTone()
+    std::optional<AudioProcess> playTone(const QString& clientName = {})
     {
         const QString file = m_dir.filePath(QStringLiteral("tone.raw"));
         writeTone(file);
-        m_tone = std::make_unique<QProcess>();
-        m_tone->start(QStringLiteral("pacat"), toneArguments(server(), m_sink, toneAppID) + QStringList{file});
-        if (!m_tone->waitForStarted(3000))
+        auto& tone = m_tones.emplace_back(std::make_unique<QProcess>());
+        tone->start(QStringLiteral("pacat"), toneArguments(server(), m_sink, toneAppID, clientName) + QStringList{file});
+        if (!tone->waitForStarted(3000))
             return std::nullopt;
         std::optional<AudioProcess> found;
         waitUntil([&] {
             for (const AudioProcess& process : system->processes())
-                if (process.pid == m_tone->processId() && process.isRunningOutput)
+                if (process.pid == tone->processId() && process.isRunningOutput)
                     found = process;
             return found.has_value();
         });
@@ -167,11 +168,13 @@ protected:
         settings = std::make_unique<MixerSettings>(m_defaults);
         settings->setCaptureConfirmed(captureConfirmed);
         auto resolver = std::make_shared<ProcessOwnerResolver>();
-        const auto tonePID = static_cast<std::int32_t>(m_tone->processId());
+        std::vector<std::int32_t> tonePIDs;
+        for (const auto& tone : m_tones)
+            tonePIDs.push_back(static_cast<std::int32_t>(tone->processId()));
         AudioMixer::Environment environment;
         environment.system = system;
-        environment.owner = [resolver, tonePID](const AudioProcess& process) -> std::optional<ProcessOwner> {
-            if (process.pid != tonePID)
+        environment.owner = [resolver, tonePIDs](const AudioProcess& process) -> std::optional<ProcessOwner> {
+            if (std::ranges::find(tonePIDs, process.pid) == tonePIDs.end())
                 return std::nullopt;
             return resolver->owner(process);
         };
@@ -213,7 +216,7 @@ private:
     QTemporaryDir m_dir;
     QString m_sink;
     QString m_module;
-    std::unique_ptr<QProcess> m_tone;
+    std::vector<std::unique_ptr<QProcess>> m_tones;
     HubCore::InMemoryDefaults m_defaults;
     HubCore::SystemClock m_clock;
     HubCore::QtScheduler m_scheduler{m_clock};
@@ -233,10 +236,9 @@ TEST_F(MixerOnServer, mutingSilencesTheAppWithinOneCheckAndStoppingGivesItsVolum
     ASSERT_TRUE(app) << "the tone client never showed as an app";
     EXPECT_TRUE(app->isPlaying);
     EXPECT_EQ(app->processObjectIDs, std::vector<std::uint32_t>{tone->objectID});
-    // Started from no desktop entry, the tone is its own app under the id it names.
-    if (!ProcessOwnerResolver().runningApplication(tone->pid)) {
-        EXPECT_EQ(app->id, toneAppID);
-    }
+    // Named by the name its client gives the server.
+    EXPECT_EQ(app->id, QStringLiteral("client.pacat"));
+    EXPECT_EQ(app->name, QStringLiteral("pacat"));
     const float before = monitor.peakOver(250);
     EXPECT_NEAR(before, ownLevel, ownLevel * 0.1f);
 
@@ -301,4 +303,38 @@ TEST_F(MixerOnServer, aFirstSoundConfirmsCaptureAndUnmutingAfterTheLingerLeavesN
     std::cout << "confirmed " << confirmedAfter << " ms after muting, silent " << silentAfter
               << " ms later, level while lingering " << lingering << ", own volume back " << givenBackAfter
               << " ms after unmuting, level then " << after << "\n";
+}
+
+// Two clients of one binary that name themselves differently are two apps with two levels.
+TEST_F(MixerOnServer, twoClientsOfOneBinaryAreTwoAppsWithTwoLevels)
+{
+    const auto beta = playTone(QStringLiteral("Beta Podcast"));
+    ASSERT_TRUE(beta);
+    const auto gamma = playTone(QStringLiteral("Gamma Game"));
+    ASSERT_TRUE(gamma);
+    EXPECT_EQ(beta->clientName, QStringLiteral("Beta Podcast"));
+    startMixer(true);
+
+    const auto betaApp = toneApp(beta->objectID);
+    const auto gammaApp = toneApp(gamma->objectID);
+    ASSERT_TRUE(betaApp);
+    ASSERT_TRUE(gammaApp);
+    EXPECT_EQ(mixer->apps().size(), 2u);
+    EXPECT_EQ(betaApp->id, AppIdentity::clientKey(QStringLiteral("Beta Podcast")));
+    EXPECT_EQ(betaApp->name, QStringLiteral("Beta Podcast"));
+    EXPECT_EQ(gammaApp->name, QStringLiteral("Gamma Game"));
+    EXPECT_EQ(betaApp->processObjectIDs, std::vector<std::uint32_t>{beta->objectID});
+
+    setMuted(true, betaApp->id);
+    settings->setLevel(0.5, gammaApp->id);
+    mixer->apply(gammaApp->id);
+    EXPECT_TRUE(waitUntil([&] { return volumeOf(beta->objectID) == QStringLiteral("0 0"); }));
+    EXPECT_TRUE(waitUntil([&] { return volumeOf(gamma->objectID) != ownVolumes; }));
+    const QString gammaVolume = volumeOf(gamma->objectID);
+    EXPECT_NE(gammaVolume, QStringLiteral("0 0")) << "muting one muted both";
+    EXPECT_NE(gammaVolume, ownVolumes) << "the second level was not applied";
+
+    mixer->stop();
+    EXPECT_EQ(volumeOf(beta->objectID), ownVolumes);
+    EXPECT_EQ(volumeOf(gamma->objectID), ownVolumes);
 }

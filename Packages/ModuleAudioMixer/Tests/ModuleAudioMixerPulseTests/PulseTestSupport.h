@@ -68,12 +68,18 @@ inline void writeTone(const QString& file)
     out.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(float)));
 }
 
-inline QStringList toneArguments(const QString& server, const QString& sink, const QString& appID)
+// Without a client name pacat gives the server its own: "pacat".
+inline QStringList toneArguments(const QString& server, const QString& sink, const QString& appID,
+                                 const QString& clientName = {})
 {
-    return {QStringLiteral("--server=") + server, QStringLiteral("--device=") + sink,
-            QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
-            QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
-            QStringLiteral("--property=application.id=") + appID};
+    QStringList arguments{QStringLiteral("--server=") + server, QStringLiteral("--device=") + sink,
+                          QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
+                          QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw")};
+    if (!appID.isEmpty())
+        arguments << QStringLiteral("--property=application.id=") + appID;
+    if (!clientName.isEmpty())
+        arguments << QStringLiteral("--client-name=") + clientName;
+    return arguments;
 }
 
 } // namespace PulseTestSupport

@@ -132,8 +132,14 @@ TEST(AudioMixerModule, answersEveryCommandOnceWithItsOutcome)
          QStringLiteral("That app is not playing audio right now."), QStringLiteral("Audio Mixer"),
          QStringLiteral("Not playing"), HubStatus::warning},
         {"mute, taps still listening", [&](Module& m) { return m.module->toggleMuted(player); },
-         QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Volume changes are not applied yet"),
+         QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Applied once Brimvale hears the app"),
          HubStatus::warning},
+        // Nothing heard yet this launch, but the taps set the stream's volume at once.
+        {"mute, capture confirmed by an earlier run", [&](Module& m) {
+             m.module->settings().setCaptureConfirmed(true);
+             return m.module->toggleMuted(player);
+         },
+         QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Muted"), HubStatus::ok},
         {"volume clamped without boost", [&](Module& m) { return m.module->setVolume(200, player); },
          QStringLiteral("Player is now at 100%."), QStringLiteral("Player"), QStringLiteral("100%"), HubStatus::ok},
         {"a failed tap", [&](Module& m) {
@@ -223,6 +229,13 @@ TEST(MixerSettingsView, switchesWriteTheirKeysAndTellTheirParts)
     ASSERT_EQ(view->rememberedRows().size(), 1);
     EXPECT_EQ(view->rememberedRows()[0]->descriptionLabel()->text(), QStringLiteral("40%"));
     EXPECT_TRUE(view->emptyRemembered()->isHidden());
+    // Nothing is re-routed: the level is the app's own stream volume.
+    QStringList texts;
+    for (const QLabel* label : view->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Apps at 100% are left untouched. For an app with a changed level, Brimvale "
+                                              "changes the volume of the app's own stream on the sound server.")));
+    EXPECT_FALSE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("delay")));
 
     view->hidesIndicatorSwitch()->toggle()->setChecked(true);
     EXPECT_EQ(m.defaults.value(MixerSettings::hidesSystemVolumeIndicatorKey()), std::optional(HubCore::UserDefaults::Value(true)));

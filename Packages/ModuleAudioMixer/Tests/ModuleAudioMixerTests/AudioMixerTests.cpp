@@ -1,3 +1,4 @@
+#include <ModuleAudioMixer/Models/AppIdentity.h>
 #include <ModuleAudioMixer/Models/MixerSettings.h>
 #include <ModuleAudioMixer/Monitoring/AudioMixer.h>
 
@@ -101,11 +102,7 @@ protected:
         AudioMixer::Environment environment;
         environment.system = tracking;
         environment.ownPID = ownPID;
-        environment.owner = [](const AudioProcess& p) -> std::optional<ProcessOwner> {
-            if (!p.bundleID)
-                return std::nullopt;
-            return ProcessOwner{*p.bundleID, *p.bundleID, p.pid};
-        };
+        environment.owner = owner;
         mixer = std::make_unique<AudioMixer>(settings, scheduler, environment);
     }
 
@@ -118,6 +115,11 @@ protected:
     int liveTaps() const { return int(tracking->live->size()); }
     QStringList builds() const { return system->calls.filter(QStringLiteral("makeTap")); }
 
+    AudioAppGrouper::OwnerFunction owner = [](const AudioProcess& p) -> std::optional<ProcessOwner> {
+        if (!p.bundleID)
+            return std::nullopt;
+        return ProcessOwner{*p.bundleID, *p.bundleID, p.pid};
+    };
     HubCore::InMemoryDefaults defaults;
     MixerSettings settings{defaults};
     TestSupport::ManualScheduler scheduler;
@@ -363,4 +365,53 @@ TEST_F(MixerFixture, levelsOutOfRangeNeverReachATapUnclamped)
     EXPECT_TRUE(made[0].endsWith(QStringLiteral(" 0")));
     EXPECT_TRUE(made[1].endsWith(QStringLiteral(" 1.5")));
     EXPECT_TRUE(made[2].endsWith(QStringLiteral(" 0.25")));
+}
+
+// Levels and mute states stored under the ids apps had before client names counted go to the
+// first app that had that id, and stay there.
+TEST_F(MixerFixture, anAppTakesOverWhatWasStoredUnderItsLegacyID)
+{
+    owner = [](const AudioProcess& p) -> std::optional<ProcessOwner> {
+        const AppIdentity::Sources sources{p.clientName, {}, p.bundleID, QStringLiteral("pacat")};
+        const auto identity = AppIdentity::identify(sources);
+        return ProcessOwner{identity->id, identity->name, p.pid, identity->desktopID, AppIdentity::legacyID(sources)};
+    };
+    makeMixer();
+    settings.setCaptureConfirmed(true);
+    settings.setLevel(0.4, QStringLiteral("process.pacat"));
+    settings.setMuted(true, QStringLiteral("org.example.Radio"));
+    settings.setLevel(0.8, QStringLiteral("client.Own Level"));
+    settings.setLevel(0.3, QStringLiteral("org.example.Kept"));
+    settings.setNames({{"process.pacat", "pacat"}, {"org.example.Radio", "Radio"},
+                       {"client.Own Level", "Own Level"}, {"org.example.Kept", "Kept"}});
+    const auto stream = [&](std::uint32_t objectID, std::optional<QString> bundleID, const char* client) {
+        system->scriptedProcesses.push_back(AudioProcess{objectID, std::int32_t(100 + objectID), bundleID, true,
+                                                         QString::fromUtf8(client)});
+    };
+    stream(7, {}, "Beta Podcast");
+    stream(8, {}, "Gamma Game");
+    stream(9, QStringLiteral("org.example.Radio"), "Radio Live");
+    stream(10, QStringLiteral("org.example.Kept"), "Own Level");
+    mixer->start();
+
+    EXPECT_EQ(builds(), (QStringList{"makeTap 7 fake-output active 0.4", "makeTap 10 fake-output active 0.8",
+                                     "makeTap 9 fake-output active 0"}))
+        << "Gamma Game, a second client of pacat, stays at 100 %; an app's own level wins";
+    const std::map<QString, double> levels{
+        {"client.Beta Podcast", 0.4}, {"client.Own Level", 0.8}, {"org.example.Kept", 0.3}};
+    EXPECT_EQ(settings.levels(), levels);
+    EXPECT_EQ(settings.mutedApps(), QSet<QString>{"client.Radio Live"});
+    EXPECT_EQ(settings.adjustedAppIDs(),
+              (QStringList{"client.Beta Podcast", "org.example.Kept", "client.Own Level", "client.Radio Live"}))
+        << "the old entries no longer show apart";
+    EXPECT_EQ(settings.name(QStringLiteral("client.Beta Podcast")), QStringLiteral("Beta Podcast"));
+
+    // Stored so: the next launch reads the new ids only, and the taken entry never comes back.
+    MixerSettings reread(defaults);
+    EXPECT_EQ(reread.levels(), levels);
+    EXPECT_EQ(reread.mutedApps(), QSet<QString>{"client.Radio Live"});
+    EXPECT_FALSE(reread.names().contains(QStringLiteral("process.pacat")));
+    system->scriptedProcesses.erase(system->scriptedProcesses.begin());
+    system->emitChange(AudioSystemChange::processes);
+    EXPECT_EQ(settings.level(QStringLiteral("client.Gamma Game")), 1.0);
 }

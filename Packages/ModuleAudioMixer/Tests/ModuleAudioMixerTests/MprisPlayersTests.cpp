@@ -80,8 +80,12 @@ TEST(MprisPlayers, dropsWrongTypesAndImpossibleNumbers)
     // A week itself is still a length.
     EXPECT_TRUE(MprisPlayers::announcementInfo(MusicPlayer::spotify, withMetadata({{QStringLiteral("mpris:length"), week}}))
                     .contains(QStringLiteral("Duration")));
+    // Just after a track ends by itself players read a moment before the start: the start.
+    const QVariantMap early = MprisPlayers::announcementInfo(
+        MusicPlayer::spotify, withMetadata({}, {{QStringLiteral("Position"), qlonglong(-233'259)}}));
+    EXPECT_EQ(early.value(QStringLiteral("Playback Position")), QVariant(0.0));
     const QVariantMap badPosition = MprisPlayers::announcementInfo(
-        MusicPlayer::spotify, withMetadata({}, {{QStringLiteral("Position"), qlonglong(-5)}}));
+        MusicPlayer::spotify, withMetadata({}, {{QStringLiteral("Position"), -week - 1}}));
     EXPECT_FALSE(badPosition.contains(QStringLiteral("Playback Position")));
 }
 

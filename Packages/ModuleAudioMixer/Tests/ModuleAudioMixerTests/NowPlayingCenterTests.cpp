@@ -509,6 +509,13 @@ TEST(NowPlayingCenter, offersAPlayingPlayerWithoutAccessOnlyWhileNoTrackShows)
         EXPECT_EQ(f.center->unknownPlayer(bothPlay), c.offered);
         EXPECT_EQ(f.center->unknownPlayer({app("spotify", false)}), std::nullopt) << "not playing";
     }
+    // An app named by its client is still the player its desktop entry names.
+    Center named;
+    named.center->observe();
+    AudioApp client = app("client.Spotify Free", true);
+    EXPECT_EQ(named.center->unknownPlayer({client}), std::nullopt);
+    client.desktopID = QStringLiteral("spotify");
+    EXPECT_EQ(named.center->unknownPlayer({client}), MusicPlayer::spotify);
     Center f;
     EXPECT_EQ(f.center->unknownPlayer(bothPlay), std::nullopt) << "not observing";
     f.center->observe();

@@ -164,3 +164,41 @@ TEST(NowPlayingOnBus, theMusicPlayerRowListsThePlayersOnTheBusAndKeepsOnlyAPlaye
     Q_EMIT box->activated(1);
     EXPECT_EQ(f.defaults.stringValue(QStringLiteral("audioMixer.musicPlayer")), QStringLiteral("vlc"));
 }
+
+// A track that ends by itself: for a moment the player reads a position before the start. The
+// announced track keeps its start rather than losing its progress, and a seek or a new rate set
+// by another program moves the elapsed time to where the player is.
+TEST(NowPlayingOnBus, keepsTheElapsedTimeInStepAfterATrackChangeASeekAndANewRate)
+{
+    for (const QString& name : {spotifyName, QStringLiteral("org.mpris.MediaPlayer2.rhythmbox")}) {
+        SCOPED_TRACE(name.toStdString());
+        OnBus f;
+        ASSERT_TRUE(f.bus.isValid());
+        f.make();
+        FakeMprisPlayer player(f.bus, name);
+        ASSERT_TRUE(player.isReady());
+        ASSERT_TRUE(player.play(QStringLiteral("/t/1"), QStringLiteral("First"), {QStringLiteral("Ann")}, 200'000'000));
+        f.center->observe();
+        ASSERT_TRUE(waitUntil([&] { return f.center->current() && f.center->current()->title == QStringLiteral("First"); }));
+
+        ASSERT_TRUE(player.setQuietProperties({{QStringLiteral("Position"), qlonglong(-233'259)}}));
+        ASSERT_TRUE(player.play(QStringLiteral("/t/2"), QStringLiteral("Second"), {QStringLiteral("Ann")}, 200'000'000));
+        ASSERT_TRUE(waitUntil([&] { return f.center->current() && f.center->current()->title == QStringLiteral("Second"); }));
+        OnBus::settle(); // the read that follows a new track
+        ASSERT_TRUE(f.center->current());
+        EXPECT_EQ(f.center->current()->position, std::optional(0.0)) << "the progress line is gone";
+
+        f.scheduler.advance(10);
+        ASSERT_TRUE(player.seek(150'000'000));
+        EXPECT_TRUE(waitUntil([&] { return f.center->current() && f.center->current()->position == 150.0; }))
+            << "the seek was not followed";
+        EXPECT_EQ(f.center->current()->positionDate, f.scheduler.clock().wallNow());
+
+        f.scheduler.advance(5);
+        ASSERT_TRUE(player.setQuietProperties({{QStringLiteral("Position"), qlonglong(170'000'000)}}));
+        ASSERT_TRUE(player.setPlayerProperties({{QStringLiteral("Rate"), 2.0}}));
+        EXPECT_TRUE(waitUntil([&] { return f.center->current() && f.center->current()->position == 170.0; }))
+            << "the new rate was not followed";
+        EXPECT_EQ(f.center->current()->title, QStringLiteral("Second"));
+    }
+}

@@ -1,3 +1,5 @@
+#include <ModuleAudioMixer/CoreAudio/PulseConnection.h>
+#include <ModuleAudioMixer/Models/AppIdentity.h>
 #include <ModuleAudioMixer/Monitoring/ProcessOwnerResolver.h>
 
 #include <QDir>
@@ -62,9 +64,10 @@ protected:
     static QByteArray environment(const QList<QByteArray>& variables) { return variables.join('\0') + '\0'; }
     static QByteArray scope(const char* unit) { return "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + QByteArray(unit) + "\n"; }
 
-    std::optional<ProcessOwner> owner(int pid, std::optional<QString> bundleID = {})
+    std::optional<ProcessOwner> owner(int pid, std::optional<QString> bundleID = {},
+                                      std::optional<QString> clientName = {})
     {
-        return resolver->owner(AudioProcess{1, pid, bundleID, true});
+        return resolver->owner(AudioProcess{1, pid, bundleID, true, clientName});
     }
 
     QTemporaryDir dir;
@@ -78,7 +81,8 @@ TEST_F(OwnerFixture, walksUpToTheApplicationThatWasLaunched)
     // The browser in its desktop scope; its helper elsewhere, under it.
     proc({100, 50, "browser", scope("app-gnome-org.example.Browser-4711.scope")});
     proc({101, 100, "Web Content", "0::/\n"});
-    EXPECT_EQ(owner(101), (ProcessOwner{QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), 100}));
+    EXPECT_EQ(owner(101), (ProcessOwner{QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), 100,
+                                        QStringLiteral("org.example.Browser")}));
 
     // Launched by GIO: only the launched process itself counts, not children inheriting it.
     const QByteArray file = dir.filePath(QStringLiteral("share/applications/org.example.Far.desktop")).toUtf8();
@@ -86,7 +90,8 @@ TEST_F(OwnerFixture, walksUpToTheApplicationThatWasLaunched)
           environment({"HOME=/x", "GIO_LAUNCHED_DESKTOP_FILE=" + file, "GIO_LAUNCHED_DESKTOP_FILE_PID=200"})});
     proc({201, 200, "child", "0::/\n", "/usr/bin/child",
           environment({"GIO_LAUNCHED_DESKTOP_FILE=" + file, "GIO_LAUNCHED_DESKTOP_FILE_PID=200"})});
-    EXPECT_EQ(owner(201), (ProcessOwner{QStringLiteral("org.example.Far"), QStringLiteral("Far"), 200}));
+    EXPECT_EQ(owner(201), (ProcessOwner{QStringLiteral("org.example.Far"), QStringLiteral("Far"), 200,
+                                        QStringLiteral("org.example.Far")}));
 
     // A systemd service unit and an escaped '-' name the entry too.
     desktop(QStringLiteral("tone-player"), "Name=Tone\n");
@@ -147,6 +152,98 @@ TEST_F(OwnerFixture, aVanishedPidOrAParentLoopEndsTheWalk)
     EXPECT_EQ(owner(50)->id, QStringLiteral("process.orphan"));
     EXPECT_FALSE(owner(777)) << "gone before it was asked";
     EXPECT_EQ(owner(777, QStringLiteral("org.example.Gone"))->name, QStringLiteral("Gone"));
+}
+
+// Two clients of one binary that give the sound server different names are two apps; the desktop
+// entry around a client still gives its icon and player, not its name.
+TEST_F(OwnerFixture, aClientsOwnNameIsTheApp)
+{
+    proc({60, 1, "pacat", "0::/\n", "/usr/bin/pacat"});
+    proc({61, 1, "pacat", "0::/\n", "/usr/bin/pacat"});
+    const auto beta = owner(60, {}, QStringLiteral("Beta Podcast"));
+    const auto gamma = owner(61, {}, QStringLiteral("Gamma Game"));
+    EXPECT_EQ(beta, (ProcessOwner{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), 60,
+                                  std::nullopt, QStringLiteral("process.pacat")}));
+    EXPECT_EQ(gamma->id, QStringLiteral("client.Gamma Game"));
+    EXPECT_EQ(owner(60), (ProcessOwner{QStringLiteral("process.pacat"), QStringLiteral("pacat"), 60}))
+        << "without a name, the binary, which is also its legacy id";
+
+    proc({70, 1, "browser", scope("app-org.example.Browser-2.scope")});
+    proc({71, 70, "audio", "0::/\n"});
+    EXPECT_EQ(owner(71, QStringLiteral("org.example.Other"), QStringLiteral("Browser Tab Audio")),
+              (ProcessOwner{QStringLiteral("client.Browser Tab Audio"), QStringLiteral("Browser Tab Audio"), 70,
+                            QStringLiteral("org.example.Browser"), QStringLiteral("org.example.Browser")}));
+    // A system service stays out, whatever it calls itself.
+    proc({72, 1, "pipewire", "0::/\n", "/usr/bin/pipewire"});
+    EXPECT_FALSE(owner(72, {}, QStringLiteral("PipeWire")));
+}
+
+TEST(AppIdentity, theClientsNameFirstThenTheDesktopEntryTheApplicationIDAndTheBinary)
+{
+    using AppIdentity::Identity;
+    using AppIdentity::Sources;
+    const Sources::DesktopApp entry{QStringLiteral("org.example.Player"), QStringLiteral("Player")};
+    struct Case {
+        const char* what;
+        Sources sources;
+        std::optional<Identity> identity;
+        // What the rule before client names gave.
+        std::optional<QString> legacyID;
+    };
+    const std::vector<Case> cases{
+        {"everything", {QStringLiteral("Beta Podcast"), entry, QStringLiteral("org.example.Id"), QStringLiteral("pacat")},
+         Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), QStringLiteral("org.example.Player")},
+         QStringLiteral("org.example.Player")},
+        {"a name and an application id", {QStringLiteral("Gamma Game"), {}, QStringLiteral("org.example.Id"), {}},
+         Identity{QStringLiteral("client.Gamma Game"), QStringLiteral("Gamma Game"), QStringLiteral("org.example.Id")},
+         QStringLiteral("org.example.Id")},
+        {"a blank name", {QStringLiteral("  "), entry, {}, {}},
+         Identity{QStringLiteral("org.example.Player"), QStringLiteral("Player"), QStringLiteral("org.example.Player")},
+         QStringLiteral("org.example.Player")},
+        {"an application id", {{}, {}, QStringLiteral("org.example.tool"), QStringLiteral("tool-bin")},
+         Identity{QStringLiteral("org.example.tool"), QStringLiteral("tool"), QStringLiteral("org.example.tool")},
+         QStringLiteral("org.example.tool")},
+        {"the binary", {{}, {}, {}, QStringLiteral("afplay")},
+         Identity{QStringLiteral("process.afplay"), QStringLiteral("afplay"), std::nullopt},
+         QStringLiteral("process.afplay")},
+        {"nothing", {}, std::nullopt, std::nullopt},
+        {"a name and the binary", {QStringLiteral("Beta Podcast"), {}, {}, QStringLiteral("pacat")},
+         Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), std::nullopt},
+         QStringLiteral("process.pacat")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AppIdentity::identify(c.sources), c.identity);
+        EXPECT_EQ(AppIdentity::legacyID(c.sources), c.legacyID);
+    }
+}
+
+// What the sound server lists for a stream, parsed as the mixer sees it.
+TEST(AppIdentity, comesFromTheStreamsProperties)
+{
+    const auto parsed = [](const char* name, const char* pid) {
+        pa_proplist* list = pa_proplist_new();
+        pa_proplist_sets(list, PA_PROP_APPLICATION_NAME, name);
+        pa_proplist_sets(list, PA_PROP_APPLICATION_PROCESS_ID, pid);
+        pa_proplist_sets(list, PA_PROP_APPLICATION_PROCESS_BINARY, "pacat");
+        pa_sink_input_info info{};
+        info.index = 4;
+        info.proplist = list;
+        const PulseConnection::SinkInput input = sinkInputFrom(info);
+        pa_proplist_free(list);
+        return input;
+    };
+    const PulseConnection::SinkInput beta = parsed("Beta Podcast", "123");
+    const PulseConnection::SinkInput gamma = parsed("Gamma Game", "124");
+    EXPECT_EQ(beta.clientName, QStringLiteral("Beta Podcast"));
+    EXPECT_EQ(beta.pid, 123);
+    EXPECT_FALSE(beta.bundleID);
+    const auto identity = [](const PulseConnection::SinkInput& input) {
+        return AppIdentity::identify({input.clientName, {}, input.bundleID, QStringLiteral("pacat")});
+    };
+    EXPECT_EQ(identity(beta)->id, QStringLiteral("client.Beta Podcast"));
+    EXPECT_EQ(identity(gamma)->id, QStringLiteral("client.Gamma Game"));
+    EXPECT_EQ(parsed("", "125").clientName, std::nullopt);
 }
 
 TEST(ProcessOwnerResolver, readsThisProcessFromTheRealProc)

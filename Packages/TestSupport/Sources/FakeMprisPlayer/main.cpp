@@ -5,6 +5,8 @@
 //
 // Control (interface org.example.FakeMprisPlayer.Control, path /org/mpris/MediaPlayer2):
 //   SetPlayerProperties(a{sv})  merge into the Player properties and announce the change
+//   SetQuietProperties(a{sv})   merge without announcing, as players keep their Position
+//   Seek(x)                     set Position (microseconds) and emit Seeked with it
 //   CallLog() -> as             the Player and Properties methods called so far, by name
 //   SetAnswering(b)             false holds every Player and Properties call; true answers them
 //   ReleaseName()               give up the bus name, keep running
@@ -73,7 +75,8 @@ private:
     {
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
-        if (member == QLatin1String("SetPlayerProperties") && arguments.size() == 1) {
+        const bool quiet = member == QLatin1String("SetQuietProperties");
+        if ((member == QLatin1String("SetPlayerProperties") || quiet) && arguments.size() == 1) {
             const QVariantMap changed = demarshalled(arguments.at(0));
             QVariantMap announced;
             for (auto it = changed.constBegin(); it != changed.constEnd(); ++it) {
@@ -82,8 +85,18 @@ private:
                 m_player.insert(it.key(), value);
                 announced.insert(it.key(), value);
             }
-            QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface, QStringLiteral("PropertiesChanged"));
-            signal << playerInterface << announced << QStringList();
+            if (!quiet) {
+                QDBusMessage signal =
+                    QDBusMessage::createSignal(path, propertiesInterface, QStringLiteral("PropertiesChanged"));
+                signal << playerInterface << announced << QStringList();
+                m_connection.send(signal);
+            }
+            m_connection.send(message.createReply());
+        } else if (member == QLatin1String("Seek") && arguments.size() == 1) {
+            const qlonglong position = arguments.at(0).toLongLong();
+            m_player.insert(QStringLiteral("Position"), position);
+            QDBusMessage signal = QDBusMessage::createSignal(path, playerInterface, QStringLiteral("Seeked"));
+            signal << position;
             m_connection.send(signal);
             m_connection.send(message.createReply());
         } else if (member == QLatin1String("CallLog")) {

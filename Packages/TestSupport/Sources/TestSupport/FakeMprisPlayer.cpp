@@ -57,6 +57,16 @@ bool FakeMprisPlayer::setPlayerProperties(const QVariantMap& properties)
     return control(QStringLiteral("SetPlayerProperties"), {properties}).type() == QDBusMessage::ReplyMessage;
 }
 
+bool FakeMprisPlayer::setQuietProperties(const QVariantMap& properties)
+{
+    return control(QStringLiteral("SetQuietProperties"), {properties}).type() == QDBusMessage::ReplyMessage;
+}
+
+bool FakeMprisPlayer::seek(qlonglong positionMicroseconds)
+{
+    return control(QStringLiteral("Seek"), {positionMicroseconds}).type() == QDBusMessage::ReplyMessage;
+}
+
 bool FakeMprisPlayer::play(const QString& trackID, const QString& title, const QStringList& artists,
                            qlonglong lengthMicroseconds, bool playing)
 {

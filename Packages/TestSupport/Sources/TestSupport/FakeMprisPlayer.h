@@ -26,6 +26,10 @@ public:
     qint64 pid() const { return m_process.processId(); }
     // Merges Player properties (PlaybackStatus, Metadata as a{sv}, Position) and announces them.
     bool setPlayerProperties(const QVariantMap& properties);
+    // Merges them without a PropertiesChanged, as players keep Position: only reads see it.
+    bool setQuietProperties(const QVariantMap& properties);
+    // Moves playback as another program would: Position becomes it and Seeked is emitted.
+    bool seek(qlonglong positionMicroseconds);
     // A playing (or paused) track, announced in one change.
     bool play(const QString& trackID, const QString& title, const QStringList& artists, qlonglong lengthMicroseconds,
               bool playing = true);

@@ -64,15 +64,13 @@ std::optional<CommandOutcome> AudioMixerModule::failure(const AudioAppChoice& ap
         QCoreApplication::translate("AudioMixerAnswers", "Could not change"), HubStatus::critical);
 }
 
-// A change only a listening tap carries is stored but not heard yet: say so, never "ok".
+// A change that only listening taps carry is stored but not on the app's stream yet: say so,
+// never "ok". Active taps set the stream's volume at once, heard or not.
 CommandOutcome AudioMixerModule::appliedOutcome(const AudioAppChoice& app, QString sentence, QString detail) const
 {
-    const auto state = m_mixer->captureState();
-    const bool unheard = m_settings->isAdjusted(app.id)
-        && (state == AudioMixer::CaptureState::waitingForAudio || state == AudioMixer::CaptureState::notHeard);
-    if (unheard)
+    if (m_settings->isAdjusted(app.id) && m_mixer->tapMode() == TapMode::listen)
         return CommandOutcome(std::move(sentence), app.name,
-                              QCoreApplication::translate("AudioMixerAnswers", "Volume changes are not applied yet"),
+                              QCoreApplication::translate("AudioMixerAnswers", "Applied once Brimvale hears the app"),
                               HubStatus::warning);
     return CommandOutcome(std::move(sentence), app.name, std::move(detail), HubStatus::ok);
 }

@@ -21,6 +21,8 @@ struct AudioProcess {
     // Never empty when present.
     std::optional<QString> bundleID;
     bool isRunningOutput = false;
+    // The name the process's client gives the sound server; never empty when present.
+    std::optional<QString> clientName = std::nullopt;
 
     friend bool operator==(const AudioProcess&, const AudioProcess&) = default;
 };

@@ -37,7 +37,7 @@ std::vector<AudioProcess> PulseAudioSystem::processes()
     for (const auto& [index, input] : m_connection->sinkInputs()) {
         if (input.pid < 1)
             continue;
-        list.push_back(AudioProcess{index, input.pid, input.bundleID, !input.corked});
+        list.push_back(AudioProcess{index, input.pid, input.bundleID, !input.corked, input.clientName});
     }
     return list;
 }

@@ -12,8 +12,8 @@ class PulseConnection;
 
 // The audio system of PulseAudio (or PipeWire serving its protocol). An audio process is a
 // sink input: its index is the object id, its `application.process.id` the pid (inputs without
-// one are left out), `application.id` or the portal's app id the bundle id; playing means not
-// corked. The default output's uid is the default sink's name. Reads come from a cache that the
+// one are left out), `application.id` or the portal's app id the bundle id, `application.name`
+// the client name; playing means not corked. The default output's uid is the default sink's name. Reads come from a cache that the
 // server's events keep; a reconnect reports both changes. Main thread only.
 class PulseAudioSystem final : public AudioSystem {
 public:

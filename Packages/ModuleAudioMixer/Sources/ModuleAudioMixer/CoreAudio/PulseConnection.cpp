@@ -69,8 +69,11 @@ std::optional<QString> boundedText(const char* value)
 
 bool sameProcessView(const PulseConnection::SinkInput& a, const PulseConnection::SinkInput& b)
 {
-    return a.index == b.index && a.pid == b.pid && a.bundleID == b.bundleID && a.corked == b.corked;
+    return a.index == b.index && a.pid == b.pid && a.bundleID == b.bundleID && a.clientName == b.clientName
+        && a.corked == b.corked;
 }
+
+} // namespace
 
 PulseConnection::SinkInput sinkInputFrom(const pa_sink_input_info& info)
 {
@@ -81,13 +84,12 @@ PulseConnection::SinkInput sinkInputFrom(const pa_sink_input_info& info)
     input.bundleID = textProperty(info.proplist, PA_PROP_APPLICATION_ID);
     if (!input.bundleID)
         input.bundleID = textProperty(info.proplist, "pipewire.access.portal.app_id");
+    input.clientName = textProperty(info.proplist, PA_PROP_APPLICATION_NAME);
     input.corked = info.corked != 0;
     input.volume = info.volume;
     input.rate = info.sample_spec.rate;
     return input;
 }
-
-} // namespace
 
 PulseConnection::Sink sinkFrom(const pa_sink_info& info)
 {

@@ -30,6 +30,8 @@ public:
         std::uint32_t sink = 0;
         std::int32_t pid = 0; // 0 when the stream names no valid process
         std::optional<QString> bundleID;
+        // application.name
+        std::optional<QString> clientName;
         bool corked = false;
         pa_cvolume volume{};
         std::uint32_t rate = 0;
@@ -179,9 +181,10 @@ private:
     bool m_failed = false;
 };
 
-// Reads of one sink or source, bounded; for the loop thread and the tests.
+// Reads of one sink, source or sink input, bounded; for the loop thread and the tests.
 PulseConnection::Sink sinkFrom(const pa_sink_info& info);
 PulseConnection::Source sourceFrom(const pa_source_info& info);
+PulseConnection::SinkInput sinkInputFrom(const pa_sink_input_info& info);
 
 // Parses a process id property: decimal, 1 or more, in range; 0 otherwise.
 std::int32_t parsePid(const char* value);

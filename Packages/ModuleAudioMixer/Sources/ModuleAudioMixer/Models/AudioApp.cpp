@@ -18,7 +18,8 @@ std::vector<AudioApp> apps(const std::vector<AudioProcess>& processes, std::int3
             continue;
         auto group = std::find_if(groups.begin(), groups.end(), [&](const AudioApp& app) { return app.id == found->id; });
         if (group == groups.end()) {
-            groups.push_back(AudioApp{found->id, found->name, found->pid, {process.objectID}, process.isRunningOutput});
+            groups.push_back(AudioApp{found->id, found->name, found->pid, {process.objectID}, process.isRunningOutput,
+                                      found->desktopID});
         } else {
             group->processObjectIDs.push_back(process.objectID);
             group->isPlaying = group->isPlaying || process.isRunningOutput;

@@ -13,11 +13,16 @@ namespace ModuleAudioMixer {
 
 // Who an audio process belongs to, as the user knows it.
 struct ProcessOwner {
-    // The desktop id (or bundle id), or "process." and the process name.
+    // AppIdentity's id: "client." and the client's name, the desktop id (or application id), or
+    // "process." and the process name.
     QString id;
     QString name;
     // The owning application's pid, else the audio process's own.
     std::int32_t pid = 0;
+    // The desktop entry or application id it is known by: its icon, the player it may be.
+    std::optional<QString> desktopID = std::nullopt;
+    // AppIdentity's legacy id, when it differs from the id.
+    std::optional<QString> legacyID = std::nullopt;
 
     friend bool operator==(const ProcessOwner&, const ProcessOwner&) = default;
 };
@@ -31,6 +36,7 @@ struct AudioApp {
     // Ascending; the app's tap covers exactly these.
     std::vector<std::uint32_t> processObjectIDs;
     bool isPlaying = false;
+    std::optional<QString> desktopID = std::nullopt;
 
     friend bool operator==(const AudioApp&, const AudioApp&) = default;
 };

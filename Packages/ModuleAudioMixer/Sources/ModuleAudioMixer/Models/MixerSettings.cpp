@@ -254,6 +254,31 @@ void MixerSettings::resetAll()
     setNames({});
 }
 
+bool MixerSettings::adopt(const QString& appID, const QString& legacyID)
+{
+    const auto stores = [this](const QString& id) { return m_levels.contains(id) || m_mutedApps.contains(id); };
+    if (appID == legacyID || stores(appID) || !stores(legacyID))
+        return false;
+    if (const auto level = m_levels.find(legacyID); level != m_levels.end()) {
+        std::map<QString, double> levels = m_levels;
+        levels.erase(legacyID);
+        levels[appID] = level->second;
+        setLevels(levels);
+    }
+    if (m_mutedApps.contains(legacyID)) {
+        QSet<QString> muted = m_mutedApps;
+        muted.remove(legacyID);
+        muted.insert(appID);
+        setMutedApps(muted);
+    }
+    if (m_names.contains(legacyID)) {
+        std::map<QString, QString> names = m_names;
+        names.erase(legacyID);
+        setNames(names);
+    }
+    return true;
+}
+
 void MixerSettings::remember(const std::vector<AudioApp>& apps)
 {
     for (const AudioApp& app : apps) {

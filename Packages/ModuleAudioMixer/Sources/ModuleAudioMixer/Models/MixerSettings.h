@@ -71,6 +71,9 @@ public:
     void setMuted(bool muted, const QString& appID);
     void reset(const QString& appID);
     void resetAll();
+    // Moves the level and mute state stored under `legacyID` (and its name) to `appID` when
+    // `appID` has none of its own; true when it did.
+    bool adopt(const QString& appID, const QString& legacyID);
     // Keeps the current name of every adjusted app of `apps`.
     void remember(const std::vector<AudioApp>& apps);
     // Ordered by name, ignoring case.

@@ -45,6 +45,11 @@ int AudioMixer::playingCount() const
     return int(std::count_if(m_apps.begin(), m_apps.end(), [](const AudioApp& app) { return app.isPlaying; }));
 }
 
+TapMode AudioMixer::tapMode() const
+{
+    return m_confirmedThisLaunch || m_settings.captureConfirmed() ? TapMode::active : TapMode::listen;
+}
+
 float AudioMixer::gain(const QString& appID) const
 {
     if (m_settings.isMuted(appID))
@@ -111,14 +116,24 @@ void AudioMixer::reconcile()
 {
     if (!m_isRunning)
         return;
-    m_apps = AudioAppGrouper::apps(m_environment.system->processes(), m_environment.ownPID, m_environment.owner,
+    // A stream whose app had another id before client names counted keeps what was stored under
+    // that one; the first app to claim it takes it.
+    const auto owner = [this](const AudioProcess& process) -> std::optional<ProcessOwner> {
+        if (!m_environment.owner)
+            return std::nullopt;
+        auto found = m_environment.owner(process);
+        if (found && found->legacyID)
+            m_settings.adopt(found->id, *found->legacyID);
+        return found;
+    };
+    m_apps = AudioAppGrouper::apps(m_environment.system->processes(), m_environment.ownPID, owner,
                                    [this](const QString& id) { return m_settings.isAdjusted(id); });
     m_settings.remember(m_apps);
 
     const double now = m_scheduler.clock().now();
     std::erase_if(m_lingerUntil, [now](const auto& entry) { return entry.second <= now; });
 
-    const TapMode mode = m_confirmedThisLaunch || m_settings.captureConfirmed() ? TapMode::active : TapMode::listen;
+    const TapMode mode = tapMode();
     m_outputDeviceUID = m_environment.system->defaultOutputDeviceUID();
 
     QSet<QString> wanted;

@@ -57,6 +57,9 @@ public:
     bool isRunning() const { return m_isRunning; }
     const std::optional<QString>& outputDeviceUID() const { return m_outputDeviceUID; }
     int playingCount() const;
+    // Active once capture is confirmed (this launch or stored): then a tap sets the app's own
+    // stream volume at once; listening taps only measure.
+    TapMode tapMode() const;
     // For the settings page, before it reconciles after forgetting apps.
     void forgetLinger(const QString& appID) { m_lingerUntil.erase(appID); }
     void forgetAllLingers() { m_lingerUntil.clear(); }

@@ -1,5 +1,7 @@
 #include <ModuleAudioMixer/Monitoring/ProcessOwnerResolver.h>
 
+#include <ModuleAudioMixer/Models/AppIdentity.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -216,11 +218,7 @@ bool ProcessOwnerResolver::isSystemService(const QString& path)
     return false;
 }
 
-QString ProcessOwnerResolver::readableName(const QString& bundleID)
-{
-    const QStringList parts = bundleID.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    return parts.isEmpty() ? bundleID : parts.last();
-}
+QString ProcessOwnerResolver::readableName(const QString& bundleID) { return AppIdentity::readableName(bundleID); }
 
 QString ProcessOwnerResolver::knownHelperName(const QString& bundleID)
 {
@@ -231,11 +229,19 @@ QString ProcessOwnerResolver::knownHelperName(const QString& bundleID)
 
 std::optional<ProcessOwner> ProcessOwnerResolver::owner(const AudioProcess& process) const
 {
+    AppIdentity::Sources sources;
+    sources.clientName = process.clientName;
+    sources.applicationID = process.bundleID;
+    std::int32_t ownerPID = process.pid;
     std::int32_t pid = process.pid;
     int stepsLeft = maxParentSteps;
     while (pid > 1) {
-        if (const auto app = runningApplication(pid); app && !app->isBackgroundOnly)
-            return ProcessOwner{app->desktopID, app->name.isEmpty() ? app->desktopID : app->name, pid};
+        if (const auto app = runningApplication(pid); app && !app->isBackgroundOnly) {
+            sources.desktopApp = AppIdentity::Sources::DesktopApp{app->desktopID,
+                                                                  app->name.isEmpty() ? app->desktopID : app->name};
+            ownerPID = pid;
+            break;
+        }
         const auto parent = parentPID(pid);
         if (!parent || stepsLeft == 0 || *parent <= 1)
             break;
@@ -243,17 +249,23 @@ std::optional<ProcessOwner> ProcessOwnerResolver::owner(const AudioProcess& proc
         pid = *parent;
     }
 
-    if (process.bundleID) {
-        if (const QString helper = knownHelperName(*process.bundleID); !helper.isEmpty())
-            return ProcessOwner{*process.bundleID, helper, process.pid};
+    // Without an application around it, a process is an app unless it is a system service.
+    if (!sources.desktopApp) {
+        if (const QString helper = process.bundleID ? knownHelperName(*process.bundleID) : QString(); !helper.isEmpty())
+            sources.desktopApp = AppIdentity::Sources::DesktopApp{*process.bundleID, helper};
+        else if (const auto path = executablePath(process.pid); path && isSystemService(*path))
+            return std::nullopt;
     }
-    if (const auto path = executablePath(process.pid); path && isSystemService(*path))
+    // Read for a named client too: the binary may be its legacy id.
+    if (!sources.desktopApp && !sources.applicationID)
+        sources.binary = processName(process.pid);
+    const auto identity = AppIdentity::identify(sources);
+    if (!identity)
         return std::nullopt;
-    if (process.bundleID && !process.bundleID->isEmpty())
-        return ProcessOwner{*process.bundleID, readableName(*process.bundleID), process.pid};
-    if (const auto name = processName(process.pid))
-        return ProcessOwner{QStringLiteral("process.") + *name, *name, process.pid};
-    return std::nullopt;
+    std::optional<QString> legacyID = AppIdentity::legacyID(sources);
+    if (legacyID == identity->id)
+        legacyID.reset();
+    return ProcessOwner{identity->id, identity->name, ownerPID, identity->desktopID, std::move(legacyID)};
 }
 
 } // namespace ModuleAudioMixer

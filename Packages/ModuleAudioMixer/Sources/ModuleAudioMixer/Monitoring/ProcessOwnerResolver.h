@@ -12,10 +12,11 @@
 namespace ModuleAudioMixer {
 
 // Finds the application an audio process belongs to, from /proc and the desktop's `.desktop`
-// files. A running application is a process whose launch names a desktop entry: the systemd
-// user scope the desktop started it in ("app-…-<desktop id>-<n>.scope" in its cgroup), else
-// GIO_LAUNCHED_DESKTOP_FILE in its environment (only in the launched process itself, not in
-// the children that inherit it). Main thread only.
+// files, and names it by AppIdentity (the client's own name first). A running application is a
+// process whose launch names a desktop entry: the systemd user scope the desktop started it in
+// ("app-…-<desktop id>-<n>.scope" in its cgroup), else GIO_LAUNCHED_DESKTOP_FILE in its
+// environment (only in the launched process itself, not in the children that inherit it). Main
+// thread only.
 class ProcessOwnerResolver {
 public:
     struct Options {

@@ -163,6 +163,12 @@ NowPlayingCenter::Environment liveNowPlayingEnvironment(QDBusConnection bus, Hub
                 held->source->stop();
         });
     };
+    environment.positionJumps = [parts](std::function<void(MusicPlayer)> handler) {
+        auto* relay = new QObject;
+        QObject::connect(parts->source.get(), &MprisAnnouncementSource::positionJumped, relay,
+                         [handler = std::move(handler)](MusicPlayer player) { handler(player); });
+        return NowPlayingCenter::Registration(relay, [](QObject* ended) { delete ended; });
+    };
     environment.workspace = [parts](std::function<void(MusicPlayer)> handler) {
         auto* relay = new QObject;
         QObject::connect(parts->presence.get(), &MprisPlayerPresence::quit, relay,

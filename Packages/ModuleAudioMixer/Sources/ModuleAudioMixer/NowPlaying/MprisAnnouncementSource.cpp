@@ -30,6 +30,8 @@ public:
         m_bus.connect(m_busName, QString(MprisPlayers::objectPath), propertiesInterface,
                       QStringLiteral("PropertiesChanged"), this,
                       SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+        m_bus.connect(m_busName, QString(MprisPlayers::objectPath), QString(MprisPlayers::playerInterface),
+                      QStringLiteral("Seeked"), this, SLOT(onSeeked(qlonglong)));
         auto* owners = new QDBusServiceWatcher(m_busName, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& newOwner) {
@@ -52,6 +54,8 @@ public:
         m_bus.disconnect(m_busName, QString(MprisPlayers::objectPath), propertiesInterface,
                          QStringLiteral("PropertiesChanged"), this,
                          SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+        m_bus.disconnect(m_busName, QString(MprisPlayers::objectPath), QString(MprisPlayers::playerInterface),
+                         QStringLiteral("Seeked"), this, SLOT(onSeeked(qlonglong)));
     }
 
     const QString& busName() const { return m_busName; }
@@ -72,6 +76,13 @@ public:
     }
 
 private Q_SLOTS:
+    // Another program moved playback within the track.
+    void onSeeked(qlonglong)
+    {
+        if (m_hasOwner)
+            Q_EMIT m_source->positionJumped(m_player);
+    }
+
     void onPropertiesChanged(const QString& interfaceName, const QVariantMap& changed, const QStringList& invalidated)
     {
         if (interfaceName != MprisPlayers::playerInterface)
@@ -99,6 +110,9 @@ private Q_SLOTS:
             return;
         }
         announceCurrent();
+        // From here on the position moves at another pace.
+        if (changed.contains(QStringLiteral("Rate")))
+            Q_EMIT m_source->positionJumped(m_player);
     }
 
 private:

@@ -21,8 +21,9 @@ class MprisPlayerWatch;
 // The players' announcements, heard over MPRIS: each player's Player properties are kept as the
 // bus last told them (read once when the name gets an owner, then merged from PropertiesChanged
 // of that owner only), and every change is announced as the player's whole dictionary, ready for
-// PlayerAnnouncementParser. A name that loses its owner announces a stop. Follows a change of the
-// Music player setting. Main thread only.
+// PlayerAnnouncementParser. A name that loses its owner announces a stop. A Seeked signal or a
+// change of Rate says the position must be read again. Follows a change of the Music player
+// setting. Main thread only.
 class MprisAnnouncementSource final : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +39,7 @@ public:
 
 Q_SIGNALS:
     void announced(ModuleAudioMixer::MusicPlayer player, const QVariantMap& info);
+    void positionJumped(ModuleAudioMixer::MusicPlayer player);
 
 private:
     void watch(MusicPlayer player);

@@ -53,6 +53,18 @@ std::optional<qint64> microseconds(const QVariant& value)
     return count;
 }
 
+// A position before the track's start is its start: players report one for a moment after a
+// track ends by itself (mpv: about -0.23 s).
+std::optional<qint64> positionMicroseconds(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<qlonglong>() || value.metaType() == QMetaType::fromType<int>()) {
+        const qint64 count = value.toLongLong();
+        if (count < 0 && count >= -microsecondLimit)
+            return 0;
+    }
+    return microseconds(value);
+}
+
 std::optional<QString> joinedArtists(const QVariant& value)
 {
     if (value.metaType() != QMetaType::fromType<QStringList>())
@@ -147,7 +159,7 @@ QVariantMap announcementInfo(MusicPlayer player, const QVariantMap& playerProper
             info.insert(QStringLiteral("Track ID"), *trackID);
         if (length)
             info.insert(QStringLiteral("Duration"), static_cast<double>(*length) / 1000.0);
-        if (const auto position = microseconds(playerProperties.value(QStringLiteral("Position"))))
+        if (const auto position = positionMicroseconds(playerProperties.value(QStringLiteral("Position"))))
             info.insert(QStringLiteral("Playback Position"), static_cast<double>(*position) / 1'000'000.0);
         break;
     case MusicPlayer::music:

@@ -36,7 +36,8 @@ QString busName(MusicPlayer player, const QString& musicPlayerName);
 
 // The Player interface's properties (PlaybackStatus, Metadata, Position, as they come off the
 // bus) as the player's announcement dictionary for PlayerAnnouncementParser. Values of the
-// wrong type, numbers out of range and the rest are left out; texts are cut to textLimit.
+// wrong type, numbers out of range and the rest are left out (a position before the start
+// reads as the start); texts are cut to textLimit.
 QVariantMap announcementInfo(MusicPlayer player, const QVariantMap& playerProperties);
 
 // The Metadata property's map, whether it arrived marshalled or not; empty otherwise.

@@ -51,6 +51,22 @@ double secondsBetween(const QDateTime& from, const QDateTime& to)
     return std::max(0.0, static_cast<double>(from.msecsTo(to)) / 1000.0);
 }
 
+// What a new reading of the same track lacks, from the one shown: the cover address, and the
+// position estimated from it.
+void keepWhatIsLacking(NowPlaying& track, const NowPlaying& previous)
+{
+    if (!track.artworkURL)
+        track.artworkURL = previous.artworkURL;
+    if (!track.position && previous.position) {
+        double estimate = *previous.position;
+        if (previous.isPlaying)
+            estimate += secondsBetween(previous.positionDate, track.positionDate);
+        if (previous.duration)
+            estimate = std::min(estimate, *previous.duration);
+        track.position = estimate;
+    }
+}
+
 } // namespace
 
 NowPlaying boundedTrack(NowPlaying track)
@@ -102,6 +118,16 @@ void NowPlayingCenter::observe()
             const QDateTime receivedAt = weak->m_environment.now ? weak->m_environment.now() : QDateTime();
             if (const auto announcement = PlayerAnnouncementParser::parse(info, player, receivedAt))
                 weak->receive(*announcement, player);
+        }));
+    }
+    if (m_environment.positionJumps) {
+        // Read again, so the elapsed time starts from where the player is now.
+        m_registrations.push_back(m_environment.positionJumps([weak](MusicPlayer player) {
+            if (!weak || !weak->m_current || weak->m_current->player != player)
+                return;
+            const auto access = weak->m_access.find(player);
+            if (access != weak->m_access.end() && access->second == AutomationAccess::granted)
+                weak->refreshOne(player, false);
         }));
     }
     if (m_environment.workspace) {
@@ -169,16 +195,7 @@ void NowPlayingCenter::receive(const PlayerAnnouncement& announcement, MusicPlay
         if (player == MusicPlayer::music && track.isPlaying && !track.position)
             track.position = 0.0;
     } else {
-        if (!track.artworkURL)
-            track.artworkURL = previous->artworkURL;
-        if (!track.position && previous->position) {
-            double estimate = *previous->position;
-            if (previous->isPlaying)
-                estimate += secondsBetween(previous->positionDate, track.positionDate);
-            if (previous->duration)
-                estimate = std::min(estimate, *previous->duration);
-            track.position = estimate;
-        }
+        keepWhatIsLacking(track, *previous);
     }
     setCurrent(track);
     if (previous)
@@ -295,6 +312,9 @@ void NowPlayingCenter::afterAccess(MusicPlayer player, AutomationAccess access, 
                     // A track first learned by asking is not announced by a later announcement of it.
                     if (!current || current->player != player || current->trackID != track.trackID)
                         weak->m_announcedTrackIDs[player] = track.trackID;
+                    // The track shown read again: a read without a position keeps the one it has.
+                    else
+                        keepWhatIsLacking(track, *current);
                     if (!current || current->player == player || track.isPlaying)
                         weak->setCurrent(track);
                     weak->loadArtwork(track);
@@ -397,7 +417,9 @@ std::optional<MusicPlayer> NowPlayingCenter::unknownPlayer(const std::vector<Aud
         if (!id || id->isEmpty())
             continue;
         const bool playing = std::any_of(apps.begin(), apps.end(),
-                                         [&](const AudioApp& app) { return app.id == *id && app.isPlaying; });
+                                         [&](const AudioApp& app) {
+                                             return (app.desktopID == *id || app.id == *id) && app.isPlaying;
+                                         });
         if (playing)
             return player;
     }

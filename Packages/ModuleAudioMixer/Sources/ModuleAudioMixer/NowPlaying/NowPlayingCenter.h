@@ -44,6 +44,9 @@ public:
         // Hands each player's announcement dictionary (for PlayerAnnouncementParser) to the
         // handler until the registration is dropped.
         std::function<Registration(std::function<void(MusicPlayer, const QVariantMap&)>)> announcements;
+        // Tells the handler that a player's position jumped or changed pace (seeked, new rate),
+        // while the announcements are followed.
+        std::function<Registration(std::function<void(MusicPlayer)>)> positionJumps;
         // Tells the handler that a player quit (its bus name lost its owner).
         std::function<Registration(std::function<void(MusicPlayer)>)> workspace;
         // In allMusicPlayers order.

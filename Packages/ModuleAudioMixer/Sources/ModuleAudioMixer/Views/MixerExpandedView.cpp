@@ -227,7 +227,7 @@ void MixerExpandedView::rebuildRows()
     const HubCore::DesktopEntries entries;
     for (const AudioApp& app : m_mixer.apps()) {
         const QString name = oneLine(app.name);
-        auto* row = new HubDesign::AppVolumeRow(musicPlayerIcon(app.id, entries), name, m_settings.level(app.id),
+        auto* row = new HubDesign::AppVolumeRow(musicPlayerIcon(app.desktopID ? app.desktopID : std::optional(app.id), entries), name, m_settings.level(app.id),
                                                 m_settings.isMuted(app.id), maximum,
                                                 QCoreApplication::translate("MixerExpandedView", "Muted"),
                                                 QCoreApplication::translate("MixerExpandedView", "Mute %1").arg(name));

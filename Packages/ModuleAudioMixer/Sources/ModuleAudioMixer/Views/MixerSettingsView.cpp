@@ -51,8 +51,8 @@ MixerSettingsView::MixerSettingsView(AudioMixer& mixer, MixerSettings& settings,
         QCoreApplication::translate("MixerSettingsView", "Levels"),
         QCoreApplication::translate(
             "MixerSettingsView",
-            "Apps at 100% are left untouched. An app with a changed level is played through Brimvale, "
-            "which adds a few milliseconds of delay."));
+            "Apps at 100% are left untouched. For an app with a changed level, Brimvale changes the "
+            "volume of the app's own stream on the sound server."));
     m_boost = new HubDesign::SettingsSwitch(
         QCoreApplication::translate("MixerSettingsView", "Allow levels up to 150%"),
         QCoreApplication::translate("MixerSettingsView",
