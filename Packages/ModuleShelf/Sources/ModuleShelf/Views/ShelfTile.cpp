@@ -5,6 +5,7 @@
 #include <NotchKit/Views/FileIcon.h>
 
 #include <HubDesign/Components/DecorativeAccessible.h>
+#include <HubDesign/Components/ElidedLines.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubFont.h>
@@ -20,7 +21,6 @@
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -66,20 +66,7 @@ QIcon ShelfTile::icon() const
 QStringList ShelfTile::nameLines(const QString& name, const QFont& font, int width)
 {
     // Breaks between words; inside a word only when it is wider than a whole line.
-    const auto wrap = [&](const QString& text) {
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        QStringList lines;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        return lines;
-    };
+    const auto wrap = [&](const QString& text) { return HubDesign::wrappedLines(text, font, width); };
     QStringList lines = wrap(name);
     if (lines.size() <= maxNameLines)
         return lines;
