@@ -1,5 +1,6 @@
 #include <ModuleScreenshots/Views/ThumbnailLoader.h>
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMetaObject>
 #include <QPointer>
@@ -14,6 +15,12 @@ QThreadPool& pool()
     static QThreadPool* decoders = [] {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(2);
+        // A decode still running while the process exits would use the image plugins as they
+        // are torn down: the application's end drops what waits and waits for what runs.
+        qAddPostRoutine([] {
+            pool().clear();
+            pool().waitForDone();
+        });
         return made;
     }();
     return *decoders;
