@@ -5181,6 +5181,82 @@
     </message>
 </context>
 <context>
+    <name>StatusCommandLine</name>
+    <message>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/CommandLine/StatusCommandLine.cpp" line="216"/>
+        <source>Shows a short status in Brimvale.</source>
+        <translation>Brimvale&apos;de kısa bir durum gösterir.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Usage:</source>
+        <translation>Kullanım:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Statuses with the same source and key replace each other; without a key, the same title does.</source>
+        <translation>Kaynağı ve anahtarı aynı olan durumlar birbirinin yerini alır; anahtar yoksa başlığı aynı olanlar alır.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Brimvale must be running, with “Accept statuses from automation and the command line” turned on in its Status Board settings.</source>
+        <translation>Brimvale çalışıyor olmalı ve Durum Panosu ayarlarında “Otomasyondan ve komut satırından gelen durumları kabul et” açık olmalıdır.</translation>
+    </message>
+    <message>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/CommandLine/StatusCommandLineError.cpp" line="23"/>
+        <source>Unknown option: %1. Run with --help to see the options.</source>
+        <translation>Bilinmeyen seçenek: %1. Seçenekleri görmek için --help ile çalıştırın.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Unexpected argument: %1. Put text with spaces in quotes, such as --title &quot;Tests passed&quot;.</source>
+        <translation>Beklenmeyen bağımsız değişken: %1. Boşluk içeren metni tırnak içine alın, örneğin --title &quot;Testler geçti&quot;.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 needs a value.</source>
+        <translation>%1 bir değer gerektirir.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is given more than once.</source>
+        <translation>%1 birden fazla kez verildi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is required.</source>
+        <translation>%1 gereklidir.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 cannot be empty.</source>
+        <translation>%1 boş olamaz.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Unknown state: %1. Use one of: running, waiting, done, failed, info.</source>
+        <translation>Bilinmeyen durum: %1. Şunlardan birini kullanın: running, waiting, done, failed, info.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 cannot be used with --clear.</source>
+        <translation>%1, --clear ile birlikte kullanılamaz.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing to show. Give --source, --state and --title, or run with --help.</source>
+        <translation>Gösterilecek bir şey yok. --source, --state ve --title verin ya da --help ile çalıştırın.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusCommandLineMode</name>
+    <message>
+        <location filename="../App/StatusBoard/StatusCommandLineMode.cpp" line="84"/>
+        <source>Brimvale is not running. Open it, then try again.</source>
+        <translation>Brimvale çalışmıyor. Açın, sonra yeniden deneyin.</translation>
+    </message>
+</context>
+<context>
     <name>StatusSendExamples</name>
     <message>
         <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusSendExamples.cpp" line="+148"/>

@@ -1,13 +1,11 @@
 #include <App/StatusBoard/StatusCommandLineMode.h>
 
 #include <App/StatusBoard/DBusStatusPoster.h>
-#include <ModuleStatusBoard/CommandLine/StatusCommandLine.h>
-
-#include <QCoreApplication>
-#include <QDBusConnection>
+#include <ModuleStatusBoard/CommandLine/StatusCommandLineCatalogue.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -17,65 +15,41 @@ namespace Brimvale::StatusCommandLineMode {
 
 namespace {
 
+namespace Catalogue = ModuleStatusBoard::StatusCommandLineCatalogue;
+
 // The whole run, bus connect included, ends within this, so a bus that takes the connection and
 // never answers cannot hang a script.
 constexpr std::chrono::seconds runDeadline{5};
 
-// A private connection's name, apart from the library's shared session connection.
-constexpr QLatin1StringView connectionName{"brimvale-status"};
-
-QString notRunningMessage()
-{
-    return QCoreApplication::translate("StatusCommandLineMode", "Brimvale is not running. Open it, then try again.");
-}
-
 // One write of the whole text (continued only if the kernel takes part of it), so lines
 // from several scripts sharing a terminal never interleave.
-void writeLine(const QString& text, Stream stream)
+void writeLine(std::string_view text, Stream stream)
 {
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.endsWith('\n'))
-        bytes.append('\n');
+    std::string bytes(text);
+    if (!bytes.ends_with('\n'))
+        bytes += '\n';
     const int descriptor = stream == Stream::standardOutput ? STDOUT_FILENO : STDERR_FILENO;
-    const char* data = bytes.constData();
-    qsizetype remaining = bytes.size();
+    const char* data = bytes.data();
+    size_t remaining = bytes.size();
     while (remaining > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(remaining));
+        const ssize_t written = ::write(descriptor, data, remaining);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return;
         data += written;
-        remaining -= written;
+        remaining -= size_t(written);
     }
 }
 
-// Messages the bus library prints on its own in this mode that tell a script's user nothing.
-bool isLibraryNoise(const QString& message)
-{
-    // Printed now and then by the library's bus thread when a connection fails before any
-    // application object exists (seen on a loaded machine); the mode's answer says all there is.
-    return message.startsWith(QLatin1StringView("Trying to construct an instance of an invalid type"));
-}
-
-// Everything else reaches standard error, one write a message, so it never splits the answer.
-void writeLibraryMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (isLibraryNoise(message))
-        return;
-    writeLine(qFormatLogMessage(type, context, message), Stream::standardError);
-}
-
-// Bounds the whole run. libdbus waits for a bus's greeting without any limit, and no Qt timeout
-// covers the connect, so nothing on the thread that connects can be trusted to return. A thread
-// that only sleeps until the deadline, then gives the not-running answer and ends the process, is
-// bounded whatever the bus does; a Qt timer would need the event loop of the blocked thread.
+// Bounds the whole run. libdbus waits for a bus's greeting without any limit, so nothing on the
+// thread that connects can be trusted to return. A thread that only sleeps until the deadline,
+// then gives the not-running answer and ends the process, is bounded whatever the bus does.
 class RunDeadline {
 public:
-    // Starts the clock; the answer is prepared now, so the deadline's thread only writes.
     void arm(std::chrono::steady_clock::duration limit)
     {
-        std::thread([this, answer = notRunningMessage(), limit] {
+        std::thread([this, limit] {
             std::this_thread::sleep_for(limit);
             // Kept until the process ends, so the mode can never answer after this.
             m_mutex.lock();
@@ -83,7 +57,7 @@ public:
                 m_mutex.unlock();
                 return;
             }
-            writeLine(answer, Stream::standardError);
+            writeLine(notRunningMessage(), Stream::standardError);
             ::_exit(exitUnavailable);
         }).detach();
     }
@@ -103,65 +77,64 @@ private:
 
 } // namespace
 
+std::string notRunningMessage()
+{
+    return std::string(Catalogue::translate(
+        "StatusCommandLineMode",
+        QT_TRANSLATE_NOOP("StatusCommandLineMode", "Brimvale is not running. Open it, then try again."),
+        Catalogue::currentLanguage()));
+}
+
 Environment Environment::live()
 {
-    // Connects only when a valid command needs the bus, so help and errors cost nothing. A private
-    // connection, which the library allows before any application object exists.
+    // Connects only when a valid command needs the bus, so help and errors cost nothing.
     auto poster = std::make_shared<std::optional<DBusStatusPoster>>();
     auto connected = [poster]() -> const DBusStatusPoster& {
         if (!*poster)
-            poster->emplace(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QString(connectionName)),
-                            QCoreApplication::applicationPid());
+            poster->emplace(DBusStatusPoster::connect({}, ::getpid()));
         return **poster;
     };
     return {
         .isAppRunning = [connected] { return connected().isAppRunning(); },
-        .post = [connected](const ModuleStatusBoard::StatusCommand& command) { return connected().post(command); },
+        .post = [connected](const ModuleStatusBoard::StatusCommandLine::Command& command) {
+            return connected().post(command);
+        },
         .write = writeLine,
     };
 }
 
-std::optional<QStringList> requestedArguments(const QStringList& processArguments)
+std::optional<std::vector<std::string>> requestedArguments(const std::vector<std::string>& processArguments)
 {
-    if (processArguments.size() < 2 || processArguments[1] != QLatin1StringView("status"))
+    if (processArguments.size() < 2 || processArguments[1] != "status")
         return std::nullopt;
-    return processArguments.sliced(2);
+    return std::vector<std::string>(processArguments.begin() + 2, processArguments.end());
 }
 
-void runIfRequested(const QStringList& processArguments)
+void runIfRequested(int argc, char** argv)
 {
-    const std::optional<QStringList> arguments = requestedArguments(processArguments);
-    if (!arguments)
+    if (argc < 2 || std::strcmp(argv[1], "status") != 0)
         return;
-    qInstallMessageHandler(writeLibraryMessage);
+    std::vector<std::string> arguments;
+    arguments.reserve(size_t(argc - 2));
+    for (int index = 2; index < argc; ++index)
+        arguments.push_back(ModuleStatusBoard::StatusCommandLine::validUtf8(argv[index]));
+
     // Static: the deadline's thread may still refer to it while the process ends.
     static RunDeadline deadline;
     deadline.arm(runDeadline);
 
     Environment environment = Environment::live();
-    environment.write = [write = std::move(environment.write)](const QString& text, Stream stream) {
+    environment.write = [write = std::move(environment.write)](std::string_view text, Stream stream) {
         deadline.settle();
         write(text, stream);
     };
-    const int code = run(*arguments, environment);
+    const int code = run(arguments, environment);
     deadline.settle();
     // The answer has been written unbuffered; ending here waits on no teardown of a bus connection.
     ::_exit(code);
 }
 
-void runIfRequested(int argc, char** argv)
-{
-    if (argc < 2 || qstrcmp(argv[1], "status") != 0)
-        return;
-    QStringList arguments;
-    arguments.reserve(argc);
-    // Bytes that are no UTF-8 become U+FFFD: the bus carries only valid text.
-    for (int index = 0; index < argc; ++index)
-        arguments << QString::fromUtf8(argv[index]);
-    runIfRequested(arguments);
-}
-
-int run(const QStringList& arguments, const Environment& environment)
+int run(const std::vector<std::string>& arguments, const Environment& environment)
 {
     using ModuleStatusBoard::StatusCommandLineError;
     const auto command = ModuleStatusBoard::StatusCommandLine::parse(arguments);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <ModuleStatusBoard/Models/StatusCommand.h>
-
-#include <QString>
-#include <QStringList>
+#include <ModuleStatusBoard/CommandLine/StatusCommandLine.h>
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // `brimvale status …`: parse, post at most once to the running application, write at most once,
-// exit. Runs before any application object exists and needs neither a display nor settings.
+// exit. Runs before anything of the application is loaded and needs neither a display nor Qt.
 namespace Brimvale::StatusCommandLineMode {
 
 inline constexpr int exitSuccess = 0;
@@ -21,8 +21,8 @@ enum class Stream { standardOutput, standardError };
 struct Environment {
     std::function<bool()> isAppRunning;
     // True once the running application's bus has the command.
-    std::function<bool(const ModuleStatusBoard::StatusCommand&)> post;
-    std::function<void(const QString& text, Stream stream)> write;
+    std::function<bool(const ModuleStatusBoard::StatusCommandLine::Command&)> post;
+    std::function<void(std::string_view text, Stream stream)> write;
 
     // A private connection to the session bus (made on first use) and the process's own output
     // streams.
@@ -30,15 +30,16 @@ struct Environment {
 };
 
 // The arguments after `status` when the process was started in this mode, else none.
-std::optional<QStringList> requestedArguments(const QStringList& processArguments);
+std::optional<std::vector<std::string>> requestedArguments(const std::vector<std::string>& processArguments);
 
-// Takes the full argument list, program path first. In this mode it ends the process with the
-// mode's exit code, within 5 s whatever the bus does (past that: not running); otherwise it
-// returns at once.
-void runIfRequested(const QStringList& processArguments);
+// In this mode it ends the process with the mode's exit code, within 5 s whatever the bus does
+// (past that: not running); otherwise it returns at once. Bytes that are no UTF-8 become U+FFFD.
 void runIfRequested(int argc, char** argv);
 
 // Runs the mode on the arguments after `status` and gives the exit code.
-int run(const QStringList& arguments, const Environment& environment = Environment::live());
+int run(const std::vector<std::string>& arguments, const Environment& environment = Environment::live());
+
+// "Brimvale is not running. Open it, then try again." in the command line's language.
+std::string notRunningMessage();
 
 } // namespace Brimvale::StatusCommandLineMode

@@ -2,7 +2,7 @@
 # Whole-process time of posting one status while the application runs: `brimvale status` against
 # dbus-send and `gdbus emit` sending the same signal, taken in turn on one private session bus,
 # and the command's peak resident memory.
-# Targets: at most 3× dbus-send, no slower than gdbus emit, at most 13 MB resident.
+# Targets: at most 1.5× dbus-send, faster than gdbus emit, at most 6 MB resident.
 # Usage: bench/status-cli/run.sh   (BRIMVALE_BUILD_DIR picks the build, BRIMVALE_EXECUTABLE another
 # brimvale such as an installed one; BENCH_ROUNDS and BENCH_RUNS how many rounds of the three
 # commands and how many runs of each a round)
@@ -13,8 +13,8 @@ brimvale="${BRIMVALE_EXECUTABLE:-$build/bin/brimvale}"
 owner="$build/bin/brimvale-bench-status-owner"
 rounds="${BENCH_ROUNDS:-5}"
 runs="${BENCH_RUNS:-60}"
-sendTarget=3
-memoryTargetMB=13
+sendTarget=1.5
+memoryTargetMB=6
 
 for program in "$brimvale" "$owner"; do
     if [[ ! -x $program ]]; then
@@ -100,10 +100,10 @@ awk -v ours="${medians[0]}" -v send="${medians[1]}" -v emit="${medians[2]}" -v k
     toSend = ours / send
     toEmit = ours / emit
     mb = kb / 1024
-    printf "brimvale status / dbus-send:  %.2f× (target: at most %d×) %s\n", toSend, sendTarget,
+    printf "brimvale status / dbus-send:  %.2f× (target: at most %.1f×) %s\n", toSend, sendTarget,
            (toSend <= sendTarget ? "ok" : "OVER TARGET")
-    printf "brimvale status / gdbus emit: %.2f× (target: at most 1×) %s\n", toEmit,
-           (toEmit <= 1 ? "ok" : "OVER TARGET")
+    printf "brimvale status / gdbus emit: %.2f× (target: below 1×) %s\n", toEmit,
+           (toEmit < 1 ? "ok" : "OVER TARGET")
     printf "brimvale status peak resident: %.1f MB (target: at most %d MB) %s\n", mb, memoryTarget,
            (mb <= memoryTarget ? "ok" : "OVER TARGET")
 }'

@@ -9,7 +9,10 @@ namespace BrimvaleFuzz::StatusCommandLine {
 int fuzzOne(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    (void)ModuleStatusBoard::StatusCommandLine::parse(input.strings());
+    std::vector<std::string> arguments;
+    for (const QString& piece : input.strings())
+        arguments.push_back(piece.toStdString());
+    (void)ModuleStatusBoard::StatusCommandLine::parse(arguments);
     return 0;
 }
 

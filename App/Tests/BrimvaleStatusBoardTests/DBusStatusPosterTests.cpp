@@ -1,6 +1,7 @@
 #include "StatusSignalRecorder.h"
 
 #include <App/StatusBoard/DBusStatusPoster.h>
+#include <ModuleStatusBoard/Models/StatusCommand.h>
 #include <TestSupport/PrivateBus.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 
 using Brimvale::DBusStatusPoster;
 using ModuleStatusBoard::StatusCommand;
+using ModuleStatusBoard::StatusCommandLine::ClearCommand;
 
 namespace {
 // Waits on bus traffic only; never a fixed delay.
@@ -20,13 +22,15 @@ TEST(DBusStatusPoster, countsOnlyAnotherProcessAsTheRunningApplication)
 {
     TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
-    const qint64 ownId = QCoreApplication::applicationPid();
-    EXPECT_FALSE(DBusStatusPoster(bus.connection(), ownId).isAppRunning());
+    const pid_t ownId = pid_t(QCoreApplication::applicationPid());
+    const std::string address = bus.address().toStdString();
+    ASSERT_TRUE(DBusStatusPoster::connect(address, ownId).isConnected());
+    EXPECT_FALSE(DBusStatusPoster::connect(address, ownId).isAppRunning());
 
     ASSERT_TRUE(bus.connection().registerService(QString(Brimvale::StatusBusAddress::serviceName)));
-    EXPECT_FALSE(DBusStatusPoster(bus.connection(), ownId).isAppRunning());
+    EXPECT_FALSE(DBusStatusPoster::connect(address, ownId).isAppRunning());
     // Seen from a process with another id, this one is the application.
-    EXPECT_TRUE(DBusStatusPoster(bus.connection(), ownId + 1).isAppRunning());
+    EXPECT_TRUE(DBusStatusPoster::connect(address, ownId + 1).isAppRunning());
 }
 
 TEST(DBusStatusPoster, sendsOneDictionarySignal)
@@ -36,17 +40,17 @@ TEST(DBusStatusPoster, sendsOneDictionarySignal)
     StatusSignalRecorder recorder(bus.connection());
     ASSERT_TRUE(recorder.isListening());
 
-    const StatusCommand command = StatusCommand::clear(QStringLiteral("ci"), std::nullopt);
-    EXPECT_TRUE(DBusStatusPoster(bus.connection(), 0).post(command));
+    EXPECT_TRUE(DBusStatusPoster::connect(bus.address().toStdString(), 0).post(ClearCommand{"ci", std::nullopt}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.received.isEmpty(); }, busTimeoutMilliseconds));
     EXPECT_EQ(recorder.signatures, QStringList{"a{sv}"});
     ASSERT_EQ(recorder.received.size(), 1);
-    EXPECT_EQ(recorder.received.front(), command.userInfo());
+    EXPECT_EQ(recorder.received.front(), StatusCommand::clear(QStringLiteral("ci"), std::nullopt).userInfo());
 }
 
 TEST(DBusStatusPoster, failsWithoutABus)
 {
-    const DBusStatusPoster poster(QDBusConnection(QStringLiteral("never connected")), 0);
+    const DBusStatusPoster poster = DBusStatusPoster::connect("unix:path=/nonexistent/brimvale-test-bus", 0);
+    EXPECT_FALSE(poster.isConnected());
     EXPECT_FALSE(poster.isAppRunning());
-    EXPECT_FALSE(poster.post(StatusCommand::clear()));
+    EXPECT_FALSE(poster.post(ClearCommand{}));
 }

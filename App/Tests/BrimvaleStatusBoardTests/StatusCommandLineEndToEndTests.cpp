@@ -4,7 +4,9 @@
 #include <ModuleStatusBoard/Models/StatusCommand.h>
 #include <TestSupport/PrivateBus.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,8 +35,11 @@ Outcome runExecutable(const QString& program, const QStringList& arguments, cons
                       const QProcessEnvironment& extra = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QDBUS_DEBUG"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QDBUS_DEBUG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QString::fromLatin1(name));
+    // English, and no settings file of the machine's user, unless a test says otherwise.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/nonexistent/brimvale-test-config"));
     environment.insert(extra);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     QProcess process;
@@ -119,16 +124,53 @@ TEST_F(StatusCommandLineModeEndToEnd, isNotRunningWhenNobodyOwnsTheName)
     EXPECT_TRUE(recorder->received.isEmpty());
 }
 
-TEST_F(StatusCommandLineModeEndToEnd, letsTheLibrarysDiagnosticsThroughBesideTheAnswer)
+TEST_F(StatusCommandLineModeEndToEnd, loadsNoQtAndGivesTheAnswerAsALineOfItsOwn)
 {
+    // Qt's bus library would print its diagnostics here; the mode no longer loads it.
     QProcessEnvironment debugging;
     debugging.insert(QStringLiteral("QDBUS_DEBUG"), QStringLiteral("1"));
+    debugging.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
     const Outcome outcome = runStatus({"--clear"}, bus.address(), debugging);
     EXPECT_EQ(outcome.code, 69);
-    // The library's thread may print on either side of the answer, never inside it.
     const QList<QByteArray> lines = outcome.standardError.split('\n');
-    EXPECT_GT(lines.size(), 2) << "the diagnostics asked for are shown";
     EXPECT_EQ(lines.count(notRunning.chopped(1)), 1) << "the answer is a line of its own";
+    EXPECT_FALSE(outcome.standardError.contains("libQt6")) << "no Qt library is loaded";
+    EXPECT_TRUE(outcome.standardError.contains("libdbus-1")) << "the loader's report is there to read";
+}
+
+TEST_F(StatusCommandLineModeEndToEnd, answersInTheApplicationsLanguage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("brimvale")));
+    const auto writeSetting = [&](const QByteArray& json) {
+        QFile file(home.filePath(QStringLiteral("brimvale/defaults.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(json), json.size());
+    };
+    QProcessEnvironment turkishSystem;
+    turkishSystem.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
+    turkishSystem.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    const QStringList valid{"--source", "ci", "--state", "done", "--title", "ok"};
+
+    Outcome outcome = runStatus(valid, bus.address(), turkishSystem);
+    EXPECT_EQ(outcome.code, 69);
+    EXPECT_EQ(outcome.standardError, "Brimvale çalışmıyor. Açın, sonra yeniden deneyin.\n");
+    outcome = runStatus({"--title"}, bus.address(), turkishSystem);
+    EXPECT_EQ(outcome.code, 64);
+    EXPECT_EQ(outcome.standardError, "--title bir değer gerektirir.\n");
+
+    // The application's own language setting wins over the system's.
+    writeSetting(R"({"shelf.items": {"data": "AAAA"}, "AppleLanguages": ["en"]})");
+    outcome = runStatus(valid, bus.address(), turkishSystem);
+    EXPECT_EQ(outcome.standardError, notRunning);
+
+    QProcessEnvironment englishSystem = turkishSystem;
+    englishSystem.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    writeSetting(R"({"AppleLanguages": ["tr"]})");
+    outcome = runStatus({"--help"}, bus.address(), englishSystem);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_TRUE(outcome.standardOutput.startsWith("Brimvale'de kısa bir durum gösterir.")) << outcome.standardOutput.constData();
 }
 
 TEST(StatusCommandLineMode, givesUpWithinTheDeadlineOnABusThatNeverAnswers)
@@ -153,7 +195,10 @@ TEST(StatusCommandLineMode, answersHelpAndMistakesWithoutDisplayOrBus)
     const QString noBus = QStringLiteral("unix:path=/nonexistent/brimvale-test-bus");
     const Outcome help = runStatus({"--title", "-h"}, noBus);
     EXPECT_EQ(help.code, 0);
-    EXPECT_EQ(help.standardOutput, ModuleStatusBoard::StatusCommandLine::usage().toUtf8() + "\n");
+    EXPECT_EQ(help.standardOutput,
+              QByteArray::fromStdString(ModuleStatusBoard::StatusCommandLine::usage(
+                  ModuleStatusBoard::StatusCommandLineCatalogue::Language::english))
+                  + "\n");
     EXPECT_EQ(help.standardError, "");
 
     const Outcome mistake = runStatus({"--source", "ci", ""}, noBus);

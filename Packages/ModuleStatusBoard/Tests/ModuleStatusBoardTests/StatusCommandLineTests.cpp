@@ -1,37 +1,42 @@
 #include <ModuleStatusBoard/CommandLine/StatusCommandLine.h>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
-using ModuleStatusBoard::StatusCommand;
 using ModuleStatusBoard::StatusCommandLineError;
-using ModuleStatusBoard::StatusUpdate;
 using Kind = StatusCommandLineError::Kind;
-using State = StatusUpdate::State;
 namespace StatusCommandLine = ModuleStatusBoard::StatusCommandLine;
+using StatusCommandLine::ClearCommand;
+using StatusCommandLine::ShowCommand;
+using ModuleStatusBoard::StatusCommandLineCatalogue::Language;
 
 namespace {
 
-using Result = std::expected<StatusCommand, StatusCommandLineError>;
+using Result = std::expected<StatusCommandLine::Command, StatusCommandLineError>;
 
-Result shows(QString source, QString title, State state, std::optional<QString> detail = {},
-             std::optional<QString> key = {})
+enum class State { running, waiting, done, failed, info };
+
+Result shows(std::string source, std::string title, State state, std::optional<std::string> detail = {},
+             std::optional<std::string> key = {})
 {
-    return StatusCommand::show({std::move(source), std::move(title), std::move(detail), state, std::move(key)});
+    return ShowCommand{std::move(source), std::move(title), std::move(detail),
+                       std::string(StatusCommandLine::stateNames[size_t(state)]), std::move(key)};
 }
 
-Result clears(std::optional<QString> source = {}, std::optional<QString> key = {})
+Result clears(std::optional<std::string> source = {}, std::optional<std::string> key = {})
 {
-    return StatusCommand::clear(std::move(source), std::move(key));
+    return ClearCommand{std::move(source), std::move(key)};
 }
 
-Result fails(Kind kind, QString argument = {}) { return std::unexpected(StatusCommandLineError{kind, argument}); }
+Result fails(Kind kind, std::string argument = {}) { return std::unexpected(StatusCommandLineError{kind, argument}); }
 
 std::string describe(const Result& result)
 {
     if (!result)
-        return "error: " + result.error().message().toStdString();
-    if (const auto* show = result->asShow())
-        return "show " + show->update.source.toStdString() + " / " + show->update.title.toStdString();
+        return "error: " + result.error().message(Language::english);
+    if (const auto* show = std::get_if<ShowCommand>(&*result))
+        return "show " + show->source + " / " + show->title;
     return "clear";
 }
 
@@ -41,7 +46,7 @@ TEST(StatusCommandLine, parsesCommandsAndReportsTheFirstMistake)
 {
     const struct {
         const char* name;
-        QStringList arguments;
+        std::vector<std::string> arguments;
         Result expected;
     } rows[] = {
         // Show commands.
@@ -130,15 +135,15 @@ TEST(StatusCommandLineError, namesTheOffendingArgumentInItsMessage)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.message);
-        EXPECT_EQ(row.error.message(), QString::fromUtf8(row.message));
+        EXPECT_EQ(row.error.message(Language::english), row.message);
     }
     const StatusCommandLineError help{Kind::helpRequested, {}};
-    EXPECT_EQ(help.message(), StatusCommandLine::usage());
+    EXPECT_EQ(help.message(Language::english), StatusCommandLine::usage(Language::english));
 }
 
 TEST(StatusCommandLine, usageIsNineLinesWithoutAFinalBreak)
 {
-    const QString expected = QString::fromUtf8(
+    const std::string expected =
         "Shows a short status in Brimvale.\n"
         "\n"
         "Usage:\n"
@@ -149,6 +154,147 @@ TEST(StatusCommandLine, usageIsNineLinesWithoutAFinalBreak)
         "\n"
         "Statuses with the same source and key replace each other; without a key, the same title does.\n"
         "Brimvale must be running, with \u201CAccept statuses from automation and the command line\u201D turned "
-        "on in its Status Board settings.");
-    EXPECT_EQ(StatusCommandLine::usage(), expected);
+        "on in its Status Board settings.";
+    EXPECT_EQ(StatusCommandLine::usage(Language::english), expected);
+}
+
+TEST(StatusCommandLine, judgesBlanknessAsTheApplicationsCleaningDoes)
+{
+    const std::string spaces1024(1024, ' ');
+    const struct {
+        const char* name;
+        std::string text;
+        bool blank;
+    } rows[] = {
+        {"empty", "", true},
+        {"blanks and controls", " \t\r\n\u00A0\u3000\u0085\u2028", true},
+        {"invisible and direction marks", "\u200B\u200E\u202A\u2066\uFEFF\u061C", true},
+        {"a letter after blanks", " \n x", false},
+        {"a mark after a space", " \u0301", false},
+        {"a letter past what is looked at", spaces1024 + "x", true},
+        {"a letter at the last place looked at", std::string(1023, ' ') + "x", false},
+        {"line ends count once", std::string(1000, ' ') + [] {
+             std::string lines;
+             for (int index = 0; index < 23; ++index)
+                 lines += "\r\n";
+             return lines;
+         }() + "x",
+         false},
+        {"a mark joins the last character looked at", spaces1024 + "\u0301", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(StatusCommandLine::isBlank(row.text), row.blank);
+    }
+}
+
+TEST(StatusCommandLine, makesEveryIllFormedByteSequenceOneReplacement)
+{
+    const std::string replacement = "\uFFFD";
+    const struct {
+        std::string bytes;
+        std::string text;
+    } rows[] = {
+        {"ci", "ci"},
+        {"ci\xFF", "ci" + replacement},
+        {"\xC3\xBC\xE2\x80\x9C", "\u00FC\u201C"},
+        {"\xF0\x9F\x98\x80", "\U0001F600"},
+        {"\xE2\x80", replacement},                              // cut short
+        {"\xC0\xAF", replacement + replacement},                // overlong
+        {"\xED\xA0\x80", replacement + replacement + replacement}, // a surrogate
+        {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement}, // past U+10FFFF
+        {"a\xE2\x80" "b", "a" + replacement + "b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        EXPECT_EQ(StatusCommandLine::validUtf8(row.bytes), row.text);
+    }
+}
+
+namespace {
+
+namespace Catalogue = ModuleStatusBoard::StatusCommandLineCatalogue;
+
+Catalogue::EnvironmentReader environmentOf(std::map<std::string, std::string> variables)
+{
+    return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
+        const auto found = variables.find(name);
+        if (found == variables.end() || found->second.empty())
+            return std::nullopt;
+        return found->second;
+    };
+}
+
+} // namespace
+
+TEST(StatusCommandLineCatalogue, picksTheLanguageTheApplicationWould)
+{
+    using Codes = std::optional<std::vector<std::string>>;
+    const struct {
+        const char* name;
+        Codes stored;
+        std::map<std::string, std::string> environment;
+        Language expected;
+    } rows[] = {
+        {"nothing set", std::nullopt, {}, Language::english},
+        {"Turkish system", std::nullopt, {{"LANG", "tr_TR.UTF-8"}}, Language::turkish},
+        {"English setting on a Turkish system", Codes{{"en"}}, {{"LANG", "tr_TR.UTF-8"}}, Language::english},
+        {"Turkish setting on an English system", Codes{{"tr-TR"}}, {{"LANG", "en_GB.UTF-8"}}, Language::turkish},
+        {"another language in the setting is the system's", Codes{{"de"}}, {{"LANG", "tr_TR"}}, Language::turkish},
+        {"an empty setting is the system's", Codes{std::vector<std::string>{}}, {{"LANG", "tr"}}, Language::turkish},
+        {"LANGUAGE first, its first entry only", std::nullopt, {{"LANGUAGE", "en:tr"}, {"LANG", "tr_TR"}},
+         Language::english},
+        {"LANGUAGE names Turkish", std::nullopt, {{"LANGUAGE", "tr:en"}, {"LC_ALL", "C"}}, Language::turkish},
+        {"LC_ALL before LC_MESSAGES and LANG", std::nullopt, {{"LC_ALL", "tr_TR"}, {"LC_MESSAGES", "en_US"}},
+         Language::turkish},
+        {"LC_MESSAGES before LANG", std::nullopt, {{"LC_MESSAGES", "en_US"}, {"LANG", "tr_TR"}}, Language::english},
+        {"a set but empty variable is skipped", std::nullopt, {{"LC_ALL", ""}, {"LANG", "tr_TR"}}, Language::turkish},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Catalogue::languageFor(row.stored, environmentOf(row.environment)), row.expected);
+    }
+}
+
+TEST(StatusCommandLineCatalogue, readsTheLanguageSettingAndStepsOverEverythingElse)
+{
+    using Codes = std::optional<std::vector<std::string>>;
+    const struct {
+        const char* name;
+        std::string text;
+        Codes expected;
+    } rows[] = {
+        {"the setting", R"({"AppleLanguages": ["tr"]})", Codes{{"tr"}}},
+        {"among other values",
+         R"({"a": {"b": [1, 2.5e3, true, null, {"c": "]}"}]}, "AppleLanguages" : [ "en" , "tr" ], "z": false})",
+         Codes{{"en", "tr"}}},
+        {"escapes", R"({"k\"ey": "\\", "AppleLanguages": ["\u0074r\n"]})", Codes{{"tr\n"}}},
+        {"no setting", R"({"shelf.items": {"data": "AAAA"}})", std::nullopt},
+        {"not a list of texts", R"({"AppleLanguages": "tr"})", std::nullopt},
+        {"a list with a number", R"({"AppleLanguages": ["tr", 1]})", std::nullopt},
+        {"not an object", R"(["AppleLanguages", ["tr"]])", std::nullopt},
+        {"cut short", R"({"a": [1, 2)", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Catalogue::storedLanguageCodes(row.text), row.expected);
+    }
+}
+
+TEST(StatusCommandLineCatalogue, givesEveryTextInTurkishFromTheCatalogue)
+{
+    EXPECT_EQ(StatusCommandLineError({Kind::missingFlag, "--title"}).message(Language::turkish), "--title gereklidir.");
+    // The argument is put in as it is, even when it looks like a place for one.
+    EXPECT_EQ(StatusCommandLineError({Kind::invalidState, "%1"}).message(Language::turkish),
+              "Bilinmeyen durum: %1. Şunlardan birini kullanın: running, waiting, done, failed, info.");
+    const std::string usage = StatusCommandLine::usage(Language::turkish);
+    EXPECT_TRUE(usage.starts_with("Brimvale'de kısa bir durum gösterir.\n\nKullanım:\n")) << usage;
+    for (const Kind kind : {Kind::unknownFlag, Kind::unexpectedArgument, Kind::missingValue, Kind::duplicateFlag,
+                            Kind::missingFlag, Kind::emptyValue, Kind::invalidState, Kind::notAllowedWithClear,
+                            Kind::missingArguments}) {
+        const StatusCommandLineError error{kind, "x"};
+        EXPECT_NE(error.message(Language::turkish), error.message(Language::english)) << error.message(Language::english);
+    }
+    EXPECT_EQ(Catalogue::translate("StatusCommandLine", "Not in the catalogue", Language::turkish), "Not in the catalogue");
 }

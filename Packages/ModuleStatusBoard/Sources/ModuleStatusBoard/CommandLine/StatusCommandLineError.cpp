@@ -1,42 +1,47 @@
 #include <ModuleStatusBoard/CommandLine/StatusCommandLineError.h>
 
 #include <ModuleStatusBoard/CommandLine/StatusCommandLine.h>
-
-#include <QCoreApplication>
+#include <ModuleStatusBoard/CommandLine/StatusCommandLineCatalogue.h>
 
 namespace ModuleStatusBoard {
 
-QString StatusCommandLineError::message() const
+namespace {
+
+namespace Catalogue = StatusCommandLineCatalogue;
+
+std::string text(const char* source, const std::string& argument, Catalogue::Language language)
+{
+    return Catalogue::withArgument(Catalogue::translate("StatusCommandLine", source, language), argument);
+}
+
+} // namespace
+
+std::string StatusCommandLineError::message(Catalogue::Language language) const
 {
     switch (kind) {
     case Kind::unknownFlag:
-        return QCoreApplication::translate("StatusCommandLine",
-                                           "Unknown option: %1. Run with --help to see the options.")
-            .arg(argument);
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine", "Unknown option: %1. Run with --help to see the options."),
+                    argument, language);
     case Kind::unexpectedArgument:
-        return QCoreApplication::translate(
-                   "StatusCommandLine",
-                   "Unexpected argument: %1. Put text with spaces in quotes, such as --title \"Tests passed\".")
-            .arg(argument);
-    case Kind::missingValue:
-        return QCoreApplication::translate("StatusCommandLine", "%1 needs a value.").arg(argument);
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine", "Unexpected argument: %1. Put text with spaces in quotes, "
+                                                           "such as --title \"Tests passed\"."),
+                    argument, language);
+    case Kind::missingValue: return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 needs a value."), argument, language);
     case Kind::duplicateFlag:
-        return QCoreApplication::translate("StatusCommandLine", "%1 is given more than once.").arg(argument);
-    case Kind::missingFlag:
-        return QCoreApplication::translate("StatusCommandLine", "%1 is required.").arg(argument);
-    case Kind::emptyValue:
-        return QCoreApplication::translate("StatusCommandLine", "%1 cannot be empty.").arg(argument);
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 is given more than once."), argument, language);
+    case Kind::missingFlag: return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 is required."), argument, language);
+    case Kind::emptyValue: return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 cannot be empty."), argument, language);
     case Kind::invalidState:
-        return QCoreApplication::translate("StatusCommandLine",
-                                           "Unknown state: %1. Use one of: running, waiting, done, failed, info.")
-            .arg(argument);
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine",
+                                      "Unknown state: %1. Use one of: running, waiting, done, failed, info."),
+                    argument, language);
     case Kind::notAllowedWithClear:
-        return QCoreApplication::translate("StatusCommandLine", "%1 cannot be used with --clear.").arg(argument);
-    case Kind::helpRequested:
-        return StatusCommandLine::usage();
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 cannot be used with --clear."), argument, language);
+    case Kind::helpRequested: return StatusCommandLine::usage(language);
     case Kind::missingArguments:
-        return QCoreApplication::translate(
-            "StatusCommandLine", "Nothing to show. Give --source, --state and --title, or run with --help.");
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine",
+                                      "Nothing to show. Give --source, --state and --title, or run with --help."),
+                    {}, language);
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include <ModuleStatusBoard/CommandLine/StatusCommandLineCatalogue.h>
+
+#include <string>
 
 namespace ModuleStatusBoard {
 
@@ -20,10 +22,10 @@ struct StatusCommandLineError {
     };
 
     Kind kind = Kind::missingArguments;
-    QString argument;
+    std::string argument;
 
     // The user text: the usage text for `helpRequested`.
-    QString message() const;
+    std::string message(StatusCommandLineCatalogue::Language language = StatusCommandLineCatalogue::currentLanguage()) const;
 
     friend bool operator==(const StatusCommandLineError&, const StatusCommandLineError&) = default;
 };
