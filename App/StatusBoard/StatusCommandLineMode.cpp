@@ -79,10 +79,9 @@ private:
 
 std::string notRunningMessage()
 {
-    return std::string(Catalogue::translate(
-        "StatusCommandLineMode",
-        QT_TRANSLATE_NOOP("StatusCommandLineMode", "Brimvale is not running. Open it, then try again."),
-        Catalogue::currentLanguage()));
+    static constexpr const char* text =
+        QT_TRANSLATE_NOOP("StatusCommandLineMode", "Brimvale is not running. Open it, then try again.");
+    return std::string(Catalogue::lookUp("StatusCommandLineMode", text, Catalogue::currentLanguage()));
 }
 
 Environment Environment::live()

@@ -296,5 +296,5 @@ TEST(StatusCommandLineCatalogue, givesEveryTextInTurkishFromTheCatalogue)
         const StatusCommandLineError error{kind, "x"};
         EXPECT_NE(error.message(Language::turkish), error.message(Language::english)) << error.message(Language::english);
     }
-    EXPECT_EQ(Catalogue::translate("StatusCommandLine", "Not in the catalogue", Language::turkish), "Not in the catalogue");
+    EXPECT_EQ(Catalogue::lookUp("StatusCommandLine", "Not in the catalogue", Language::turkish), "Not in the catalogue");
 }

@@ -208,7 +208,7 @@ std::expected<Command, StatusCommandLineError> parse(const std::vector<std::stri
 std::string usage(Catalogue::Language language)
 {
     const auto line = [&](std::string_view source) {
-        return std::string(Catalogue::translate("StatusCommandLine", source, language));
+        return std::string(Catalogue::lookUp("StatusCommandLine", source, language));
     };
     std::string states;
     for (std::string_view state : stateNames)

@@ -343,7 +343,7 @@ Language currentLanguage()
     return language;
 }
 
-std::string_view translate(std::string_view context, std::string_view text, Language language)
+std::string_view lookUp(std::string_view context, std::string_view text, Language language)
 {
     if (language != Language::turkish)
         return text;

@@ -39,7 +39,7 @@ std::string settingsPath(const EnvironmentReader& environment);
 Language currentLanguage();
 
 // The text's translation in `language`, or the text itself when the catalogue has none.
-std::string_view translate(std::string_view context, std::string_view text, Language language);
+std::string_view lookUp(std::string_view context, std::string_view text, Language language);
 
 // Every "%1" of `text` replaced by `argument` (a "%1" inside the argument stays as it is).
 std::string withArgument(std::string_view text, std::string_view argument);

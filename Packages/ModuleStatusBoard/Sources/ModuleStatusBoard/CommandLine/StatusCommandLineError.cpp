@@ -11,7 +11,7 @@ namespace Catalogue = StatusCommandLineCatalogue;
 
 std::string text(const char* source, const std::string& argument, Catalogue::Language language)
 {
-    return Catalogue::withArgument(Catalogue::translate("StatusCommandLine", source, language), argument);
+    return Catalogue::withArgument(Catalogue::lookUp("StatusCommandLine", source, language), argument);
 }
 
 } // namespace
