@@ -226,7 +226,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 pid = app.processId();
-    const double memoryBefore = residentMiB(pid).value_or(0);
 
     const QString busAddress = QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
     std::vector<QDBusConnection> senders;
@@ -238,6 +237,19 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+
+    // The baseline follows a first status and its peek: what showing any status costs once (code
+    // paged in, fonts and caches filled) is start-up, not growth from the flood.
+    senders.front().send(statusSignal(show(QStringLiteral("warm-up"), QStringLiteral("Warming up"), QStringLiteral("done"))));
+    const QString warmUpStatus = QStringLiteral("Status from Command line \u00B7 warm-up: done");
+    const QString warmUpPeek = QStringLiteral("Peek for Command line \u00B7 warm-up: done");
+    if (!log.waitUntil([&] { return log.count(warmUpStatus) > 0 && log.count(warmUpPeek) > 0; },
+                       startTimeoutMilliseconds)) {
+        std::fputs("The application did not show the first status.\n", stderr);
+        stopApp();
+        return 1;
+    }
+    const double memoryBefore = residentMiB(pid).value_or(0);
 
     // First one sender alone, past its own limit; then all of them in turn, two fifths valid and
     // a fifth of each other kind.
