@@ -70,8 +70,9 @@ std::optional<QUrl> httpURL(const ListeningPort& port)
 PortMonitor::Environment PortMonitor::Environment::live(const NotchKit::AppServices& services)
 {
     Environment environment;
-    environment.scanner = std::make_shared<LsofScanner>(*services.processRunner);
-    environment.probe = std::make_shared<NetlinkListeningProbe>();
+    auto probe = std::make_shared<NetlinkListeningProbe>();
+    environment.scanner = std::make_shared<LsofScanner>(*services.processRunner, LsofScanner::installedExecutable(), probe);
+    environment.probe = probe;
     environment.controller = std::make_shared<SystemProcessController>();
     environment.activityCenter = services.activityCenter;
     environment.describe = &PortMonitor::liveDescription;
