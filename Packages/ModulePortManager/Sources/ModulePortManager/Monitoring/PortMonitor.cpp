@@ -361,7 +361,8 @@ void PortMonitor::announce(const ListeningPort& port)
     if (!m_environment.activityCenter)
         return;
     const QString title = QStringLiteral("%1:%2").arg(port.localHost()).arg(port.port);
-    const QString command = PortTexts::oneLine(port.command);
+    // A process that could not be read is named by its owner.
+    const QString command = PortTexts::oneLine(port.command.isEmpty() ? port.owner : port.command);
     const QString message = QCoreApplication::translate("PortMonitor", "%1 started").arg(command);
     NotchKit::NotchActivity::Action action;
     if (m_settings.favoritePorts().contains(port.port)) {
