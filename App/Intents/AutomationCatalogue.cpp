@@ -312,12 +312,111 @@ std::expected<const AutomationEntityType*, AutomationError> AutomationCatalogue:
         error(AutomationErrors::unknownEntityType, QStringLiteral("No entity type \"%1\"").arg(shown(typeID))));
 }
 
-std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::suggested(const QString& typeID) const
+namespace {
+
+using Query = AutomationEntityQuery;
+
+AutomationEntities foundIn(const AutomationEntities& listed, const QStringList& ids)
 {
-    const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
+    AutomationEntities found;
+    for (const QString& id : ids) {
+        if (const auto entity = std::ranges::find(listed, id, &AutomationEntity::id); entity != listed.end())
+            found.push_back(*entity);
+    }
+    return found;
+}
+
+AutomationEntities titledIn(const AutomationEntities& listed, const QString& text)
+{
+    AutomationEntities found;
+    std::ranges::copy_if(listed, std::back_inserter(found), [&text](const AutomationEntity& entity) {
+        return AutomationCatalogue::titleContains(entity.title, text);
+    });
+    return found;
+}
+
+} // namespace
+
+bool AutomationCatalogue::answersLater(const QString& typeID) const
+{
+    const AutomationEntityType* type = entityType(typeID);
+    return type && type->load;
+}
+
+std::expected<void, AutomationError> AutomationCatalogue::query(const AutomationEntityQuery& query,
+                                                                AutomationEntitiesAnswer answer) const
+{
+    if (query.kind == Query::Kind::resolve) {
+        if (std::expected<void, AutomationError> bounded = checkTexts(query.ids); !bounded)
+            return bounded;
+    } else if (query.kind == Query::Kind::match) {
+        if (std::expected<void, AutomationError> bounded = checkTexts({query.text}); !bounded)
+            return bounded;
+    }
+    const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(query.typeID);
     if (!type)
         return std::unexpected(type.error());
-    return (*type)->suggested();
+    if (!(*type)->load) {
+        const std::expected<AutomationEntities, AutomationError> found = answerNow(query);
+        if (!found)
+            return std::unexpected(found.error());
+        answer(*found);
+        return {};
+    }
+    // An id of the wrong form names nothing, like an unknown one, and is left out.
+    QStringList wellFormed = query.ids;
+    if ((*type)->acceptsID)
+        wellFormed.removeIf([&](const QString& id) { return !(*type)->acceptsID(id); });
+    // Copies, not the type: the answer may come after the catalogue has grown.
+    (*type)->load([kind = query.kind, ids = std::move(wellFormed), text = query.text, entitiesIn = (*type)->entitiesIn,
+                   matchingIn = (*type)->matchingIn, answer = std::move(answer)](const AutomationEntities& listed) {
+        switch (kind) {
+        case Query::Kind::suggested:
+            answer(listed);
+            break;
+        case Query::Kind::resolve:
+            answer(entitiesIn ? entitiesIn(listed, ids) : foundIn(listed, ids));
+            break;
+        case Query::Kind::match:
+            answer(matchingIn ? matchingIn(listed, text) : titledIn(listed, text));
+            break;
+        }
+    });
+    return {};
+}
+
+std::expected<AutomationEntities, AutomationError> AutomationCatalogue::answerNow(const AutomationEntityQuery& query) const
+{
+    const AutomationEntityType* type = entityType(query.typeID);
+    if (!type)
+        return std::unexpected(checkedEntityType(query.typeID).error());
+    if (type->load)
+        return std::unexpected(error(AutomationErrors::notReady,
+                                     QStringLiteral("\"%1\" is answered later").arg(shown(query.typeID))));
+    switch (query.kind) {
+    case Query::Kind::suggested:
+        return type->suggested();
+    case Query::Kind::resolve: {
+        QStringList wellFormed = query.ids;
+        if (type->acceptsID)
+            wellFormed.removeIf([&](const QString& id) { return !type->acceptsID(id); });
+        if (type->entities)
+            return type->entities(wellFormed);
+        return foundIn(type->suggested(), wellFormed);
+    }
+    case Query::Kind::match:
+        if (type->matching)
+            return type->matching(query.text);
+        return titledIn(type->suggested(), query.text);
+    }
+    return AutomationEntities{};
+}
+
+std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::suggested(const QString& typeID) const
+{
+    if (const auto type = checkedEntityType(typeID); !type)
+        return std::unexpected(type.error());
+    return answerNow({Query::Kind::suggested, typeID, {}, {}});
 }
 
 std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::resolve(const QString& typeID,
@@ -325,22 +424,9 @@ std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogu
 {
     if (std::expected<void, AutomationError> bounded = checkTexts(ids); !bounded)
         return std::unexpected(bounded.error());
-    const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
-    if (!type)
+    if (const auto type = checkedEntityType(typeID); !type)
         return std::unexpected(type.error());
-    // An id of the wrong form names nothing, like an unknown one, and is left out.
-    QStringList wellFormed = ids;
-    if ((*type)->acceptsID)
-        wellFormed.removeIf([&](const QString& id) { return !(*type)->acceptsID(id); });
-    if ((*type)->entities)
-        return (*type)->entities(wellFormed);
-    const std::vector<AutomationEntity> all = (*type)->suggested();
-    std::vector<AutomationEntity> found;
-    for (const QString& id : wellFormed) {
-        if (const auto entity = std::ranges::find(all, id, &AutomationEntity::id); entity != all.end())
-            found.push_back(*entity);
-    }
-    return found;
+    return answerNow({Query::Kind::resolve, typeID, ids, {}});
 }
 
 std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::match(const QString& typeID,
@@ -348,15 +434,9 @@ std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogu
 {
     if (std::expected<void, AutomationError> bounded = checkTexts({text}); !bounded)
         return std::unexpected(bounded.error());
-    const std::expected<const AutomationEntityType*, AutomationError> type = checkedEntityType(typeID);
-    if (!type)
+    if (const auto type = checkedEntityType(typeID); !type)
         return std::unexpected(type.error());
-    if ((*type)->matching)
-        return (*type)->matching(text);
-    std::vector<AutomationEntity> found;
-    std::ranges::copy_if((*type)->suggested(), std::back_inserter(found),
-                         [&text](const AutomationEntity& entity) { return titleContains(entity.title, text); });
-    return found;
+    return answerNow({Query::Kind::match, typeID, {}, text});
 }
 
 bool AutomationCatalogue::titleContains(const QString& title, const QString& text)

@@ -144,8 +144,12 @@ struct AutomationEntity {
     friend bool operator==(const AutomationEntity&, const AutomationEntity&) = default;
 };
 
+using AutomationEntities = std::vector<AutomationEntity>;
+using AutomationEntitiesAnswer = std::function<void(AutomationEntities)>;
+
 // A kind of thing actions act on, with its queries. They run on the main thread, build their
-// lists afresh on every call and never wait.
+// lists afresh on every call and never wait: a type whose list takes a while to make (a scan)
+// loads it instead and is answered once it is there.
 struct AutomationEntityType {
     QString id;
     AutomationText typeName;
@@ -157,6 +161,23 @@ struct AutomationEntityType {
     // None: any text is an id. A parameter naming an id this refuses is refused before the
     // action runs; an id it takes may still name nothing saved, which the action answers.
     std::function<bool(const QString& id)> acceptsID;
+    // Instead of `suggested`, `entities` and `matching`: makes the list and answers it once, now
+    // or later, on the main thread; the queries are then answered from it, by `entitiesIn` and
+    // `matchingIn` when given, else as above.
+    std::function<void(AutomationEntitiesAnswer answer)> load;
+    std::function<AutomationEntities(const AutomationEntities& listed, const QStringList& ids)> entitiesIn;
+    std::function<AutomationEntities(const AutomationEntities& listed, const QString& text)> matchingIn;
+};
+
+// One call of an entity type's queries.
+struct AutomationEntityQuery {
+    enum class Kind { suggested, resolve, match };
+    Kind kind = Kind::suggested;
+    QString typeID;
+    // Resolve only.
+    QStringList ids;
+    // Match only.
+    QString text;
 };
 
 struct AutomationFocusFilter {
@@ -233,6 +254,13 @@ public:
     // Writes the Focus filter's values and answers its display title.
     std::expected<QString, AutomationError> applyFocusFilter(const Given& given) const;
 
+    // Whether the type's queries are answered later (it loads its list); false for no such type.
+    bool answersLater(const QString& typeID) const;
+    // Checks the query, then answers it through `answer`: before this returns for a type whose
+    // list is at hand, once its list is made for one that loads it. Nothing runs on an error.
+    std::expected<void, AutomationError> query(const AutomationEntityQuery& query, AutomationEntitiesAnswer answer) const;
+
+    // The same for a type whose list is at hand; a type that loads its list answers NotReady.
     std::expected<std::vector<AutomationEntity>, AutomationError> suggested(const QString& typeID) const;
     std::expected<std::vector<AutomationEntity>, AutomationError> resolve(const QString& typeID,
                                                                           const QStringList& ids) const;
@@ -249,6 +277,7 @@ public:
 
 private:
     std::expected<const AutomationEntityType*, AutomationError> checkedEntityType(const QString& typeID) const;
+    std::expected<AutomationEntities, AutomationError> answerNow(const AutomationEntityQuery& query) const;
 
     std::vector<AutomationAction> m_actions;
     std::vector<AutomationOptionList> m_optionLists;

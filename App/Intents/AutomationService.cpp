@@ -178,24 +178,18 @@ bool AutomationService::handleMessage(const QDBusMessage& message, const QDBusCo
     }
 
     const QVariantList arguments = message.arguments();
-    const auto sendEntities = [&](const std::expected<std::vector<AutomationEntity>, AutomationError>& found) {
-        if (!found)
-            sendError(message, found.error());
-        else
-            m_connection.send(message.createReply(
-                QVariant::fromValue(QList<AutomationEntity>(found->begin(), found->end()))));
-    };
     if (member == QLatin1StringView("Describe")) {
         m_connection.send(message.createReply(
             QString::fromUtf8(QJsonDocument(m_catalogue.describe()).toJson(QJsonDocument::Compact))));
     } else if (member == QLatin1StringView("Perform")) {
         perform(message);
     } else if (member == QLatin1StringView("Suggested")) {
-        sendEntities(m_catalogue.suggested(arguments.at(0).toString()));
+        queryEntities(message, {AutomationEntityQuery::Kind::suggested, arguments.at(0).toString(), {}, {}});
     } else if (member == QLatin1StringView("Resolve")) {
-        sendEntities(m_catalogue.resolve(arguments.at(0).toString(), arguments.at(1).toStringList()));
+        queryEntities(message,
+                      {AutomationEntityQuery::Kind::resolve, arguments.at(0).toString(), arguments.at(1).toStringList(), {}});
     } else if (member == QLatin1StringView("Match")) {
-        sendEntities(m_catalogue.match(arguments.at(0).toString(), arguments.at(1).toString()));
+        queryEntities(message, {AutomationEntityQuery::Kind::match, arguments.at(0).toString(), {}, arguments.at(1).toString()});
     } else {
         const std::optional<AutomationCatalogue::Given> given = readDictionary(arguments.at(0));
         if (!given) {
@@ -219,31 +213,83 @@ void AutomationService::perform(const QDBusMessage& message)
         sendError(message, invalidArguments(QStringLiteral("The parameters are no a{sv}")));
         return;
     }
-    if (waitingCount() >= maximumWaiting) {
-        sendError(message, {QString(AutomationErrors::busy),
-                            QStringLiteral("%1 actions are waiting already; try again later").arg(maximumWaiting)});
-        return;
-    }
-
-    const quint64 call = ++m_lastCall;
     QPointer<AutomationService> self(this);
-    AutomationReply reply([self, call](const AutomationResult& result) {
+    // The reply is made before the call is registered, and learns its number then.
+    auto number = std::make_shared<quint64>(0);
+    AutomationReply reply([self, number](const AutomationResult& result) {
         if (self)
-            self->answer(call, result);
+            self->answer(*number, result);
     });
-    const auto entry = m_waiting.emplace(call, Waiting{message, reply, {}}).first;
-    entry->second.deadline = m_scheduler.after(answerTimeout, [this, call] { giveUp(call); });
-    watchCaller(message.service());
+    const std::optional<quint64> call = wait(message, [reply] { reply.withdraw(); }, false);
+    if (!call)
+        return;
+    *number = *call;
 
     // The action may answer at once, which ends the call before this returns.
     const std::expected<void, AutomationError> performed =
         m_catalogue.perform(arguments.at(0).toString(), *given, reply);
     if (!performed) {
         reply.withdraw();
-        if (const auto refused = m_waiting.find(call); refused != m_waiting.end())
+        if (const auto refused = m_waiting.find(*call); refused != m_waiting.end())
             forget(refused);
         sendError(message, performed.error());
     }
+}
+
+std::optional<quint64> AutomationService::wait(const QDBusMessage& message, std::function<void()> withdraw, bool isQuery)
+{
+    if (waitingCount() >= maximumWaiting) {
+        sendError(message, {QString(AutomationErrors::busy),
+                            QStringLiteral("%1 calls are waiting already; try again later").arg(maximumWaiting)});
+        return std::nullopt;
+    }
+    const quint64 call = ++m_lastCall;
+    const auto entry = m_waiting.emplace(call, Waiting{message, std::move(withdraw), {}, isQuery}).first;
+    entry->second.deadline = m_scheduler.after(answerTimeout, [this, call] { giveUp(call); });
+    watchCaller(message.service());
+    return call;
+}
+
+void AutomationService::queryEntities(const QDBusMessage& message, const AutomationEntityQuery& query)
+{
+    const auto send = [this](const QDBusMessage& to, const AutomationEntities& entities) {
+        m_connection.send(to.createReply(QVariant::fromValue(QList<AutomationEntity>(entities.begin(), entities.end()))));
+    };
+    if (!m_catalogue.answersLater(query.typeID)) {
+        const std::expected<void, AutomationError> answered =
+            m_catalogue.query(query, [&](const AutomationEntities& entities) { send(message, entities); });
+        if (!answered)
+            sendError(message, answered.error());
+        return;
+    }
+    // Answered later, from the list once it is made; the call waits among the others, and the
+    // reply goes out then (a delayed reply), never from a nested event loop.
+    auto live = std::make_shared<bool>(true);
+    const std::optional<quint64> call = wait(message, [live] { *live = false; }, true);
+    if (!call)
+        return;
+    QPointer<AutomationService> self(this);
+    const std::expected<void, AutomationError> asked =
+        m_catalogue.query(query, [self, live, call = *call](const AutomationEntities& entities) {
+            if (self && *live)
+                self->answerEntities(call, entities);
+        });
+    if (!asked) {
+        *live = false;
+        if (const auto refused = m_waiting.find(*call); refused != m_waiting.end())
+            forget(refused);
+        sendError(message, asked.error());
+    }
+}
+
+void AutomationService::answerEntities(quint64 call, const AutomationEntities& entities)
+{
+    const auto entry = m_waiting.find(call);
+    if (entry == m_waiting.end())
+        return;
+    m_connection.send(entry->second.message.createReply(
+        QVariant::fromValue(QList<AutomationEntity>(entities.begin(), entities.end()))));
+    forget(entry);
 }
 
 void AutomationService::answer(quint64 call, const AutomationResult& result)
@@ -261,9 +307,16 @@ void AutomationService::giveUp(quint64 call)
     if (entry == m_waiting.end())
         return;
     // Withdrawn first: the action, once its module is ready, must not run for nobody.
-    entry->second.reply.withdraw();
+    entry->second.withdraw();
     const QDBusMessage message = entry->second.message;
+    const bool isQuery = entry->second.isQuery;
     forget(entry);
+    if (isQuery) {
+        qCInfo(logger()).noquote() << QStringLiteral("An entity query was not answered within %1 s").arg(answerTimeout);
+        sendError(message, {QString(AutomationErrors::notReady),
+                            QStringLiteral("The entities were not ready within %1 seconds").arg(answerTimeout)});
+        return;
+    }
     qCInfo(logger()).noquote() << QStringLiteral("An action was not ready within %1 s").arg(answerTimeout);
     sendError(message, {QString(AutomationErrors::notReady),
                         QStringLiteral("The action was not ready within %1 seconds and will not run").arg(answerTimeout)});
@@ -308,7 +361,7 @@ void AutomationService::callerLeft(const QString& caller)
     for (auto entry = m_waiting.begin(); entry != m_waiting.end();) {
         const auto next = std::next(entry);
         if (entry->second.message.service() == caller) {
-            entry->second.reply.withdraw();
+            entry->second.withdraw();
             forget(entry);
         }
         entry = next;

@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QLatin1StringView>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 class QDBusServiceWatcher;
 
@@ -18,8 +20,9 @@ namespace Brimvale {
 
 // The automation catalogue on the session bus, for scripts (gdbus, busctl): Describe, Perform,
 // the entity queries and the Focus filter. Every call is checked before anything runs, and a bad
-// one gets an error. A Perform waits at most answerTimeout for its action, and at most
-// maximumWaiting wait at once. Main thread only.
+// one gets an error. A Perform, and a query of a type that loads its list, is answered later
+// (the event loop turns meanwhile, never nested): it waits at most answerTimeout, and at most
+// maximumWaiting calls wait at once; past that a call is refused as Busy. Main thread only.
 class AutomationService final : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -36,7 +39,7 @@ public:
 
     // Puts the object on the connection; true once there. The application claims its name after.
     bool start();
-    // The Perform calls still waiting for their action.
+    // The calls still waiting for their answer: Performs and entity queries.
     int waitingCount() const { return static_cast<int>(m_waiting.size()); }
 
     QString introspect(const QString& path) const override;
@@ -45,12 +48,18 @@ public:
 private:
     struct Waiting {
         QDBusMessage message;
-        AutomationReply reply;
+        // Keeps a late answer from running or reaching anyone.
+        std::function<void()> withdraw;
         HubCore::ScheduledTask deadline;
+        bool isQuery = false;
     };
 
     void perform(const QDBusMessage& message);
+    void queryEntities(const QDBusMessage& message, const AutomationEntityQuery& query);
+    // Registers a waiting call; false (and a Busy error sent) when too many wait.
+    std::optional<quint64> wait(const QDBusMessage& message, std::function<void()> withdraw, bool isQuery);
     void answer(quint64 call, const AutomationResult& result);
+    void answerEntities(quint64 call, const AutomationEntities& entities);
     void giveUp(quint64 call);
     void forget(std::map<quint64, Waiting>::iterator entry);
     void watchCaller(const QString& caller);

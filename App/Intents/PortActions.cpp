@@ -4,12 +4,13 @@
 
 #include <ModulePortManager/PortManagerModule.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
+#include <HubCore/Platform/Scheduler.h>
 
+#include <QCoreApplication>
+
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace Brimvale {
 
@@ -21,30 +22,62 @@ namespace {
 constexpr QLatin1StringView entityTypeID{"PortEntity"};
 
 // The scan answers within the runner's 5 s limit; this only guards against a lost answer.
-constexpr int choicesWaitLimitMilliseconds = 8000;
+constexpr double choicesWaitLimit = 8;
 
 AutomationEntity entityOf(std::int64_t port, const QString& processName)
 {
     return {QString::number(port), QString::number(port), processName};
 }
 
-// The queries answer at once, so they wait here, letting the event loop run, for the scan.
-std::vector<PortChoice> waitForChoices(PortManagerModule& module)
-{
-    auto result = std::make_shared<std::optional<std::vector<PortChoice>>>();
-    QEventLoop loop;
-    QPointer<QEventLoop> guard(&loop);
-    module.portChoices([result, guard](const std::vector<PortChoice>& choices) {
-        *result = choices;
-        if (guard)
-            guard->quit();
-    });
-    if (!*result) {
-        QTimer::singleShot(choicesWaitLimitMilliseconds, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+// The listening list of the queries: one scan for every query that waits, so that any number of
+// them costs one lsof and nests no event loop. Answered at once (empty) while the module is off
+// or missing, and empty after the limit without an answer. Main thread only.
+class SharedScan {
+public:
+    explicit SharedScan(HubCore::Scheduler& scheduler) : m_state(std::make_shared<State>(scheduler)) {}
+
+    void listen(PortManagerModule* module, AutomationEntitiesAnswer answer)
+    {
+        // The module's own switch: this query never waits for a start.
+        if (!module || !module->isEnabled()) {
+            answer({});
+            return;
+        }
+        State& state = *m_state;
+        state.waiting.push_back(std::move(answer));
+        if (state.waiting.size() > 1)
+            return;
+        const std::uint64_t scan = ++state.scan;
+        const std::weak_ptr<State> weak = m_state;
+        state.guard = state.scheduler.after(choicesWaitLimit, [weak, scan] { finish(weak, scan, {}); });
+        module->portChoices([weak, scan](const std::vector<PortChoice>& choices) { finish(weak, scan, choices); });
     }
-    return result->value_or(std::vector<PortChoice>{});
-}
+
+private:
+    struct State {
+        explicit State(HubCore::Scheduler& s) : scheduler(s) {}
+        HubCore::Scheduler& scheduler;
+        std::vector<AutomationEntitiesAnswer> waiting;
+        std::uint64_t scan = 0;
+        HubCore::ScheduledTask guard;
+    };
+
+    static void finish(const std::weak_ptr<State>& weak, std::uint64_t scan, const std::vector<PortChoice>& choices)
+    {
+        const std::shared_ptr<State> state = weak.lock();
+        // A scan that was given up (or an answer after its guard) answers nobody.
+        if (!state || scan != state->scan || state->waiting.empty())
+            return;
+        ++state->scan;
+        state->guard.reset();
+        const std::vector<AutomationEntitiesAnswer> waiting = std::exchange(state->waiting, {});
+        const std::vector<AutomationEntity> entities = PortQuery::listening(choices);
+        for (const AutomationEntitiesAnswer& answer : waiting)
+            answer(entities);
+    }
+
+    std::shared_ptr<State> m_state;
+};
 
 bool isHorizontalSpace(QChar c)
 {
@@ -68,13 +101,10 @@ std::optional<std::int64_t> PortQuery::portFromID(const QString& id)
     return value;
 }
 
-std::vector<AutomationEntity> PortQuery::listening(PortManagerModule* module)
+std::vector<AutomationEntity> PortQuery::listening(const std::vector<PortChoice>& choices)
 {
-    // The module's own switch: this query never waits for a start.
-    if (!module || !module->isEnabled())
-        return {};
     std::vector<AutomationEntity> entities;
-    for (const PortChoice& choice : waitForChoices(*module)) {
+    for (const PortChoice& choice : choices) {
         if (!choice.isProtected)
             entities.push_back(entityOf(choice.port, choice.processName));
     }
@@ -116,19 +146,20 @@ std::vector<AutomationEntity> PortQuery::entities(const std::vector<AutomationEn
 void addPortActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& services)
 {
     const CommandSupport support(services);
-    const auto module = [support] { return support.module<PortManagerModule>(); };
+    auto scan = std::make_shared<SharedScan>(*services.scheduler);
 
     catalogue.addEntityType({
         .id = QString(entityTypeID),
         .typeName = {"PortEntity", QT_TRANSLATE_NOOP("PortEntity", "Port")},
-        .suggested = [module] { return PortQuery::listening(module()); },
-        .entities = [module](const QStringList& ids) { return PortQuery::entities(PortQuery::listening(module()), ids); },
-        .matching = [module](const QString& text) {
-            if (text.size() > PortQuery::maximumQueryLength)
-                return std::vector<AutomationEntity>{};
-            return PortQuery::matching(PortQuery::listening(module()), text);
-        },
+        .suggested = {},
+        .entities = {},
+        .matching = {},
         .acceptsID = [](const QString& id) { return PortQuery::portFromID(id).has_value(); },
+        .load = [support, scan](AutomationEntitiesAnswer answer) {
+            scan->listen(support.module<PortManagerModule>(), std::move(answer));
+        },
+        .entitiesIn = [](const AutomationEntities& listed, const QStringList& ids) { return PortQuery::entities(listed, ids); },
+        .matchingIn = [](const AutomationEntities& listed, const QString& text) { return PortQuery::matching(listed, text); },
     });
 
     catalogue.addAction({

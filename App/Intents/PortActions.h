@@ -14,7 +14,8 @@ struct AppServices;
 
 namespace ModulePortManager {
 class PortManagerModule;
-}
+struct PortChoice;
+} // namespace ModulePortManager
 
 namespace Brimvale {
 
@@ -30,8 +31,8 @@ inline constexpr qsizetype maximumQueryLength = 1024;
 // A port number from outside: plain decimal digits naming 1…65535.
 std::optional<std::int64_t> portFromID(const QString& id);
 
-// The listening, stoppable ports of a fresh scan, one per number; none while the module is off.
-std::vector<AutomationEntity> listening(ModulePortManager::PortManagerModule* module);
+// The stoppable ports among the choices of a scan, one per number, in order.
+std::vector<AutomationEntity> listening(const std::vector<ModulePortManager::PortChoice>& choices);
 // The entries whose number begins with the text, or whose name contains it, after trimming
 // blanks and tabs (not line breaks) from both ends.
 std::vector<AutomationEntity> matching(const std::vector<AutomationEntity>& listening, const QString& text);

@@ -8,7 +8,9 @@
 #include <QDBusArgument>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,10 @@ struct ServiceFixture {
                                  {},
                                  {},
                                  {}});
+        // A type whose list comes later, when the test says (as a scan would).
+        AutomationEntityType crates{QStringLiteral("CrateEntity"), {"AutomationServiceTests", "Crate"}, {}, {}, {}, {}};
+        crates.load = [this](AutomationEntitiesAnswer answer) { loads.push_back(std::move(answer)); };
+        catalogue.addEntityType(std::move(crates));
         catalogue.addAction({
             .id = QStringLiteral("ShelveIntent"),
             .title = {"AutomationServiceTests", "Shelve"},
@@ -99,6 +105,7 @@ struct ServiceFixture {
     QDBusConnection caller{QString()};
     std::unique_ptr<AutomationService> service;
     int runs = 0;
+    std::vector<AutomationEntitiesAnswer> loads;
 };
 
 TEST(AutomationService, answersAWaitingPerformOnceItsModuleHasStarted)
@@ -281,6 +288,123 @@ TEST(AutomationService, sendsEntitiesAsIdTitleAndSubtitle)
     EXPECT_EQ(entities("Suggested", {QStringLiteral("BoxEntity")}), (QStringList{"b1|Red box|top", "b2|Blue box|"}));
     EXPECT_EQ(entities("Resolve", {QStringLiteral("BoxEntity"), QStringList{"b2"}}), QStringList{"b2|Blue box|"});
     EXPECT_EQ(entities("Match", {QStringLiteral("BoxEntity"), QStringLiteral("RED")}), QStringList{"b1|Red box|top"});
+}
+
+// Entity queries whose list takes a while are answered later, without a nested event loop, and
+// wait among the other calls under the same cap. Ten thousand at once: the rest are refused as
+// busy, the loop keeps turning on time, and the service answers promptly afterwards.
+TEST(AutomationService, answersSlowEntityQueriesLaterUnderTheCapOfWaitingCalls)
+{
+    ServiceFixture f;
+    ASSERT_TRUE(f.bus.isValid());
+    ASSERT_TRUE(f.service->start());
+    // The bus keeps at most 128 pending replies per connection, so the callers are many.
+    constexpr int callers = 100;
+    constexpr int callsEach = 100;
+    std::vector<QDBusConnection> connections;
+    for (int index = 0; index < callers; ++index)
+        connections.push_back(f.bus.newConnection(QStringLiteral("storm%1").arg(index)));
+    std::vector<QDBusPendingCall> calls;
+    calls.reserve(callers * callsEach);
+    for (int index = 0; index < callers * callsEach; ++index) {
+        const QDBusMessage query = index % 3 == 0 ? f.message("Suggested", {QStringLiteral("CrateEntity")})
+                                 : index % 3 == 1 ? f.message("Resolve", {QStringLiteral("CrateEntity"), QStringList{"c2", "c9"}})
+                                                  : f.message("Match", {QStringLiteral("CrateEntity"), QStringLiteral("BLUE")});
+        calls.push_back(connections[std::size_t(index % callers)].asyncCall(query));
+    }
+    const auto finished = [&] {
+        return int(std::ranges::count_if(calls, [](const QDBusPendingCall& call) { return call.isFinished(); }));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished() == callers * callsEach - AutomationService::maximumWaiting; },
+                                60'000))
+        << finished();
+    EXPECT_EQ(f.service->waitingCount(), AutomationService::maximumWaiting);
+    EXPECT_EQ(f.loads.size(), std::size_t(AutomationService::maximumWaiting));
+    for (const QDBusPendingCall& call : calls) {
+        if (call.isFinished())
+            EXPECT_EQ(call.error().name(), QStringLiteral("com.tessmerrow.brimvale.Automation.Error.Busy"));
+    }
+
+    // Nothing blocks the loop while they wait.
+    QElapsedTimer clock;
+    clock.start();
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 1000));
+    EXPECT_LT(clock.elapsed(), 120);
+
+    const AutomationEntities listed{{QStringLiteral("c1"), QStringLiteral("Red crate"), QString()},
+                                    {QStringLiteral("c2"), QStringLiteral("Blue crate"), QStringLiteral("small")}};
+    for (const AutomationEntitiesAnswer& load : std::exchange(f.loads, {}))
+        load(listed);
+    EXPECT_EQ(f.service->waitingCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished() == callers * callsEach; }, 20'000));
+    int answered = 0;
+    for (const QDBusPendingCall& call : calls) {
+        const QDBusMessage reply = call.reply();
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            continue;
+        ++answered;
+        EXPECT_EQ(reply.signature(), QStringLiteral("a(sss)"));
+    }
+    EXPECT_EQ(answered, AutomationService::maximumWaiting);
+
+    clock.restart();
+    const QDBusMessage described = f.call(f.message("Describe", {}));
+    EXPECT_EQ(described.signature(), QStringLiteral("s"));
+    EXPECT_LT(clock.elapsed(), 100) << "answering at once again";
+}
+
+TEST(AutomationService, answersEachKindOfSlowQueryFromTheLoadedListAndDropsTheLeaversAnswer)
+{
+    ServiceFixture f;
+    ASSERT_TRUE(f.bus.isValid());
+    ASSERT_TRUE(f.service->start());
+    QDBusPendingCall suggested = f.caller.asyncCall(f.message("Suggested", {QStringLiteral("CrateEntity")}));
+    QDBusPendingCall resolved =
+        f.caller.asyncCall(f.message("Resolve", {QStringLiteral("CrateEntity"), QStringList{"c2", "c9", "c1"}}));
+    QDBusPendingCall matched = f.caller.asyncCall(f.message("Match", {QStringLiteral("CrateEntity"), QStringLiteral("BLUE")}));
+    QDBusConnection leaver = f.bus.newConnection(QStringLiteral("leaver"));
+    const QString leaverName = leaver.name();
+    QDBusPendingCall left = leaver.asyncCall(f.message("Suggested", {QStringLiteral("CrateEntity")}));
+    ASSERT_TRUE(f.waitForWaiting(4));
+    leaver = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(leaverName);
+    ASSERT_TRUE(f.waitForWaiting(3)) << "the leaver's query is dropped";
+
+    const AutomationEntities listed{{QStringLiteral("c1"), QStringLiteral("Red crate"), QString()},
+                                    {QStringLiteral("c2"), QStringLiteral("Blue crate"), QStringLiteral("small")}};
+    for (const AutomationEntitiesAnswer& load : std::exchange(f.loads, {}))
+        load(listed);
+    const auto ids = [&](QDBusPendingCall& call) {
+        EXPECT_TRUE(f.waitForAnswer(call));
+        QStringList found;
+        const auto list = call.reply().arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString id, title, subtitle;
+            list.beginStructure();
+            list >> id >> title >> subtitle;
+            list.endStructure();
+            found << id;
+        }
+        list.endArray();
+        return found;
+    };
+    EXPECT_EQ(ids(suggested), (QStringList{"c1", "c2"}));
+    EXPECT_EQ(ids(resolved), (QStringList{"c2", "c1"}));
+    EXPECT_EQ(ids(matched), QStringList{"c2"});
+    EXPECT_EQ(f.service->waitingCount(), 0);
+
+    // One that is never answered gives up with the others' bound.
+    QDBusPendingCall unanswered = f.caller.asyncCall(f.message("Suggested", {QStringLiteral("CrateEntity")}));
+    ASSERT_TRUE(f.waitForWaiting(1));
+    f.test.scheduler.advance(AutomationService::answerTimeout);
+    ASSERT_TRUE(f.waitForAnswer(unanswered));
+    EXPECT_EQ(unanswered.error().name(), QStringLiteral("com.tessmerrow.brimvale.Automation.Error.NotReady"));
+    for (const AutomationEntitiesAnswer& load : std::exchange(f.loads, {}))
+        load(listed);
+    EXPECT_EQ(f.service->waitingCount(), 0) << "a late list answers nobody";
 }
 
 } // namespace

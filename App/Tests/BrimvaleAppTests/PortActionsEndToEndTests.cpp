@@ -2,9 +2,16 @@
 #include <RunningApplication.h>
 #include <TestSupport/PrivateBus.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +134,58 @@ TEST(PortActionsEndToEnd, showsAndStopsARealListener)
     const GdbusAnswer badID = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['-1', '+80']"});
     EXPECT_EQ(badID.exitCode, 0) << badID.error.toStdString();
     EXPECT_EQ(badID.output.trimmed(), QStringLiteral("(@a(sss) [],)"));
+    EXPECT_EQ(app.quit(), 0);
+}
+
+// Ten thousand port queries at once: one scan answers those that wait, the rest are refused as
+// busy, and the application lives on and answers at once afterwards.
+TEST(PortActionsEndToEnd, tenThousandParallelQueriesLeaveTheApplicationAnswering)
+{
+    TestSupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isValid());
+    Listener listener;
+    ASSERT_FALSE(listener.port.isEmpty()) << listener.problem.toStdString();
+    RunningApplication app(bus.address(), portManagerOn);
+    ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
+
+    const auto query = [](const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(serviceName, QStringLiteral("/com/tessmerrow/brimvale/Automation"),
+                                                           QStringLiteral("com.tessmerrow.brimvale.Automation"), method);
+        call.setArguments(arguments);
+        return call;
+    };
+    // The bus keeps at most 128 pending replies per connection, so the callers are many.
+    std::vector<QDBusConnection> callers;
+    for (int index = 0; index < 100; ++index)
+        callers.push_back(bus.newConnection(QStringLiteral("storm%1").arg(index)));
+    std::vector<QDBusPendingCall> calls;
+    for (int index = 0; index < 10'000; ++index)
+        calls.push_back(callers[std::size_t(index % 100)].asyncCall(query(QStringLiteral("Suggested"), {QStringLiteral("PortEntity")})));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::ranges::all_of(calls, [](const QDBusPendingCall& call) { return call.isFinished(); }); }, 60'000));
+    int answered = 0;
+    int busy = 0;
+    QString otherError;
+    for (const QDBusPendingCall& call : calls) {
+        const QDBusMessage reply = call.reply();
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            ++answered;
+        else if (reply.errorName() == QStringLiteral("com.tessmerrow.brimvale.Automation.Error.Busy"))
+            ++busy;
+        else
+            otherError = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+    }
+    EXPECT_GE(answered, 1);
+    EXPECT_EQ(answered + busy, 10'000) << otherError.toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    QDBusPendingCall described = bus.connection().asyncCall(query(QStringLiteral("Describe"), {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return described.isFinished(); }, timeoutMilliseconds));
+    EXPECT_EQ(described.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_LT(clock.elapsed(), 100) << "answering at once again";
+    const GdbusAnswer suggested = gdbus(bus.address(), QStringLiteral("Suggested"), {"PortEntity"});
+    EXPECT_TRUE(suggested.output.contains(QStringLiteral("'%1'").arg(listener.port))) << suggested.output.toStdString();
     EXPECT_EQ(app.quit(), 0);
 }
 

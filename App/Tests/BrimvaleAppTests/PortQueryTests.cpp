@@ -1,5 +1,7 @@
 #include <App/Intents/PortActions.h>
 
+#include <ModulePortManager/Commands/PortChoice.h>
+
 #include <gtest/gtest.h>
 
 using Brimvale::AutomationEntity;
@@ -50,7 +52,8 @@ TEST(PortQuery, resolvesEveryValidPortNamingWhatListensOnIt)
     EXPECT_EQ(entities[0], (AutomationEntity{"8080", "8080", "node"}));
     EXPECT_EQ(entities[1], (AutomationEntity{"9999", "9999", ""})) << "nothing listens there now";
     EXPECT_EQ(entities[2].subtitle, QStringLiteral("nginx"));
-    EXPECT_TRUE(PortQuery::listening(nullptr).empty()) << "no module: no ports";
+    const auto stoppable = PortQuery::listening({{22, "sshd", true}, {80, "nginx", false}});
+    EXPECT_EQ(stoppable, (std::vector<AutomationEntity>{{"80", "80", "nginx"}})) << "protected ports are no entities";
 }
 
 TEST(PortQuery, takesOnlyPlainDigitsOfAPortAsAnID)

@@ -80,7 +80,10 @@ namespace {
 
 QString nameOf(const PortEntry& entry)
 {
-    return PortTexts::oneLine(entry.appName ? *entry.appName : entry.port.command);
+    if (entry.appName)
+        return PortTexts::oneLine(*entry.appName);
+    // A process that could not be read is named by its owner.
+    return PortTexts::oneLine(entry.port.command.isEmpty() ? entry.port.owner : entry.port.command);
 }
 
 std::vector<PortChoice> choicesOf(const std::vector<PortEntry>& entries)

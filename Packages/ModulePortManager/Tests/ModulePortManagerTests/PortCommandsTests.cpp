@@ -116,6 +116,15 @@ TEST(PortManagerModule, answersEachStopOutcomeAndPostsIt)
          6, {listening(4000, 11, QStringLiteral("sshd")), listening(4000, 12, QStringLiteral("sshd"))}, {},
          {"Port 4000 belongs to sshd, a system process that can't be stopped.", "Port 4000", "Protected",
           HubStatus::warning}},
+        // Another account's listener that only the kernel's table names: pid 0, protected.
+        {"a listener whose process could not be read",
+         [](CommandRig& c) {
+             c.rig.describer.protectedPIDs = {0};
+             c.rig.describer.unidentified = {0};
+         },
+         6, {ListeningPort{4000, {"*"}, 0, {}, 65534, QStringLiteral("nobody")}}, {},
+         {"Port 4000 belongs to nobody, a system process that can't be stopped.", "Port 4000", "Protected",
+          HubStatus::warning}},
         {"quits on the request", [](CommandRig& c) { c.rig.controller->exitsOnTerm = true; }, 6,
          {listening(4000, 10, QStringLiteral("web"))}, {},
          {"Stopped web on port 4000.", "Port 4000", "Stopped", HubStatus::ok}},

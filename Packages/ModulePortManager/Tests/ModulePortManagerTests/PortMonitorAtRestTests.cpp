@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <arpa/inet.h>
@@ -151,6 +153,21 @@ TEST(NetlinkListeningProbe, seesTheListenersOfThisMachineComeAndGo)
     }
     EXPECT_TRUE(std::is_sorted(listening->begin(), listening->end()));
     EXPECT_EQ(std::adjacent_find(listening->begin(), listening->end()), listening->end()) << "each port once";
+
+    // With its address as lsof writes it and its owner.
+    const auto sockets = probe.listeningSockets();
+    ASSERT_TRUE(sockets.has_value());
+    using Socket = ListeningSocketProbing::Socket;
+    EXPECT_NE(std::ranges::find(*sockets, Socket{four.serverPort(), QStringLiteral("127.0.0.1"), ::getuid()}), sockets->end());
+    if (hasSix) {
+        EXPECT_NE(std::ranges::find(*sockets, Socket{six.serverPort(), QStringLiteral("::1"), ::getuid()}), sockets->end());
+    }
+    QTcpServer anywhere;
+    ASSERT_TRUE(anywhere.listen(QHostAddress::AnyIPv4));
+    const auto withWildcard = probe.listeningSockets();
+    ASSERT_TRUE(withWildcard.has_value());
+    EXPECT_NE(std::ranges::find(*withWildcard, Socket{anywhere.serverPort(), QStringLiteral("*"), ::getuid()}),
+              withWildcard->end());
 
     const int port = four.serverPort();
     four.close();

@@ -107,6 +107,13 @@ TEST(PortMonitor, announcesAPortThatStartsAfterTheBaselineOnce)
     rig.scheduler.advance(3);
     rig.scanner->answerAll({listening(3000, 10), listening(9999, 20, QStringLiteral("python3"))});
     EXPECT_EQ(rig.poster.posted.size(), 1u) << "a port still listening is announced once";
+
+    // Another account's listener, which only the kernel's table names, is named by its owner.
+    rig.scheduler.advance(3);
+    rig.scanner->answerAll({listening(3000, 10), listening(9999, 20, QStringLiteral("python3")),
+                            ListeningPort{9002, {QStringLiteral("*")}, 0, {}, 65534, QStringLiteral("nobody")}});
+    ASSERT_EQ(rig.poster.posted.size(), 2u);
+    EXPECT_EQ(rig.poster.posted[1].message(), QStringLiteral("nobody started"));
 }
 
 TEST(PortMonitor, aFavouritesPeekOpensItsAddressAndFollowsItsOwnSwitch)

@@ -1,5 +1,6 @@
 #include "Children.h"
 
+#include <ModulePortManager/Scanning/NetlinkListeningProbe.h>
 #include <ModulePortManager/Scanning/PortScanner.h>
 
 #include <QEventLoop>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace ModulePortManager;
 
@@ -156,4 +159,80 @@ TEST(LsofScanner, cutOutputIsAFailureNotAShortList)
     EXPECT_EQ(LsofScanner::interpret(output), (PortScanResult(std::unexpected(PortScanError::outputTruncated()))));
     output.exitCode = 1;
     EXPECT_FALSE(LsofScanner::interpret(output));
+}
+
+// The kernel's table adds what lsof could not name: another account's listeners, one port of
+// pid 0 per number with its addresses and owner; what lsof named stays as it named it.
+TEST(LsofScanner, joinsTheKernelsSocketsThatLsofDidNotName)
+{
+    using Socket = ListeningSocketProbing::Socket;
+    const std::vector<ListeningPort> named{
+        {3000, {"127.0.0.1", "::1"}, 4242, "node", 1000},
+        {8080, {"*"}, 77, "web", 1000},
+    };
+    const std::vector<Socket> kernel{
+        {3000, "127.0.0.1", 1000}, {3000, "::1", 1000}, {8080, "*", 1000},
+        // Another process on lsof's port, at an address lsof did not list for it.
+        {8080, "192.168.1.20", 0},
+        {9002, "::1", 65534}, {9002, "127.0.0.1", 65534},
+        {22, "*", 0},
+        {0, "*", 5},
+    };
+    const auto accounts = [](std::uint32_t uid) {
+        return uid == 0 ? QStringLiteral("root") : uid == 65534 ? QStringLiteral("nobody") : QString::number(uid);
+    };
+    const std::vector<ListeningPort> expected{
+        {22, {"*"}, 0, {}, 0, "root"},
+        named[0],
+        {8080, {"192.168.1.20"}, 0, {}, 0, "root"},
+        named[1],
+        {9002, {"127.0.0.1", "::1"}, 0, {}, 65534, "nobody"},
+    };
+    EXPECT_EQ(LsofScanner::join(named, kernel, accounts), expected);
+    EXPECT_EQ(LsofScanner::join(named, {}, accounts), named);
+    EXPECT_EQ(LsofScanner::systemAccountName(0), QStringLiteral("root"));
+    EXPECT_EQ(LsofScanner::systemAccountName(4'000'000'000u), QStringLiteral("4000000000"));
+}
+
+// lsof run as an account that may not read the listener's process names nothing; the kernel's
+// table still shows the port, as protected and owned by the listener's account.
+TEST(LsofScanner, listsAListenerWhoseProcessLsofCannotRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run lsof as another account";
+    const QString lsof = LsofScanner::installedExecutable();
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    ASSERT_FALSE(lsof.isEmpty());
+    ASSERT_FALSE(setpriv.isEmpty());
+    QTemporaryDir dir;
+    const QString wrapper = dir.filePath(QStringLiteral("lsof-as-nobody"));
+    QFile file(wrapper);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexec " + QFile::encodeName(setpriv) + " --reuid=65534 --regid=65534 --clear-groups "
+               + QFile::encodeName(lsof) + " \"$@\"\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+
+    PortTests::Child listener({QFile::encodeName(listenerPath()), "127.0.0.1+::1"}, {true, true});
+    const QList<QByteArray> ready = listener.readLine().split(' ');
+    ASSERT_EQ(ready.size(), 2) << "listener did not start";
+    const std::int64_t port = ready[1].toLongLong();
+
+    HubCore::ProcessRunner runner;
+    const auto kernel = std::make_shared<NetlinkListeningProbe>();
+    LsofScanner unprivileged(runner, wrapper, kernel);
+    const auto seen = scanNow(unprivileged);
+    ASSERT_TRUE(seen && *seen);
+    EXPECT_TRUE(portsOf(*seen, listener.pid()).empty()) << "lsof could read it after all";
+    const auto unnamed = std::ranges::find_if(**seen, [&](const ListeningPort& p) { return p.port == port; });
+    ASSERT_NE(unnamed, (*seen)->end());
+    EXPECT_EQ(*unnamed, (ListeningPort{port, {"127.0.0.1", "::1"}, 0, {}, 0, QStringLiteral("root")}));
+    EXPECT_EQ(unnamed->id(), QStringLiteral("0:%1").arg(port));
+
+    // Where lsof names it, it is listed once, by its process.
+    LsofScanner privileged(runner, lsof, kernel);
+    const auto named = scanNow(privileged);
+    ASSERT_TRUE(named && *named);
+    EXPECT_EQ(std::ranges::count_if(**named, [&](const ListeningPort& p) { return p.port == port; }), 1);
+    EXPECT_EQ(portsOf(*named, listener.pid()).size(), 1u);
 }

@@ -138,6 +138,15 @@ TEST(PortRow, offersTheButtonsItsProtectionAndStopStateAllow)
     }
 }
 
+TEST(PortRow, namesAProcessThatCouldNotBeReadByItsOwner)
+{
+    PortEntry unread;
+    unread.port = {9002, {QStringLiteral("*")}, 0, {}, 65534, QStringLiteral("nobody")};
+    EXPECT_EQ(PortRow::processTitle(unread), QStringLiteral("nobody"));
+    PortEntry named = FakeDescriber()(listening(3000, 10));
+    EXPECT_EQ(PortRow::processTitle(named), QStringLiteral("node"));
+}
+
 TEST(PortRow, buttonsDriveTheMonitorAndForceStopPlaysTheHapticFirst)
 {
     HubCore::InMemoryDefaults defaults;

@@ -79,7 +79,7 @@ TEST(ProcessInspector, identityAndLivenessOfRealChildren)
     EXPECT_FALSE(inspector.identity(-3));
 }
 
-TEST(ProcessInspector, anExecutableThatWasDeletedHasNoPath)
+TEST(ProcessInspector, anExecutableThatWasDeletedKeepsThePathItWasStartedFrom)
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("server"));
@@ -88,7 +88,7 @@ TEST(ProcessInspector, anExecutableThatWasDeletedHasNoPath)
     const ProcessInspector inspector;
     ASSERT_EQ(inspector.executablePath(child.pid()), QFile::encodeName(copy));
     QFile::remove(copy);
-    EXPECT_FALSE(inspector.executablePath(child.pid()));
+    EXPECT_EQ(inspector.executablePath(child.pid()), QFile::encodeName(copy));
     EXPECT_TRUE(inspector.identity(child.pid()));
 }
 
@@ -236,4 +236,29 @@ TEST(PortMonitor, liveDescriptionOfRealProcesses)
     EXPECT_FALSE(exited.identity);
     EXPECT_TRUE(exited.isProtected);
     EXPECT_FALSE(exited.appName);
+
+    // A socket only the kernel named.
+    const PortEntry unread = PortMonitor::liveDescription({9002, {QStringLiteral("*")}, 0, {}, 65534, QStringLiteral("nobody")});
+    EXPECT_TRUE(unread.isProtected);
+    EXPECT_FALSE(unread.identity);
+}
+
+// A development server rebuilt while it runs: its executable reads "… (deleted)", which says
+// nothing about whose it is. The path it was started from and its owner decide.
+TEST(PortMonitor, aProcessWhoseProgramWasDeletedIsJudgedByItsOriginalPath)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("devserver"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+    PortTests::Child child({QFile::encodeName(copy), "600"}, {});
+    ASSERT_EQ(ProcessInspector().executablePath(child.pid()), QFile::encodeName(copy));
+    ASSERT_TRUE(QFile::remove(copy));
+
+    const auto uid = static_cast<std::uint32_t>(::getuid());
+    const PortEntry own = PortMonitor::liveDescription({9200, {QStringLiteral("*")}, child.pid(), {}, uid});
+    EXPECT_FALSE(own.isProtected) << "the user's own rebuilt server";
+    EXPECT_TRUE(PortMonitor::liveDescription({9200, {QStringLiteral("*")}, child.pid(), {}, uid + 1}).isProtected)
+        << "another account's stays protected";
+    EXPECT_TRUE(ProcessProtection::isProtected(700, uid, QByteArray("/usr/sbin/sshd"), 500, uid))
+        << "a system program replaced by an upgrade keeps its system path";
 }

@@ -71,6 +71,16 @@ TEST(LayoutJson, writesTheStoredFormAndReadsItBack)
     const auto decoded = LayoutJson::decode(*encoded);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, (QList<SavedLayout>{desk, empty}));
+
+    // A maximized window says so; the others keep the form above.
+    SavedLayout wide = desk;
+    wide.windows.first().maximized = true;
+    const auto withMaximized = LayoutJson::encode({wide});
+    ASSERT_TRUE(withMaximized.has_value());
+    const QJsonObject window =
+        QJsonDocument::fromJson(*withMaximized).array().first().toObject().value("windows").toArray().first().toObject();
+    EXPECT_EQ(window.value("maximized"), QJsonValue(true));
+    EXPECT_EQ(LayoutJson::decode(*withMaximized), (QList<SavedLayout>{wide}));
 }
 
 TEST(LayoutJson, refusesAFrameJsonCannotHold)

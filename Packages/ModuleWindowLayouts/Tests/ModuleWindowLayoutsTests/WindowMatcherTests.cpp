@@ -95,3 +95,36 @@ TEST(WindowMatcher, leavesWindowsWithinTwoPixelsInPlace)
         EXPECT_EQ(moves, c.moves ? QList<WindowMove>{move(7, saved)} : QList<WindowMove>{});
     }
 }
+
+// A window in its saved frame is still out of place while maximized, shaded, or no longer
+// maximized as it was saved.
+TEST(WindowMatcher, aWindowIsInPlaceOnlyMaximizedAsSavedAndNotShaded)
+{
+    WindowRecord maximized = record("editor", "notes.txt", 0, 19, 1920, 1061);
+    maximized.maximized = true;
+    const WindowRecord plain = record("editor", "notes.txt", 100, 50, 800, 600);
+    const auto open = [](const WindowRecord& at, bool isMaximized, bool isShaded) {
+        OpenWindow made = window(3, "editor", "notes.txt", QRectF(at.x, at.y, at.width, at.height));
+        made.maximized = isMaximized;
+        made.shaded = isShaded;
+        return made;
+    };
+    const struct {
+        const char* name;
+        WindowRecord saved;
+        OpenWindow now;
+        bool moves;
+    } cases[] = {
+        {"maximized as saved", maximized, open(maximized, true, false), false},
+        {"saved maximized, now at that frame unmaximized", maximized, open(maximized, false, false), true},
+        {"saved plain, now maximized at that frame", plain, open(plain, true, false), true},
+        {"shaded in its frame", plain, open(plain, false, true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto moves = WindowMatcher::moves({c.saved}, {c.now});
+        ASSERT_EQ(moves.size(), c.moves ? 1 : 0);
+        if (c.moves)
+            EXPECT_EQ(moves.first().maximized, c.saved.maximized);
+    }
+}

@@ -22,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -104,6 +106,54 @@ int clientCount(const TestSupport::X11TestDisplay& display)
 {
     return int(display.cardinals(display.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW).size());
 }
+
+// The listed client whose WM_NAME is `title`.
+xcb_window_t clientNamed(const TestSupport::X11TestDisplay& display, const QByteArray& title)
+{
+    for (const quint32 client : display.cardinals(display.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW)) {
+        xcb_connection_t* c = display.connection().get();
+        const HubCore::XcbReply<xcb_get_property_reply_t> name(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr));
+        if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               xcb_get_property_value_length(name.get())) == title)
+            return client;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+// Asks the window manager to add (1) or remove (0) states of a client, as a pager would.
+void changeState(const TestSupport::X11TestDisplay& display, xcb_window_t window, quint32 action,
+                 std::string_view first, std::string_view second = {})
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = display.atom("_NET_WM_STATE");
+    event.data.data32[0] = action;
+    event.data.data32[1] = display.atom(first);
+    event.data.data32[2] = second.empty() ? 0 : display.atom(second);
+    event.data.data32[3] = 2;
+    xcb_send_event(display.connection().get(), 0, display.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    display.sync();
+}
+
+bool hasStates(const TestSupport::X11TestDisplay& display, xcb_window_t window, const std::vector<QString>& wanted)
+{
+    const std::vector<QString> states = display.atomNames(window, "_NET_WM_STATE");
+    return std::ranges::all_of(wanted, [&](const QString& state) { return std::ranges::find(states, state) != states.end(); });
+}
+
+bool hasNoStates(const TestSupport::X11TestDisplay& display, xcb_window_t window, const std::vector<QString>& unwanted)
+{
+    const std::vector<QString> states = display.atomNames(window, "_NET_WM_STATE");
+    return std::ranges::none_of(unwanted, [&](const QString& state) { return std::ranges::find(states, state) != states.end(); });
+}
+
+const std::vector<QString> maximizedStates{QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                           QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")};
 
 // A child process that is ended by pid when the test ends.
 struct Child {
@@ -406,4 +456,106 @@ TEST_F(WindowManagerTest, aSavedLayoutComesBackAndUndoPutsTheWindowsBack)
     EXPECT_TRUE(waitUntil(m_display, [&] { return standsAt(capture(*access).value_or(QList<WindowRecord>{}), away); }));
     EXPECT_EQ(manager.lastOutcome(), LayoutManager::Outcome::undone(2));
     EXPECT_FALSE(manager.isBusy());
+}
+
+// The frame captured is the one a restore gives back, with or without a border of the client's
+// own: ten rounds of scrambling and restoring end where they began, to the pixel.
+TEST_F(WindowManagerTest, tenRestoresOfBorderedAndBorderlessWindowsEndExactlyWhereTheyBegan)
+{
+    Child windows;
+    startWindows(windows, {QStringLiteral("Alpha|Alpha one|normal|101,120,300,200"),
+                           QStringLiteral("Beta|Beta main|bordered|700,400,250,180")});
+    const auto access = makeAccess();
+    const auto saved = capture(*access);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 2);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        QList<WindowRecord> away = *saved;
+        for (WindowRecord& record : away) {
+            record.x += 40 + 7 * round;
+            record.y += 30 + 5 * round;
+        }
+        ASSERT_EQ(restore(*access, away), 2);
+        EXPECT_EQ(capture(*access), away);
+        ASSERT_EQ(restore(*access, *saved), 2);
+        EXPECT_EQ(capture(*access), *saved);
+    }
+}
+
+TEST_F(WindowManagerTest, aMaximizedOrShadedWindowIsFreedBeforeItMovesAndASavedMaximizedOneComesBackMaximized)
+{
+    Child windows;
+    startWindows(windows, {QStringLiteral("Alpha|Alpha one|normal|100,120,300,200"),
+                           QStringLiteral("Beta|Beta main|bordered|700,400,250,180"),
+                           QStringLiteral("Gamma|Gamma wide|maximized|200,200,320,240")});
+    const xcb_window_t alpha = clientNamed(m_display, "Alpha one");
+    const xcb_window_t beta = clientNamed(m_display, "Beta main");
+    const xcb_window_t gamma = clientNamed(m_display, "Gamma wide");
+    ASSERT_NE(alpha, XCB_WINDOW_NONE);
+    ASSERT_TRUE(waitUntil(m_display, [&] { return hasStates(m_display, gamma, maximizedStates); }));
+    const auto access = makeAccess();
+    const auto saved = capture(*access);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 3);
+    EXPECT_FALSE((*saved)[0].maximized);
+    EXPECT_TRUE((*saved)[2].maximized) << "saved as maximized";
+
+    changeState(m_display, alpha, 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    changeState(m_display, beta, 1, "_NET_WM_STATE_SHADED");
+    changeState(m_display, gamma, 0, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    ASSERT_TRUE(waitUntil(m_display, [&] {
+        return hasStates(m_display, alpha, maximizedStates)
+            && hasStates(m_display, beta, {QStringLiteral("_NET_WM_STATE_SHADED")})
+            && hasNoStates(m_display, gamma, maximizedStates);
+    }));
+    const auto changed = capture(*access);
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(changed->size(), 3);
+    ASSERT_TRUE((*changed)[0].maximized);
+
+    EXPECT_EQ(restore(*access, *saved), 3);
+    EXPECT_TRUE(hasNoStates(m_display, alpha, maximizedStates));
+    EXPECT_TRUE(hasNoStates(m_display, beta, {QStringLiteral("_NET_WM_STATE_SHADED")}));
+    EXPECT_TRUE(hasStates(m_display, gamma, maximizedStates));
+    const auto after = capture(*access);
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->size(), 3);
+    EXPECT_EQ((*after)[0], (*saved)[0]);
+    EXPECT_EQ((*after)[1], (*saved)[1]);
+    EXPECT_TRUE((*after)[2].maximized);
+    EXPECT_EQ(restore(*access, *saved), 0) << "all in place, maximized as saved";
+}
+
+// A move the manager does not carry out is no move: a window that keeps to a larger minimum
+// size stays unmoved in the count.
+TEST_F(WindowManagerTest, countsOnlyWindowsThatReachedTheirFrame)
+{
+    Child windows;
+    startWindows(windows, {QStringLiteral("Alpha|Alpha one|normal|100,120,300,200")});
+    const xcb_window_t alpha = clientNamed(m_display, "Alpha one");
+    ASSERT_NE(alpha, XCB_WINDOW_NONE);
+    xcb_size_hints_t hints{};
+    xcb_icccm_size_hints_set_min_size(&hints, 300, 200);
+    xcb_icccm_set_wm_normal_hints(m_display.connection().get(), alpha, &hints);
+    m_display.sync();
+    const auto access = makeAccess();
+    const auto saved = capture(*access);
+    ASSERT_TRUE(saved);
+    QList<WindowRecord> smaller = *saved;
+    smaller[0].x += 50;
+    smaller[0].width = 120;
+    smaller[0].height = 80;
+    EXPECT_EQ(restore(*access, smaller), 0);
+}
+
+TEST_F(WindowManagerTest, readsACompoundTextTitleThroughTheTextConversion)
+{
+    Child windows;
+    startWindows(windows, {QStringLiteral("Greek|Γειά σου κόσμε|compound|100,120,300,200")});
+    const auto access = makeAccess();
+    const auto records = capture(*access);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 1);
+    EXPECT_EQ((*records)[0].title, QStringLiteral("Γειά σου κόσμε"));
 }

@@ -7,7 +7,9 @@
 //     brimvale-test-windows --many=<count>      (normal windows of class "Bench", in a grid)
 //
 // Kinds: normal, untyped (no window type), dialog (transient for the first window), minimised
-// (starts iconic), fullscreen, skiptaskbar.
+// (starts iconic), fullscreen, skiptaskbar, bordered (a 3-pixel border of its own, as
+// `xterm -bw 3`), maximized (starts maximized both ways), compound (its title only in WM_NAME,
+// as COMPOUND_TEXT; the title is given in UTF-8 and written as ISO 8859-7 there).
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -60,6 +62,30 @@ void setAtoms(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, std
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32, values.size(), values.data());
 }
 
+// ASCII stays as it is; two-byte UTF-8 of the Greek block (U+0391…U+03CE) goes to the right
+// half of ISO 8859-7, designated once (ESC - F).
+std::string compoundText(const std::string& utf8)
+{
+    std::string out;
+    bool greek = false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            out += char(byte);
+            continue;
+        }
+        if (i + 1 >= utf8.size())
+            break;
+        const unsigned code = ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
+        if (!greek) {
+            out += "\x1b-F";
+            greek = true;
+        }
+        out += char(code - 0x0390 + 0xC0);
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,21 +123,31 @@ int main(int argc, char** argv)
     const xcb_atom_t wmState = atom(c, "_NET_WM_STATE");
     const xcb_atom_t stateFullscreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
     const xcb_atom_t stateSkipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t stateMaximizedVert = atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_atom_t stateMaximizedHorz = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const xcb_atom_t compoundTextType = atom(c, "COMPOUND_TEXT");
     const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
 
     xcb_window_t first = XCB_WINDOW_NONE;
     for (const Wanted& wanted : wantedWindows) {
         const xcb_window_t window = xcb_generate_id(c);
         const std::uint32_t values[] = {screen->white_pixel};
+        const std::uint16_t border = wanted.kind == "bordered" ? 3 : 0;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(wanted.x), std::int16_t(wanted.y),
-                          std::uint16_t(wanted.width), std::uint16_t(wanted.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          std::uint16_t(wanted.width), std::uint16_t(wanted.height), border, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL, values);
         if (first == XCB_WINDOW_NONE)
             first = window;
         const std::string wmClass = wanted.className + '\0' + wanted.className + '\0';
         xcb_icccm_set_wm_class(c, window, wmClass.size(), wmClass.data());
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWMName, utf8, 8, wanted.title.size(), wanted.title.data());
-        xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, wanted.title.size(), wanted.title.data());
+        if (wanted.kind == "compound") {
+            const std::string text = compoundText(wanted.title);
+            xcb_icccm_set_wm_name(c, window, compoundTextType, 8, text.size(), text.data());
+        } else {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWMName, utf8, 8, wanted.title.size(),
+                                wanted.title.data());
+            xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, wanted.title.size(), wanted.title.data());
+        }
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWMPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_size_hints_t hints{};
         xcb_icccm_size_hints_set_position(&hints, 1, wanted.x, wanted.y);
@@ -126,6 +162,8 @@ int main(int argc, char** argv)
         }
         if (wanted.kind == "fullscreen")
             setAtoms(c, window, wmState, {stateFullscreen});
+        if (wanted.kind == "maximized")
+            setAtoms(c, window, wmState, {stateMaximizedVert, stateMaximizedHorz});
         if (wanted.kind == "skiptaskbar")
             setAtoms(c, window, wmState, {stateSkipTaskbar});
         if (wanted.kind == "minimised") {

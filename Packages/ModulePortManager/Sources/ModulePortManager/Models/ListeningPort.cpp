@@ -44,7 +44,7 @@ std::optional<QUrl> ListeningPort::localURL() const
 
 size_t qHash(const ListeningPort& port, size_t seed) noexcept
 {
-    return qHashMulti(seed, port.port, port.addresses, port.pid, port.command, port.uid);
+    return qHashMulti(seed, port.port, port.addresses, port.pid, port.command, port.uid, port.owner);
 }
 
 } // namespace ModulePortManager

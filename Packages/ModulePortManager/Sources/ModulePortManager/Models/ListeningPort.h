@@ -21,6 +21,9 @@ struct ListeningPort {
     QString command;
     // 0 when lsof printed none or an unreadable one.
     std::uint32_t uid = 0;
+    // For a socket whose process could not be read (pid 0): the owner's account name, or the uid
+    // in digits when it has none. Empty otherwise.
+    QString owner;
 
     // "4242:3000".
     QString id() const;

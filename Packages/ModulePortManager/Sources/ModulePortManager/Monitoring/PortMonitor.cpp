@@ -70,8 +70,9 @@ std::optional<QUrl> httpURL(const ListeningPort& port)
 PortMonitor::Environment PortMonitor::Environment::live(const NotchKit::AppServices& services)
 {
     Environment environment;
-    environment.scanner = std::make_shared<LsofScanner>(*services.processRunner);
-    environment.probe = std::make_shared<NetlinkListeningProbe>();
+    auto probe = std::make_shared<NetlinkListeningProbe>();
+    environment.scanner = std::make_shared<LsofScanner>(*services.processRunner, LsofScanner::installedExecutable(), probe);
+    environment.probe = probe;
     environment.controller = std::make_shared<SystemProcessController>();
     environment.activityCenter = services.activityCenter;
     environment.describe = &PortMonitor::liveDescription;
@@ -360,7 +361,8 @@ void PortMonitor::announce(const ListeningPort& port)
     if (!m_environment.activityCenter)
         return;
     const QString title = QStringLiteral("%1:%2").arg(port.localHost()).arg(port.port);
-    const QString command = PortTexts::oneLine(port.command);
+    // A process that could not be read is named by its owner.
+    const QString command = PortTexts::oneLine(port.command.isEmpty() ? port.owner : port.command);
     const QString message = QCoreApplication::translate("PortMonitor", "%1 started").arg(command);
     NotchKit::NotchActivity::Action action;
     if (m_settings.favoritePorts().contains(port.port)) {

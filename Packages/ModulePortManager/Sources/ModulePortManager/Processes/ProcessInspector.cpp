@@ -131,8 +131,11 @@ std::optional<QByteArray> ProcessInspector::executablePath(std::int32_t pid) con
     if (n < 1)
         return std::nullopt;
     target.truncate(n);
-    if (target.endsWith(" (deleted)"))
-        return std::nullopt;
+    // A program rebuilt or upgraded under a running process: the path it was started from still
+    // says where it came from.
+    static constexpr QByteArrayView deleted(" (deleted)");
+    if (target.endsWith(deleted) && target.size() > deleted.size())
+        target.chop(deleted.size());
     return target;
 }
 

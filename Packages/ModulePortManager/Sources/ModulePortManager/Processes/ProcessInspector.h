@@ -42,8 +42,8 @@ public:
     std::optional<ProcessIdentity> identity(std::int32_t pid) const;
     // Not a zombie (Z) or dead (X), readable, and started at the identity's time.
     bool isAlive(const ProcessIdentity& identity) const;
-    // The target of /proc/<pid>/exe as bytes; none when it cannot be read or names a file
-    // that has been deleted (the path no longer says what runs).
+    // The target of /proc/<pid>/exe as bytes, none when it cannot be read; for a file deleted
+    // since (a program rebuilt under its process) the path it had.
     std::optional<QByteArray> executablePath(std::int32_t pid) const;
     std::optional<std::int32_t> parentPID(std::int32_t pid) const;
 

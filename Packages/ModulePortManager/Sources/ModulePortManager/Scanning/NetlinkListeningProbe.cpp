@@ -6,6 +6,7 @@
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -27,7 +28,7 @@ struct Descriptor {
     int fd;
 };
 
-bool dump(int family, QList<int>& ports)
+bool dump(int family, std::vector<ListeningSocketProbing::Socket>& sockets)
 {
     const Descriptor socket(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (socket.fd < 0)
@@ -50,7 +51,7 @@ bool dump(int family, QList<int>& ports)
         const ssize_t length = ::recv(socket.fd, buffer.data(), size_t(buffer.size()), 0);
         if (length <= 0)
             return false;
-        switch (NetlinkListeningProbe::parse(QByteArray::fromRawData(buffer.constData(), length), ports)) {
+        switch (NetlinkListeningProbe::parse(QByteArray::fromRawData(buffer.constData(), length), sockets)) {
         case NetlinkListeningProbe::Parsed::done:
             return true;
         case NetlinkListeningProbe::Parsed::failed:
@@ -62,9 +63,30 @@ bool dump(int family, QList<int>& ports)
     return false;
 }
 
+QString addressText(const inet_diag_msg& socket)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    const int family = socket.idiag_family == AF_INET6 ? AF_INET6 : AF_INET;
+    if (!::inet_ntop(family, socket.id.idiag_src, text, sizeof text))
+        return QStringLiteral("*");
+    const QString address = QString::fromLatin1(text);
+    if (address == QLatin1StringView("0.0.0.0") || address == QLatin1StringView("::"))
+        return QStringLiteral("*");
+    return address;
+}
+
 } // namespace
 
 NetlinkListeningProbe::Parsed NetlinkListeningProbe::parse(const QByteArray& buffer, QList<int>& ports)
+{
+    std::vector<Socket> sockets;
+    const Parsed parsed = parse(buffer, sockets);
+    for (const Socket& socket : sockets)
+        ports << int(socket.port);
+    return parsed;
+}
+
+NetlinkListeningProbe::Parsed NetlinkListeningProbe::parse(const QByteArray& buffer, std::vector<Socket>& sockets)
 {
     int length = int(buffer.size());
     // NLMSG_NEXT walks a copy, so the buffer's alignment does not matter to the caller.
@@ -77,16 +99,28 @@ NetlinkListeningProbe::Parsed NetlinkListeningProbe::parse(const QByteArray& buf
             || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
             return Parsed::failed;
         const auto* socket = reinterpret_cast<const inet_diag_msg*>(NLMSG_DATA(header));
-        ports << int(ntohs(socket->id.idiag_sport));
+        sockets.push_back({std::int64_t(ntohs(socket->id.idiag_sport)), addressText(*socket), socket->idiag_uid});
     }
     return length == 0 ? Parsed::more : Parsed::failed;
 }
 
+std::optional<std::vector<ListeningSocketProbing::Socket>> NetlinkListeningProbe::listeningSockets()
+{
+    std::vector<Socket> sockets;
+    if (!dump(AF_INET, sockets) || !dump(AF_INET6, sockets))
+        return std::nullopt;
+    return sockets;
+}
+
 std::optional<QList<int>> NetlinkListeningProbe::listeningPorts()
 {
-    QList<int> ports;
-    if (!dump(AF_INET, ports) || !dump(AF_INET6, ports))
+    const auto sockets = listeningSockets();
+    if (!sockets)
         return std::nullopt;
+    QList<int> ports;
+    ports.reserve(qsizetype(sockets->size()));
+    for (const Socket& socket : *sockets)
+        ports << int(socket.port);
     std::sort(ports.begin(), ports.end());
     ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
     return ports;

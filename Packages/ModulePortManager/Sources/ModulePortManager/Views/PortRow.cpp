@@ -55,6 +55,9 @@ protected:
 QString PortRow::processTitle(const PortEntry& entry)
 {
     const QString command = PortTexts::oneLine(entry.port.command);
+    // A process that could not be read is named by its owner.
+    if (command.isEmpty() && !entry.appName)
+        return PortTexts::oneLine(entry.port.owner);
     if (!entry.appName || *entry.appName == entry.port.command)
         return command;
     return command + QStringLiteral(" · ") + PortTexts::oneLine(*entry.appName);

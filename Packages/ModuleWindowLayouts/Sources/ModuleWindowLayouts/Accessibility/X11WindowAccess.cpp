@@ -1,5 +1,6 @@
 #include <ModuleWindowLayouts/Accessibility/X11WindowAccess.h>
 
+#include <ModuleWindowLayouts/Accessibility/CompoundTextDecoder.h>
 #include <ModuleWindowLayouts/Geometry/WindowMatcher.h>
 
 #include <HubCore/Platform/X11/X11Clients.h>
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace ModuleWindowLayouts {
@@ -37,7 +39,8 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFFu;
 constexpr std::uint32_t propertyLongs = X11WindowAccess::maximumPropertyBytes / 4;
 // WM_CLASS is two short names.
 constexpr std::uint32_t classLongs = 1024 / 4;
-constexpr std::uint8_t staticGravity = XCB_GRAVITY_STATIC;
+constexpr std::uint8_t northWestGravity = XCB_GRAVITY_NORTH_WEST;
+constexpr std::uint32_t stateRemove = 0, stateAdd = 1;
 
 enum Atom : std::size_t {
     clientList,
@@ -51,6 +54,11 @@ enum Atom : std::size_t {
     wmName,
     utf8String,
     moveResizeWindow,
+    stateMaximizedVert,
+    stateMaximizedHorz,
+    stateShaded,
+    frameExtents,
+    compoundTextType,
     wmWindowType,
     typeNormal,
     // Every other type the standard names, in any order.
@@ -70,6 +78,11 @@ constexpr std::array<std::string_view, atomCount> atomNames{
     "_NET_WM_NAME",
     "UTF8_STRING",
     "_NET_MOVERESIZE_WINDOW",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_SHADED",
+    "_NET_FRAME_EXTENTS",
+    "COMPOUND_TEXT",
     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
     "_NET_WM_WINDOW_TYPE_DESKTOP",
@@ -152,6 +165,31 @@ private:
 struct LiveWindow {
     xcb_window_t window = XCB_WINDOW_NONE;
     WindowRecord record;
+    bool shaded = false;
+};
+
+// How a window stands now, as the window manager left it.
+struct Standing {
+    bool readable = false;
+    // The client's inside, in root pixels.
+    int x = 0, y = 0, width = 0, height = 0;
+    int borderWidth = 0;
+    // _NET_FRAME_EXTENTS: left, right, top, bottom; zero when the manager names none.
+    std::array<std::uint32_t, 4> extents{};
+    bool maximizedVert = false, maximizedHorz = false, shaded = false;
+
+    bool maximized() const { return maximizedVert && maximizedHorz; }
+    bool reached(const WindowMove& move) const
+    {
+        if (!readable || maximized() != move.maximized || shaded)
+            return false;
+        // Where a maximized window stands is the manager's to say.
+        if (move.maximized)
+            return true;
+        const auto near = [](double a, double b) { return std::fabs(a - b) <= WindowMatcher::tolerance; };
+        return near(x, move.frame.x()) && near(y, move.frame.y()) && near(width, move.frame.width())
+            && near(height, move.frame.height());
+    }
 };
 
 struct WindowCookies {
@@ -198,10 +236,13 @@ struct X11WindowAccess::State {
     X11Connection x;
     // Used only by the worker, one operation at a time.
     HubCore::DesktopEntries desktopEntries;
+    QByteArray displayName;
     std::array<xcb_atom_t, atomCount> atoms{};
     bool hasAtoms = false;
     std::atomic<bool> available{false};
     std::int32_t ownPID = static_cast<std::int32_t>(::getpid());
+    // Made for the first COMPOUND_TEXT title only.
+    std::optional<CompoundTextDecoder> compoundText;
 
     xcb_atom_t operator[](Atom atom) const { return atoms[atom]; }
 
@@ -232,7 +273,60 @@ struct X11WindowAccess::State {
 
     std::vector<LiveWindow> readWindows();
     int move(const std::vector<LiveWindow>& windows, const QList<WindowRecord>& records);
+    std::vector<Standing> readStandings(const std::vector<xcb_window_t>& windows);
+    void changeState(xcb_window_t window, std::uint32_t action, xcb_atom_t first, xcb_atom_t second = XCB_ATOM_NONE);
 };
+
+void X11WindowAccess::State::changeState(xcb_window_t window, std::uint32_t action, xcb_atom_t first, xcb_atom_t second)
+{
+    const std::uint32_t data[4] = {action, first, second, std::uint32_t(XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER)};
+    xcb_ewmh_send_client_message(x.get(), window, x.root(), atoms[wmState], sizeof(data), data);
+}
+
+std::vector<Standing> X11WindowAccess::State::readStandings(const std::vector<xcb_window_t>& windows)
+{
+    struct Cookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_get_property_cookie_t state, extents;
+    };
+    std::vector<Cookies> asked;
+    asked.reserve(windows.size());
+    for (const xcb_window_t window : windows)
+        asked.push_back({xcb_get_geometry(x.get(), window), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0),
+                         askProperty(x, window, atoms[wmState], XCB_ATOM_ATOM, propertyLongs),
+                         askProperty(x, window, atoms[frameExtents], XCB_ATOM_CARDINAL, 4)});
+    x.flush();
+    Replies replies(x);
+    std::vector<Standing> standings(windows.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const auto geometry = replies.take<xcb_get_geometry_reply_t>(asked[i].geometry);
+        const auto position = replies.take<xcb_translate_coordinates_reply_t>(asked[i].position);
+        const auto state = replies.take<xcb_get_property_reply_t>(asked[i].state);
+        const auto extents = replies.take<xcb_get_property_reply_t>(asked[i].extents);
+        if (!geometry || !position || !position->same_screen)
+            continue;
+        Standing& standing = standings[i];
+        standing.readable = true;
+        standing.x = position->dst_x;
+        standing.y = position->dst_y;
+        standing.width = geometry->width;
+        standing.height = geometry->height;
+        standing.borderWidth = geometry->border_width;
+        if (extents && extents->type == XCB_ATOM_CARDINAL && extents->format == 32
+            && xcb_get_property_value_length(extents.get()) == 16) {
+            const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+            for (std::size_t side = 0; side < 4; ++side)
+                standing.extents[side] = std::min<std::uint32_t>(values[side], 4096);
+        }
+        const auto states = atomItems(state.get());
+        const auto has = [&](Atom atom) { return std::ranges::find(states, atoms[atom]) != states.end(); };
+        standing.maximizedVert = has(stateMaximizedVert);
+        standing.maximizedHorz = has(stateMaximizedHorz);
+        standing.shaded = has(stateShaded);
+    }
+    return standings;
+}
 
 std::vector<LiveWindow> X11WindowAccess::State::readWindows()
 {
@@ -324,12 +418,20 @@ std::vector<LiveWindow> X11WindowAccess::State::readWindows()
             if (!isStandardWindow(traits))
                 continue;
             const QString className = classes[app];
+            std::optional<QByteArray> legacyName = text(name.get());
+            bool legacyIsUTF8 = name && name->type == atoms[utf8String];
+            if (legacyName && name->type == atoms[compoundTextType]) {
+                if (!compoundText)
+                    compoundText.emplace(displayName);
+                legacyName = compoundText->toUTF8(*legacyName);
+                legacyIsUTF8 = true;
+            }
             live.push_back({asked.window,
                             {className, className,
-                             X11WindowAccess::title(text(netName.get(), atoms[utf8String]), text(name.get()),
-                                                    name && name->type == atoms[utf8String]),
+                             X11WindowAccess::title(text(netName.get(), atoms[utf8String]), legacyName, legacyIsUTF8),
                              double(position->dst_x), double(position->dst_y), double(geometry->width),
-                             double(geometry->height)}});
+                             double(geometry->height), has(stateMaximizedVert) && has(stateMaximizedHorz)},
+                            has(stateShaded)});
         }
     }
     return live;
@@ -341,44 +443,93 @@ int X11WindowAccess::State::move(const std::vector<LiveWindow>& windows, const Q
     open.reserve(qsizetype(windows.size()));
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const WindowRecord& r = windows[i].record;
-        open.append({int(i), r.bundleID, r.title, QRectF(r.x, r.y, r.width, r.height)});
+        open.append({int(i), r.bundleID, r.title, QRectF(r.x, r.y, r.width, r.height), r.maximized, windows[i].shaded});
     }
-    const QList<WindowMove> plan = WindowMatcher::moves(records, open);
-
     const auto fits = [](double value, double low) { return std::isfinite(value) && value >= low && value <= 32767; };
-    std::vector<xcb_get_window_attributes_cookie_t> checks;
-    for (const WindowMove& planned : plan) {
+    std::vector<WindowMove> plan;
+    std::vector<xcb_window_t> targets;
+    for (const WindowMove& planned : WindowMatcher::moves(records, open)) {
         const QRectF& f = planned.frame;
         // X coordinates are 16-bit; a saved frame outside them (or empty) cannot be given.
         if (!fits(f.x(), -32768) || !fits(f.y(), -32768) || !fits(f.width(), 1) || !fits(f.height(), 1))
             continue;
-        const xcb_window_t window = windows[std::size_t(planned.windowIndex)].window;
+        plan.push_back(planned);
+        targets.push_back(windows[std::size_t(planned.windowIndex)].window);
+    }
+    if (plan.empty())
+        return 0;
+
+    // A maximized or shaded window ignores a move, or takes it and stays flagged: those states
+    // go first, and the frame is read again once they are gone (the manager's frame changes).
+    std::vector<Standing> standings = readStandings(targets);
+    bool changedStates = false;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const Standing& standing = standings[i];
+        if (standing.maximizedVert || standing.maximizedHorz) {
+            changeState(targets[i], stateRemove, atoms[stateMaximizedVert], atoms[stateMaximizedHorz]);
+            changedStates = true;
+        }
+        if (standing.shaded) {
+            changeState(targets[i], stateRemove, atoms[stateShaded]);
+            changedStates = true;
+        }
+    }
+    if (changedStates) {
+        x.flush();
+        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
+        for (;;) {
+            standings = readStandings(targets);
+            const bool cleared = std::ranges::all_of(standings, [](const Standing& s) {
+                return !s.readable || (!s.maximizedVert && !s.maximizedHorz && !s.shaded);
+            });
+            if (cleared || std::chrono::steady_clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(settlePollInterval);
+        }
+    }
+
+    // North-west gravity: the position is the outer corner of the manager's frame, which lies
+    // the frame's extents and the client's own border outside the client, the point captured.
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const Standing& standing = standings[i];
+        if (!standing.readable)
+            continue;
+        const QRectF& f = plan[i].frame;
+        const long left = long(standing.extents[0]) + standing.borderWidth;
+        const long top = long(standing.extents[2]) + standing.borderWidth;
         const std::uint32_t data[5] = {
-            std::uint32_t(staticGravity) | XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y
+            std::uint32_t(northWestGravity) | XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y
                 | XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT
                 | (std::uint32_t(XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER) << 12),
-            std::uint32_t(std::lround(f.x())),
-            std::uint32_t(std::lround(f.y())),
+            std::uint32_t(std::int32_t(std::lround(f.x()) - left)),
+            std::uint32_t(std::int32_t(std::lround(f.y()) - top)),
             std::uint32_t(std::lround(f.width())),
             std::uint32_t(std::lround(f.height())),
         };
-        xcb_ewmh_send_client_message(x.get(), window, x.root(), atoms[moveResizeWindow], sizeof(data), data);
-        checks.push_back(xcb_get_window_attributes(x.get(), window));
+        xcb_ewmh_send_client_message(x.get(), targets[i], x.root(), atoms[moveResizeWindow], sizeof(data), data);
+        if (plan[i].maximized)
+            changeState(targets[i], stateAdd, atoms[stateMaximizedVert], atoms[stateMaximizedHorz]);
     }
     x.flush();
-    // Moved: the message went to a window that still existed.
-    Replies replies(x);
-    int moved = 0;
-    for (const auto check : checks) {
-        HubCore::XcbError error;
-        if (replies.take<xcb_get_window_attributes_reply_t>(check, &error) && !error)
-            ++moved;
+
+    // Moved: the window stands where it was asked to, within a short bound; a manager that
+    // refuses or changes the move has not moved it.
+    const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
+    std::vector<bool> reached(plan.size(), false);
+    for (;;) {
+        standings = readStandings(targets);
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            reached[i] = standings[i].reached(plan[i]);
+        if (std::ranges::all_of(reached, [](bool r) { return r; }) || std::chrono::steady_clock::now() >= deadline
+            || x.hasFailed())
+            break;
+        std::this_thread::sleep_for(settlePollInterval);
     }
-    return moved;
+    return int(std::ranges::count(reached, true));
 }
 
 X11WindowAccess::X11WindowAccess(const QByteArray& displayName, HubCore::DesktopEntries desktopEntries)
-    : m_state(std::make_shared<State>(HubCore::X11Connection::open(displayName), std::move(desktopEntries)))
+    : m_state(std::make_shared<State>(HubCore::X11Connection::open(displayName), std::move(desktopEntries), displayName))
 {
     m_state->finish();
     m_pool.setMaxThreadCount(1);

@@ -19,11 +19,17 @@ namespace ModuleWindowLayouts {
 // one, and this process's own windows, are left out) and named by their `.desktop` entry.
 // Every request runs on a worker thread of the access's own, one operation at a time, on a
 // connection of its own; replies are awaited under `replyTimeout` per application, so a server
-// that stops answering only narrows the answer. Windows move by _NET_MOVERESIZE_WINDOW with
-// static gravity, so frames are the client windows' own, in root-window pixels. Main thread.
+// that stops answering only narrows the answer. Frames are the client windows' insides, in
+// root-window pixels (what xwininfo calls the absolute corner); a move asks for the manager's
+// frame around that (_NET_MOVERESIZE_WINDOW, north-west gravity, _NET_FRAME_EXTENTS and the
+// client's border), after taking away a maximized or shaded state, and counts once the window
+// stands there. Main thread.
 class X11WindowAccess final : public WindowAccessing {
 public:
     static constexpr std::chrono::milliseconds replyTimeout{400};
+    // How long a restore waits for the window manager to carry its requests out.
+    static constexpr std::chrono::milliseconds settleTimeout{1000};
+    static constexpr std::chrono::milliseconds settlePollInterval{20};
     static constexpr int maximumClients = 2048;
     static constexpr int maximumTitleLength = 1024;
     static constexpr std::uint32_t maximumPropertyBytes = 64 * 1024;
@@ -54,7 +60,8 @@ public:
     };
     static bool isStandardWindow(const WindowTraits& traits);
     // _NET_WM_NAME when present (UTF-8, invalid bytes replaced), else WM_NAME (Latin-1 unless it
-    // says UTF-8), else empty; cut to maximumTitleLength.
+    // says UTF-8; COMPOUND_TEXT comes here converted to UTF-8), else empty; cut to
+    // maximumTitleLength.
     static QString title(const std::optional<QByteArray>& netWMName, const std::optional<QByteArray>& wmName,
                          bool wmNameIsUTF8);
 

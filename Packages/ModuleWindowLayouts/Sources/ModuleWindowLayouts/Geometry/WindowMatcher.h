@@ -15,6 +15,9 @@ struct OpenWindow {
     QString bundleID;
     QString title;
     QRectF frame;
+    bool maximized = false;
+    // Rolled up into its title bar: never in place.
+    bool shaded = false;
 
     bool operator==(const OpenWindow&) const = default;
 };
@@ -22,12 +25,15 @@ struct OpenWindow {
 struct WindowMove {
     int windowIndex = 0;
     QRectF frame;
+    // Maximized once it stands there.
+    bool maximized = false;
 
     bool operator==(const WindowMove&) const = default;
 };
 
 // Pairs saved windows with open ones of the same application, first by equal title, then the
-// rest in order, and plans a move for each pair not already in place.
+// rest in order, and plans a move for each pair not already in place (its frame within the
+// tolerance, maximized as saved and not shaded).
 namespace WindowMatcher {
 
 // Within this many pixels in x, y, width and height (inclusive), a window counts as in place.

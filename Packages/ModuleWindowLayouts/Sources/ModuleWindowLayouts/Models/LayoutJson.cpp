@@ -34,10 +34,14 @@ bool isFinite(const WindowRecord& w)
 
 QJsonObject encodeWindow(const WindowRecord& window)
 {
-    return {{QStringLiteral("bundleID"), window.bundleID}, {QStringLiteral("appName"), window.appName},
+    QJsonObject object{{QStringLiteral("bundleID"), window.bundleID}, {QStringLiteral("appName"), window.appName},
             {QStringLiteral("title"), window.title},       {QStringLiteral("x"), window.x},
             {QStringLiteral("y"), window.y},               {QStringLiteral("width"), window.width},
             {QStringLiteral("height"), window.height}};
+    // Written only when set, so layouts saved before it read the same.
+    if (window.maximized)
+        object.insert(QStringLiteral("maximized"), true);
+    return object;
 }
 
 QJsonObject encodeLayout(const SavedLayout& layout)
@@ -89,6 +93,7 @@ std::expected<WindowRecord, Error> decodeWindow(const QJsonValue& value)
     window.y = read.take(finite(object, QStringLiteral("y")));
     window.width = read.take(finite(object, QStringLiteral("width")));
     window.height = read.take(finite(object, QStringLiteral("height")));
+    window.maximized = object.value(QStringLiteral("maximized")).toBool(false);
     return read.finish(std::move(window));
 }
 

@@ -16,6 +16,8 @@ struct WindowRecord {
     double y = 0;
     double width = 0;
     double height = 0;
+    // Maximized both ways when saved: it comes back maximized, on the monitor of its frame.
+    bool maximized = false;
 
     bool operator==(const WindowRecord&) const = default;
 };
@@ -24,7 +26,7 @@ struct WindowRecord {
 inline size_t qHash(const WindowRecord& record, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, record.bundleID, record.appName, record.title, record.x, record.y, record.width,
-                      record.height);
+                      record.height, record.maximized);
 }
 
 } // namespace ModuleWindowLayouts
