@@ -269,6 +269,8 @@ void LogindSleepBlocker::answered(const std::shared_ptr<Attempt>& attempt)
         // Only now is the old hold given up, so there is no moment with nothing held.
         std::shared_ptr<Hold> old = std::move(m_hold);
         m_hold = std::make_shared<Hold>(std::move(attempt->hold));
+        // The descriptor is shared on copy: the attempt must keep no second reference to it.
+        attempt->hold.sleepLock = QDBusUnixFileDescriptor();
         if (old)
             old->drop();
     } else {
