@@ -4233,6 +4233,15 @@
     </message>
 </context>
 <context>
+    <name>RateText</name>
+    <message>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Rates/RateText.cpp" line="+65"/>
+        <source>en</source>
+        <comment>the language code of this translation</comment>
+        <translation>tr</translation>
+    </message>
+</context>
+<context>
     <name>RatesCard</name>
     <message>
         <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/RatesCard.cpp" line="+55"/>

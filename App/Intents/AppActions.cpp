@@ -18,7 +18,7 @@ namespace Brimvale {
 void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& services, StatusBoardBridge& bridge)
 {
     addStatusActions(catalogue, bridge);
-    addOpenIslandAction(catalogue);
+    addOpenIslandAction(catalogue, services);
     addServerStatusIntent(catalogue, services);
     addShipmentActions(catalogue, services);
     addPrompterActions(catalogue, services);

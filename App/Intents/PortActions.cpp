@@ -1,6 +1,7 @@
 #include <App/Intents/PortActions.h>
 
 #include <App/Intents/CommandSupport.h>
+#include <App/Intents/OpenIslandAction.h>
 
 #include <ModulePortManager/PortManagerModule.h>
 
@@ -189,14 +190,13 @@ void addPortActions(AutomationCatalogue& catalogue, const NotchKit::AppServices&
         .parameters = {},
         .summary = {},
         .perform =
-            [support](const QVariantMap&, AutomationReply reply) {
+            [support, services](const QVariantMap&, AutomationReply reply) {
                 support.run<PortManagerModule>(
-                    [](PortManagerModule& portManager, CommandReply done) {
+                    [services](PortManagerModule& portManager, CommandReply done) {
                         const QString tab = portManager.id();
-                        portManager.reportPorts([done, tab](const HubCore::CommandOutcome& outcome) {
+                        portManager.reportPorts([done, tab, services](const HubCore::CommandOutcome& outcome) {
                             // Only a command that ran opens the island; the runner's refusals do not.
-                            if (NotchKit::NotchWindowController* island = CommandSupport::island)
-                                island->open(tab);
+                            openIslandForAnswer(services, tab);
                             done(outcome);
                         });
                     },

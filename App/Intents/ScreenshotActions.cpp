@@ -2,6 +2,7 @@
 
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/CommandSupport.h>
+#include <App/Intents/OpenIslandAction.h>
 
 #include <ModuleScreenshots/ScreenshotsModule.h>
 
@@ -49,14 +50,13 @@ void addScreenshotActions(AutomationCatalogue& catalogue, const NotchKit::AppSer
                            .required()},
         .summary = {"SearchScreenshotsIntent", QT_TRANSLATE_NOOP("SearchScreenshotsIntent", "Search screenshots for ${text}")},
         .perform =
-            [support = CommandSupport(services)](const QVariantMap& parameters, AutomationReply reply) {
+            [support = CommandSupport(services), services](const QVariantMap& parameters, AutomationReply reply) {
                 const QString text = parameters.value(QStringLiteral("text")).toString();
                 support.run<ScreenshotsModule>(
-                    [text](ScreenshotsModule& module, CommandReply done) {
+                    [text, services](ScreenshotsModule& module, CommandReply done) {
                         const QString id = module.id();
-                        module.search(text, [done, id](const HubCore::CommandOutcome& outcome) {
-                            if (NotchKit::NotchWindowController* island = CommandSupport::island)
-                                island->open(id);
+                        module.search(text, [done, id, services](const HubCore::CommandOutcome& outcome) {
+                            openIslandForAnswer(services, id);
                             done(outcome);
                         });
                     },

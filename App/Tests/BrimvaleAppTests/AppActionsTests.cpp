@@ -14,6 +14,8 @@
 #include <TestSupport/FakeScreenListing.h>
 #include <TestSupport/TestServices.h>
 
+#include <HubDesign/Tokens/HubTiming.h>
+
 #include <gtest/gtest.h>
 
 namespace Brimvale {
@@ -145,6 +147,47 @@ TEST(OpenIslandAction, opensTheIslandOnTheChosenPageOrKeepsTheOneBefore)
     f.controller.reset();
     EXPECT_TRUE(CommandSupport::island.isNull());
     EXPECT_EQ(f.perform(QStringLiteral("OpenIslandIntent"), {{"module", "shelf"}}), QString());
+}
+
+// Opened with the pointer elsewhere, nothing would ever close the island: it stays for as long
+// as a command's reply shows, then follows its usual rules (closing unless the pointer is on it).
+TEST(OpenIslandAction, leavesTheIslandToItsUsualClosingOnceTheAnswerHasShown)
+{
+    ActionsFixture f;
+    f.test.pointer.location = QPointF(700, 600);
+    EXPECT_EQ(f.perform(QStringLiteral("OpenIslandIntent"), {{"module", "statusBoard"}}), QString());
+    EXPECT_TRUE(f.island().isExpanded());
+    f.test.scheduler.advance(HubDesign::HubTiming::peekDurationHigh - 0.1);
+    EXPECT_TRUE(f.island().isExpanded()) << "open while the answer shows";
+    f.test.scheduler.advance(0.1);
+    EXPECT_FALSE(f.island().isExpanded()) << "then closed, the pointer being elsewhere";
+
+    // Asked again while open: the wait starts again.
+    f.perform(QStringLiteral("OpenIslandIntent"), {});
+    f.test.scheduler.advance(3);
+    f.perform(QStringLiteral("OpenIslandIntent"), {});
+    f.test.scheduler.advance(3);
+    EXPECT_TRUE(f.island().isExpanded());
+    f.test.scheduler.advance(2);
+    EXPECT_FALSE(f.island().isExpanded());
+
+    // With the pointer on the island when the wait ends, it stays until the pointer leaves.
+    f.perform(QStringLiteral("OpenIslandIntent"), {});
+    const std::optional<QRectF> area = f.controller->viewModel(screenID)->hitRect();
+    ASSERT_TRUE(area);
+    f.test.pointer.location = area->center();
+    f.test.scheduler.advance(60);
+    EXPECT_TRUE(f.island().isExpanded());
+
+    // An island the user opened before is left as it is.
+    f.controller->toggleExpanded();
+    f.controller->toggleExpanded();
+    f.test.pointer.location = QPointF(700, 600);
+    ASSERT_TRUE(f.island().isExpanded());
+    f.perform(QStringLiteral("OpenIslandIntent"), {{"module", "shelf"}});
+    EXPECT_EQ(f.island(), NotchState::expanded(shelf));
+    f.test.scheduler.advance(60);
+    EXPECT_TRUE(f.island().isExpanded());
 }
 
 TEST(IslandFocusFilter, writesBothSettingsAndHoldsBackPeeksButNotReplies)

@@ -14,6 +14,8 @@
 #include <TestSupport/FakeScreenListing.h>
 #include <TestSupport/TestServices.h>
 
+#include <HubDesign/Tokens/HubTiming.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -145,6 +147,21 @@ TEST(ScreenshotActions, carryTheLatestFileAndOpenTheIslandOnTheirSearch)
         EXPECT_EQ(f.island(), NotchState::expanded(screenshots));
     }
     EXPECT_EQ(f.module->assistant().query(), QStringLiteral("nothing"));
+}
+
+// The page opened for the search closes as usual once the answer has shown for a reply's time,
+// the pointer being elsewhere.
+TEST(ScreenshotActions, theSearchLeavesTheIslandToItsUsualClosing)
+{
+    ScreenshotActionsFixture f(true);
+    f.test.pointer.location = QPointF(700, 600);
+    const AutomationResult found = f.perform(QStringLiteral("SearchScreenshotsIntent"), {{"text", "invoice"}});
+    EXPECT_EQ(found.dialog, QStringLiteral("No screenshot mentions \u201Cinvoice\u201D."));
+    EXPECT_EQ(f.island(), NotchState::expanded(screenshots));
+    f.test.scheduler.advance(HubDesign::HubTiming::peekDurationHigh - 0.1);
+    EXPECT_TRUE(f.island().isExpanded());
+    f.test.scheduler.advance(0.1);
+    EXPECT_FALSE(f.island().isExpanded());
 }
 
 TEST(ScreenshotActions, carryNoFileAndOpenNothingWhileTheModuleIsOff)

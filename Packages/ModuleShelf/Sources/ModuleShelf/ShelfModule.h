@@ -22,7 +22,8 @@ namespace ModuleShelf {
 class ShelfStore;
 
 // The shelf in the hub: takes files dropped on the island, forgets those that are gone at each
-// start, and shows its page, its count and its settings. Main thread only.
+// start (checked off the main thread; the start does not wait for it), and shows its page, its
+// count and its settings. Main thread only.
 class ShelfModule : public NotchKit::PlaceholderModule, public HubCore::FileDropReceiving {
     Q_OBJECT
 public:

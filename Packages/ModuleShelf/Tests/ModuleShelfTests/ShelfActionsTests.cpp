@@ -8,7 +8,10 @@
 #include <QDBusArgument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 using namespace ModuleShelf;
 using TestSupport::PrivateBus;
@@ -57,6 +60,17 @@ private:
     QByteArray m_oldPath;
 };
 
+// Asks and turns the event loop until the answer comes; none when it does not.
+std::optional<bool> canShare(const ShelfActions& actions, const QList<QUrl>& urls)
+{
+    QObject context;
+    std::optional<bool> answer;
+    actions.canAirDrop(urls, &context, [&answer](bool can) { answer = can; });
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, waitMs))
+        return std::nullopt;
+    return answer;
+}
+
 } // namespace
 
 TEST(ShelfActions, SharingGoesToThePhoneLinkChooserOnlyWithAReachableDevice)
@@ -69,16 +83,48 @@ TEST(ShelfActions, SharingGoesToThePhoneLinkChooserOnlyWithAReachableDevice)
     const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/home/u/a b.txt"))};
 
     EXPECT_TRUE(ShelfActions::reachableDevices(bus.connection()).isEmpty());
-    EXPECT_FALSE(actions.canAirDrop(files)) << "no daemon, no share control";
+    EXPECT_EQ(canShare(actions, files), false) << "no daemon, no share control";
     actions.airDrop(files);
+    // Its check ran (off the main thread) and its answer came before the daemon did.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 
     ASSERT_TRUE(startDaemon(bus));
     EXPECT_EQ(ShelfActions::reachableDevices(bus.connection()), QStringList{"phone"});
-    EXPECT_TRUE(actions.canAirDrop(files));
-    EXPECT_FALSE(actions.canAirDrop({}));
+    EXPECT_EQ(canShare(actions, files), true);
+    EXPECT_EQ(canShare(actions, {}), false);
+    EXPECT_TRUE(chooser.calls().isEmpty()) << "the share asked while there was no daemon did nothing";
     actions.airDrop(files);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser.calls().isEmpty(); }, waitMs));
     EXPECT_EQ(chooser.calls(), "file:///home/u/a%20b.txt\n") << "one run, the URL as one argument";
+}
+
+// A daemon that never answers holds up nothing: the check answers no after its half second,
+// and a timer on the event loop fires on time meanwhile.
+TEST(ShelfActions, ASilentPhoneLinkServiceNeverStallsTheIsland)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isValid());
+    ASSERT_TRUE(bus.startMock(kdeConnect, daemonPath, daemonInterface));
+    ASSERT_TRUE(ok(bus.call(kdeConnect, daemonPath, mockInterface, QStringLiteral("AddMethod"),
+                            {daemonInterface, QStringLiteral("devices"), QStringLiteral("bb"), QStringLiteral("as"),
+                             QStringLiteral("import time\ntime.sleep(3)\nret = ['phone']")})));
+    HubCore::ProcessRunner runner;
+    const ShelfActions actions = ShelfActions::live(runner, bus.connection());
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 timerFired = -1;
+    QTimer::singleShot(50, [&] { timerFired = clock.elapsed(); });
+    QObject context;
+    std::optional<bool> answer;
+    actions.canAirDrop({QUrl::fromLocalFile(QStringLiteral("/home/u/a.txt"))}, &context, [&](bool can) { answer = can; });
+    EXPECT_LT(clock.elapsed(), 100) << "the call does not wait for the daemon";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, waitMs));
+    EXPECT_EQ(answer, false);
+    EXPECT_GE(timerFired, 0);
+    EXPECT_LT(timerFired, 400) << "the timer fired on time while the daemon was silent";
+    EXPECT_GE(clock.elapsed(), 450) << "the daemon had its half second";
 }
 
 namespace {

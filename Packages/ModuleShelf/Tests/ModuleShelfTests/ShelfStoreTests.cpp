@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +18,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,6 +53,17 @@ QStringList numbered(const QString& stem, int count)
     for (int index = 0; index < count; ++index)
         made << QStringLiteral("/x/%1%2").arg(stem).arg(index);
     return made;
+}
+
+// Prunes and turns the event loop until the answer is in (a few seconds at most).
+bool prune(ShelfStore& store)
+{
+    bool done = false;
+    store.pruneMissing([&done] { done = true; });
+    QDeadlineTimer deadline(5000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done;
 }
 
 // Every file exists: these cases are about order only.
@@ -212,14 +230,16 @@ TEST(ShelfStore, PruningForgetsOnlyFilesGoneFromAFolderThatIsStillThere)
     store.add(files({kept, deleted, renamed, onDrive, link, dir.filePath("docs")}) + QList<QUrl>{rawURL}, dropTime);
     ASSERT_EQ(store.items().size(), 7);
 
-    store.pruneMissing();
+    QSignalSpy changed(&store, &ShelfStore::itemsChanged);
+    ASSERT_TRUE(prune(store));
     EXPECT_EQ(store.items().size(), 7) << "nothing gone, nothing forgotten";
+    EXPECT_EQ(changed.count(), 0);
 
     ASSERT_TRUE(QFile::remove(deleted));
     ASSERT_TRUE(QFile::rename(renamed, dir.filePath("after.txt")));
     // The drive goes as an unplugged one would: its folder with it.
     ASSERT_TRUE(QDir(dir.filePath("drive")).removeRecursively());
-    store.pruneMissing();
+    ASSERT_TRUE(prune(store));
     QStringList left = paths(store);
     EXPECT_FALSE(left.contains(deleted));
     EXPECT_TRUE(left.contains(renamed)) << "a rename in its folder is followed and keeps the old path";
@@ -238,4 +258,45 @@ TEST(ShelfStore, PruningForgetsOnlyFilesGoneFromAFolderThatIsStillThere)
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), "kept bytes") << "the shelf never touched the file";
     ::unlink(rawName.constData());
+}
+
+// A check that hangs, as on a mount that stopped answering, stalls nothing: the event loop keeps
+// turning, drops land when the answer comes, and what changed meanwhile is kept.
+TEST(ShelfStore, PruningChecksOffTheMainThread)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    std::atomic<bool> released = false;
+    std::atomic<bool> checking = false;
+    HubCore::InMemoryDefaults defaults;
+    ShelfStore store(defaults, [&](const QByteArray& path) {
+        checking = true;
+        while (!released)
+            std::this_thread::yield();
+        return !path.endsWith("gone.txt");
+    });
+    store.add(files({dir.filePath("gone.txt"), dir.filePath("kept.txt"), dir.filePath("forgotten.txt")}), dropTime);
+
+    bool done = false;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 timerFired = -1;
+    QTimer::singleShot(50, [&] { timerFired = clock.elapsed(); });
+    store.pruneMissing([&] { done = true; });
+    EXPECT_LT(clock.elapsed(), 100) << "the call does not wait for the check";
+    QDeadlineTimer deadline(5000);
+    while ((timerFired < 0 || !checking) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_GE(timerFired, 0);
+    EXPECT_LT(timerFired, 500) << "the timer fired on time while the check hung";
+    EXPECT_FALSE(done);
+
+    store.add(files({dir.filePath("new.txt")}), dropTime);
+    store.remove(std::ranges::find(store.items(), dir.filePath("forgotten.txt"), &ShelfItem::path)->id);
+    released = true;
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(paths(store), (QStringList{dir.filePath("new.txt"), dir.filePath("kept.txt")}));
 }

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 
 #include <atomic>
@@ -42,6 +43,9 @@ struct RecordedActions {
     QList<QList<QUrl>> revealed;
     QList<QList<QUrl>> shared;
     bool canShare = false;
+    // Answers kept for later instead of at once, with the context each was asked with.
+    bool holdsAnswers = false;
+    QList<std::pair<QPointer<QObject>, ShelfActions::Answer>> held;
 
     ShelfActions actions()
     {
@@ -49,8 +53,21 @@ struct RecordedActions {
         made.open = [this](const QUrl& url) { opened.append(url); };
         made.reveal = [this](const QList<QUrl>& urls) { revealed.append(urls); };
         made.airDrop = [this](const QList<QUrl>& urls) { shared.append(urls); };
-        made.canAirDrop = [this](const QList<QUrl>&) { return canShare; };
+        made.canAirDrop = [this](const QList<QUrl>&, QObject* context, ShelfActions::Answer answer) {
+            if (holdsAnswers)
+                held.append({QPointer<QObject>(context), std::move(answer)});
+            else
+                answer(canShare);
+        };
         return made;
+    }
+    // Gives the held answers, as the live actions would: none to a context that is gone.
+    void answerHeld()
+    {
+        const auto answers = std::exchange(held, {});
+        for (const auto& [context, answer] : answers)
+            if (context)
+                answer(canShare);
     }
 };
 
@@ -412,4 +429,38 @@ TEST(ShelfTile, ShowsAGenericIconOfItsKindWithoutAnIconTheme)
         SCOPED_TRACE(tile->item().fileName().toStdString());
         EXPECT_TRUE(paintsSomething(tile->icon()));
     }
+}
+
+// The sharing check answers later: the page and the menu add their share controls then, and an
+// answer for a header or a menu that is gone by then is dropped.
+TEST(ShelfExpandedView, AddsTheShareControlsWhenTheCheckAnswers)
+{
+    Files files;
+    HubCore::InMemoryDefaults defaults;
+    ShelfStore store(defaults);
+    store.add({QUrl::fromLocalFile(files.make("a.txt"))}, QDateTime::currentDateTimeUtc());
+    RecordedActions recorded;
+    recorded.canShare = true;
+    recorded.holdsAnswers = true;
+    const ShelfActions actions = recorded.actions();
+    ShelfExpandedView page(store, actions);
+    EXPECT_EQ(page.shareButton(), nullptr) << "not before the answer";
+    std::unique_ptr<QMenu> menu(page.tiles().at(0)->makeMenu(nullptr));
+    EXPECT_EQ(actionTexts(*menu), (QStringList{"Open", "Show in File Manager", "-", "Remove from Shelf"}));
+
+    recorded.answerHeld();
+    ASSERT_NE(page.shareButton(), nullptr);
+    EXPECT_EQ(actionTexts(*menu), (QStringList{"Open", "Show in File Manager", "Send to Device", "-", "Remove from Shelf"}));
+    page.shareButton()->click();
+    EXPECT_EQ(recorded.shared.size(), 1);
+
+    // Rebuilt, and the menu closed, before the next answers: they go nowhere.
+    store.add({QUrl::fromLocalFile(files.make("b.txt"))}, QDateTime::currentDateTimeUtc());
+    std::unique_ptr<QMenu> closed(page.tiles().at(0)->makeMenu(nullptr));
+    closed.reset();
+    EXPECT_EQ(page.shareButton(), nullptr);
+    EXPECT_EQ(recorded.held.size(), 2);
+    recorded.canShare = false;
+    recorded.answerHeld();
+    EXPECT_EQ(page.shareButton(), nullptr) << "no service now, no share control";
 }

@@ -48,7 +48,7 @@ TEST(ShelfTileMenu, RemoveFromShelfWithThePointerForgetsTheEntryAndTheIslandStay
     actions.open = [](const QUrl&) {};
     actions.reveal = [](const QList<QUrl>&) {};
     actions.airDrop = [](const QList<QUrl>&) {};
-    actions.canAirDrop = [](const QList<QUrl>&) { return false; };
+    actions.canAirDrop = [](const QList<QUrl>&, QObject*, ShelfActions::Answer answer) { answer(false); };
 
     const QRectF frame(378, 0, 756, 492);
     NotchKit::NotchPanel panel(frame, nullptr);

@@ -176,3 +176,55 @@ TEST(KeepAwake, emitsOnlyWhatChanged)
     EXPECT_EQ(active, 1);
     EXPECT_EQ(ends, 0);
 }
+
+// The blocker answers later: until then nothing shows as changed, the length runs from the
+// answer, and a stop or a newer request takes the place of one that waits.
+TEST(KeepAwake, waitsForTheBlockersAnswer)
+{
+    Fixture f;
+    f.blocker.defers = true;
+    int changes = 0;
+    QObject::connect(&f.keepAwake, &KeepAwake::isActiveChanged, [&] { ++changes; });
+    f.keepAwake.start(1800.0);
+    EXPECT_TRUE(f.keepAwake.isAsking());
+    EXPECT_FALSE(f.keepAwake.isActive());
+    EXPECT_EQ(f.keepAwake.choice(), std::nullopt);
+    EXPECT_EQ(changes, 0);
+
+    f.scheduler.advance(2);
+    f.blocker.answer();
+    EXPECT_FALSE(f.keepAwake.isAsking());
+    EXPECT_TRUE(f.keepAwake.isActive());
+    EXPECT_EQ(f.keepAwake.endsAt(), f.inSeconds(1800)) << "from the answer";
+    EXPECT_EQ(f.keepAwake.choice(), 1800.0);
+
+    // Stopped while a new length waits: off at once, and the waiting request is let go.
+    f.keepAwake.start(3600.0);
+    f.keepAwake.stop();
+    EXPECT_FALSE(f.keepAwake.isAsking());
+    EXPECT_FALSE(f.blocker.waiting);
+    EXPECT_FALSE(f.blocker.held);
+    EXPECT_FALSE(f.keepAwake.isActive());
+    f.scheduler.advance(7200);
+    EXPECT_TRUE(f.poster.posted.empty()) << "the first length's end went with the new start";
+
+    // The display setting changes while a start waits: it is asked again with the new kind.
+    f.blocker.calls.clear();
+    f.keepAwake.start(std::nullopt);
+    f.settings.setKeepsDisplayOn(false);
+    f.keepAwake.settingsChanged();
+    EXPECT_EQ(f.blocker.calls, (QStringList{"begin(display)", "begin(system)"}));
+    f.blocker.answer();
+    EXPECT_TRUE(f.keepAwake.isActive());
+    EXPECT_EQ(f.blocker.held, false);
+
+    // A refused change while on waits too, then reports the refusal and keeps the hold.
+    f.blocker.grants = false;
+    f.settings.setKeepsDisplayOn(true);
+    f.keepAwake.settingsChanged();
+    EXPECT_FALSE(f.keepAwake.wasRefused());
+    f.blocker.answer();
+    EXPECT_TRUE(f.keepAwake.wasRefused());
+    EXPECT_TRUE(f.keepAwake.isActive());
+    EXPECT_EQ(f.blocker.held, false);
+}

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 
 using ModuleTools::LogindSleepBlocker;
 using ModuleToolsTests::PowerBuses;
@@ -13,6 +18,49 @@ namespace {
 
 constexpr std::uint32_t portalSuspend = 4;
 constexpr std::uint32_t portalIdle = 8;
+
+template <typename Done>
+bool turnUntil(Done done, int milliseconds = 5000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Begins and turns the event loop until the answer comes; none when it never does.
+std::optional<bool> ask(LogindSleepBlocker& blocker, bool keepsDisplayOn)
+{
+    std::optional<bool> answer;
+    blocker.begin(keepsDisplayOn, [&answer](bool granted) { answer = granted; });
+    turnUntil([&] { return answer.has_value(); });
+    return answer;
+}
+
+int screenSaverCalls(PowerBuses& buses, const QString& method)
+{
+    const QDBusMessage reply = buses.session.call(PowerBuses::screenSaver, QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                  QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                  QStringLiteral("GetMethodCalls"), {method});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return -1;
+    int count = 0;
+    const auto calls = reply.arguments().constFirst().value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        ++count;
+    }
+    calls.endArray();
+    return count;
+}
 
 } // namespace
 
@@ -23,7 +71,7 @@ TEST(LogindSleepBlocker, holdsOneNamedLockAndReplacesItNewBeforeOld)
     ASSERT_TRUE(buses.startLogind());
     LogindSleepBlocker blocker(buses.environment());
 
-    ASSERT_TRUE(blocker.begin(true));
+    ASSERT_EQ(ask(blocker, false), true);
     auto held = buses.inhibitors();
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held[0].what, QStringLiteral("sleep:idle"));
@@ -32,7 +80,7 @@ TEST(LogindSleepBlocker, holdsOneNamedLockAndReplacesItNewBeforeOld)
     EXPECT_EQ(held[0].mode, QStringLiteral("block"));
 
     // A replacement asks while the first lock is still held, then lets it go.
-    ASSERT_TRUE(blocker.begin(false));
+    ASSERT_EQ(ask(blocker, false), true);
     EXPECT_EQ(buses.heldAtInhibit(), (std::vector<std::uint32_t>{0, 1}));
     EXPECT_TRUE(buses.waitForInhibitors(1));
 
@@ -49,7 +97,7 @@ TEST(LogindSleepBlocker, destroyingTheBlockerReleasesTheLock)
     ASSERT_TRUE(buses.startLogind());
     {
         LogindSleepBlocker blocker(buses.environment());
-        ASSERT_TRUE(blocker.begin(true));
+        ASSERT_EQ(ask(blocker, false), true);
         ASSERT_TRUE(buses.waitForInhibitors(1));
     }
     EXPECT_TRUE(buses.waitForInhibitors(0));
@@ -79,10 +127,10 @@ TEST(LogindSleepBlocker, refusesWhatLogindDoesNotGrantAndKeepsTheOldHold)
         ASSERT_TRUE(buses.isValid());
         ASSERT_TRUE(buses.startLogind());
         LogindSleepBlocker blocker(buses.environment(std::chrono::milliseconds(300)));
-        ASSERT_TRUE(blocker.begin(true));
+        ASSERT_EQ(ask(blocker, false), true);
 
         ASSERT_TRUE(buses.replaceInhibit(c.outSignature, c.code));
-        EXPECT_FALSE(blocker.begin(false));
+        EXPECT_EQ(ask(blocker, false), false);
         EXPECT_TRUE(blocker.isHeld());
         EXPECT_TRUE(buses.waitForInhibitors(1));
 
@@ -97,19 +145,19 @@ TEST(LogindSleepBlocker, refusesWithoutLogindOrWithoutASystemBus)
     ASSERT_TRUE(buses.isValid());
     {
         LogindSleepBlocker blocker(buses.environment());
-        EXPECT_FALSE(blocker.begin(true));
+        EXPECT_EQ(ask(blocker, false), false);
         EXPECT_FALSE(blocker.isHeld());
     }
     auto environment = buses.environment();
     environment.systemBus = [] { return QDBusConnection(QString()); };
     LogindSleepBlocker noBus(environment);
-    EXPECT_FALSE(noBus.begin(true));
+    EXPECT_EQ(ask(noBus, true), false);
     EXPECT_FALSE(noBus.isHeld());
     noBus.release();
 
     environment.systemBus = nullptr;
     LogindSleepBlocker unset(environment);
-    EXPECT_FALSE(unset.begin(false));
+    EXPECT_EQ(ask(unset, false), false);
 }
 
 TEST(LogindSleepBlocker, asksThePortalForSuspendAndIdleAndClosesItsRequest)
@@ -121,8 +169,8 @@ TEST(LogindSleepBlocker, asksThePortalForSuspendAndIdleAndClosesItsRequest)
     ASSERT_TRUE(buses.startScreenSaver());
     LogindSleepBlocker blocker(buses.environment());
 
-    ASSERT_TRUE(blocker.begin(true));
-    ASSERT_TRUE(blocker.begin(false));
+    ASSERT_EQ(ask(blocker, true), true);
+    ASSERT_EQ(ask(blocker, false), true);
     EXPECT_EQ(buses.portalFlags(), (std::vector<std::uint32_t>{portalSuspend | portalIdle, portalSuspend}));
     // With a portal there, the screen saver is not asked.
     EXPECT_TRUE(buses.screenSaverHeld().empty());
@@ -141,16 +189,120 @@ TEST(LogindSleepBlocker, keepsTheDisplayOnThroughTheScreenSaverWithoutAPortal)
     ASSERT_TRUE(buses.startScreenSaver());
     LogindSleepBlocker blocker(buses.environment());
 
-    ASSERT_TRUE(blocker.begin(true));
+    ASSERT_EQ(ask(blocker, true), true);
     EXPECT_EQ(buses.screenSaverHeld().size(), 1u);
     // Display may sleep: the screen saver's hold goes once the new one is in place.
-    ASSERT_TRUE(blocker.begin(false));
+    ASSERT_EQ(ask(blocker, false), true);
     EXPECT_TRUE(buses.waitForScreenSaverHeld(0));
-    ASSERT_TRUE(blocker.begin(true));
+    ASSERT_EQ(ask(blocker, true), true);
     EXPECT_EQ(buses.screenSaverHeld().size(), 1u);
     blocker.release();
     EXPECT_TRUE(buses.waitForScreenSaverHeld(0));
     EXPECT_TRUE(buses.waitForInhibitors(0));
+}
+
+// Keeping the display on needs the portal or the screen saver: with neither there, or neither
+// answering, the request is refused and logind's lock goes again; the system half alone is
+// granted.
+TEST(LogindSleepBlocker, refusesTheDisplayWhenNothingCanKeepItOn)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(PowerBuses&)> desktop;
+    };
+    const Case cases[] = {
+        {"neither there", [](PowerBuses&) { return true; }},
+        {"the portal never answers", [](PowerBuses& b) { return b.startPortal(true, 1.5); }},
+        {"neither answers", [](PowerBuses& b) { return b.startPortal(true, 1.5) && b.startScreenSaver(1.5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PowerBuses buses;
+        ASSERT_TRUE(buses.isValid());
+        ASSERT_TRUE(buses.startLogind());
+        ASSERT_TRUE(c.desktop(buses));
+        LogindSleepBlocker blocker(buses.environment(std::chrono::milliseconds(300)));
+        EXPECT_EQ(ask(blocker, true), false);
+        EXPECT_FALSE(blocker.isHeld());
+        EXPECT_TRUE(buses.waitForInhibitors(0)) << "logind's lock is not kept alone";
+    }
+    PowerBuses buses;
+    ASSERT_TRUE(buses.isValid());
+    ASSERT_TRUE(buses.startLogind());
+    LogindSleepBlocker blocker(buses.environment());
+    EXPECT_EQ(ask(blocker, false), true);
+}
+
+// While the desktop takes its time the event loop keeps turning: a timer fires on time, and
+// the answer comes once the screen saver has answered for the silent portal.
+TEST(LogindSleepBlocker, neverWaitsOnTheMainThread)
+{
+    PowerBuses buses;
+    ASSERT_TRUE(buses.isValid());
+    ASSERT_TRUE(buses.startLogind());
+    ASSERT_TRUE(buses.startPortal(true, 3));
+    ASSERT_TRUE(buses.startScreenSaver());
+    LogindSleepBlocker blocker(buses.environment(std::chrono::milliseconds(800)));
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 timerFired = -1;
+    QTimer::singleShot(50, [&] { timerFired = clock.elapsed(); });
+    std::optional<bool> answer;
+    qint64 answered = -1;
+    blocker.begin(true, [&](bool granted) {
+        answer = granted;
+        answered = clock.elapsed();
+    });
+    EXPECT_LT(clock.elapsed(), 100) << "begin returns at once";
+    EXPECT_TRUE(blocker.isAsking());
+    ASSERT_TRUE(turnUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, true);
+    EXPECT_GE(timerFired, 0);
+    EXPECT_LT(timerFired, 500) << "the timer did not wait for the bus";
+    EXPECT_GE(answered, 700) << "the portal had its whole wait";
+    EXPECT_EQ(buses.screenSaverHeld().size(), 1u);
+    blocker.release();
+    EXPECT_TRUE(buses.waitForScreenSaverHeld(0));
+    EXPECT_TRUE(buses.waitForInhibitors(0));
+}
+
+// A release, or a newer begin, while the calls are out: the superseded begin never answers,
+// and what it is granted afterwards is given back as it arrives.
+TEST(LogindSleepBlocker, whatASupersededBeginIsGrantedIsGivenBack)
+{
+    for (const bool byRelease : {true, false}) {
+        SCOPED_TRACE(byRelease ? "released" : "asked again");
+        PowerBuses buses;
+        ASSERT_TRUE(buses.isValid());
+        ASSERT_TRUE(buses.startLogind());
+        ASSERT_TRUE(buses.startScreenSaver(0.4));
+        LogindSleepBlocker blocker(buses.environment());
+
+        bool firstAnswered = false;
+        blocker.begin(true, [&](bool) { firstAnswered = true; });
+        // The portal is not there, so the screen saver is asked, and takes its time.
+        turnUntil([] { return false; }, 200);
+        std::optional<bool> second;
+        if (byRelease)
+            blocker.release();
+        else
+            blocker.begin(false, [&](bool granted) { second = granted; });
+        // Let the late answers come in.
+        turnUntil([] { return false; }, 1200);
+        EXPECT_EQ(screenSaverCalls(buses, QStringLiteral("Inhibit")), 1) << "asked before it was superseded";
+        EXPECT_FALSE(firstAnswered);
+        EXPECT_TRUE(buses.screenSaverHeld().empty()) << "the screen saver's late cookie went back";
+        if (byRelease) {
+            EXPECT_FALSE(blocker.isHeld());
+            EXPECT_TRUE(buses.waitForInhibitors(0));
+        } else {
+            EXPECT_EQ(second, true);
+            EXPECT_TRUE(blocker.isHeld());
+            EXPECT_TRUE(buses.waitForInhibitors(1)) << "only the newer begin's lock";
+        }
+        EXPECT_FALSE(blocker.isAsking());
+    }
 }
 
 TEST(LogindSleepBlocker, aPartialGrantIsGivenBackAndRefused)
@@ -161,7 +313,7 @@ TEST(LogindSleepBlocker, aPartialGrantIsGivenBackAndRefused)
     ASSERT_TRUE(buses.startPortal(false));
     LogindSleepBlocker blocker(buses.environment());
 
-    EXPECT_FALSE(blocker.begin(true));
+    EXPECT_EQ(ask(blocker, true), false);
     EXPECT_FALSE(blocker.isHeld());
     // Logind did grant its lock; it must not stay behind.
     EXPECT_TRUE(buses.waitForInhibitors(0));

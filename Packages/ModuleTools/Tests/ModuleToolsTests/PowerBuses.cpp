@@ -54,6 +54,12 @@ bool waitUntil(Done done)
     return true;
 }
 
+// Prefixes dbusmock method code with a pause.
+QString delayed(double seconds, const QString& code)
+{
+    return seconds > 0 ? QStringLiteral("import time\ntime.sleep(%1)\n").arg(seconds) + code : code;
+}
+
 } // namespace
 
 bool PowerBuses::startLogind()
@@ -107,16 +113,16 @@ std::vector<std::uint32_t> PowerBuses::heldAtInhibit()
     return unsignedList(system.call(login1, managerPath, managerInterface, QStringLiteral("HeldAtInhibit")));
 }
 
-bool PowerBuses::startPortal(bool grants)
+bool PowerBuses::startPortal(bool grants, double delaySeconds)
 {
     if (!session.startMock(portal, portalPath, portalInterface))
         return false;
-    const QString inhibit = grants
+    const QString inhibit = delayed(delaySeconds, grants
         ? QStringLiteral("self.flags = getattr(self, 'flags', []) + [args[1]]\n"
                          "path = '/org/freedesktop/portal/desktop/request/t%d' % len(self.flags)\n"
                          "self.AddObject(path, 'org.freedesktop.portal.Request', {}, [('Close', '', '', '')])\n"
                          "ret = dbus.ObjectPath(path)")
-        : QStringLiteral("raise dbus.exceptions.DBusException('not now', name='org.freedesktop.portal.Error.Failed')");
+        : QStringLiteral("raise dbus.exceptions.DBusException('not now', name='org.freedesktop.portal.Error.Failed')"));
     return ok(session.call(portal, portalPath, mockInterface, QStringLiteral("AddMethod"),
                            {portalInterface, QStringLiteral("Inhibit"), QStringLiteral("sua{sv}"), QStringLiteral("o"), inhibit}))
         && ok(session.call(portal, portalPath, mockInterface, QStringLiteral("AddMethod"),
@@ -146,16 +152,16 @@ int PowerBuses::closedPortalRequests()
     return closed;
 }
 
-bool PowerBuses::startScreenSaver()
+bool PowerBuses::startScreenSaver(double delaySeconds)
 {
     const QString iface = QStringLiteral("org.freedesktop.ScreenSaver");
     if (!session.startMock(screenSaver, screenSaverPath, iface))
         return false;
     return ok(session.call(screenSaver, screenSaverPath, mockInterface, QStringLiteral("AddMethod"),
                            {iface, QStringLiteral("Inhibit"), QStringLiteral("ss"), QStringLiteral("u"),
-                            QStringLiteral("self.n = getattr(self, 'n', 0) + 1\n"
-                                           "self.held = getattr(self, 'held', []) + [self.n]\n"
-                                           "ret = dbus.UInt32(self.n)")}))
+                            delayed(delaySeconds, QStringLiteral("self.n = getattr(self, 'n', 0) + 1\n"
+                                                                 "self.held = getattr(self, 'held', []) + [self.n]\n"
+                                                                 "ret = dbus.UInt32(self.n)"))}))
         && ok(session.call(screenSaver, screenSaverPath, mockInterface, QStringLiteral("AddMethod"),
                            {iface, QStringLiteral("UnInhibit"), QStringLiteral("u"), QString(),
                             QStringLiteral("self.held.remove(args[0])")}))

@@ -41,18 +41,19 @@ public:
     // For each Inhibit call, the number of inhibitors held at that moment.
     std::vector<std::uint32_t> heldAtInhibit();
 
-    // A portal whose Inhibit grants (recording its flags) or refuses.
-    bool startPortal(bool grants = true);
+    // A portal whose Inhibit grants (recording its flags) or refuses, after `delaySeconds`
+    // (the mock answers nothing else meanwhile).
+    bool startPortal(bool grants = true, double delaySeconds = 0);
     std::vector<std::uint32_t> portalFlags();
     // The request objects the portal handed out that were closed since.
     int closedPortalRequests();
 
-    bool startScreenSaver();
+    bool startScreenSaver(double delaySeconds = 0);
     // The cookies handed out and not yet given back.
     std::vector<std::uint32_t> screenSaverHeld();
     bool waitForScreenSaverHeld(std::size_t count);
 
-    ModuleTools::LogindSleepBlocker::Environment environment(std::chrono::milliseconds timeout = std::chrono::milliseconds(1500));
+    ModuleTools::LogindSleepBlocker::Environment environment(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
 };
 
 } // namespace ModuleToolsTests

@@ -4,6 +4,7 @@
 #include <ModuleTools/Models/ToolsSettings.h>
 #include <ModuleTools/Power/LogindSleepBlocker.h>
 #include <ModuleTools/ToolsModule.h>
+#include <ModuleTools/Views/KeepAwakeCard.h>
 
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/ManualScheduler.h>
@@ -59,6 +60,15 @@ struct ModuleFixture {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return ready && module->isEnabled() == enabled;
     }
+
+    // Turns the event loop until keep-awake has its answer (a few seconds at most).
+    bool answered()
+    {
+        QDeadlineTimer deadline(5000);
+        while (module->keepAwake().isAsking() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        return !module->keepAwake().isAsking();
+    }
 };
 
 } // namespace
@@ -68,6 +78,7 @@ TEST(ToolsModule, aTimedKeepAwakeHoldsOneNamedInhibitorUntilItsEndStopOrTurnOff)
     ModuleFixture f;
     ASSERT_TRUE(f.buses.isValid());
     ASSERT_TRUE(f.buses.startLogind());
+    ASSERT_TRUE(f.buses.startScreenSaver());
     ASSERT_TRUE(f.setEnabled(true));
     auto& keepAwake = f.module->keepAwake();
 
@@ -88,6 +99,7 @@ TEST(ToolsModule, aTimedKeepAwakeHoldsOneNamedInhibitorUntilItsEndStopOrTurnOff)
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
         keepAwake.start(1800.0);
+        ASSERT_TRUE(f.answered());
         ASSERT_TRUE(keepAwake.isActive());
         const auto held = f.buses.inhibitors();
         ASSERT_EQ(held.size(), 1u);
@@ -104,8 +116,53 @@ TEST(ToolsModule, refusesKeepAwakeWithoutLogindAndHoldsNothing)
     ModuleFixture f;
     ASSERT_TRUE(f.buses.isValid());
     f.module->keepAwake().start(std::nullopt);
+    ASSERT_TRUE(f.answered());
     EXPECT_TRUE(f.module->keepAwake().wasRefused());
     EXPECT_FALSE(f.module->keepAwake().isActive());
+}
+
+// "Keep the display on" with only logind there is refused, and the card says so; the desktop's
+// screen saver makes it a grant. Until the answer comes the card shows what it showed before.
+TEST(ToolsModule, keepingTheDisplayOnNeedsSomethingThatKeepsItOn)
+{
+    ModuleFixture f;
+    ASSERT_TRUE(f.buses.isValid());
+    ASSERT_TRUE(f.buses.startLogind());
+    ASSERT_TRUE(f.setEnabled(true));
+    auto& keepAwake = f.module->keepAwake();
+    ModuleTools::KeepAwakeCard card(keepAwake, f.services.scheduler);
+    ASSERT_TRUE(f.module->settings().keepsDisplayOn());
+
+    keepAwake.start(1800.0);
+    EXPECT_TRUE(keepAwake.isAsking());
+    EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("The computer sleeps as usual.")) << "until the answer";
+    ASSERT_TRUE(f.answered());
+    EXPECT_TRUE(keepAwake.wasRefused());
+    EXPECT_FALSE(keepAwake.isActive());
+    EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("The system did not allow it."));
+    EXPECT_TRUE(f.buses.waitForInhibitors(0)) << "logind's lock alone is not kept";
+
+    ASSERT_TRUE(f.buses.startScreenSaver());
+    keepAwake.start(1800.0);
+    ASSERT_TRUE(f.answered());
+    EXPECT_TRUE(keepAwake.isActive());
+    EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("Turns off in"));
+    EXPECT_EQ(card.timeLabel()->text(), QStringLiteral("30:00"));
+    EXPECT_EQ(f.buses.screenSaverHeld().size(), 1u);
+    EXPECT_EQ(f.buses.inhibitors().size(), 1u);
+
+    // Turned off while a change waits: what the change is granted goes back when it comes.
+    f.module->settings().setKeepsDisplayOn(false);
+    keepAwake.settingsChanged();
+    EXPECT_TRUE(keepAwake.isAsking());
+    keepAwake.stop();
+    EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("The computer sleeps as usual."));
+    // Past the change's own calls, whose lock comes after the stop.
+    QDeadlineTimer settle(600);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(f.buses.waitForInhibitors(0));
+    EXPECT_TRUE(f.buses.waitForScreenSaverHeld(0));
 }
 
 TEST(ToolsModule, aCountdownEndsOnceAndStopEndsItSilently)

@@ -2,6 +2,7 @@
 
 #include <ModuleTurkey/Rates/BulletinParser.h>
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,54 @@ TEST(BulletinParser, documentRulesAndHostileInput)
         } else {
             ASSERT_TRUE(result.has_value());
             EXPECT_EQ(result->currencies.size(), row.currencies);
+        }
+    }
+}
+
+// The reader's cost grows with the square of an element's attributes; a bulletin of 512 KiB
+// that is one element's attributes is refused before it is read.
+TEST(BulletinParser, anElementWithTooManyAttributesIsRefusedAtOnce)
+{
+    const auto attributes = [](int count, const QByteArray& value = "1") {
+        QByteArray made;
+        for (int i = 0; i < count; ++i)
+            made += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+        return made;
+    };
+    const QByteArray prices = field("Unit", "1") + field("ForexSelling", "36.5");
+    QByteArray hostile = attributes(0);
+    for (int i = 0; hostile.size() < 512 * 1024; ++i)
+        hostile += " a" + QByteArray::number(i) + "=\"\"";
+    QByteArray utf16;
+    for (const char c : document(rawCurrency("Kod=\"USD\"" + hostile, prices)))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    struct Row {
+        const char* name;
+        QByteArray document;
+        bool parses;
+    };
+    const Row rows[] = {
+        {"512 KiB of attributes on one currency", document(rawCurrency("Kod=\"USD\"" + hostile, prices)), false},
+        {"on the root", "<?xml version=\"1.0\"?><Tarih_Date Tarih=\"20.03.2024\"" + hostile + ">"
+                            + rawCurrency("Kod=\"USD\"", prices) + "</Tarih_Date>", false},
+        {"on a field", document(rawCurrency("Kod=\"USD\"", "<Unit" + attributes(65) + ">1</Unit>" + field("ForexSelling", "1"))), false},
+        {"single quotes", document(rawCurrency("Kod='USD'" + attributes(65).replace('"', '\''), prices)), false},
+        {"in UTF-16", "\xFF\xFE" + utf16, false},
+        {"64 with the code", document(rawCurrency("Kod=\"USD\"" + attributes(63), prices)), true},
+        {"marks inside values are no attributes", document(rawCurrency("Kod=\"USD\"" + attributes(40, "a=b&gt;c'd"), prices)), true},
+        {"nor in comments, CDATA or instructions",
+         document("<!--" + attributes(500) + "-->" + rawCurrency("Kod=\"USD\"", prices + "<Isim><![CDATA[" + attributes(500)
+                  + "]]></Isim>") + "<?note" + attributes(500) + "?>"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = BulletinParser::parse(row.document);
+        EXPECT_LT(timer.elapsed(), 1000);
+        ASSERT_EQ(result.has_value(), row.parses);
+        if (!row.parses) {
+            EXPECT_EQ(result.error(), BulletinParseError::malformed);
         }
     }
 }

@@ -1,9 +1,13 @@
+#include "TurkishLanguage.h"
 #include "VirtualTime.h"
 #include "ZoneOverride.h"
 
 #include <ModuleTurkey/Rates/RateText.h>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
 
 using namespace ModuleTurkey;
 
@@ -22,6 +26,37 @@ CurrencyRate rate(const char* code, const char* turkish, const char* english)
 QString plain(QString text) { return text.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' '); }
 
 } // namespace
+
+// The names follow the application's language, which the language setting chooses, not the
+// system's locale: English on a Turkish system and Turkish on an English one.
+TEST(RateText, theLanguageIsTheApplicationsNotTheLocales)
+{
+    const QLocale before;
+    const CurrencyRate dollar = rate("USD", "ABD DOLARI", "US DOLLAR");
+    const CurrencyRate unknown = rate("QQQ", "IRAN RİYALİ", "IRANIAN RIAL");
+
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_EQ(RateText::languageCode(), QStringLiteral("en")) << "English chosen on a Turkish system";
+    EXPECT_EQ(RateText::name(dollar, RateText::languageCode()), QStringLiteral("US Dollar"));
+    EXPECT_EQ(RateText::name(unknown, RateText::languageCode()), QStringLiteral("Iranian Rial"));
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        TurkishLanguage turkish;
+        ASSERT_TRUE(turkish.installed());
+        EXPECT_EQ(RateText::languageCode(), QStringLiteral("tr")) << "Turkish chosen on an English system";
+        EXPECT_EQ(RateText::name(dollar, RateText::languageCode()), QStringLiteral("ABD Doları"));
+        EXPECT_EQ(RateText::name(unknown, RateText::languageCode()), QStringLiteral("Iran Riyali"));
+    }
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../App/brimvale_tr.qm");
+    QTranslator real;
+    if (QFile::exists(built) && real.load(built)) {
+        TurkishLanguage::Installed turkish(real);
+        EXPECT_EQ(RateText::languageCode(), QStringLiteral("tr")) << "the application's own catalogue";
+    }
+    EXPECT_EQ(RateText::languageCode(), QStringLiteral("en"));
+    QLocale::setDefault(before);
+}
 
 TEST(RateText, namesAndDaysInEnglishAndTurkish)
 {
@@ -43,8 +78,6 @@ TEST(RateText, namesAndDaysInEnglishAndTurkish)
         SCOPED_TRACE(std::string(row.language) + " " + row.rate.code.toStdString());
         EXPECT_EQ(RateText::name(row.rate, QString::fromLatin1(row.language)), QString::fromUtf8(row.name));
     }
-    EXPECT_EQ(RateText::languageCode(QLocale(QLocale::Turkish, QLocale::Turkey)), QStringLiteral("tr"));
-    EXPECT_EQ(RateText::languageCode(QLocale(QLocale::German)), QStringLiteral("en"));
 
     struct DayRow {
         QLocale locale;

@@ -1,5 +1,6 @@
 #include "BulletinFixtures.h"
 #include "FakeBulletinFetcher.h"
+#include "TurkishLanguage.h"
 #include "VirtualTime.h"
 #include "ZoneOverride.h"
 
@@ -424,9 +425,10 @@ TEST(OutsideText, dropsControlAndBidiCharactersForDisplay)
     EXPECT_EQ(OutsideText::displayable(u"Türk Lirası"), QStringLiteral("Türk Lirası"));
 }
 
-TEST(RatesCard, readsInTurkishWithTheTurkishLocale)
+TEST(RatesCard, readsInTurkishInTheTurkishApplication)
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    TurkishLanguage turkish;
     ViewFixture f;
     f.settings.setShownCurrencies({"USD", "QQQ"});
     f.startWith(fixtureBulletin());

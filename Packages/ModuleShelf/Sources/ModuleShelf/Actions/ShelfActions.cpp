@@ -4,12 +4,13 @@
 #include <HubCore/Process/ProcessRunner.h>
 #include <NotchKit/SystemEvents/DownloadsAnnouncer.h>
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <list>
@@ -34,11 +35,13 @@ struct ChooserRuns {
 
 QStringList ShelfActions::reachableDevices(const QDBusConnection& bus)
 {
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kdeConnect).value())
+    if (!bus.isConnected())
         return {};
     QDBusMessage call = QDBusMessage::createMethodCall(kdeConnect, QStringLiteral("/modules/kdeconnect"),
                                                        QStringLiteral("org.kde.kdeconnect.daemon"), QStringLiteral("devices"));
     call << true << true;
+    // A daemon that is not running is not started for this; it simply is not there.
+    call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, busTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
@@ -48,6 +51,31 @@ QStringList ShelfActions::reachableDevices(const QDBusConnection& bus)
         devices.resize(64);
     return devices;
 }
+
+namespace {
+
+// The chooser's program when the daemon has a reachable device; empty otherwise. Blocks.
+QString shareProgram(const QDBusConnection& bus)
+{
+    if (ShelfActions::reachableDevices(bus).isEmpty())
+        return {};
+    return QStandardPaths::findExecutable(QStringLiteral("kdeconnect-handler"));
+}
+
+// Runs `check` on the pool and hands its result to `then` on the context's thread, unless the
+// context is gone by then.
+template <class Result>
+void offMainThread(QObject* context, std::function<Result()> check, std::function<void(const Result&)> then)
+{
+    auto* watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(check)));
+}
+
+} // namespace
 
 ShelfActions ShelfActions::live(HubCore::ProcessRunner& runner, QDBusConnection sessionBus)
 {
@@ -60,27 +88,33 @@ ShelfActions ShelfActions::live(HubCore::ProcessRunner& runner, QDBusConnection 
             paths.append(url.toLocalFile());
         NotchKit::revealItems(sessionBus, paths);
     };
-    actions.canAirDrop = [sessionBus](const QList<QUrl>& urls) {
-        return !urls.isEmpty() && !reachableDevices(sessionBus).isEmpty()
-            && !QStandardPaths::findExecutable(QStringLiteral("kdeconnect-handler")).isEmpty();
+    actions.canAirDrop = [sessionBus](const QList<QUrl>& urls, QObject* context, Answer answer) {
+        if (urls.isEmpty() || !context) {
+            answer(false);
+            return;
+        }
+        offMainThread<QString>(context, [sessionBus] { return shareProgram(sessionBus); },
+                               [answer = std::move(answer)](const QString& program) { answer(!program.isEmpty()); });
     };
     actions.airDrop = [sessionBus, &runner, chooser](const QList<QUrl>& urls) {
-        if (urls.isEmpty() || reachableDevices(sessionBus).isEmpty())
+        if (urls.isEmpty())
             return;
-        const QString handler = QStringLiteral("kdeconnect-handler");
-        const QString program = QStandardPaths::findExecutable(handler);
-        if (program.isEmpty())
-            return;
-        for (const QUrl& url : urls) {
-            auto slot = chooser->runs.emplace(chooser->runs.end());
-            ChooserRuns* holder = chooser.get();
-            *slot = runner.run(program, {url.toString(QUrl::FullyEncoded)}, chooserTimeout, &chooser->context,
-                               [holder, slot](const HubCore::ProcessResult&) {
-                                   // Let go on a later turn, outside the run's own answer.
-                                   QMetaObject::invokeMethod(
-                                       &holder->context, [holder, slot] { holder->runs.erase(slot); }, Qt::QueuedConnection);
-                               });
-        }
+        ChooserRuns* holder = chooser.get();
+        offMainThread<QString>(&chooser->context, [sessionBus] { return shareProgram(sessionBus); },
+                               [holder, &runner, urls](const QString& program) {
+            if (program.isEmpty())
+                return;
+            for (const QUrl& url : urls) {
+                auto slot = holder->runs.emplace(holder->runs.end());
+                *slot = runner.run(program, {url.toString(QUrl::FullyEncoded)}, chooserTimeout, &holder->context,
+                                   [holder, slot](const HubCore::ProcessResult&) {
+                                       // Let go on a later turn, outside the run's own answer.
+                                       QMetaObject::invokeMethod(
+                                           &holder->context, [holder, slot] { holder->runs.erase(slot); },
+                                           Qt::QueuedConnection);
+                                   });
+            }
+        });
     };
     return actions;
 }

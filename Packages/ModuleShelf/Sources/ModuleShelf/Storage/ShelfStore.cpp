@@ -4,9 +4,11 @@
 #include <HubCore/Platform/FileBookmark.h>
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 
@@ -128,18 +130,31 @@ void ShelfStore::remove(const QUuid& id)
     saveItems();
 }
 
-void ShelfStore::pruneMissing()
+void ShelfStore::pruneMissing(std::function<void()> finished)
 {
-    QList<ShelfItem> kept;
-    for (const ShelfItem& item : std::as_const(m_items)) {
-        const QByteArray path = item.resolvedPath();
-        // Only a folder that is there can say its file is gone; an absent one may be unplugged.
-        const bool gone = !m_fileExists(path) && HubCore::FileBookmark::isListableDirectory(parentOf(path));
-        if (!gone)
-            kept.append(item);
-    }
-    if (kept.size() != m_items.size())
-        setItems(std::move(kept));
+    auto* watcher = new QFutureWatcher<QSet<QUuid>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, finished = std::move(finished)] {
+        watcher->deleteLater();
+        const QSet<QUuid> gone = watcher->result();
+        QList<ShelfItem> kept;
+        for (const ShelfItem& item : std::as_const(m_items))
+            if (!gone.contains(item.id))
+                kept.append(item);
+        if (kept.size() != m_items.size())
+            setItems(std::move(kept));
+        if (finished)
+            finished();
+    });
+    watcher->setFuture(QtConcurrent::run([items = m_items, fileExists = m_fileExists] {
+        QSet<QUuid> gone;
+        for (const ShelfItem& item : items) {
+            const QByteArray path = item.resolvedPath();
+            // Only a folder that is there can say its file is gone; an absent one may be unplugged.
+            if (!fileExists(path) && HubCore::FileBookmark::isListableDirectory(parentOf(path)))
+                gone.insert(item.id);
+        }
+        return gone;
+    }));
 }
 
 void ShelfStore::saveItems()

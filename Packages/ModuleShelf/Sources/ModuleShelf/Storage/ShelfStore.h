@@ -28,8 +28,8 @@ public:
     static QString keepsItemsKey() { return QStringLiteral("shelf.keepsItems"); }
     static QString showsCountKey() { return QStringLiteral("shelf.showsCount"); }
 
-    // Loads at once and writes nothing. Without `fileExists`, the file system is asked. The
-    // defaults must outlive the store.
+    // Loads at once and writes nothing. Without `fileExists`, the file system is asked; it is
+    // called off the main thread. The defaults must outlive the store.
     explicit ShelfStore(HubCore::UserDefaults& defaults, FileExists fileExists = {}, QObject* parent = nullptr);
 
     const QList<ShelfItem>& items() const { return m_items; }
@@ -45,8 +45,10 @@ public:
     int add(const QList<QUrl>& urls, const QDateTime& now);
     void remove(const QUuid& id);
     // Forgets entries whose file is gone from a folder that is still there; a file on a drive
-    // that is not mounted stays remembered.
-    void pruneMissing();
+    // that is not mounted stays remembered. The files are checked on the thread pool (a slow or
+    // hung mount must not stall the island); the answer comes back on the main thread, where the
+    // entries found gone are dropped from the list as it is then, and `finished` runs.
+    void pruneMissing(std::function<void()> finished = {});
 
 Q_SIGNALS:
     void itemsChanged();

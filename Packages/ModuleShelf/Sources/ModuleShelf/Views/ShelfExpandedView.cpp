@@ -109,19 +109,12 @@ void ShelfExpandedView::rebuild()
         m_tiles.append(tile);
     }
 
-    const QList<QUrl> urls = currentURLs();
-    if (m_actions.canAirDrop && m_actions.canAirDrop(urls))
-        m_share = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Send to Device"),
-                                            QStringLiteral("square.and.arrow.up"),
-                                            [this] { m_actions.airDrop(currentURLs()); }, m_header);
     m_reveal = new HubDesign::PillButton(HubDesign::PillButton::Kind::neutral, tr("Show in File Manager"), std::nullopt,
                                          [this] { m_actions.reveal(currentURLs()); }, m_header);
     // Forgets every entry; no file is touched.
     m_clear = new HubDesign::PillButton(HubDesign::PillButton::Kind::destructive, tr("Clear"), std::nullopt, [this] {
         QMetaObject::invokeMethod(this, [this] { m_store.setItems({}); }, Qt::QueuedConnection);
     }, m_header);
-    if (m_share)
-        header->addWidget(m_share);
     header->addWidget(m_reveal);
     header->addWidget(m_clear);
 
@@ -129,6 +122,19 @@ void ShelfExpandedView::rebuild()
     column->addWidget(m_grid);
     m_header->setVisible(true);
     m_grid->setVisible(true);
+
+    // The answer comes later; it is dropped with the header when the page is rebuilt first.
+    if (m_actions.canAirDrop)
+        m_actions.canAirDrop(currentURLs(), m_header, [this, header](bool can) {
+            if (!can || m_share)
+                return;
+            m_share = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Send to Device"),
+                                                QStringLiteral("square.and.arrow.up"),
+                                                [this] { m_actions.airDrop(currentURLs()); }, m_header);
+            // After the count and its stretch, before the other buttons.
+            header->insertWidget(2, m_share);
+            m_share->setVisible(true);
+        });
 }
 
 void ShelfExpandedView::resolveAll()

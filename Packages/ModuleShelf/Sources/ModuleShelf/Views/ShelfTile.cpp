@@ -107,9 +107,7 @@ QMenu* ShelfTile::makeMenu(QWidget* parent) const
     const QUrl location = url();
     menu->addAction(tr("Open"), this, [this, location] { m_actions.open(location); });
     menu->addAction(tr("Show in File Manager"), this, [this, location] { m_actions.reveal({location}); });
-    if (m_actions.canAirDrop && m_actions.canAirDrop({location}))
-        menu->addAction(tr("Send to Device"), this, [this, location] { m_actions.airDrop({location}); });
-    menu->addSeparator();
+    QAction* separator = menu->addSeparator();
     const QUuid id = m_item.id;
     ShelfStore* store = &m_store;
     // Forgets the entry only; the file stays where it is.
@@ -117,6 +115,15 @@ QMenu* ShelfTile::makeMenu(QWidget* parent) const
     menu->addAction(tr("Remove from Shelf"), store, [store, id] {
         QMetaObject::invokeMethod(store, [store, id] { store->remove(id); }, Qt::QueuedConnection);
     });
+    // The answer comes later; it is dropped with the menu when that goes first.
+    if (m_actions.canAirDrop)
+        m_actions.canAirDrop({location}, menu, [this, menu, separator, location](bool can) {
+            if (!can)
+                return;
+            auto* send = new QAction(tr("Send to Device"), menu);
+            connect(send, &QAction::triggered, this, [this, location] { m_actions.airDrop({location}); });
+            menu->insertAction(separator, send);
+        });
     return menu;
 }
 

@@ -27,7 +27,18 @@ KeepAwake::~KeepAwake() = default;
 void KeepAwake::start(Length length)
 {
     m_endTask.reset();
-    if (!m_blocker.begin(m_settings.keepsDisplayOn())) {
+    const std::uint64_t request = ++m_request;
+    m_asking = Asking{length};
+    m_blocker.begin(m_settings.keepsDisplayOn(), [self = QPointer<KeepAwake>(this), request, length](bool granted) {
+        if (self && self->m_request == request)
+            self->started(length, granted);
+    });
+}
+
+void KeepAwake::started(Length length, bool granted)
+{
+    m_asking.reset();
+    if (!granted) {
         // A refused begin leaves the old hold; a refused start must leave none.
         m_blocker.release();
         setWasRefused(true);
@@ -52,6 +63,8 @@ void KeepAwake::start(Length length)
 
 void KeepAwake::stop()
 {
+    ++m_request;
+    m_asking.reset();
     m_endTask.reset();
     m_blocker.release();
     setActive(false);
@@ -60,9 +73,20 @@ void KeepAwake::stop()
 
 void KeepAwake::settingsChanged()
 {
+    if (m_asking && m_asking->start) {
+        start(*m_asking->start);
+        return;
+    }
     if (!m_isActive)
         return;
-    setWasRefused(!m_blocker.begin(m_settings.keepsDisplayOn()));
+    const std::uint64_t request = ++m_request;
+    m_asking = Asking{};
+    m_blocker.begin(m_settings.keepsDisplayOn(), [self = QPointer<KeepAwake>(this), request](bool granted) {
+        if (!self || self->m_request != request)
+            return;
+        self->m_asking.reset();
+        self->setWasRefused(!granted);
+    });
 }
 
 void KeepAwake::finish()

@@ -5,6 +5,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -40,15 +41,56 @@ bool isAbsent(const QDBusMessage& reply)
     return reply.type() == QDBusMessage::ErrorMessage && absentErrors.contains(reply.errorName());
 }
 
-QDBusMessage callWithoutActivation(const QDBusConnection& bus, QDBusMessage call, int timeout)
+bool isUnanswered(const QDBusMessage& reply)
 {
-    // A service that is not running is not started for this: that could take longer than the
-    // caller waits, and a desktop without it is simply not asked.
-    call.setAutoStartService(false);
-    return bus.call(call, QDBus::Block, timeout);
+    return reply.type() == QDBusMessage::ErrorMessage
+        && (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+            || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
 }
 
 } // namespace
+
+// What one begin was granted, and where to give it back.
+struct LogindSleepBlocker::Hold {
+    QDBusUnixFileDescriptor sleepLock;
+    // The portal's request object; empty when the portal granted nothing.
+    QString portalRequest;
+    std::optional<std::uint32_t> screenSaverCookie;
+    // The session bus the desktop's parts were asked on, to give them back on.
+    QDBusConnection sessionBus{QString()};
+    QString portalService;
+    QString screenSaverService;
+
+    void drop()
+    {
+        // Closing the descriptor ends logind's lock.
+        sleepLock = QDBusUnixFileDescriptor();
+        if (!portalRequest.isEmpty() && sessionBus.isConnected())
+            sessionBus.send(QDBusMessage::createMethodCall(portalService, portalRequest, requestInterface,
+                                                           QStringLiteral("Close")));
+        if (screenSaverCookie && sessionBus.isConnected()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
+                                                               screenSaverInterface, QStringLiteral("UnInhibit"));
+            call << *screenSaverCookie;
+            sessionBus.send(call);
+        }
+        portalRequest.clear();
+        screenSaverCookie.reset();
+    }
+};
+
+// One begin while its calls are out.
+struct LogindSleepBlocker::Attempt {
+    bool keepsDisplayOn = false;
+    Answer answered;
+    Hold hold;
+    int waiting = 0;
+    // Superseded by a later begin or a release: what it is granted goes back at once.
+    bool abandoned = false;
+    bool sleepHeld = false;
+    bool portalRefused = false;
+    bool displayHeld = false;
+};
 
 LogindSleepBlocker::Environment LogindSleepBlocker::Environment::live()
 {
@@ -58,138 +100,187 @@ LogindSleepBlocker::Environment LogindSleepBlocker::Environment::live()
     return environment;
 }
 
-LogindSleepBlocker::LogindSleepBlocker(Environment environment) : m_environment(std::move(environment)) {}
+LogindSleepBlocker::LogindSleepBlocker(Environment environment)
+    : m_environment(std::move(environment)), m_context(std::make_unique<QObject>())
+{
+}
 
-LogindSleepBlocker::~LogindSleepBlocker() { release(); }
+LogindSleepBlocker::~LogindSleepBlocker()
+{
+    release();
+    m_context.reset();
+}
 
 int LogindSleepBlocker::timeoutMilliseconds() const
 {
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(m_environment.callTimeout.count(), 1, 60000));
 }
 
-bool LogindSleepBlocker::begin(bool keepsDisplayOn)
+void LogindSleepBlocker::begin(bool keepsDisplayOn, Answer answered)
 {
-    const QDBusConnection noBus{QString()};
-    auto lock = takeSleepLock(m_environment.systemBus ? m_environment.systemBus() : noBus);
-    if (!lock)
-        return false;
-    Hold hold;
-    hold.sleepLock = *lock;
-    hold.sessionBus = m_environment.sessionBus ? m_environment.sessionBus() : noBus;
-
-    bool granted = true;
-    const Answer portal = inhibitThroughPortal(hold.sessionBus, keepsDisplayOn, hold);
-    if (portal == Answer::refused)
-        granted = false;
-    else if (portal == Answer::absent && keepsDisplayOn)
-        granted = inhibitScreenSaver(hold.sessionBus, hold) != Answer::refused;
-
-    if (!granted) {
-        drop(hold);
-        return false;
+    if (m_attempt) {
+        m_attempt->abandoned = true;
+        m_attempt->hold.drop();
     }
-    // Only now is the old hold given up, so there is no moment with nothing held.
-    std::optional<Hold> old = std::move(m_hold);
-    m_hold = std::move(hold);
-    if (old)
-        drop(*old);
-    return true;
+    auto attempt = std::make_shared<Attempt>();
+    attempt->keepsDisplayOn = keepsDisplayOn;
+    attempt->answered = std::move(answered);
+    attempt->hold.portalService = m_environment.portalService;
+    attempt->hold.screenSaverService = m_environment.screenSaverService;
+    m_attempt = attempt;
+    ask(attempt);
 }
 
 void LogindSleepBlocker::release()
 {
-    if (!m_hold)
-        return;
-    Hold hold = std::move(*m_hold);
-    m_hold.reset();
-    drop(hold);
+    if (m_attempt) {
+        m_attempt->abandoned = true;
+        m_attempt->hold.drop();
+        m_attempt.reset();
+    }
+    if (m_hold) {
+        std::shared_ptr<Hold> hold = std::move(m_hold);
+        hold->drop();
+    }
 }
 
-std::optional<QDBusUnixFileDescriptor> LogindSleepBlocker::takeSleepLock(const QDBusConnection& bus)
+void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
 {
-    if (!bus.isConnected()) {
+    const QDBusConnection noBus{QString()};
+    const QDBusConnection system = m_environment.systemBus ? m_environment.systemBus() : noBus;
+    attempt->hold.sessionBus = m_environment.sessionBus ? m_environment.sessionBus() : noBus;
+    const QDBusConnection& session = attempt->hold.sessionBus;
+
+    // Without a lock from logind nothing can be held: nothing else is asked.
+    if (!system.isConnected()) {
         qCInfo(log) << "No system bus: keep-awake refused";
-        return std::nullopt;
+        answered(attempt);
+        return;
     }
-    if (!(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
+    if (!(system.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
         qCInfo(log) << "The system bus passes no descriptors: keep-awake refused";
-        return std::nullopt;
+        answered(attempt);
+        return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(m_environment.logindService, logindPath, logindInterface,
-                                                       QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle") << QStringLiteral("Brimvale") << lockName() << QStringLiteral("block");
-    const QDBusMessage reply = callWithoutActivation(bus, call, timeoutMilliseconds());
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCInfo(log).noquote() << "logind refused the inhibitor lock:" << reply.errorName();
-        return std::nullopt;
-    }
-    if (reply.signature() != QLatin1String("h") || reply.arguments().size() != 1) {
-        qCInfo(log).noquote() << "logind answered the inhibitor lock with" << reply.signature().left(32);
-        return std::nullopt;
-    }
-    const auto descriptor = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
-    if (!descriptor.isValid()) {
-        qCInfo(log) << "logind answered the inhibitor lock without a descriptor";
-        return std::nullopt;
-    }
-    return descriptor;
+
+    // A service that is not running is not started for this: that could take longer than the
+    // caller waits, and a desktop without it is simply not asked.
+    const auto send = [this, attempt](const QDBusConnection& bus, QDBusMessage call,
+                                      std::function<void(const QDBusMessage&)> handle) {
+        call.setAutoStartService(false);
+        ++attempt->waiting;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMilliseconds()), m_context.get());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
+                         [this, attempt, watcher, handle = std::move(handle)] {
+                             watcher->deleteLater();
+                             handle(watcher->reply());
+                             --attempt->waiting;
+                             answered(attempt);
+                         });
+    };
+
+    QDBusMessage inhibit = QDBusMessage::createMethodCall(m_environment.logindService, logindPath, logindInterface,
+                                                          QStringLiteral("Inhibit"));
+    inhibit << QStringLiteral("sleep:idle") << QStringLiteral("Brimvale") << lockName() << QStringLiteral("block");
+    send(system, inhibit, [attempt](const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            qCInfo(log).noquote() << "logind refused the inhibitor lock:" << reply.errorName();
+            return;
+        }
+        if (reply.signature() != QLatin1String("h") || reply.arguments().size() != 1) {
+            qCInfo(log).noquote() << "logind answered the inhibitor lock with" << reply.signature().left(32);
+            return;
+        }
+        const auto descriptor = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
+        if (!descriptor.isValid()) {
+            qCInfo(log) << "logind answered the inhibitor lock without a descriptor";
+            return;
+        }
+        attempt->hold.sleepLock = descriptor;
+        attempt->sleepHeld = true;
+        if (attempt->abandoned)
+            attempt->hold.drop();
+    });
+
+    if (!session.isConnected())
+        return;
+    QDBusMessage portal = QDBusMessage::createMethodCall(m_environment.portalService, portalPath, portalInterface,
+                                                         QStringLiteral("Inhibit"));
+    const bool display = attempt->keepsDisplayOn;
+    portal << QString() << (portalSuspend | (display ? portalIdle : 0)) << QVariantMap{{QStringLiteral("reason"), lockName()}};
+    send(session, portal, [this, attempt](const QDBusMessage& reply) {
+        if (isAbsent(reply) || isUnanswered(reply)) {
+            if (isUnanswered(reply))
+                qCInfo(log) << "The desktop portal did not answer the inhibit request";
+            if (attempt->keepsDisplayOn && !attempt->abandoned)
+                askScreenSaver(attempt);
+            return;
+        }
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("o")) {
+            qCInfo(log).noquote() << "The desktop portal refused to inhibit:" << reply.errorName() << reply.signature().left(32);
+            attempt->portalRefused = true;
+            return;
+        }
+        attempt->hold.portalRequest = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+        attempt->displayHeld = attempt->keepsDisplayOn;
+        if (attempt->abandoned)
+            attempt->hold.drop();
+    });
 }
 
-LogindSleepBlocker::Answer LogindSleepBlocker::inhibitThroughPortal(const QDBusConnection& bus, bool keepsDisplayOn,
-                                                                     Hold& hold)
+void LogindSleepBlocker::askScreenSaver(const std::shared_ptr<Attempt>& attempt)
 {
-    if (!bus.isConnected())
-        return Answer::absent;
-    QDBusMessage call = QDBusMessage::createMethodCall(m_environment.portalService, portalPath, portalInterface,
-                                                       QStringLiteral("Inhibit"));
-    const std::uint32_t flags = portalSuspend | (keepsDisplayOn ? portalIdle : 0);
-    call << QString() << flags << QVariantMap{{QStringLiteral("reason"), lockName()}};
-    const QDBusMessage reply = callWithoutActivation(bus, call, timeoutMilliseconds());
-    if (isAbsent(reply))
-        return Answer::absent;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("o")) {
-        qCInfo(log).noquote() << "The desktop portal refused to inhibit:" << reply.errorName() << reply.signature().left(32);
-        return Answer::refused;
-    }
-    hold.portalRequest = reply.arguments().constFirst().value<QDBusObjectPath>().path();
-    return Answer::granted;
-}
-
-LogindSleepBlocker::Answer LogindSleepBlocker::inhibitScreenSaver(const QDBusConnection& bus, Hold& hold)
-{
-    if (!bus.isConnected())
-        return Answer::absent;
     QDBusMessage call = QDBusMessage::createMethodCall(m_environment.screenSaverService, screenSaverPath,
                                                        screenSaverInterface, QStringLiteral("Inhibit"));
     call << QStringLiteral("Brimvale") << lockName();
-    const QDBusMessage reply = callWithoutActivation(bus, call, timeoutMilliseconds());
-    if (isAbsent(reply))
-        return Answer::absent;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("u")) {
-        qCInfo(log).noquote() << "The screen saver refused to inhibit:" << reply.errorName() << reply.signature().left(32);
-        return Answer::refused;
-    }
-    hold.screenSaverCookie = reply.arguments().constFirst().toUInt();
-    return Answer::granted;
+    call.setAutoStartService(false);
+    ++attempt->waiting;
+    auto* watcher = new QDBusPendingCallWatcher(attempt->hold.sessionBus.asyncCall(call, timeoutMilliseconds()),
+                                                m_context.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(), [this, attempt, watcher] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("u")) {
+            attempt->hold.screenSaverCookie = reply.arguments().constFirst().toUInt();
+            attempt->displayHeld = true;
+            if (attempt->abandoned)
+                attempt->hold.drop();
+        } else if (!isAbsent(reply)) {
+            qCInfo(log).noquote() << "The screen saver refused to inhibit:" << reply.errorName() << reply.signature().left(32);
+        }
+        --attempt->waiting;
+        answered(attempt);
+    });
 }
 
-void LogindSleepBlocker::drop(Hold& hold)
+void LogindSleepBlocker::answered(const std::shared_ptr<Attempt>& attempt)
 {
-    // Closing the descriptor ends logind's lock.
-    hold.sleepLock = QDBusUnixFileDescriptor();
-    const QDBusConnection& bus = hold.sessionBus;
-    if (!hold.portalRequest.isEmpty() && bus.isConnected()) {
-        bus.send(QDBusMessage::createMethodCall(m_environment.portalService, hold.portalRequest, requestInterface,
-                                                QStringLiteral("Close")));
+    if (attempt->waiting > 0)
+        return;
+    if (attempt->abandoned) {
+        attempt->hold.drop();
+        return;
     }
-    if (hold.screenSaverCookie && bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(m_environment.screenSaverService, screenSaverPath,
-                                                           screenSaverInterface, QStringLiteral("UnInhibit"));
-        call << *hold.screenSaverCookie;
-        bus.send(call);
+    if (m_attempt == attempt)
+        m_attempt.reset();
+    const bool granted = attempt->sleepHeld && !attempt->portalRefused
+        && (!attempt->keepsDisplayOn || attempt->displayHeld);
+    if (granted) {
+        // Only now is the old hold given up, so there is no moment with nothing held.
+        std::shared_ptr<Hold> old = std::move(m_hold);
+        m_hold = std::make_shared<Hold>(std::move(attempt->hold));
+        // The descriptor is shared on copy: the attempt must keep no second reference to it.
+        attempt->hold.sleepLock = QDBusUnixFileDescriptor();
+        if (old)
+            old->drop();
+    } else {
+        if (attempt->sleepHeld && attempt->keepsDisplayOn && !attempt->displayHeld && !attempt->portalRefused)
+            qCInfo(log) << "Neither the desktop portal nor a screen saver keeps the display on: keep-awake refused";
+        attempt->hold.drop();
     }
-    hold.portalRequest.clear();
-    hold.screenSaverCookie.reset();
+    // Last: the answer may ask again.
+    if (attempt->answered)
+        attempt->answered(granted);
 }
 
 } // namespace ModuleTools

@@ -4,11 +4,13 @@
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ModuleTools {
@@ -18,12 +20,15 @@ namespace ModuleTools {
 // hands back: closing it releases the lock, and the kernel closes it should the process die.
 // Logind's idle handling is not the desktop's, so the desktop is asked too, on the session bus:
 // the portal's Inhibit with Suspend (and Idle when the display is to stay on), released by
-// closing its request; without a portal, the screen saver's Inhibit keeps the display on.
+// closing its request; without a portal that answers, the screen saver's Inhibit keeps the
+// display on.
 //
-// A hold counts as granted when logind gave a descriptor and every desktop service that is there
-// granted its part; a partial grant is given up again and counts as refused. A desktop service
-// nobody owns is not asked. Every call waits at most `callTimeout`, on the calling thread.
-// Main thread only.
+// A hold is granted only when every half asked for is held: the system half is logind's lock
+// (a portal that refuses outright refuses it too), the display half the portal's Idle or the
+// screen saver's inhibit. A partial grant is given up again and counts as refused. A desktop
+// service nobody owns is not asked. Every call is asynchronous and waits at most `callTimeout`,
+// so a begin answers within two of them (the screen saver is asked only once the portal did not
+// grant). Main thread only.
 class LogindSleepBlocker final : public SleepBlocking {
 public:
     struct Environment {
@@ -33,7 +38,7 @@ public:
         QString logindService = QStringLiteral("org.freedesktop.login1");
         QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
         QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
-        std::chrono::milliseconds callTimeout{1500};
+        std::chrono::milliseconds callTimeout{1000};
 
         // The system and session buses of this process.
         static Environment live();
@@ -42,35 +47,32 @@ public:
     static QString lockName() { return QStringLiteral("Brimvale: Keep Awake"); }
 
     explicit LogindSleepBlocker(Environment environment);
-    // Gives up what is held.
+    // Gives up what is held; answers still on their way are not waited for.
     ~LogindSleepBlocker() override;
     LogindSleepBlocker(const LogindSleepBlocker&) = delete;
     LogindSleepBlocker& operator=(const LogindSleepBlocker&) = delete;
 
-    bool begin(bool keepsDisplayOn) override;
+    void begin(bool keepsDisplayOn, Answer answered) override;
     void release() override;
 
-    bool isHeld() const { return m_hold.has_value(); }
+    bool isHeld() const { return m_hold != nullptr; }
+    // Whether a begin waits for its answers.
+    bool isAsking() const { return m_attempt != nullptr; }
+
+    struct Hold;
+    struct Attempt;
 
 private:
-    struct Hold {
-        QDBusUnixFileDescriptor sleepLock;
-        // The portal's request object; empty when the portal was not asked.
-        QString portalRequest;
-        std::optional<std::uint32_t> screenSaverCookie;
-        // The session bus the desktop's parts were asked on, to give them back on.
-        QDBusConnection sessionBus{QString()};
-    };
-    enum class Answer { granted, absent, refused };
-
-    std::optional<QDBusUnixFileDescriptor> takeSleepLock(const QDBusConnection& bus);
-    Answer inhibitThroughPortal(const QDBusConnection& bus, bool keepsDisplayOn, Hold& hold);
-    Answer inhibitScreenSaver(const QDBusConnection& bus, Hold& hold);
-    void drop(Hold& hold);
+    void ask(const std::shared_ptr<Attempt>& attempt);
+    void askScreenSaver(const std::shared_ptr<Attempt>& attempt);
+    void answered(const std::shared_ptr<Attempt>& attempt);
     int timeoutMilliseconds() const;
 
     Environment m_environment;
-    std::optional<Hold> m_hold;
+    // Every reply watcher lives under it, so none outlives the blocker.
+    std::unique_ptr<QObject> m_context;
+    std::shared_ptr<Hold> m_hold;
+    std::shared_ptr<Attempt> m_attempt;
 };
 
 } // namespace ModuleTools

@@ -15,6 +15,62 @@ constexpr std::array<QStringView, 7> fieldNames = {
     u"Unit", u"Isim", u"CurrencyName", u"ForexBuying", u"ForexSelling", u"BanknoteBuying", u"BanknoteSelling",
 };
 
+// The reader checks each attribute against the element's others, so its cost grows with the
+// square of their number: thousands on one element cost seconds. The bulletin's own elements
+// carry a handful.
+constexpr int maxAttributesPerElement = 64;
+
+// Counts attributes in the raw bytes, before the reader sees them: '=' outside quoted values in
+// a start tag. Comments, CDATA, processing instructions and declarations hold no attributes.
+// Only ASCII marks are read, the same in UTF-8 and ISO-8859-9; NUL bytes are dropped, so a
+// document in UTF-16 is counted as well.
+bool attributesWithinBound(QByteArrayView document)
+{
+    const QByteArray bytes = document.contains('\0') ? document.toByteArray().replace('\0', QByteArray())
+                                                     : document.toByteArray();
+    const auto skipPast = [&bytes](qsizetype from, const char* end) {
+        const qsizetype found = bytes.indexOf(end, from);
+        return found < 0 ? bytes.size() : found + qsizetype(qstrlen(end));
+    };
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    while (i < size) {
+        if (bytes[i] != '<') {
+            ++i;
+            continue;
+        }
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(i);
+        if (rest.startsWith("<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            i = skipPast(i + 2, "?>");
+        } else if (rest.startsWith("<!") || rest.startsWith("</")) {
+            i = skipPast(i + 2, ">");
+        } else {
+            int attributes = 0;
+            char quote = 0;
+            for (++i; i < size; ++i) {
+                const char c = bytes[i];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > maxAttributesPerElement)
+                        return false;
+                } else if (c == '>') {
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool isField(QStringView name)
 {
     return std::find(fieldNames.begin(), fieldNames.end(), name) != fieldNames.end();
@@ -143,6 +199,8 @@ std::optional<DecimalNumber> rate(std::optional<QStringView> text)
 
 std::expected<Bulletin, BulletinParseError> parse(QByteArrayView document)
 {
+    if (!attributesWithinBound(document))
+        return std::unexpected(BulletinParseError::malformed);
     QXmlStreamReader xml(document.toByteArray());
     // Only the five predefined entities exist: no DTD is accepted below.
     xml.setNamespaceProcessing(false);

@@ -13,7 +13,8 @@ namespace ModuleTurkey {
 enum class BulletinParseError { malformed, notABulletin, noDate, noCurrencies };
 
 // Reads the central bank's daily XML. Pure and thread-safe. A document with a DTD is refused
-// as malformed, so no entity is ever declared, expanded or fetched.
+// as malformed, so no entity is ever declared, expanded or fetched; so is one with an element of
+// more than 64 attributes.
 namespace BulletinParser {
 
 std::expected<Bulletin, BulletinParseError> parse(QByteArrayView document);

@@ -2,6 +2,7 @@
 
 #include <ModuleTurkey/Rates/IstanbulZone.h>
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 #include <unicode/datefmt.h>
@@ -58,7 +59,12 @@ std::unique_ptr<icu::TimeZone> localZone(const QDateTime& at)
 
 } // namespace
 
-QString languageCode(const QLocale& locale) { return locale.language() == QLocale::Turkish ? QStringLiteral("tr") : QStringLiteral("en"); }
+QString languageCode()
+{
+    // Each catalogue names its own language, so this follows whichever one is installed.
+    const QString code = QCoreApplication::translate("RateText", "en", "the language code of this translation");
+    return code == QLatin1StringView("tr") ? QStringLiteral("tr") : QStringLiteral("en");
+}
 
 QString titleCased(const QString& text, const QString& languageCode)
 {

@@ -8,9 +8,10 @@
 
 namespace ModuleTurkey::RateText {
 
-// "tr" while the application runs in Turkish (its language setting makes Turkish the default
-// locale), else "en".
-QString languageCode(const QLocale& locale = QLocale());
+// The language of the application's texts: "tr" while its Turkish catalogue is installed (the
+// language setting, else the system's language), else "en". Not the locale: an English choice
+// on a Turkish system keeps Turkish as the default locale.
+QString languageCode();
 // ICU's name of the currency in that language; the bulletin's own name, title-cased by the
 // language's rules, when ICU knows none.
 QString name(const CurrencyRate& rate, const QString& languageCode);

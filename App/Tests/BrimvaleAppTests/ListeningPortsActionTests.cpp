@@ -1,0 +1,102 @@
+#include <App/Intents/AppActions.h>
+#include <App/Intents/AutomationCatalogue.h>
+#include <App/Intents/CommandSupport.h>
+#include <App/StatusBoard/StatusBoardBridge.h>
+
+#include <ModulePortManager/PortManagerModule.h>
+
+#include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Window/NotchWindowController.h>
+
+#include <TestSupport/FakeFullscreenSource.h>
+#include <TestSupport/FakeScreenListing.h>
+#include <TestSupport/TestServices.h>
+
+#include <HubDesign/Tokens/HubTiming.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+namespace Brimvale {
+namespace {
+
+using NotchKit::NotchState;
+
+const QString portManager = QStringLiteral("portManager");
+constexpr NotchKit::DisplayID screenID = 3;
+
+// The port manager as the application makes it (a real scan) and a real island on one fake
+// screen, with the pointer away from it.
+struct PortsFixture {
+    PortsFixture()
+    {
+        test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(portManager), true);
+        test.makeRegistry([](const NotchKit::AppServices& made) {
+            std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+            modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(made));
+            return modules;
+        });
+        test.registry->startEnabledModules();
+        test.scheduler.runDue();
+        services = test.services();
+        bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
+
+        NotchKit::NotchWindowController::Environment environment;
+        environment.scheduler = &test.scheduler;
+        environment.makeSystemEvents = NotchKit::NotchWindowController::Environment::systemEvents(test.presence, test.scheduler);
+        auto listing = std::make_unique<TestSupport::FakeScreenListing>();
+        listing->plug(screenID, QRectF(0, 0, 1440, 900));
+        environment.screens = std::move(listing);
+        environment.pointer = &test.pointer;
+        environment.fullscreenSource = std::make_unique<TestSupport::FakeFullscreenSource>();
+        environment.viewModel = NotchKit::NotchViewModel::Environment{&test.scheduler, [] { return false; }, {}};
+        controller = std::make_unique<NotchKit::NotchWindowController>(*test.registry, test.activityCenter,
+                                                                       test.islandSettings, std::move(environment));
+        controller->start();
+        CommandSupport::island = controller.get();
+        test.pointer.location = QPointF(700, 600);
+        addAppActions(catalogue, services, *bridge);
+    }
+    ~PortsFixture() { controller.reset(); }
+
+    std::optional<QString> perform(const QString& action)
+    {
+        std::optional<QString> dialog;
+        const auto performed = catalogue.perform(action, {}, AutomationReply([&](const AutomationResult& result) { dialog = result.dialog; }));
+        EXPECT_TRUE(performed);
+        QDeadlineTimer deadline(20000);
+        while (!dialog && !deadline.hasExpired()) {
+            test.scheduler.runDue();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return dialog;
+    }
+    NotchState island() const { return controller->viewModel(screenID)->state(); }
+
+    TestSupport::TestServices test;
+    NotchKit::AppServices services;
+    std::unique_ptr<StatusBoardBridge> bridge;
+    std::unique_ptr<NotchKit::NotchWindowController> controller;
+    AutomationCatalogue catalogue;
+};
+
+} // namespace
+
+// The list opened for the answer closes as usual once the answer has shown for a reply's
+// time, the pointer being elsewhere.
+TEST(ListeningPortsAction, leavesTheIslandToItsUsualClosingOnceTheAnswerHasShown)
+{
+    PortsFixture f;
+    const std::optional<QString> dialog = f.perform(QStringLiteral("ListeningPortsIntent"));
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isEmpty());
+    EXPECT_EQ(f.island(), NotchState::expanded(portManager));
+    f.test.scheduler.advance(HubDesign::HubTiming::peekDurationHigh - 0.1);
+    EXPECT_TRUE(f.island().isExpanded());
+    f.test.scheduler.advance(0.1);
+    EXPECT_FALSE(f.island().isExpanded());
+}
+
+} // namespace Brimvale
