@@ -2,8 +2,9 @@
 // sshd started here on 127.0.0.1, and one health URL per server on an HTTP server here that
 // answers each request one second after it arrived. Prints the wall and CPU time of each pass,
 // the first (which logs in) apart from the later ones (which run over the logins kept from
-// it), the most ssh processes and HTTP requests in flight at once, and the timers armed between
-// passes. Targets: all 50 checks in flight together, each pass under twice the slowest check of
+// it), the ssh part of each pass (its last metrics answer, which the health URLs' one second
+// hides in the wall time), the most ssh processes and HTTP requests in flight at once, and the
+// timers armed between passes. Targets: all 50 checks in flight together, each pass under twice the slowest check of
 // a single server run alone, only the loop's one due timer armed between passes, every pass
 // after the first within 1.5 s, and no kept login left once the monitor has stopped.
 //
@@ -208,6 +209,12 @@ void settle(int ms)
     loop.exec();
 }
 
+// When the ssh part of the checks answered, on the clock of the pass under way.
+struct MetricsTiming {
+    QElapsedTimer clock;
+    double last = 0;
+};
+
 struct Pass {
     double wall = 0;
     double slowest = 0;
@@ -218,11 +225,13 @@ struct Pass {
     int mostHttp = 0;
     int failures = 0;
     bool finished = false;
+    // The last metrics answer: the pass without waiting for the health URLs.
+    double sshPart = 0;
 };
 
 // Waits for a result of every server in the store after `begin` started a pass.
 Pass measure(ServerMonitor& monitor, DelayedHttpServer& http, SshProcessCounter& ssh, const QString& controlFolder,
-             const std::function<void()>& begin)
+             MetricsTiming& metrics, const std::function<void()>& begin)
 {
     const QList<Server> servers = monitor.store().servers();
     QHash<QUuid, std::optional<QDateTime>> before;
@@ -244,9 +253,12 @@ Pass measure(ServerMonitor& monitor, DelayedHttpServer& http, SshProcessCounter&
     const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
     const double mastersBefore = masterCPUSeconds(controlFolder);
     clock.start();
+    metrics.clock.start();
+    metrics.last = 0;
     begin();
     pass.finished = TestSupport::waitUntil([&] { return done.size() == servers.size(); }, 60'000);
     pass.wall = clock.nsecsElapsed() / 1e9;
+    pass.sshPart = metrics.last;
     pass.processCPU = cpuSeconds(RUSAGE_SELF) - processBefore;
     pass.sshClientCPU = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
     // A master made in this pass counts from zero.
@@ -328,7 +340,15 @@ int main(int argc, char** argv)
     HubCore::ProcessRunner runner;
     LinuxLocalNetworkProbe probe;
     SSHClient ssh(runner, probe, {sshd.sshPath(), SSHClient::runLimit, controlFolder});
-    LiveServerChecker checker(scheduler, LiveServerChecker::overSSH(ssh), {}, LiveServerChecker::connectionsOf(ssh));
+    MetricsTiming metricsTiming;
+    const auto overSSH = LiveServerChecker::overSSH(ssh);
+    const auto timedMetrics = [&](const Server& server, LiveServerChecker::MetricsDone done) {
+        return overSSH(server, [&metricsTiming, done = std::move(done)](LiveServerChecker::MetricsResult result) {
+            metricsTiming.last = std::max(metricsTiming.last, metricsTiming.clock.nsecsElapsed() / 1e9);
+            done(std::move(result));
+        });
+    };
+    LiveServerChecker checker(scheduler, timedMetrics, {}, LiveServerChecker::connectionsOf(ssh));
     TestSupport::FakeActivityPoster activities;
     const QList<Server> servers = makeServers(serverCount, sshd, http.port(), sameHost);
 
@@ -340,13 +360,13 @@ int main(int argc, char** argv)
         store.setServers({servers.first()});
         ServerMonitor monitor(store, QStringLiteral("serverMonitor"), checker, activities, scheduler, nullptr);
         for (int run = 0; run < 3; ++run) {
-            const Pass alone = measure(monitor, http, sshCounter, controlFolder,
+            const Pass alone = measure(monitor, http, sshCounter, controlFolder, metricsTiming,
                                        [&] { run == 0 ? monitor.start() : monitor.checkNow(); });
             if (!alone.finished || alone.failures > 0) {
                 std::fprintf(stderr, "a single check failed\n");
                 return 1;
             }
-            std::printf("single server, check %d: %.3f s\n", run + 1, alone.wall);
+            std::printf("single server, check %d: %.3f s (its ssh part %.3f s)\n", run + 1, alone.wall, alone.sshPart);
             single = std::max(single, alone.wall);
             settle(200);
         }
@@ -365,9 +385,11 @@ int main(int argc, char** argv)
 
     bool allMet = true;
     QList<double> later;
+    QList<double> laterSsh;
     double first = 0;
+    double firstSsh = 0;
     for (int run = 0; run < passCount; ++run) {
-        const Pass pass = measure(monitor, http, sshCounter, controlFolder,
+        const Pass pass = measure(monitor, http, sshCounter, controlFolder, metricsTiming,
                                   [&] { run == 0 ? monitor.start() : monitor.checkNow(); });
         // What stays armed once the last answers are handled and their requests gone.
         settle(300);
@@ -376,12 +398,13 @@ int main(int argc, char** argv)
         const bool together = pass.mostHttp >= serverCount && (pass.mostSsh >= serverCount || (run > 0 && !freshLogins));
         const bool quick = pass.wall < 2 * single;
         (run == 0 ? first : later.emplace_back()) = pass.wall;
-        std::printf("pass %d%s: wall %.3f s (slowest server %.3f s), CPU %.3f s in this process + %.3f s in the ssh "
+        (run == 0 ? firstSsh : laterSsh.emplace_back()) = pass.sshPart;
+        std::printf("pass %d%s: wall %.3f s (slowest server %.3f s, ssh part %.3f s), CPU %.3f s in this process + %.3f s in the ssh "
                     "clients + %.3f s in the kept masters\n"
                     "  most ssh processes at once: %d, most HTTP requests at once: %d, failed servers: %d\n"
                     "  timers armed after the pass: %zu, checks in flight: %zu\n",
                     run + 1, run == 0 ? " (start, first logins)" : " (check now)", pass.wall, pass.slowest,
-                    pass.processCPU, pass.sshClientCPU, pass.masterCPU, pass.mostSsh, pass.mostHttp, pass.failures,
+                    pass.sshPart, pass.processCPU, pass.sshClientCPU, pass.masterCPU, pass.mostSsh, pass.mostHttp, pass.failures,
                     armed, monitor.checksInFlight());
         std::printf("  target, all %d in flight together (ssh runs counted on logins only): %s\n"
                     "  target, pass under twice the slowest single check (%.3f s): %s\n"
@@ -390,10 +413,13 @@ int main(int argc, char** argv)
         allMet = allMet && pass.finished && pass.failures == 0 && together && quick && armed == 1;
     }
     std::sort(later.begin(), later.end());
+    std::sort(laterSsh.begin(), laterSsh.end());
     const double worstLater = later.isEmpty() ? 0 : later.back();
     std::printf("first pass: %.3f s; later passes: best %.3f s, median %.3f s, worst %.3f s\n", first, later.value(0), later.value(later.size() / 2), worstLater);
     std::printf("  target, every pass after the first within %.1f s: %s\n", laterPassTarget,
                 verdict(worstLater <= laterPassTarget));
+    std::printf("ssh part: first pass %.3f s; later passes: best %.3f s, median %.3f s, worst %.3f s\n", firstSsh,
+                laterSsh.value(0), laterSsh.value(laterSsh.size() / 2), laterSsh.isEmpty() ? 0 : laterSsh.back());
     allMet = allMet && worstLater <= laterPassTarget;
 
     int mastersBefore = 0;
