@@ -525,8 +525,16 @@ TEST(SSHClientKeptLogins, usesOnlyAFolderOfItsOwnThatNobodyElseCanEnter)
     }
 
     SCOPED_TRACE("under the runtime folder when there is one, else in the temporary folder");
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray tmp = qgetenv("TMPDIR");
+    // The environment is put back however the test ends.
+    struct Restore {
+        ~Restore()
+        {
+            runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+            tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
+        }
+        QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        QByteArray tmp = qgetenv("TMPDIR");
+    } restore;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base + "/run"));
     ASSERT_TRUE(QDir(base).mkdir("run"));
     EXPECT_EQ(SSHClient::privateControlFolder(), base + "/run/brimvale-ssh");
@@ -538,8 +546,6 @@ TEST(SSHClientKeptLogins, usesOnlyAFolderOfItsOwnThatNobodyElseCanEnter)
     ASSERT_TRUE(QFile::setPermissions(base + '/' + perUser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                                | QFile::ExeOther));
     EXPECT_NE(SSHClient::privateControlFolder(), base + '/' + perUser);
-    runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
-    tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
 }
 
 TEST(SSHClientKeptLogins, runsOverTheMasterAndClosesItWithTheSameDestination)
