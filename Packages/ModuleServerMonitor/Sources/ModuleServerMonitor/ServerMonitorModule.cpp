@@ -18,13 +18,30 @@
 
 namespace ModuleServerMonitor {
 
+namespace {
+
+// The system's ssh, with logins kept in this user's private folder.
+SSHClient::Options keptLogins()
+{
+    SSHClient::Options options;
+    options.controlFolder = SSHClient::privateControlFolder();
+    return options;
+}
+
+} // namespace
+
 // What the application's module owns; destroyed in reverse, the monitor first.
 struct ServerMonitorModule::LiveParts {
     explicit LiveParts(const NotchKit::AppServices& services)
-        : store(*services.defaults), ssh(*services.processRunner, probe),
-          checker(*services.scheduler, LiveServerChecker::overSSH(ssh)),
+        : store(*services.defaults),
+          ssh(*services.processRunner, probe, keptLogins()),
+          checker(*services.scheduler, LiveServerChecker::overSSH(ssh), {}, LiveServerChecker::connectionsOf(ssh)),
           monitor(store, QString(moduleID), checker, *services.activityCenter, *services.scheduler, services.sleepWake)
     {
+        // Kept logins outlast the pause between two checks.
+        ssh.setCheckInterval(store.checkInterval());
+        QObject::connect(&store, &ServerStore::checkIntervalChanged, &store,
+                         [this] { ssh.setCheckInterval(store.checkInterval()); });
     }
 
     ServerStore store;
@@ -109,8 +126,8 @@ void ServerMonitorModule::start(Done done)
 
 void ServerMonitorModule::stop(Done done)
 {
-    m_monitor.stop();
-    done();
+    // Done once the kept ssh logins have ended, so none outlives a quit.
+    m_monitor.stop(std::move(done));
 }
 
 } // namespace ModuleServerMonitor

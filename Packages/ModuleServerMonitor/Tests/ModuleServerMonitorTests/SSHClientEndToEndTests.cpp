@@ -4,17 +4,25 @@
 
 #include <HubCore/Process/ProcessRunner.h>
 #include <TestSupport/FakeLocalNetworkProbe.h>
+#include <TestSupport/LoopbackHttpServer.h>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QSet>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace ModuleServerMonitor;
 using namespace std::chrono_literals;
@@ -23,16 +31,18 @@ using TestSupport::LocalSshServer;
 
 namespace {
 
-// Waiting here is on real ssh; the timer only keeps a broken run from hanging the suite.
-std::optional<SSHClient::MetricsResult> fetch(const LocalSshServer& sshd, std::optional<std::int64_t> port = {})
+Server serverOf(const LocalSshServer& sshd, std::optional<std::int64_t> port = {})
 {
-    HubCore::ProcessRunner runner(300ms);
-    TestSupport::FakeLocalNetworkProbe probe;
-    SSHClient client(runner, probe, {sshd.sshPath(), SSHClient::runLimit});
     Server server;
     server.host = QStringLiteral("127.0.0.1");
     server.port = port.value_or(sshd.port());
     server.user = sshd.user();
+    return server;
+}
+
+// Waiting here is on real ssh; the timer only keeps a broken run from hanging the suite.
+std::optional<SSHClient::MetricsResult> fetchWith(SSHClient& client, const Server& server)
+{
     std::optional<SSHClient::MetricsResult> answer;
     QEventLoop loop;
     HubCore::ProcessRun run = client.fetchMetrics(server, [&](SSHClient::MetricsResult result) {
@@ -43,6 +53,38 @@ std::optional<SSHClient::MetricsResult> fetch(const LocalSshServer& sshd, std::o
     if (!answer)
         loop.exec();
     return answer;
+}
+
+std::optional<SSHClient::MetricsResult> fetch(const LocalSshServer& sshd, std::optional<std::int64_t> port = {})
+{
+    HubCore::ProcessRunner runner(300ms);
+    TestSupport::FakeLocalNetworkProbe probe;
+    SSHClient client(runner, probe, {sshd.sshPath(), SSHClient::runLimit, {}});
+    return fetchWith(client, serverOf(sshd, port));
+}
+
+// What `ssh -O check` says of the master at `path`.
+bool masterAnswers(const LocalSshServer& sshd, const QString& path)
+{
+    QProcess check;
+    check.start(sshd.sshPath(), {"-o", "ControlPath=" + path, "-O", "check", "--", "127.0.0.1"});
+    check.closeWriteChannel();
+    return check.waitForFinished(10000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+}
+
+// A socket file nobody listens on, as a master killed outright leaves behind.
+bool leaveStaleSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
 }
 
 QString runHere(const QString& program, const QStringList& arguments)
@@ -173,4 +215,73 @@ TEST(SSHClientEndToEnd, aHugeMetricsLineIsNoNumber)
     const auto answer = fetch(sshd);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, std::unexpected(ServerFailure(Kind::unsupportedSystem)));
+}
+
+TEST(SSHClientEndToEnd, namesASessionTheServerCutAsAConnectionFailure)
+{
+    // The session's sshd process goes away under the command, as on a server shutting down.
+    LocalSshServer sshd({{}, "p=$PPID; while [ \"$p\" -gt 1 ] && [ \"$(cat /proc/$p/comm)\" != sshd ]; do "
+                             "p=$(cut -d' ' -f4 /proc/$p/stat); done; kill -9 \"$p\""});
+    REQUIRE_RUNNING(sshd);
+    const auto answer = fetch(sshd);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::unexpected(ServerFailure(Kind::unreachable)))
+        << kindName(*answer) << ' ' << (answer->has_value() ? "" : answer->error().message().toStdString());
+}
+
+TEST(SSHClientEndToEnd, aSecondCheckRunsOverTheLoginTheFirstKept)
+{
+    // Each session writes where it came from: one client port is one TCP connection, one login.
+    QTemporaryDir record;
+    const QByteArray clients = QFile::encodeName(record.filePath("clients"));
+    LocalSshServer::Options options;
+    options.forceCommand = "echo \"$SSH_CLIENT\" >> '" + clients + "'; exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"";
+    LocalSshServer sshd(options);
+    REQUIRE_RUNNING(sshd);
+    QTemporaryDir sockets;
+    HubCore::ProcessRunner runner(300ms);
+    TestSupport::FakeLocalNetworkProbe probe;
+    SSHClient client(runner, probe, {sshd.sshPath(), SSHClient::runLimit, sockets.path()});
+    const Server server = serverOf(sshd);
+    const QString path = SSHClient::controlPath(sockets.path(), server);
+    const auto sessions = [&] {
+        QFile file(QFile::decodeName(clients));
+        QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>{};
+        lines.removeAll(QByteArray());
+        return lines;
+    };
+    const auto closeAll = [&] {
+        bool closed = false;
+        client.closeConnections([&] { closed = true; });
+        return TestSupport::waitUntil([&] { return closed; }, 15000);
+    };
+
+    for (int check = 0; check < 2; ++check) {
+        const auto answer = fetchWith(client, server);
+        ASSERT_TRUE(answer && answer->has_value()) << (answer ? answer->error().message().toStdString() : "no answer");
+    }
+    QList<QByteArray> seen = sessions();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], seen[1]) << "the second check logged in again";
+    EXPECT_TRUE(masterAnswers(sshd, path));
+
+    SCOPED_TRACE("closed: the master is gone with its socket");
+    ASSERT_TRUE(closeAll());
+    EXPECT_FALSE(masterAnswers(sshd, path));
+    EXPECT_FALSE(QFile::exists(path));
+
+    SCOPED_TRACE("a socket whose master died: a fresh login that is kept again");
+    ASSERT_TRUE(leaveStaleSocket(path));
+    ASSERT_FALSE(masterAnswers(sshd, path));
+    for (int check = 0; check < 2; ++check) {
+        const auto answer = fetchWith(client, server);
+        ASSERT_TRUE(answer && answer->has_value()) << (answer ? answer->error().message().toStdString() : "no answer");
+    }
+    seen = sessions();
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_NE(seen[2], seen[0]);
+    EXPECT_EQ(seen[3], seen[2]);
+    EXPECT_TRUE(masterAnswers(sshd, path));
+    ASSERT_TRUE(closeAll());
+    EXPECT_FALSE(masterAnswers(sshd, path));
 }

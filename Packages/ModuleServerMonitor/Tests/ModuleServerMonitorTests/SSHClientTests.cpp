@@ -4,10 +4,13 @@
 
 #include <HubCore/Process/ProcessRunner.h>
 #include <TestSupport/FakeLocalNetworkProbe.h>
+#include <TestSupport/LoopbackHttpServer.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -17,6 +20,7 @@
 #include <optional>
 
 #include <signal.h>
+#include <unistd.h>
 
 using namespace ModuleServerMonitor;
 using namespace std::chrono_literals;
@@ -88,7 +92,7 @@ Fetch fetch(const QString& sshPath, const Server& server, LocalNetworkProbing& p
             std::chrono::milliseconds timeout = SSHClient::runLimit)
 {
     HubCore::ProcessRunner runner(300ms);
-    SSHClient client(runner, probe, {sshPath, timeout});
+    SSHClient client(runner, probe, {sshPath, timeout, {}});
     Fetch fetch;
     QEventLoop loop;
     bool returned = false;
@@ -218,6 +222,9 @@ TEST(SSHClient, classifiesSSHErrorsInTheTablesOrder)
         {"no network", "ssh: connect to host 10.0.0.2 port 22: Network is unreachable", Kind::unreachable},
         {"closed", "Connection closed by 10.0.0.2 port 22", Kind::unreachable},
         {"reset", "Read from socket failed: Connection reset by peer", Kind::unreachable},
+        {"session cut by the server", "Connection to 127.0.0.1 closed by remote host.\r\n", Kind::unreachable},
+        {"cut while sending", "client_loop: send disconnect: Broken pipe\r\n", Kind::unreachable},
+        {"cut while writing", "packet_write_wait: Connection to 10.0.0.2 port 22: Broken pipe", Kind::unreachable},
         {"empty", "", Kind::unreachable},
         {"only line breaks", "\n\r\n\n", Kind::unreachable},
         {"unrecognised, last line kept as it is", "first line\n  Second Line  ", ServerFailure::other("  Second Line  ")},
@@ -358,7 +365,7 @@ TEST(SSHClient, cancellingEndsSSHAndNeverAnswers)
     int answers = 0;
     pid_t pid = -1;
     {
-        SSHClient client(runner, probe, {slow.path(), SSHClient::runLimit});
+        SSHClient client(runner, probe, {slow.path(), SSHClient::runLimit, {}});
         HubCore::ProcessRun run = client.fetchMetrics(serverAt("box"), [&](SSHClient::MetricsResult) { ++answers; });
         // Wait (on real events) until ssh has said who it is.
         QEventLoop loop;
@@ -381,4 +388,231 @@ TEST(SSHClient, cancellingEndsSSHAndNeverAnswers)
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, 0);
     EXPECT_NE(::kill(pid, 0), 0);
+}
+
+namespace {
+
+// Each run's arguments, one run a line, separated by U+001F; a ControlPath is made as a file, as
+// a master's socket would be, and "-O exit" removes it.
+QByteArray recordingSSH(const QByteArray& rest)
+{
+    return "log=\"$(dirname \"$0\")/runs\"; for a in \"$@\"; do printf '%s\\037' \"$a\" >> \"$log\"; done; echo >> \"$log\"\n"
+           "exiting=; for a in \"$@\"; do [ \"$a\" = exit ] && exiting=1; done\n"
+           "for a in \"$@\"; do case \"$a\" in ControlPath=*) p=\"${a#ControlPath=}\"; "
+           "if [ -n \"$exiting\" ]; then rm -f \"$p\"; else : > \"$p\"; fi;; esac; done\n"
+           + rest;
+}
+
+QList<QStringList> recordedRuns(const FakeSSH& ssh)
+{
+    QFile file(ssh.file("runs"));
+    QList<QStringList> runs;
+    if (!file.open(QIODevice::ReadOnly))
+        return runs;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QStringList run = QString::fromUtf8(line).split(QChar(0x1F));
+        run.removeLast();
+        runs.append(run);
+    }
+    return runs;
+}
+
+// A client kept over several runs, with logins kept in a private folder of the test.
+struct KeepingClient {
+    explicit KeepingClient(const FakeSSH& ssh, const QString& at = {})
+        : folder(at.isEmpty() ? dir.path() : at),
+          client(runner, probe, {ssh.path(), SSHClient::runLimit, this->folder})
+    {
+    }
+
+    std::optional<SSHClient::MetricsResult> fetch(const Server& server)
+    {
+        std::optional<SSHClient::MetricsResult> answer;
+        HubCore::ProcessRun run = client.fetchMetrics(server, [&](SSHClient::MetricsResult result) { answer = std::move(result); });
+        TestSupport::waitUntil([&] { return answer.has_value(); }, 15000);
+        return answer;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    HubCore::ProcessRunner runner{300ms};
+    TestSupport::FakeLocalNetworkProbe probe;
+    SSHClient client;
+};
+
+} // namespace
+
+TEST(SSHClientKeptLogins, addsOneMasterPerUserHostAndPortInThePrivateFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(SSHClient::isPrivateFolder(dir.path()));
+    HubCore::ProcessRunner runner(300ms);
+    TestSupport::FakeLocalNetworkProbe probe;
+    SSHClient client(runner, probe, {QStringLiteral("/bin/false"), SSHClient::runLimit, dir.path()});
+    const Server server = serverAt(" box.example ", 2200, " deploy");
+    const QString path = SSHClient::controlPath(dir.path(), server);
+    const QStringList expected{option, "BatchMode=yes", option, "ConnectTimeout=5", option, "ServerAliveInterval=5",
+                               option, "ServerAliveCountMax=2", option, "ControlMaster=auto", option,
+                               "ControlPath=" + path, option, "ControlPersist=120", "-p", "2200", "-l", "deploy",
+                               "--", "box.example", "uptime"};
+    EXPECT_EQ(SSHClient::arguments(server, "uptime", client.connectionOptions(server)), expected);
+
+    SCOPED_TRACE("the path: one per trimmed user, host and port, short whatever the host");
+    EXPECT_EQ(SSHClient::controlPath(dir.path(), serverAt("box.example", 2200, "deploy")), path);
+    const QString longHost = SSHClient::controlPath(dir.path(), serverAt(QString(255, 'h'), 65535, QString(64, 'u')));
+    EXPECT_EQ(longHost.size(), path.size());
+    EXPECT_LE(SSHClient::longestControlFolder + 1 + 16 + 17, 107);
+    for (const Server& other : {serverAt("box.example", 22, "deploy"), serverAt("box.example", 2200),
+                                serverAt("box.example", 2200, "root"), serverAt("box2.example", 2200, "deploy")})
+        EXPECT_NE(SSHClient::controlPath(dir.path(), other), path) << other.host.toStdString();
+
+    SCOPED_TRACE("kept past the check interval, a week at most");
+    const struct {
+        double interval;
+        QString persist;
+    } rows[] = {{30, "ControlPersist=90"}, {900, "ControlPersist=960"}, {4.2, "ControlPersist=65"},
+                {86'400, "ControlPersist=86460"}, {1e300, "ControlPersist=604800"}};
+    for (const auto& row : rows) {
+        client.setCheckInterval(row.interval);
+        EXPECT_EQ(client.connectionOptions(server).last(), row.persist) << row.interval;
+    }
+
+    SCOPED_TRACE("without a folder, or with one that cannot be used, every check logs in afresh");
+    SSHClient fresh(runner, probe, {QStringLiteral("/bin/false"), SSHClient::runLimit, {}});
+    EXPECT_TRUE(fresh.connectionOptions(server).isEmpty());
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    SSHClient blocked(runner, probe, {QStringLiteral("/bin/false"), SSHClient::runLimit, dir.filePath("file/sockets")});
+    EXPECT_TRUE(blocked.connectionOptions(server).isEmpty());
+}
+
+TEST(SSHClientKeptLogins, usesOnlyAFolderOfItsOwnThatNobodyElseCanEnter)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    ASSERT_TRUE(QDir(base).mkdir("open"));
+    ASSERT_TRUE(QFile::setPermissions(base + "/open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QDir(base).mkdir("real"));
+    ASSERT_TRUE(QFile::link(base + "/real", base + "/link"));
+    ASSERT_TRUE(QDir(base).mkdir("other"));
+    const bool canChown = ::chown(QFile::encodeName(base + "/other").constData(), 65534, 65534) == 0;
+    const struct {
+        const char* name;
+        QString folder;
+        bool usable;
+    } rows[] = {
+        {"made when missing", base + "/new", true},
+        {"already there", base + "/new", true},
+        {"open to the group", base + "/open", false},
+        {"a link", base + "/link", false},
+        {"relative", "relative/folder", false},
+        {"a space ssh would split at", base + "/with space", false},
+        {"a percent sign ssh would expand", base + "/100%", false},
+        {"too long for a socket path", base + '/' + QString(SSHClient::longestControlFolder, 'x'), false},
+        {"longest that fits", QString(base + "/" + QString(SSHClient::longestControlFolder, 'y')).left(SSHClient::longestControlFolder), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SSHClient::isPrivateFolder(row.folder), row.usable);
+    }
+    EXPECT_EQ(QFileInfo(base + "/new").permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    if (canChown) {
+        EXPECT_FALSE(SSHClient::isPrivateFolder(base + "/other"));
+    }
+
+    SCOPED_TRACE("under the runtime folder when there is one, else in the temporary folder");
+    // The environment is put back however the test ends.
+    struct Restore {
+        ~Restore()
+        {
+            runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+            tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
+        }
+        QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        QByteArray tmp = qgetenv("TMPDIR");
+    } restore;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base + "/run"));
+    ASSERT_TRUE(QDir(base).mkdir("run"));
+    EXPECT_EQ(SSHClient::privateControlFolder(), base + "/run/brimvale-ssh");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(base));
+    const QString perUser = QStringLiteral("brimvale-ssh-%1").arg(::geteuid());
+    EXPECT_EQ(SSHClient::privateControlFolder(), base + '/' + perUser);
+    SCOPED_TRACE("a temporary folder with a planted folder of that name is passed over");
+    ASSERT_TRUE(QFile::setPermissions(base + '/' + perUser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                               | QFile::ExeOther));
+    EXPECT_NE(SSHClient::privateControlFolder(), base + '/' + perUser);
+}
+
+TEST(SSHClientKeptLogins, runsOverTheMasterAndClosesItWithTheSameDestination)
+{
+    FakeSSH ssh(recordingSSH(metricsOutput()));
+    KeepingClient keeping(ssh);
+    const Server web = serverAt("web.example", 2222, "deploy");
+    const Server db = serverAt("db.example");
+    for (const Server& server : {web, db, web}) {
+        const auto answer = keeping.fetch(server);
+        ASSERT_TRUE(answer && answer->has_value()) << (answer ? describe(*answer) : "no answer");
+    }
+    QList<QStringList> runs = recordedRuns(ssh);
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[0], *SSHClient::arguments(web, MetricsParser::command(), keeping.client.connectionOptions(web)));
+    EXPECT_EQ(runs[2], runs[0]);
+    const QString webPath = SSHClient::controlPath(keeping.folder, web);
+    const QString dbPath = SSHClient::controlPath(keeping.folder, db);
+    ASSERT_TRUE(QFile::exists(webPath));
+    ASSERT_TRUE(QFile::exists(dbPath));
+
+    SCOPED_TRACE("closing one: ssh -O exit with the same destination options");
+    keeping.client.closeConnection(web);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return recordedRuns(ssh).size() == 4; }, 15000));
+    const QStringList fixed{option, "BatchMode=yes", option, "ConnectTimeout=5", option, "ServerAliveInterval=5",
+                            option, "ServerAliveCountMax=2"};
+    const QStringList closeWeb = fixed + QStringList{option, "ControlPath=" + webPath, "-O", "exit", "-p", "2222",
+                                                     "-l", "deploy", "--", "web.example"};
+    EXPECT_EQ(recordedRuns(ssh)[3], closeWeb);
+    SCOPED_TRACE("a server without a kept login starts nothing");
+    keeping.client.closeConnection(serverAt("never.example"));
+    keeping.client.closeConnection(serverAt("-oProxyCommand=x"));
+
+    SCOPED_TRACE("closing every one: the others, then done");
+    bool done = false;
+    keeping.client.closeConnections([&] { done = true; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return done; }, 15000));
+    runs = recordedRuns(ssh);
+    ASSERT_EQ(runs.size(), 5);
+    const QStringList closeDB = fixed + QStringList{option, "ControlPath=" + dbPath, "-O", "exit", "--", "db.example"};
+    EXPECT_EQ(runs[4], closeDB);
+    EXPECT_FALSE(QFile::exists(dbPath));
+    bool again = false;
+    keeping.client.closeConnections([&] { again = true; });
+    EXPECT_TRUE(again) << "nothing left to close answers at once";
+    EXPECT_EQ(recordedRuns(ssh).size(), 5);
+}
+
+TEST(SSHClientKeptLogins, makesAFolderRemovedMeanwhileAgainAndLogsInAfreshWithoutOne)
+{
+    FakeSSH ssh(recordingSSH(metricsOutput()));
+    QTemporaryDir parent;
+    KeepingClient keeping(ssh, parent.filePath("sockets"));
+    const Server server = serverAt("box.example");
+    ASSERT_TRUE(keeping.fetch(server).value().has_value());
+    ASSERT_TRUE(QDir(keeping.folder).removeRecursively());
+    ASSERT_TRUE(keeping.fetch(server).value().has_value());
+    EXPECT_TRUE(SSHClient::isPrivateFolder(keeping.folder));
+
+    SCOPED_TRACE("a folder that cannot be made again: a fresh login, not a failing ssh");
+    ASSERT_TRUE(QDir(keeping.folder).removeRecursively());
+    QFile squatter(keeping.folder);
+    ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
+    squatter.close();
+    ASSERT_TRUE(keeping.fetch(server).value().has_value());
+    const QList<QStringList> runs = recordedRuns(ssh);
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(runs[2], *SSHClient::arguments(server, MetricsParser::command()));
 }

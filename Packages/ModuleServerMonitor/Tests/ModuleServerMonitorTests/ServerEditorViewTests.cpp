@@ -248,7 +248,7 @@ TEST(ServerEditorView, testsTheConnectionWithRealSsh)
         MonitorWorld world;
         HubCore::ProcessRunner runner(300ms);
         TestSupport::FakeLocalNetworkProbe networkProbe;
-        SSHClient ssh(runner, networkProbe, {sshd.sshPath(), SSHClient::runLimit});
+        SSHClient ssh(runner, networkProbe, {sshd.sshPath(), SSHClient::runLimit, {}});
         LiveServerChecker checker(world.scheduler, LiveServerChecker::overSSH(ssh));
 
         ServerEditorView editor(newServer(), true, world.monitor, checker);

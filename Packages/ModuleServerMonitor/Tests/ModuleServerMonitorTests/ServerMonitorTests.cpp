@@ -188,6 +188,51 @@ TEST(ServerMonitor, dropsResultsOfEditedRemovedOrStoppedServers)
     EXPECT_EQ(f.metricsCalls(), calls);
 }
 
+TEST(ServerMonitor, closesTheKeptConnectionOfAnEditedOrRemovedServerAndEveryOneOnStop)
+{
+    MonitorFixture f;
+    Server web = f.add(QStringLiteral("Web"), QStringLiteral("web.example"));
+    Server db = f.add(QStringLiteral("DB"), QStringLiteral("db.example"));
+    // Another server on the same user, host and port shares the web server's login.
+    Server status = f.add(QStringLiteral("Status"), QStringLiteral(" web.example"));
+    f.checker.metrics = {ServerMetrics{}, 5};
+    f.monitor.start();
+    f.scheduler.runDue();
+    f.scheduler.advance(5);
+    ASSERT_EQ(f.monitor.snapshots().size(), 3);
+    EXPECT_TRUE(f.checker.closedConnections.isEmpty());
+
+    SCOPED_TRACE("edited: its old destination is closed, also mid-check");
+    f.monitor.checkNow(db.id);
+    f.scheduler.runDue();
+    ASSERT_EQ(f.monitor.checksInFlight(), 1u);
+    db.host = QStringLiteral("db2.example");
+    f.store.update(db);
+    EXPECT_EQ(f.checker.closedConnections, QStringList{QStringLiteral("db.example")});
+
+    SCOPED_TRACE("a login another server still uses stays open");
+    web.name = QStringLiteral("Web 2");
+    f.store.update(web);
+    f.store.remove(status.id);
+    EXPECT_EQ(f.checker.closedConnections, QStringList{QStringLiteral("db.example")});
+
+    SCOPED_TRACE("the last one on it is removed: closed");
+    f.scheduler.advance(ServerMonitor::restartCoalescing);
+    f.scheduler.advance(5);
+    f.store.remove(web.id);
+    EXPECT_EQ(f.checker.closedConnections, (QStringList{QStringLiteral("db.example"), QStringLiteral("web.example")}));
+
+    SCOPED_TRACE("stop closes every one and tells when they have gone");
+    int closed = 0;
+    f.monitor.stop([&] { ++closed; });
+    EXPECT_EQ(f.checker.closedConnections.back(), QStringLiteral("all"));
+    EXPECT_EQ(closed, 1);
+    SCOPED_TRACE("a stop while stopped still closes what a connection test left");
+    f.monitor.stop([&] { ++closed; });
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(f.checker.closedConnections.count(QStringLiteral("all")), 2);
+}
+
 TEST(ServerMonitor, coalescesRestartsAndLeavesChecksAloneOnThresholdChanges)
 {
     MonitorFixture f;

@@ -93,9 +93,10 @@ TEST(ServerStore, readsEachSettingWithItsDefaultAndTheIntervalWithinItsBounds)
         {"interval -30", {{"serverMonitor.checkInterval", -30.0}}},
         {"interval 45", {{"serverMonitor.checkInterval", 45.0}}, 45},
         {"interval 300 as an integer", {{"serverMonitor.checkInterval", std::int64_t{300}}}, 300},
-        {"interval 10 is raised to 30", {{"serverMonitor.checkInterval", 10.0}}, 30},
-        {"interval 1 is raised to 30", {{"serverMonitor.checkInterval", 1.0}}, 30},
-        {"a huge interval is lowered to a day", {{"serverMonitor.checkInterval", 1e300}}, 86'400},
+        {"interval 10 is kept", {{"serverMonitor.checkInterval", 10.0}}, 10},
+        {"interval 1 is kept", {{"serverMonitor.checkInterval", 1.0}}, 1},
+        {"an interval above a day is kept", {{"serverMonitor.checkInterval", 172'800.0}}, 172'800},
+        {"a huge interval is kept", {{"serverMonitor.checkInterval", 1e300}}, 1e300},
         {"an infinite interval", {{"serverMonitor.checkInterval", std::numeric_limits<double>::infinity()}}},
         {"interval as text", {{"serverMonitor.checkInterval", QStringLiteral("60")}}},
         {"interval as a Boolean", {{"serverMonitor.checkInterval", true}}},
@@ -142,12 +143,12 @@ TEST(ServerStore, writesEveryAssignmentButTellsOnlyOfRealChanges)
     EXPECT_EQ(defaults.dataValue(serversKey), QByteArray("[]"));
     EXPECT_EQ(servers.size() + interval.size() + thresholds.size() + recovery.size(), 0);
 
-    // Assigned values are kept as given: only reading bounds the interval.
+    // Assigned values are kept as given, and read back as stored.
     store.setCheckInterval(5);
     EXPECT_EQ(store.checkInterval(), 5);
     EXPECT_EQ(defaults.doubleValue("serverMonitor.checkInterval"), 5.0);
     EXPECT_EQ(interval.size(), 1);
-    EXPECT_EQ(ServerStore(defaults).checkInterval(), 30);
+    EXPECT_EQ(ServerStore(defaults).checkInterval(), 5);
 
     store.setThresholds({.disk = 0.75, .memory = 0.6, .certificateDays = 7, .domainDays = 10});
     EXPECT_EQ(thresholds.size(), 1);

@@ -34,6 +34,8 @@ public:
 
     // "metrics <host>", "http <url>", "certificate <host>", "domain <name>", in call order.
     QStringList calls;
+    // "<host>" for each closed connection, "all" for each close of every one, in call order.
+    QStringList closedConnections;
     int cancelledCalls = 0;
     int inFlight() const { return *m_inFlight; }
     // The most certificate or domain lookups out at the same moment, each kind on its own.
@@ -44,6 +46,14 @@ public:
     {
         calls << QStringLiteral("metrics ") + server.host;
         return later(metrics.delay, [done, value = metrics.value] { done(value); });
+    }
+
+    void closeConnection(const ModuleServerMonitor::Server& server) override { closedConnections << server.host; }
+    void closeConnections(std::function<void()> done) override
+    {
+        closedConnections << QStringLiteral("all");
+        if (done)
+            done();
     }
 
     ModuleServerMonitor::CheckCall fetchHTTPStatus(const ModuleServerMonitor::HTTPCheck& check, HTTPStatusDone done) override

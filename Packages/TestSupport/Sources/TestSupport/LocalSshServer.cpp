@@ -155,6 +155,10 @@ void LocalSshServer::start(const Options& options)
     }
     if (options.maxStartups > 0)
         extra += QStringLiteral("MaxStartups %1\n").arg(options.maxStartups);
+    if (options.maxSessions > 0)
+        extra += QStringLiteral("MaxSessions %1\n").arg(options.maxSessions);
+    if (options.plainShell)
+        extra += QStringLiteral("SetEnv SHLVL=1\n");
 
     // A port taken between the look and sshd's bind is tried again with another.
     for (int attempt = 0; attempt < 3; ++attempt) {

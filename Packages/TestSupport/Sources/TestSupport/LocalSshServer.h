@@ -24,6 +24,12 @@ public:
         // sshd's MaxStartups (unauthenticated connections at once) when above 0; its default
         // starts refusing at 10.
         int maxStartups = 0;
+        // sshd's MaxSessions (sessions over one connection) when above 0; its default is 10.
+        int maxSessions = 0;
+        // The account's shell skips its startup files, so a session costs what ssh and sshd
+        // cost rather than what the account's ~/.bashrc does (bash reads it for ssh sessions
+        // unless it is nested: SHLVL is set for them).
+        bool plainShell = false;
     };
 
     LocalSshServer();

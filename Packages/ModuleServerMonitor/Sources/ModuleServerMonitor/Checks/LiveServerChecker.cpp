@@ -9,9 +9,11 @@
 
 namespace ModuleServerMonitor {
 
-LiveServerChecker::LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints)
+LiveServerChecker::LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints,
+                                     ConnectionClosing closing)
     : m_scheduler(scheduler)
     , m_fetchMetrics(std::move(fetchMetrics))
+    , m_closing(std::move(closing))
     , m_endpoints(std::move(endpoints))
     , m_domains(scheduler, m_endpoints.rdapRedirector)
 {
@@ -65,9 +67,29 @@ CheckCall LiveServerChecker::fetchDomainExpiry(const QString& domain, DomainDone
     return m_domains.expiryDate(domain, std::move(done));
 }
 
-LiveServerChecker::MetricsFetcher LiveServerChecker::overSSH(const SSHClient& client)
+void LiveServerChecker::closeConnection(const Server& server)
+{
+    if (m_closing.closeOne)
+        m_closing.closeOne(server);
+}
+
+void LiveServerChecker::closeConnections(std::function<void()> done)
+{
+    if (m_closing.closeAll)
+        m_closing.closeAll(std::move(done));
+    else if (done)
+        done();
+}
+
+LiveServerChecker::MetricsFetcher LiveServerChecker::overSSH(SSHClient& client)
 {
     return [&client](const Server& server, MetricsDone done) { return client.fetchMetrics(server, std::move(done)); };
+}
+
+LiveServerChecker::ConnectionClosing LiveServerChecker::connectionsOf(SSHClient& client)
+{
+    return {[&client](const Server& server) { client.closeConnection(server); },
+            [&client](std::function<void()> done) { client.closeConnections(std::move(done)); }};
 }
 
 } // namespace ModuleServerMonitor

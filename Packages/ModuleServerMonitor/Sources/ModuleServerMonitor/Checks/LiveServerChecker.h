@@ -25,20 +25,32 @@ public:
     // returned handle is cancelled or destroyed.
     using MetricsFetcher = std::function<HubCore::ProcessRun(const Server&, MetricsDone)>;
 
+    // What ends the connections the fetcher keeps; either may be empty.
+    struct ConnectionClosing {
+        std::function<void(const Server&)> closeOne;
+        std::function<void(std::function<void()>)> closeAll;
+    };
+
     // The metrics part of a live check: `client` reads them over ssh. It must outlive the checker.
-    static MetricsFetcher overSSH(const SSHClient& client);
+    static MetricsFetcher overSSH(SSHClient& client);
+    // The client's kept logins, closed through it.
+    static ConnectionClosing connectionsOf(SSHClient& client);
 
     // `scheduler` times every check and must outlive the checker and its calls.
-    LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints = {});
+    LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints = {},
+                      ConnectionClosing closing = {});
 
     CheckCall fetchMetrics(const Server& server, MetricsDone done) override;
     CheckCall fetchHTTPStatus(const HTTPCheck& check, HTTPStatusDone done) override;
     CheckCall fetchCertificateExpiry(const QString& host, CertificateDone done) override;
     CheckCall fetchDomainExpiry(const QString& domain, DomainDone done) override;
+    void closeConnection(const Server& server) override;
+    void closeConnections(std::function<void()> done) override;
 
 private:
     HubCore::Scheduler& m_scheduler;
     MetricsFetcher m_fetchMetrics;
+    ConnectionClosing m_closing;
     LiveCheckEndpoints m_endpoints;
     DomainExpiryChecker m_domains;
 };

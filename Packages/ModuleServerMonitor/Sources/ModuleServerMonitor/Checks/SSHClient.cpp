@@ -4,12 +4,22 @@
 #include <ModuleServerMonitor/Parsing/MetricsParser.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cmath>
+#include <memory>
 #include <utility>
 
 namespace ModuleServerMonitor {
@@ -125,9 +135,61 @@ SSHClient::MetricsResult interpret(const HubCore::ProcessResult& result, const S
     return MetricsParser::parse(output.standardOutput);
 }
 
+// Absolute, and nothing ssh would expand ("%", "~") or split (white space, quotes) in an option.
+bool isPlainPath(QStringView path)
+{
+    if (!path.startsWith(u'/'))
+        return false;
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                           || u == u'/' || u == u'.' || u == u'_' || u == u'-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString SSHClient::defaultSSHPath() { return QStandardPaths::findExecutable(QStringLiteral("ssh")); }
+
+bool SSHClient::isPrivateFolder(const QString& folder)
+{
+    if (folder.size() > longestControlFolder || !isPlainPath(folder))
+        return false;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // Not followed through a link: a folder someone else planted or opened stays unused.
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+QString SSHClient::privateControlFolder()
+{
+    QStringList candidates;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        candidates << QDir::cleanPath(runtime) + QStringLiteral("/brimvale-ssh");
+    const QString perUser = QStringLiteral("brimvale-ssh-%1").arg(::geteuid());
+    candidates << QDir::cleanPath(QDir::tempPath()) + u'/' + perUser << QStringLiteral("/tmp/") + perUser;
+    for (const QString& folder : candidates) {
+        if (isPrivateFolder(folder))
+            return folder;
+    }
+    return {};
+}
+
+QString SSHClient::controlPath(const QString& folder, const Server& server)
+{
+    // Hashed, so any host fits the socket's short path.
+    const QByteArray key =
+        (server.user.trimmed() + u'\n' + server.host.trimmed() + u'\n' + QString::number(server.port)).toUtf8();
+    return folder + u'/' + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+}
 
 SSHClient::SSHClient(HubCore::ProcessRunner& runner, LocalNetworkProbing& probe)
     : SSHClient(runner, probe, Options{})
@@ -142,19 +204,43 @@ SSHClient::SSHClient(HubCore::ProcessRunner& runner, LocalNetworkProbing& probe,
 {
     if (m_options.sshPath.isEmpty())
         m_options.sshPath = defaultSSHPath();
+    setCheckInterval(60);
 }
 
 SSHClient::~SSHClient() = default;
 
-HubCore::ProcessRun SSHClient::fetchMetrics(const Server& server, MetricsDone done) const
+void SSHClient::setCheckInterval(double seconds)
 {
-    auto list = arguments(server, MetricsParser::command());
+    const double kept = std::isfinite(seconds) && seconds > 0 ? std::ceil(seconds) + keptConnectionMargin
+                                                              : double(longestKeptConnection);
+    m_keptSeconds = int(std::min(kept, double(longestKeptConnection)));
+}
+
+QStringList SSHClient::connectionOptions(const Server& server) const
+{
+    // Checked on every run: a folder removed meanwhile (a cleaned /tmp) is made again, and one
+    // that cannot be is not given to ssh, which would fail instead of logging in.
+    if (m_options.controlFolder.isEmpty() || !isPrivateFolder(m_options.controlFolder))
+        return {};
+    return {
+        QStringLiteral("-o"), QStringLiteral("ControlMaster=auto"),
+        QStringLiteral("-o"), QStringLiteral("ControlPath=") + controlPath(m_options.controlFolder, server),
+        QStringLiteral("-o"), QStringLiteral("ControlPersist=%1").arg(m_keptSeconds),
+    };
+}
+
+HubCore::ProcessRun SSHClient::fetchMetrics(const Server& server, MetricsDone done)
+{
+    const QStringList sharing = connectionOptions(server);
+    auto list = arguments(server, MetricsParser::command(), sharing);
     if (!list) {
         QMetaObject::invokeMethod(
             m_context.get(), [done = std::move(done), failure = list.error()] { done(std::unexpected(failure)); },
             Qt::QueuedConnection);
         return {};
     }
+    if (!sharing.isEmpty())
+        m_connections.insert(controlPath(m_options.controlFolder, server), server);
     // Destroying the client destroys the context, so the probe is never reached after that.
     return m_runner.run(m_options.sshPath, *list, m_options.timeout, m_context.get(),
                         [done = std::move(done), server, &probe = m_probe](HubCore::ProcessResult result) {
@@ -164,7 +250,59 @@ HubCore::ProcessRun SSHClient::fetchMetrics(const Server& server, MetricsDone do
                         });
 }
 
-std::expected<QStringList, ServerFailure> SSHClient::arguments(const Server& server, const QString& command)
+void SSHClient::closeConnection(const Server& server)
+{
+    if (m_options.controlFolder.isEmpty() || !arguments(server, {}))
+        return;
+    const QString path = controlPath(m_options.controlFolder, server);
+    // A socket left by an earlier run of the application is closed too.
+    if (!m_connections.remove(path) && !QFileInfo::exists(path))
+        return;
+    runClose(path, server, {});
+}
+
+void SSHClient::closeConnections(std::function<void()> done)
+{
+    const QHash<QString, Server> connections = std::exchange(m_connections, {});
+    auto remaining = std::make_shared<qsizetype>(0);
+    auto finish = std::make_shared<std::function<void()>>(std::move(done));
+    const auto oneEnded = [remaining, finish] {
+        if (--*remaining == 0 && *finish)
+            std::exchange(*finish, nullptr)();
+    };
+    for (auto it = connections.cbegin(); it != connections.cend(); ++it) {
+        if (!QFileInfo::exists(it.key()))
+            continue;
+        ++*remaining;
+        runClose(it.key(), it.value(), oneEnded);
+    }
+    if (*remaining == 0 && *finish)
+        std::exchange(*finish, nullptr)();
+}
+
+void SSHClient::runClose(const QString& path, const Server& server, std::function<void()> done)
+{
+    // The same destination options as the checks, so ssh addresses the same master.
+    const QStringList control{QStringLiteral("-o"), QStringLiteral("ControlPath=") + path, QStringLiteral("-O"),
+                              QStringLiteral("exit")};
+    QStringList list = *arguments(server, {}, control);
+    list.removeLast();
+    const std::uint64_t key = m_nextClose++;
+    m_closing.emplace(key, m_runner.run(m_options.sshPath, list, closeLimit, m_context.get(),
+                                        [this, key, done = std::move(done)](const HubCore::ProcessResult&) {
+                                            // The handle goes at the end of this turn, not under its own answer.
+                                            if (auto found = m_closing.find(key); found != m_closing.end()) {
+                                                auto run = std::make_shared<HubCore::ProcessRun>(std::move(found->second));
+                                                m_closing.erase(found);
+                                                QMetaObject::invokeMethod(m_context.get(), [run] {}, Qt::QueuedConnection);
+                                            }
+                                            if (done)
+                                                done();
+                                        }));
+}
+
+std::expected<QStringList, ServerFailure> SSHClient::arguments(const Server& server, const QString& command,
+                                                               const QStringList& extraOptions)
 {
     const QString host = server.host.trimmed();
     const QString user = server.user.trimmed();
@@ -176,6 +314,7 @@ std::expected<QStringList, ServerFailure> SSHClient::arguments(const Server& ser
         QStringLiteral("-o"), QStringLiteral("ServerAliveInterval=5"),
         QStringLiteral("-o"), QStringLiteral("ServerAliveCountMax=2"),
     };
+    list << extraOptions;
     if (server.port != 22)
         list << QStringLiteral("-p") << QString::number(server.port);
     if (!user.isEmpty())
@@ -195,7 +334,7 @@ bool SSHClient::isValidUser(QStringView user) { return isValidName(user, 64, QLa
 
 ServerFailure SSHClient::classify(QStringView standardError)
 {
-    static constexpr std::array<std::pair<const char16_t*, Kind>, 12> rules{{
+    static constexpr std::array<std::pair<const char16_t*, Kind>, 14> rules{{
         {u"host key verification failed", Kind::hostKeyNotTrusted},
         {u"remote host identification has changed", Kind::hostKeyNotTrusted},
         {u"permission denied", Kind::authenticationFailed},
@@ -208,6 +347,10 @@ ServerFailure SSHClient::classify(QStringView standardError)
         {u"network is unreachable", Kind::unreachable},
         {u"connection closed", Kind::unreachable},
         {u"connection reset", Kind::unreachable},
+        // A session the server or the network cut: "Connection to … closed by remote host.",
+        // "client_loop: send disconnect: Broken pipe", "packet_write_wait: …: Broken pipe".
+        {u"closed by remote host", Kind::unreachable},
+        {u"broken pipe", Kind::unreachable},
     }};
     for (const auto& [text, kind] : rules) {
         if (standardError.contains(QStringView(text), Qt::CaseInsensitive))

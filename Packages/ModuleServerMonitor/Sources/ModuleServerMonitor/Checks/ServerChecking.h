@@ -31,6 +31,15 @@ public:
     [[nodiscard]] virtual CheckCall fetchHTTPStatus(const HTTPCheck& check, HTTPStatusDone done) = 0;
     [[nodiscard]] virtual CheckCall fetchCertificateExpiry(const QString& host, CertificateDone done) = 0;
     [[nodiscard]] virtual CheckCall fetchDomainExpiry(const QString& domain, DomainDone done) = 0;
+
+    // Ends what is kept open to reach the server (a kept ssh login); nothing by default.
+    virtual void closeConnection(const Server& server) { static_cast<void>(server); }
+    // Ends everything kept open; `done` (when given) runs once that has ended, possibly at once.
+    virtual void closeConnections(std::function<void()> done)
+    {
+        if (done)
+            done();
+    }
 };
 
 } // namespace ModuleServerMonitor

@@ -33,6 +33,13 @@ QString failureText(const ServerFailure& failure)
     return {};
 }
 
+// The same ssh destination: kept logins are per user, host and port.
+bool sameConnection(const Server& one, const Server& other)
+{
+    return one.port == other.port && one.host.trimmed() == other.host.trimmed()
+           && one.user.trimmed() == other.user.trimmed();
+}
+
 } // namespace
 
 ServerMonitor::ServerMonitor(ServerStore& store, QString moduleID, ServerChecking& checker,
@@ -66,10 +73,13 @@ void ServerMonitor::start()
     restartLoop();
 }
 
-void ServerMonitor::stop()
+void ServerMonitor::stop(std::function<void()> connectionsClosed)
 {
-    if (!m_isRunning)
+    if (!m_isRunning) {
+        // Also when stopped: a connection test may have left a login open.
+        m_checker.closeConnections(std::move(connectionsClosed));
         return;
+    }
     m_isRunning = false;
     ++m_generation;
     m_inFlight.clear();
@@ -83,6 +93,8 @@ void ServerMonitor::stop()
     m_nextCheck.clear();
     m_lastDailyCheck.clear();
     m_checkedServers.clear();
+    // The checks that used them have ended above.
+    m_checker.closeConnections(std::move(connectionsClosed));
     if (hadSnapshots)
         Q_EMIT snapshotsChanged();
     Q_EMIT isRunningChanged(false);
@@ -168,20 +180,27 @@ void ServerMonitor::onServersChanged()
         const Server* now = current.value(id);
         return !now || *now != checked;
     };
-    QSet<QUuid> changed;
+    QHash<QUuid, Server> changed;
     for (auto it = m_checkedServers.cbegin(); it != m_checkedServers.cend(); ++it)
         if (differs(it.key(), it.value()))
-            changed.insert(it.key());
+            changed.insert(it.key(), it.value());
     for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
         if (differs(it->first, it->second.server)) {
-            changed.insert(it->first);
+            changed.insert(it->first, it->second.server);
             it = m_inFlight.erase(it);
         } else {
             ++it;
         }
     }
-    for (const QUuid& id : changed)
-        dropServer(id);
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        dropServer(it.key());
+        // Its kept login goes with it, unless another server still checks over it.
+        const bool shared = std::ranges::any_of(m_store.servers(), [&](const Server& other) {
+            return other.id != it.key() && sameConnection(other, it.value());
+        });
+        if (!shared)
+            m_checker.closeConnection(it.value());
+    }
     // Due times of servers that are gone would only pile up.
     for (auto it = m_nextCheck.begin(); it != m_nextCheck.end();) {
         if (!current.contains(it.key()))

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -56,7 +57,9 @@ public:
     ~ServerMonitor() override;
 
     void start();
-    void stop();
+    // Also closes the checker's kept connections; `connectionsClosed` runs once they have
+    // ended (possibly at once), also when the monitor was not running.
+    void stop(std::function<void()> connectionsClosed = {});
     // That server, or every server, becomes due now and the checks restart. Nothing while stopped.
     void checkNow(std::optional<QUuid> serverID = std::nullopt);
 

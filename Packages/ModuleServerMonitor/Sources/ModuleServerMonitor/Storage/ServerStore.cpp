@@ -24,8 +24,7 @@ ServerStore::ServerStore(HubCore::UserDefaults& defaults, QObject* parent) : QOb
 {
     readServers();
 
-    const double interval = readPositive(checkIntervalKey(), defaultCheckInterval);
-    m_checkInterval = std::clamp(interval, shortestStoredCheckInterval, longestStoredCheckInterval);
+    m_checkInterval = readPositive(checkIntervalKey(), defaultCheckInterval);
 
     const Thresholds standard;
     m_thresholds.disk = readPositive(diskThresholdKey(), standard.disk);

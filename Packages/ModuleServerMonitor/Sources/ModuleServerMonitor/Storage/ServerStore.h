@@ -31,9 +31,6 @@ public:
     static QString announcesRecoveryKey();
 
     static constexpr double defaultCheckInterval = 60;
-    // What a stored interval is read within, so a hand-edited 1 s cannot start ssh every second.
-    static constexpr double shortestStoredCheckInterval = 30;
-    static constexpr double longestStoredCheckInterval = 86'400;
 
     // `defaults` must outlive the store.
     explicit ServerStore(HubCore::UserDefaults& defaults, QObject* parent = nullptr);
@@ -41,7 +38,8 @@ public:
     const QList<Server>& servers() const { return m_servers; }
     void setServers(const QList<Server>& servers);
 
-    // Seconds between two regular checks of a server; an assigned value is kept as given.
+    // Seconds between two regular checks of a server; a stored or assigned value above 0 is used
+    // as it is, however short or long (the settings page offers its own choices).
     double checkInterval() const { return m_checkInterval; }
     void setCheckInterval(double seconds);
 
