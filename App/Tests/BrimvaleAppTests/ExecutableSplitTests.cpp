@@ -99,16 +99,15 @@ bool copyExecutable(const QString& to)
 
 } // namespace
 
-TEST(ExecutableSplit, theExecutableLoadsNoUserInterfaceLibrary)
+TEST(ExecutableSplit, theExecutableLoadsNoQtNorUserInterfaceLibrary)
 {
     const auto section = readDynamicSection(executable);
     ASSERT_TRUE(section);
     // The reading itself works: the command line's own libraries are there.
-    EXPECT_TRUE(section->needed.contains(QStringLiteral("libQt6Core.so.6"))) << section->needed.join(' ').toStdString();
-    EXPECT_TRUE(section->needed.contains(QStringLiteral("libQt6DBus.so.6"))) << section->needed.join(' ').toStdString();
+    EXPECT_TRUE(section->needed.contains(QStringLiteral("libdbus-1.so.3"))) << section->needed.join(' ').toStdString();
+    // Not even Qt Core: the status command line costs what a plain bus client costs.
     for (const QString& library : section->needed) {
-        for (const char* forbidden : {"Qt6Gui", "Qt6Widgets", "Qt6Network", "Qt6Svg", "libxcb", "libX11", "libpulse",
-                                      "libsqlite3", "libbrimvale-app"})
+        for (const char* forbidden : {"Qt6", "libxcb", "libX11", "libpulse", "libsqlite3", "libbrimvale-app"})
             EXPECT_FALSE(library.contains(QLatin1StringView(forbidden))) << library.toStdString();
     }
 }
