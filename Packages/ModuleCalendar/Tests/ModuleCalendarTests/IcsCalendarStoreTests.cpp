@@ -237,36 +237,61 @@ TEST(IcsFileParser, readsEightDigitColoursWithAlphaLast)
     }
 }
 
-TEST(IcsFileParser, expandsEndlessRulesNearTheRangeAndCapsEveryExpansion)
+TEST(IcsFileParser, expandsEndlessRulesNearTheRangeWithinItsBudget)
 {
     const CalendarSchedule::DateRange day{at(2026, 3, 2), at(2026, 3, 3)};
-    const auto expand = [&](const QByteArray& lines) {
+    struct Expanded {
+        QList<IcsFileParser::Occurrence> found;
+        IcsFileParser::ExpansionBudget left;
+    };
+    const auto expand = [&](const QByteArray& lines, qsizetype occurrences = 1000, qsizetype instances = 20'000) {
         const auto file = IcsFileParser::parse(calendar(event("e", lines)), "e", berlin);
         EXPECT_TRUE(file.has_value());
         EXPECT_EQ(file ? file->events.size() : 0, 1);
-        return file && !file->events.isEmpty() ? IcsFileParser::occurrences(file->events.front(), day) : QList<IcsFileParser::Occurrence>();
+        Expanded expanded{{}, {occurrences, instances, false}};
+        if (file && !file->events.isEmpty())
+            expanded.found = IcsFileParser::occurrences(file->events.front(), day, {}, expanded.left);
+        return expanded;
     };
-    const auto started = std::chrono::steady_clock::now();
 
     SCOPED_TRACE("daily since 1970 without end: 20,000 instances before the range, found at once");
-    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:19700101T090000\nDURATION:PT1H\nRRULE:FREQ=DAILY\n"),
-              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 9), at(2026, 3, 2, 10)}}));
-    SCOPED_TRACE("every second without end: cut at the cap");
-    EXPECT_EQ(expand("DTSTART:20260302T000000Z\nRRULE:FREQ=SECONDLY\n").size(), IcsFileParser::instanceCap);
-    SCOPED_TRACE("a count no one reaches: it counts from the start, so the cap ends it before the range");
-    EXPECT_TRUE(expand("DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=2147483647\n").isEmpty());
-    SCOPED_TRACE("a count that ends within the cap");
-    EXPECT_EQ(expand("DTSTART:20260301T090000Z\nRRULE:FREQ=DAILY;COUNT=2\n").size(), 1);
-    SCOPED_TRACE("UNTIL in UTC against a zoned start");
-    EXPECT_TRUE(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260301T080000Z\n").isEmpty());
-    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260302T080000Z\n").size(), 1);
-    SCOPED_TRACE("a rule that never matches");
-    EXPECT_TRUE(expand("DTSTART:20260101T090000Z\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n").isEmpty());
-    SCOPED_TRACE("RDATE adds an instance");
-    EXPECT_EQ(expand("DTSTART:20250101T090000Z\nRDATE:20260302T120000Z\n"),
-              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 12, 0, QTimeZone::utc()), at(2026, 3, 2, 12, 0, QTimeZone::utc())}}));
+    auto daily = expand("DTSTART;TZID=Europe/Berlin:19700101T090000\nDURATION:PT1H\nRRULE:FREQ=DAILY\n");
+    EXPECT_EQ(daily.found, (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 9), at(2026, 3, 2, 10)}}));
+    EXPECT_FALSE(daily.left.isSpent);
+    EXPECT_EQ(daily.left.occurrences, 999);
+    EXPECT_LT(daily.left.instances, 20'000);
+    EXPECT_GT(daily.left.instances, 20'000 - 5) << "generated from near the range, not from 1970";
 
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    SCOPED_TRACE("every second without end: stops one past the occurrences it may keep");
+    auto secondly = expand("DTSTART:20260302T000000Z\nRRULE:FREQ=SECONDLY\n", 50);
+    EXPECT_TRUE(secondly.left.isSpent);
+    EXPECT_EQ(secondly.found.size(), 50);
+    EXPECT_GE(secondly.left.instances, 20'000 - 51);
+    SCOPED_TRACE("a count no one reaches counts from the start: the instances run out first");
+    auto counted = expand("DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=2147483647\n", 1000, 5000);
+    EXPECT_TRUE(counted.left.isSpent);
+    EXPECT_TRUE(counted.found.isEmpty());
+    EXPECT_EQ(counted.left.instances, 0);
+    SCOPED_TRACE("with instances enough it is found");
+    EXPECT_EQ(expand("DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=2147483647\n").found.size(), 1);
+    SCOPED_TRACE("a spent budget expands nothing more");
+    IcsFileParser::ExpansionBudget spent{10, 10, true};
+    const auto single = IcsFileParser::parse(calendar(event("e", "DTSTART:20260302T090000Z\n")), "e", berlin);
+    ASSERT_TRUE(single.has_value());
+    EXPECT_TRUE(IcsFileParser::occurrences(single->events.front(), day, {}, spent).isEmpty());
+
+    SCOPED_TRACE("a count that ends within the range");
+    EXPECT_EQ(expand("DTSTART:20260301T090000Z\nRRULE:FREQ=DAILY;COUNT=2\n").found.size(), 1);
+    SCOPED_TRACE("UNTIL in UTC against a zoned start");
+    EXPECT_TRUE(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260301T080000Z\n").found.isEmpty());
+    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260302T080000Z\n").found.size(), 1);
+    SCOPED_TRACE("a rule that never matches");
+    auto never = expand("DTSTART:20260101T090000Z\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n");
+    EXPECT_TRUE(never.found.isEmpty());
+    EXPECT_FALSE(never.left.isSpent);
+    SCOPED_TRACE("RDATE adds an instance");
+    EXPECT_EQ(expand("DTSTART:20250101T090000Z\nRDATE:20260302T120000Z\n").found,
+              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 12, 0, QTimeZone::utc()), at(2026, 3, 2, 12, 0, QTimeZone::utc())}}));
 }
 
 TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
@@ -303,6 +328,7 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
     expected.expectWarning(QRegularExpression("not closed"));
     expected.expectWarning(QRegularExpression("over 16 MiB"));
     expected.expectWarning(QRegularExpression("no iCalendar data"));
+    expected.expectWarning(QRegularExpression("repeats more often"));
     IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
     const auto started = std::chrono::steady_clock::now();
     QStringList ids;
@@ -311,7 +337,7 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
         if (!ids.contains(record.identifier))
             ids.append(record.identifier);
     ids.sort();
-    EXPECT_EQ(ids, QStringList({"after-junk", "before-junk", "big", "endless", "good", "own-zone", "same-file-fine"}));
+    EXPECT_EQ(ids, QStringList({"after-junk", "before-junk", "big", "good", "own-zone", "same-file-fine"}));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
     using Reason = SkippedItem::Reason;
@@ -320,10 +346,11 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
                                      {"cal/open.ics", Reason::incomplete},
                                      {"cal/oversized.ics", Reason::tooLarge},
                                      {"cal/utf8.ics", Reason::notText}};
-    EXPECT_EQ(tree.skipped(), skipped) << "every file left out is told, whatever the reason";
+    EXPECT_EQ(tree.skipped(), skipped + QList<SkippedItem>({{"cal/endless.ics", Reason::tooManyOccurrences}}))
+        << "every file left out is told, whatever the reason; one every minute has 1,440 occurrences a day";
     const qint64 parsed = tree.parsedFiles();
     tree.calendars(optionsFor(root.path()));
-    EXPECT_EQ(tree.skipped(), skipped) << "and still told when nothing was read again";
+    EXPECT_EQ(tree.skipped(), skipped) << "and still told when nothing was read again; a read of the calendars expands nothing";
     EXPECT_EQ(tree.parsedFiles(), parsed);
 
     const auto own = tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"});
@@ -401,6 +428,7 @@ public:
             return std::unexpected(Error::refused);
         return m_real.list(folder, limit);
     }
+    std::expected<Entry, Error> entry(const QString& path) const override { return m_real.entry(path); }
     std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override
     {
         return m_real.read(file, limit);
@@ -474,6 +502,11 @@ public:
         if (holds)
             release.acquire();
         return m_real.list(folder, limit);
+    }
+    std::expected<Entry, Error> entry(const QString& path) const override
+    {
+        threads.insert(QThread::currentThread());
+        return m_real.entry(path);
     }
     std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override
     {
