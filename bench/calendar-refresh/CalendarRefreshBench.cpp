@@ -1,6 +1,7 @@
-// Reads a temporary vdir tree of 5,000 events: once with nothing parsed yet (full), then after
-// one file is rewritten in place, twice: by listing the tree (as without a folder watch) and with
-// the folder watch's note of that file (inotify, as the module runs). Prints the times. Target
+// Reads a temporary vdir tree of 5,000 events: once with nothing parsed yet (full), then, in each
+// of 21 rounds, after one file is rewritten in place, twice: by listing the tree (as without a
+// folder watch) and with the folder watch's note of that file (inotify, as the module runs).
+// Prints the full time and the median and least of the rounds. Target
 // for the read after the watch's note: under 5 ms. Exits 1 when a read finds the wrong number of
 // events, a read after one change parses more than that file, or the watched read lists a folder.
 #include <ModuleCalendar/CalendarSystemEvents.h>
@@ -18,7 +19,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -78,34 +81,49 @@ int main(int argc, char** argv)
     const double full = timer.nsecsElapsed() / 1e6;
     const bool watchedFull = watched.events(options, range, ids).size() == itemCount;
 
-    if (!writeItem(folder, itemCount / 2, 7))
-        return 1;
-    // The watch hears the close of the write.
-    const QDeadlineTimer deadline(5000);
-    while (!heard && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Each round rewrites one file in place, lets the watch hear it, then reads both ways.
+    constexpr int rounds = 21;
+    std::vector<double> byListing;
+    std::vector<double> byWatch;
+    bool heardAll = true;
+    bool oneParsed = true;
+    qint64 foldersListed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        heard = false;
+        if (!writeItem(folder, itemCount / 2 + round, 7))
+            return 1;
+        const QDeadlineTimer deadline(5000);
+        while (!heard && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        heardAll = heardAll && heard;
 
-    qint64 parsedBefore = listed.parsedFiles();
-    timer.restart();
-    const qsizetype listedCount = listed.events(options, range, ids).size();
-    const double byListing = timer.nsecsElapsed() / 1e6;
-    const qint64 parsedByListing = listed.parsedFiles() - parsedBefore;
+        qint64 parsedBefore = listed.parsedFiles();
+        timer.restart();
+        const qsizetype listedCount = listed.events(options, range, ids).size();
+        byListing.push_back(timer.nsecsElapsed() / 1e6);
+        oneParsed = oneParsed && listed.parsedFiles() - parsedBefore == 1 && listedCount == itemCount;
 
-    parsedBefore = watched.parsedFiles();
-    const qint64 listedBefore = watched.listedFolders();
-    timer.restart();
-    const qsizetype watchedCount = watched.events(options, range, ids).size();
-    const double byWatch = timer.nsecsElapsed() / 1e6;
-    const qint64 parsedByWatch = watched.parsedFiles() - parsedBefore;
-    const qint64 foldersListed = watched.listedFolders() - listedBefore;
+        parsedBefore = watched.parsedFiles();
+        const qint64 listedBefore = watched.listedFolders();
+        timer.restart();
+        const qsizetype watchedCount = watched.events(options, range, ids).size();
+        byWatch.push_back(timer.nsecsElapsed() / 1e6);
+        oneParsed = oneParsed && watched.parsedFiles() - parsedBefore == 1 && watchedCount == itemCount;
+        foldersListed += watched.listedFolders() - listedBefore;
+    }
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const auto least = [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); };
 
     std::printf("items: %d\nfull read: %.1f ms\n"
-                "read after one file changed, by listing the tree: %.1f ms, %lld file(s) parsed\n"
-                "read after one file changed, from the folder watch: %.2f ms, %lld file(s) parsed, %lld folder(s) "
-                "listed\ntarget for the read from the folder watch: under 5 ms\n",
-                itemCount, full, byListing, static_cast<long long>(parsedByListing), byWatch,
-                static_cast<long long>(parsedByWatch), static_cast<long long>(foldersListed));
+                "read after one file changed, by listing the tree: median %.1f ms, least %.1f ms\n"
+                "read after one file changed, from the folder watch: median %.2f ms, least %.2f ms, %lld folder(s) "
+                "listed\n(%d rounds, one file rewritten in place and parsed again in each)\n"
+                "target for the read from the folder watch: under 5 ms\n",
+                itemCount, full, median(byListing), least(byListing), median(byWatch), least(byWatch),
+                static_cast<long long>(foldersListed), rounds);
     watch.stop();
-    const bool counts = fullCount == itemCount && listedCount == itemCount && watchedCount == itemCount && watchedFull;
-    return counts && heard && parsedByListing == 1 && parsedByWatch == 1 && foldersListed == 0 ? 0 : 1;
+    return fullCount == itemCount && watchedFull && heardAll && oneParsed && foldersListed == 0 ? 0 : 1;
 }

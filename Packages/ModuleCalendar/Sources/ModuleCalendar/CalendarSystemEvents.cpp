@@ -300,7 +300,7 @@ bool LinuxCalendarSystemEvents::rearm()
     }
 
     if (m_changes)
-        m_changes->setWatching(complete);
+        m_changes->setWatching(complete && identity.exists, root);
     m_parent = wanted.contains(parent) ? parent : QString();
     const bool changed = identity != m_root;
     m_root = identity;

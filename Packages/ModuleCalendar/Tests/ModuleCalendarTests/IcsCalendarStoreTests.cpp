@@ -1,6 +1,9 @@
+#include "CountingReader.h"
+#include "HostileCalendars.h"
 #include "LargeInvite.h"
 
 #include <ModuleCalendar/Models/CalendarEvent.h>
+#include <ModuleCalendar/Store/CalendarChanges.h>
 #include <ModuleCalendar/Store/IcsCalendarSource.h>
 #include <ModuleCalendar/Store/IcsCalendarTree.h>
 #include <ModuleCalendar/Store/IcsFile.h>
@@ -21,6 +24,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -359,6 +365,132 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
     EXPECT_EQ(ownZone->start, at(2026, 3, 2, 9, 0, QTimeZone::utc())) << "12:00 at +03:00 from the file's own zone";
 }
 
+namespace {
+
+// The most this process has held at once, in KiB.
+long peakKiB()
+{
+    struct rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+const QDateTime marchSecond(QDate(2026, 3, 2), QTime(0, 0), QTimeZone::utc());
+const CalendarSchedule::DateRange twoDays{static_cast<double>(marchSecond.toSecsSinceEpoch()),
+                                          static_cast<double>(marchSecond.addDays(2).toSecsSinceEpoch())};
+
+} // namespace
+
+TEST(IcsCalendarTree, leavesOutAndTellsAFileThatRepeatsPastTheBoundsAndReadsTheRest)
+{
+    const struct {
+        const char* name;
+        std::function<QByteArray()> make;
+    } rows[] = {
+        {"one event every second with a 900 KB description of links",
+         [] { return HostileCalendars::linkedEverySecond(marchSecond); }},
+        {"1,520 events every second in 1 MB", [] { return HostileCalendars::manyEverySecond(marchSecond); }},
+        {"16 MiB: events every second in the 4 MiB kept, beside an attachment",
+         [] {
+             return HostileCalendars::largeEverySecond(marchSecond, IcsCalendarTree::fileSizeLimit,
+                                                       IcsCalendarTree::textSizeLimit);
+         }},
+        {"a count from 1900: more instances before the range than a file may generate",
+         [] { return calendar(event("counted", "DTSTART:19000101T090000Z\nRRULE:FREQ=DAILY;COUNT=100000\n")); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        const QByteArray hostile = row.make();
+        write(root.filePath("cal/hostile.ics"), hostile);
+        write(root.filePath("cal/meeting.ics"),
+              calendar(event("meeting", "DTSTART:20260302T090000Z\nDURATION:PT30M\nURL:" + HostileCalendars::zoomLink + "\n")));
+        if (QByteArrayView(row.name).startsWith("16 MiB")) {
+            EXPECT_EQ(hostile.size(), IcsCalendarTree::fileSizeLimit);
+        }
+
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression("repeats more often"));
+        IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+        const long before = peakKiB();
+        const auto started = std::chrono::steady_clock::now();
+        const QList<EventRecord> records = tree.events(optionsFor(root.path()), twoDays, {"cal"});
+        const auto took = std::chrono::steady_clock::now() - started;
+        std::printf("%s: read in %lld ms, %ld KiB more at the peak\n", row.name,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                    peakKiB() - before);
+
+        ASSERT_EQ(records.size(), 1) << "the file is left out whole, its neighbour read";
+        EXPECT_EQ(records[0].identifier, "meeting");
+        EXPECT_EQ(tree.skipped(), (QList<SkippedItem>{{"cal/hostile.ics", SkippedItem::Reason::tooManyOccurrences}}));
+        EXPECT_LE(tree.generatedInstances(), IcsCalendarTree::fileInstanceLimit);
+        EXPECT_LT(peakKiB() - before, 512 * 1024) << "memory stays bounded";
+
+        SCOPED_TRACE("read again, the parsed file is expanded again within the same bounds, and told once in the log");
+        const qint64 instances = tree.generatedInstances();
+        EXPECT_EQ(tree.events(optionsFor(root.path()), twoDays, {"cal"}).size(), 1);
+        EXPECT_LE(tree.generatedInstances() - instances, IcsCalendarTree::fileInstanceLimit);
+        EXPECT_EQ(tree.skipped().size(), 1);
+        EXPECT_EQ(tree.parsedFiles(), 2);
+    }
+}
+
+TEST(IcsCalendarTree, findsAnEventsMeetingLinkOnceForAllItsOccurrences)
+{
+    QTemporaryDir root;
+    // 600 occurrences, each of which once searched the whole description again.
+    write(root.filePath("cal/linked.ics"),
+          calendar(event("linked", "DTSTART:20260302T080000Z\nRRULE:FREQ=MINUTELY;COUNT=600\n"
+                                       + LargeInvite::folded("DESCRIPTION:" + HostileCalendars::links(900'000)))));
+    IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+    const QList<EventRecord> records = tree.events(optionsFor(root.path()), twoDays, {"cal"});
+    ASSERT_EQ(records.size(), 600);
+    const MeetingLink zoom{MeetingProvider::zoom, QUrl(QString::fromLatin1(HostileCalendars::zoomLink))};
+    for (const EventRecord& record : records) {
+        ASSERT_TRUE(record.isLinkSearched) << "searched on the store's thread, so the refresh does not";
+        ASSERT_EQ(record.meetingLink, zoom);
+    }
+    const auto parsed = IcsFileParser::parse(calendar(event("e", "DTSTART:20260302T080000Z\nLOCATION:Room 1 https://zoom.us/j/42\n")),
+                                             "e", berlin);
+    ASSERT_TRUE(parsed && parsed->events.size() == 1);
+    EXPECT_EQ(parsed->events[0].meetingLink, (MeetingLink{MeetingProvider::zoom, QUrl("https://zoom.us/j/42")}))
+        << "found once, when the file is read, and kept with it";
+}
+
+TEST(IcsCalendarTree, boundsTheOccurrencesAndInstancesOfAWholeRead)
+{
+    const struct {
+        const char* name;
+        int files;
+        QByteArray lines; // each file's event
+        int read;         // files read before the read's bound
+        qsizetype occurrencesEach;
+    } rows[] = {
+        // 22 × 900 fit in 20,000 occurrences; the 23rd file would pass them.
+        {"900 occurrences each", 25, "DTSTART:20260302T000000Z\nRRULE:FREQ=MINUTELY;COUNT=900\n", 22, 900},
+        // About 18,600 days each from 1975: ten fit in 200,000 instances.
+        {"18,600 instances each", 12, "DTSTART:19750101T090000Z\nRRULE:FREQ=DAILY;COUNT=30000\n", 10, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        for (int i = 0; i < row.files; ++i) {
+            const QByteArray uid = QByteArray::number(100 + i); // in name order
+            write(root.filePath("cal/" + uid + ".ics"), calendar(event(uid, row.lines)));
+        }
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression("repeats more often"));
+        IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+        const QList<EventRecord> records = tree.events(optionsFor(root.path()), twoDays, {"cal"});
+        EXPECT_EQ(records.size(), row.read * row.occurrencesEach);
+        QList<SkippedItem> skipped;
+        for (int i = row.read; i < row.files; ++i)
+            skipped.append({"cal/" + QString::number(100 + i) + ".ics", SkippedItem::Reason::tooManyOccurrences});
+        EXPECT_EQ(tree.skipped(), skipped);
+        EXPECT_LE(tree.generatedInstances(), IcsCalendarTree::readInstanceLimit);
+    }
+}
+
 TEST(IcsCalendarTree, readsALargeInvitationWithoutItsAttachmentAndFindsItsTeamsLink)
 {
     const struct {
@@ -489,6 +621,123 @@ TEST(IcsCalendarTree, parsesOnlyChangedFilesAgain)
     tree.reset();
     tree.calendars(options);
     EXPECT_GT(tree.parsedFiles(), parsed + 1 + 26);
+}
+
+namespace {
+
+// Rewrites a file where it lies (the same inode, truncated and written) and gives it back its
+// old modification time, so neither its size nor its time tells of the change.
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat after{};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+}
+
+} // namespace
+
+TEST(IcsCalendarTree, readsOnlyTheFilesTheFolderWatchNamesAndListsWhenTheyCannotTell)
+{
+    QTemporaryDir root;
+    writeFixture(root.path());
+    for (int i = 0; i < 20; ++i)
+        write(root.filePath(QString("home/e%1.ics").arg(i)), calendar(event("e" + QByteArray::number(i), "DTSTART:20260329T090000Z\n")));
+    auto reader = std::make_shared<CountingReader>();
+    auto changes = std::make_shared<CalendarChanges>();
+    IcsCalendarTree tree(reader, changes);
+    const auto options = optionsFor(root.path());
+    const auto read = [&] { return tree.events(options, aroundTheChange, {"home", "acme/work"}); };
+    const auto find = [](const QList<EventRecord>& records, const QString& id) {
+        return std::find_if(records.cbegin(), records.cend(), [&id](const EventRecord& r) { return r.identifier == id; });
+    };
+    int lists = 0;
+    qint64 parsed = 0;
+    const auto mark = [&] {
+        lists = reader->lists;
+        parsed = tree.parsedFiles();
+    };
+
+    SCOPED_TRACE("until a watch covers the tree, every read lists it");
+    const qsizetype total = read().size();
+    mark();
+    read();
+    EXPECT_GT(reader->lists, lists);
+    changes->setWatching(true, QDir::cleanPath(root.path() + "/"));
+    mark();
+    read();
+    EXPECT_GT(reader->lists, lists) << "what changed before the watch began is not known";
+    mark();
+    EXPECT_EQ(read().size(), total);
+    EXPECT_EQ(reader->lists, lists) << "nothing noted: nothing listed";
+    EXPECT_EQ(tree.parsedFiles(), parsed);
+
+    SCOPED_TRACE("a file rewritten in place, its size and time as they were");
+    mark();
+    rewriteInPlace(root.filePath("home/e3.ics"), calendar(event("e3", "DTSTART:20260329T100000Z\n")));
+    changes->fileChanged(root.filePath("home/e3.ics"));
+    auto after = read();
+    EXPECT_EQ(reader->lists, lists);
+    EXPECT_EQ(tree.parsedFiles(), parsed + 1);
+    ASSERT_NE(find(after, "e3"), after.cend());
+    EXPECT_EQ(find(after, "e3")->start, at(2026, 3, 29, 10, 0, QTimeZone::utc()));
+
+    SCOPED_TRACE("a new file, one removed and a hidden temporary one");
+    mark();
+    write(root.filePath("home/a-new.ics"), calendar(event("new", "DTSTART:20260329T110000Z\n")));
+    QFile::remove(root.filePath("home/e5.ics"));
+    write(root.filePath("home/.sync-tmp"), "partial");
+    for (const char* name : {"home/a-new.ics", "home/e5.ics", "home/.sync-tmp"})
+        changes->fileChanged(root.filePath(name));
+    after = read();
+    EXPECT_EQ(reader->lists, lists);
+    EXPECT_EQ(tree.parsedFiles(), parsed + 1);
+    EXPECT_NE(find(after, "new"), after.cend());
+    EXPECT_EQ(find(after, "e5"), after.cend());
+    EXPECT_EQ(after.size(), total);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } walks[] = {
+        {"a calendar's name", [&] {
+             write(root.filePath("home/displayname"), "Home\n");
+             changes->fileChanged(root.filePath("home/displayname"));
+         }},
+        {"an item in a folder that was no calendar", [&] {
+             write(root.filePath("acme/lone.ics"), calendar(event("lone", "DTSTART:20260329T110000Z\n")));
+             changes->fileChanged(root.filePath("acme/lone.ics"));
+         }},
+        {"anything", [&] { changes->everythingChanged(); }},
+        {"a watch of another tree", [&] { changes->setWatching(true, root.filePath("home")); }},
+    };
+    for (const auto& row : walks) {
+        SCOPED_TRACE(row.name);
+        mark();
+        row.change();
+        read();
+        EXPECT_GT(reader->lists, lists) << "the tree is walked";
+    }
+    const auto named = tree.calendars(options);
+    EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [](const CalendarInfo& c) { return c.id == "acme" ; }));
+    EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [](const CalendarInfo& c) { return c.title == "Home"; }));
+
+    SCOPED_TRACE("the watch stopped: listed again");
+    changes->setWatching(true, QDir::cleanPath(root.path()));
+    read();
+    changes->setWatching(false);
+    mark();
+    read();
+    EXPECT_GT(reader->lists, lists);
 }
 
 namespace {

@@ -28,12 +28,13 @@ void CalendarChanges::everythingChanged()
     m_files.clear();
 }
 
-void CalendarChanges::setWatching(bool complete)
+void CalendarChanges::setWatching(bool complete, const QString& root)
 {
     const QMutexLocker lock(&m_mutex);
-    if (complete == m_watching)
+    if (complete == m_watching && root == m_root)
         return;
     m_watching = complete;
+    m_root = root;
     // What changed while nothing (or not everything) was watched is unknown.
     m_everything = true;
     m_files.clear();
@@ -42,7 +43,7 @@ void CalendarChanges::setWatching(bool complete)
 CalendarChanges::Taken CalendarChanges::take()
 {
     const QMutexLocker lock(&m_mutex);
-    Taken taken{m_everything || !m_watching, std::move(m_files)};
+    Taken taken{m_everything || !m_watching, std::move(m_files), m_root};
     if (taken.everything)
         taken.files.clear();
     m_files = {};

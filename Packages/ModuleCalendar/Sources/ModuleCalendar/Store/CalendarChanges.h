@@ -15,14 +15,16 @@ public:
     struct Taken {
         bool everything = true;
         QSet<QString> files; // paths as the watch names them: the watched folder, "/", the name
+        QString root;        // the tree watched, its path cleaned
     };
 
     // A file of a watched folder was written, created, renamed in or out, or removed.
     void fileChanged(const QString& path);
     // Something the file names cannot tell: a folder came or went, events were lost, the root moved.
     void everythingChanged();
-    // Whether every folder of the tree is watched now; on a change the next take is "anything".
-    void setWatching(bool complete);
+    // Whether every folder of the tree at `root` is watched now; on a change the next take is
+    // "anything". A store reading another tree takes "anything" too.
+    void setWatching(bool complete, const QString& root = {});
 
     // Hands over what was noted and starts afresh.
     Taken take();
@@ -30,6 +32,7 @@ public:
 private:
     mutable QMutex m_mutex;
     bool m_watching = false;
+    QString m_root;
     bool m_everything = true;
     QSet<QString> m_files;
 };

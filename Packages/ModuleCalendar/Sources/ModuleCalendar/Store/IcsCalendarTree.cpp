@@ -316,7 +316,8 @@ const QList<IcsCalendarTree::Calendar>& IcsCalendarTree::scan(const Options& opt
     }
     ++m_generation;
     const CalendarChanges::Taken changes = m_changes ? m_changes->take() : CalendarChanges::Taken{};
-    const bool known = m_hasWalked && m_walkedRoot == options.root && !changes.everything;
+    const bool known = m_hasWalked && m_walkedRoot == options.root && !changes.everything
+                       && changes.root == QDir::cleanPath(options.root);
     if (!known || !update(changes.files)) {
         walkTree(options);
         m_calendarAt.clear();
@@ -352,7 +353,9 @@ QList<EventRecord> IcsCalendarTree::events(const Options& options, const Calenda
         if (const QString made = ownAddress(address); !made.isEmpty())
             own.insert(made);
     IcsFileParser::ExpansionBudget left{readOccurrenceLimit, readInstanceLimit, false};
-    for (const Calendar& calendar : scan(options)) {
+    const QList<Calendar>& calendars = scan(options);
+    records.reserve(m_lastRecordCount);
+    for (const Calendar& calendar : calendars) {
         if (!calendarIDs.contains(calendar.info.id))
             continue;
         for (const Item& item : calendar.items) {
@@ -415,6 +418,7 @@ QList<EventRecord> IcsCalendarTree::events(const Options& options, const Calenda
             left.occurrences -= records.size() - first;
         }
     }
+    m_lastRecordCount = records.size();
     return records;
 }
 

@@ -132,6 +132,7 @@ private:
     QSet<QString> m_toldExpansion; // files logged as left out for their occurrences
     QTimeZone m_cacheZone;
     quint64 m_generation = 0;
+    qsizetype m_lastRecordCount = 0;
     qint64 m_parsedFiles = 0;
     qint64 m_listedFolders = 0;
     qint64 m_generatedInstances = 0;
