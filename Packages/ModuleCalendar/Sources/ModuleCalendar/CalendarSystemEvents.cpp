@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -177,7 +178,7 @@ void LinuxCalendarSystemEvents::onReadable()
             const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
             if (event->mask & IN_IGNORED) {
                 // The folder went, and its watch with it.
-                unwatch(*folder);
+                unwatch(QString(*folder)); // a copy: the map it lives in changes
                 foldersChanged = true;
                 continue;
             }

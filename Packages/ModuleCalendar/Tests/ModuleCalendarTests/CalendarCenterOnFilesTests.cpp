@@ -56,12 +56,14 @@ QByteArray meetingFile(const QByteArray& uid, const QDateTime& start, const QByt
 }
 
 // Turns of the event loop until `condition` holds, with the manual scheduler's due work run on each.
-bool settle(TestSupport::ManualScheduler& scheduler, const std::function<bool()>& condition)
+bool settle(TestSupport::ManualScheduler& scheduler, const std::function<bool()>& condition, int timeoutMs = 5000)
 {
-    return TestSupport::waitUntil([&] {
-        scheduler.runDue();
-        return condition();
-    });
+    return TestSupport::waitUntil(
+        [&] {
+            scheduler.runDue();
+            return condition();
+        },
+        timeoutMs);
 }
 
 // Rewrites a file where it lies (the same inode, truncated and written) and gives it back its
@@ -412,7 +414,8 @@ TEST(CalendarCenterOnFiles, filesThatRepeatEverySecondAreToldInTheSettingsAndThe
     const auto started = std::chrono::steady_clock::now();
     bool loaded = false;
     center.start([&] { loaded = true; });
-    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }));
+    // The read runs on the store's worker; a sanitized build reads the 16 MiB file slowly.
+    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }, 60'000));
     std::printf("refresh with the three files: %lld ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - started)
@@ -431,7 +434,7 @@ TEST(CalendarCenterOnFiles, filesThatRepeatEverySecondAreToldInTheSettingsAndThe
     SCOPED_TRACE("a refresh does it again, within the same bounds");
     loaded = false;
     center.refreshNow([&] { loaded = true; });
-    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }));
+    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }, 60'000));
     EXPECT_EQ(center.events().size(), 1);
     EXPECT_EQ(center.skippedItems().size(), 3);
     center.stop();

@@ -468,8 +468,8 @@ TEST(IcsCalendarTree, boundsTheOccurrencesAndInstancesOfAWholeRead)
     } rows[] = {
         // 22 × 900 fit in 20,000 occurrences; the 23rd file would pass them.
         {"900 occurrences each", 25, "DTSTART:20260302T000000Z\nRRULE:FREQ=MINUTELY;COUNT=900\n", 22, 900},
-        // About 18,600 days each from 1975: ten fit in 200,000 instances.
-        {"18,600 instances each", 12, "DTSTART:19750101T090000Z\nRRULE:FREQ=DAILY;COUNT=30000\n", 10, 2},
+        // About 18,700 days each from 1975: five fit in 100,000 instances.
+        {"18,700 instances each", 8, "DTSTART:19750101T090000Z\nRRULE:FREQ=DAILY;COUNT=30000\n", 5, 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

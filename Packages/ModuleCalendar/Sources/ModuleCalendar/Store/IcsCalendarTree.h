@@ -49,7 +49,7 @@ public:
     static constexpr qsizetype fileOccurrenceLimit = 1'000;
     static constexpr qsizetype readOccurrenceLimit = 20'000;
     static constexpr qsizetype fileInstanceLimit = 20'000;
-    static constexpr qsizetype readInstanceLimit = 200'000;
+    static constexpr qsizetype readInstanceLimit = 100'000;
 
     // With `changes`, a read after the first takes what the folder watch noted and reads only
     // those files; without, every read lists the tree.

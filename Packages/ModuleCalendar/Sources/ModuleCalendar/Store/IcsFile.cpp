@@ -428,12 +428,14 @@ QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::Dat
     };
     QSet<qint64> seen;
     const auto add = [&](double start) {
+        const double end = endOf(start);
+        if (!overlaps(start, end))
+            return true; // the instances before the range cost no memory
         const auto key = static_cast<qint64>(start);
         if (event.excluded.contains(key) || overridden.contains(key) || seen.contains(key))
             return true;
         seen.insert(key);
-        const double end = endOf(start);
-        return !overlaps(start, end) || keep(start, end);
+        return keep(start, end);
     };
 
     // The first instance, whether the rules produce it or not.
