@@ -70,7 +70,8 @@ public:
                               const QSet<QString>& calendarIDs);
     QList<ReminderItem> reminders(const Options& options, double dueBefore);
 
-    // The item files the latest read had to leave out, in the order walked.
+    // The item files the latest read had to leave out, in the order walked; after an events
+    // read, followed by those it left out for their occurrences.
     const QList<SkippedItem>& skipped() const { return m_skipped; }
 
     // For tests and the benchmark: files parsed (cache misses), folders listed and recurrence
