@@ -277,6 +277,8 @@ bool IcsCalendarTree::update(const QSet<QString>& changed)
                                      [](const Item& one, const QString& wanted) { return one.name < wanted; });
         const bool present = item != calendar.items.end() && item->name == name;
         const auto entry = m_reader->entry(path);
+        if (entry && entry->kind == VdirReading::Entry::Kind::folder)
+            return false; // a link to a folder, which the walk follows
         if (!entry || entry->kind != VdirReading::Entry::Kind::file) {
             m_cache.remove(path);
             if (present)
