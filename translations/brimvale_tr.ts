@@ -1561,6 +1561,11 @@
         <source>cannot be opened</source>
         <translation>açılamıyor</translation>
     </message>
+    <message>
+        <location line="+1"/>
+        <source>too many occurrences</source>
+        <translation>çok fazla tekrar</translation>
+    </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n event could not be read: %1</source>

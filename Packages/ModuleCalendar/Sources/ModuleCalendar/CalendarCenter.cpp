@@ -229,16 +229,21 @@ void CalendarCenter::refreshNow(Done done)
                     return end();
                 std::stable_sort(found.begin(), found.end(), &CalendarCenter::calendarOrder);
                 setCalendars(std::move(found));
-                // What the read of the calendars left out, told beside them even while stopped.
-                m_source.skippedItems(this, [=, this](QList<SkippedItem> skipped) {
-                    if (stale())
-                        return end();
-                    setSkippedItems(std::move(skipped));
-                    if (!m_isRunning)
-                        return end();
-                    const auto range = CalendarSchedule::fetchRange(now(), calendar());
-                    const QSet<QString> included = m_settings.includedIDs(m_calendars);
-                    m_source.events(range, included, this, [=, this](QList<EventRecord> records) {
+                if (!m_isRunning) {
+                    // What the read of the calendars left out, told beside them even while stopped.
+                    m_source.skippedItems(this, [=, this](QList<SkippedItem> skipped) {
+                        if (stale())
+                            return end();
+                        setSkippedItems(std::move(skipped));
+                        end();
+                    });
+                    return;
+                }
+                const auto range = CalendarSchedule::fetchRange(now(), calendar());
+                const QSet<QString> included = m_settings.includedIDs(m_calendars);
+                m_source.events(range, included, this, [=, this](QList<EventRecord> records) {
+                    // Read after the events, which leave out files that repeat past the bounds.
+                    m_source.skippedItems(this, [=, this](QList<SkippedItem> skipped) {
                         readReminders([=, this](QList<ReminderItem> reminders) {
                             if (stale() || !m_isRunning)
                                 return end();
@@ -253,6 +258,7 @@ void CalendarCenter::refreshNow(Done done)
                             std::stable_sort(built.begin(), built.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
                                 return a.start < b.start;
                             });
+                            setSkippedItems(std::move(skipped));
                             setEvents(std::move(built));
                             setReminders(std::move(reminders));
                             qCDebug(log()).noquote() << QStringLiteral("Read %1 events and %2 reminders")

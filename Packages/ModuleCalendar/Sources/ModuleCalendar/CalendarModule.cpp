@@ -3,6 +3,7 @@
 #include <ModuleCalendar/CalendarCenter.h>
 #include <ModuleCalendar/CalendarSystemEvents.h>
 #include <ModuleCalendar/Models/CalendarSettings.h>
+#include <ModuleCalendar/Store/CalendarChanges.h>
 #include <ModuleCalendar/Store/IcsCalendarSource.h>
 #include <ModuleCalendar/Views/CalendarCompactView.h>
 #include <ModuleCalendar/Views/CalendarExpandedView.h>
@@ -23,16 +24,20 @@ namespace ModuleCalendar {
 // What the application's module owns; destroyed in reverse, the center first.
 struct CalendarModule::LiveParts {
     explicit LiveParts(const NotchKit::AppServices& services)
-        : source(IcsCalendarSource::Environment::live(*services.defaults, services.permissions))
+        : changes(std::make_shared<CalendarChanges>())
+        , source(IcsCalendarSource::Environment::live(*services.defaults, services.permissions, changes))
         , settings(*services.defaults)
         , notices(HubCore::SystemTimeNotices::Environment::live(*services.scheduler, services.sleepWake))
         , systemEvents(notices, *services.scheduler,
-                       [defaults = services.defaults] { return HubCore::CalendarFolder::location(defaults).path; })
+                       [defaults = services.defaults] { return HubCore::CalendarFolder::location(defaults).path; },
+                       changes)
         , center(source, settings, *services.activityCenter, systemEvents, *services.scheduler,
                  CalendarCenter::Environment::live(*services.clock, *services.permissions))
     {
     }
 
+    // The folder watch's notes to the store, so a refresh reads only the files that changed.
+    std::shared_ptr<CalendarChanges> changes;
     IcsCalendarSource source;
     CalendarSettings settings;
     HubCore::SystemTimeNotices notices;

@@ -1,5 +1,6 @@
 #include <ModuleCalendar/CalendarSystemEvents.h>
 
+#include <ModuleCalendar/Store/CalendarChanges.h>
 #include <ModuleCalendar/Store/IcsCalendarTree.h>
 
 #include <HubCore/Logging/HubLog.h>
@@ -7,21 +8,35 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ModuleCalendar {
 
 namespace {
 const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("calendar")); }
+
+// A file written and closed, created, renamed in or out, removed or given other rights; the
+// folder itself going away. Not IN_MODIFY: a writer's every write would count, not its close.
+constexpr uint32_t watchMask = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB
+                               | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 } // namespace
 
 LinuxCalendarSystemEvents::LinuxCalendarSystemEvents(HubCore::TimeNotices& notices, HubCore::Scheduler& scheduler,
-                                                     std::function<QString()> rootFolder, QObject* parent)
-    : CalendarSystemEvents(parent), m_notices(notices), m_scheduler(scheduler), m_rootFolder(std::move(rootFolder))
+                                                     std::function<QString()> rootFolder,
+                                                     std::shared_ptr<CalendarChanges> changes, QObject* parent)
+    : CalendarSystemEvents(parent)
+    , m_notices(notices)
+    , m_scheduler(scheduler)
+    , m_rootFolder(std::move(rootFolder))
+    , m_changes(std::move(changes))
 {
 }
 
@@ -41,8 +56,13 @@ void LinuxCalendarSystemEvents::start()
         connect(&m_notices, &HubCore::TimeNotices::didWake, this, &LinuxCalendarSystemEvents::onRetryNotice),
         connect(&m_notices, &HubCore::TimeNotices::dayChanged, this, &LinuxCalendarSystemEvents::onRetryNotice),
     };
-    m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &LinuxCalendarSystemEvents::onDirectoryChanged);
+    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_inotify < 0) {
+        qCWarning(log()) << "Cannot watch the calendar folder:" << ::strerror(errno);
+    } else {
+        m_notifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &LinuxCalendarSystemEvents::onReadable);
+    }
     m_root = {};
     m_parent.clear();
     m_complete = true;
@@ -58,15 +78,21 @@ void LinuxCalendarSystemEvents::stop()
         disconnect(connection);
     m_connections.clear();
     m_rearmTask.reset();
-    delete m_watcher;
-    m_watcher = nullptr;
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_inotify >= 0)
+        ::close(m_inotify); // and every watch with it
+    m_inotify = -1;
+    m_folderOf.clear();
+    m_watchOf.clear();
+    // What changes from now on goes unseen.
+    if (m_changes)
+        m_changes->setWatching(false);
 }
 
 QStringList LinuxCalendarSystemEvents::watchedFolders() const
 {
-    if (!m_watcher)
-        return {};
-    QStringList folders = m_watcher->directories();
+    QStringList folders = m_watchOf.keys();
     folders.sort();
     return folders;
 }
@@ -115,21 +141,91 @@ QStringList LinuxCalendarSystemEvents::foldersBelow(const QString& root)
     return found;
 }
 
-void LinuxCalendarSystemEvents::onDirectoryChanged(const QString& path)
+void LinuxCalendarSystemEvents::noteEverything()
 {
-    if (!m_started)
+    if (m_changes)
+        m_changes->everythingChanged();
+}
+
+void LinuxCalendarSystemEvents::onReadable()
+{
+    if (!m_started || m_inotify < 0)
         return;
-    if (path == m_parent && path != m_root.path) {
-        // The parent holds other things too: only the root itself coming, going or being
-        // swapped is news.
-        if (identify(m_root.path) == m_root)
-            return;
-        if (rearm())
-            Q_EMIT storeChanged();
-        return;
+    bool changed = false;
+    bool foldersChanged = false;
+    bool rootTouched = false;
+    const QString rootName = m_root.path.section(u'/', -1);
+    alignas(struct inotify_event) char buffer[64 * 1024];
+    while (true) {
+        const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Events were lost: which files changed is not known.
+                noteEverything();
+                changed = foldersChanged = true;
+                continue;
+            }
+            const auto folder = m_folderOf.constFind(event->wd);
+            if (folder == m_folderOf.cend())
+                continue; // a watch already taken off
+            const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+            if (event->mask & IN_IGNORED) {
+                // The folder went, and its watch with it.
+                unwatch(QString(*folder)); // a copy: the map it lives in changes
+                foldersChanged = true;
+                continue;
+            }
+            if (*folder == m_parent && *folder != m_root.path) {
+                // The parent holds other things too: only the root itself coming, going or
+                // being swapped is news.
+                if (name == rootName)
+                    rootTouched = true;
+                continue;
+            }
+            if ((event->mask & (IN_ISDIR | IN_DELETE_SELF | IN_MOVE_SELF)) || name.isEmpty()) {
+                noteEverything();
+                changed = foldersChanged = true;
+                continue;
+            }
+            if (m_changes)
+                m_changes->fileChanged(*folder + u'/' + name);
+            changed = true;
+        }
     }
-    Q_EMIT storeChanged();
-    scheduleRearm();
+    if (rootTouched && identify(m_root.path) != m_root && rearm()) {
+        noteEverything();
+        changed = true;
+    }
+    if (foldersChanged)
+        scheduleRearm();
+    if (changed)
+        Q_EMIT storeChanged();
+}
+
+void LinuxCalendarSystemEvents::unwatch(const QString& folder)
+{
+    const int watch = m_watchOf.take(folder);
+    // Two paths to one folder share its watch.
+    bool shared = false;
+    for (auto it = m_watchOf.cbegin(); it != m_watchOf.cend(); ++it) {
+        if (it.value() == watch) {
+            m_folderOf.insert(watch, it.key());
+            shared = true;
+            break;
+        }
+    }
+    if (!shared) {
+        m_folderOf.remove(watch);
+        if (m_inotify >= 0)
+            ::inotify_rm_watch(m_inotify, watch);
+    }
 }
 
 void LinuxCalendarSystemEvents::scheduleRearm()
@@ -138,14 +234,18 @@ void LinuxCalendarSystemEvents::scheduleRearm()
     if (m_rearmTask.isPending())
         return;
     m_rearmTask = m_scheduler.after(rearmDelay, [this] {
-        if (m_started && rearm())
+        if (m_started && rearm()) {
+            noteEverything();
             Q_EMIT storeChanged();
+        }
     });
 }
 
 void LinuxCalendarSystemEvents::onRetryNotice()
 {
-    rearm();
+    // The day change or wake reloads anyway; it must read what the new watches missed.
+    if (rearm())
+        noteEverything();
 }
 
 bool LinuxCalendarSystemEvents::rearm()
@@ -165,25 +265,29 @@ bool LinuxCalendarSystemEvents::rearm()
         wanted.append(below);
     }
 
-    const QStringList current = m_watcher->directories();
-    QStringList gone;
+    const QStringList current = m_watchOf.keys();
     for (const QString& folder : current)
         if (!wanted.contains(folder))
-            gone.append(folder);
-    if (!gone.isEmpty())
-        m_watcher->removePaths(gone);
-    QStringList added;
-    for (const QString& folder : std::as_const(wanted))
-        if (!current.contains(folder))
-            added.append(folder);
+            unwatch(folder);
     QStringList refused;
-    if (!added.isEmpty()) {
-        refused = m_watcher->addPaths(added);
-        // A folder removed between the walk and the watch is no refusal.
-        refused.erase(std::remove_if(refused.begin(), refused.end(),
-                                     [](const QString& folder) { return !QFileInfo(folder).isDir(); }),
-                      refused.end());
+    bool added = false;
+    for (const QString& folder : std::as_const(wanted)) {
+        if (m_watchOf.contains(folder) || m_inotify < 0)
+            continue;
+        const int watch = ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), watchMask);
+        if (watch < 0) {
+            // A folder removed between the walk and the watch is no refusal.
+            if (errno != ENOENT && errno != ENOTDIR)
+                refused.append(folder);
+            continue;
+        }
+        m_watchOf.insert(folder, watch);
+        if (!m_folderOf.contains(watch))
+            m_folderOf.insert(watch, folder);
+        added = true;
     }
+    if (m_inotify < 0)
+        refused = wanted;
 
     const bool complete = refused.isEmpty() && !truncated;
     if (complete != m_complete) {
@@ -196,10 +300,12 @@ bool LinuxCalendarSystemEvents::rearm()
         m_complete = complete;
     }
 
+    if (m_changes)
+        m_changes->setWatching(complete && identity.exists, root);
     m_parent = wanted.contains(parent) ? parent : QString();
     const bool changed = identity != m_root;
     m_root = identity;
-    return changed;
+    return changed || added;
 }
 
 } // namespace ModuleCalendar

@@ -2,6 +2,7 @@
 
 #include <HubCore/Platform/Scheduler.h>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -9,14 +10,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
-class QFileSystemWatcher;
+class QSocketNotifier;
 
 namespace HubCore {
 class TimeNotices;
 }
 
 namespace ModuleCalendar {
+
+class CalendarChanges;
 
 // Everything outside that can make the calendar's state stale: the calendar store changed, or
 // the system's time notices (wake, clock set, zone, day). Reported only between start() and
@@ -39,10 +43,13 @@ Q_SIGNALS:
     void dayChanged();
 };
 
-// The calendar folder's tree watched with inotify (the root, every folder below it and the
-// root's parent, which sees the root itself replaced), beside the system's time notices. The
-// watches are laid again shortly after folders change, and on every day change and wake; when
-// the kernel's watch limit refuses some, changes there are read at the next day change or wake.
+// The calendar folder's tree watched with inotify, one watch per folder (the root, every folder
+// below it and the root's parent, which sees the root itself replaced), beside the system's time
+// notices. A file written in place, created, renamed in or out or removed is a store change, and
+// is noted by name in `changes`, so the store reads only that file; a folder coming or going, or
+// lost events, note that anything may have changed. The watches are laid again shortly after
+// folders change, and on every day change and wake; when the kernel's watch limit refuses some,
+// changes there are read at the next day change or wake, and every read lists the tree.
 class LinuxCalendarSystemEvents final : public CalendarSystemEvents {
     Q_OBJECT
 public:
@@ -53,7 +60,8 @@ public:
 
     // `notices` and `scheduler` must outlive this; `rootFolder` is asked at every re-arm.
     LinuxCalendarSystemEvents(HubCore::TimeNotices& notices, HubCore::Scheduler& scheduler,
-                              std::function<QString()> rootFolder, QObject* parent = nullptr);
+                              std::function<QString()> rootFolder, std::shared_ptr<CalendarChanges> changes = {},
+                              QObject* parent = nullptr);
     ~LinuxCalendarSystemEvents() override;
 
     void start() override;
@@ -78,16 +86,23 @@ private:
     static RootIdentity identify(const QString& root);
     static QStringList foldersBelow(const QString& root);
 
-    void onDirectoryChanged(const QString& path);
+    void onReadable();
     void scheduleRearm();
-    // Lays the watches for the tree as it is now; true when the root is another one than before.
+    // Lays the watches for the tree as it is now; true when the root is another one than before
+    // or folders are watched that were not, whose files nobody has heard of.
     bool rearm();
+    void unwatch(const QString& folder);
     void onRetryNotice();
+    void noteEverything();
 
     HubCore::TimeNotices& m_notices;
     HubCore::Scheduler& m_scheduler;
     std::function<QString()> m_rootFolder;
-    QFileSystemWatcher* m_watcher = nullptr;
+    std::shared_ptr<CalendarChanges> m_changes;
+    int m_inotify = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    QHash<int, QString> m_folderOf; // watch -> folder
+    QHash<QString, int> m_watchOf;  // folder -> watch
     QList<QMetaObject::Connection> m_connections;
     HubCore::ScheduledTask m_rearmTask;
     RootIdentity m_root;

@@ -108,6 +108,21 @@ TEST(CalendarEvent, copiesFieldsAndFindsItsMeetingLink)
     EXPECT_NE(CalendarEvent::fromRecord(moved)->id, event->id);
 }
 
+TEST(CalendarEvent, takesTheLinkTheStoreFoundWithoutSearchingAgain)
+{
+    auto source = record(1000, 2000);
+    source.notes = QStringLiteral("Join: https://meet.google.com/abc-defg-hij");
+    source.isLinkSearched = true;
+    const ModuleCalendar::MeetingLink found{MeetingProvider::zoom, QUrl(QStringLiteral("https://zoom.us/j/1"))};
+    source.meetingLink = found;
+    EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink, found) << "the store's answer, not the notes searched again";
+    source.meetingLink.reset();
+    EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink, std::nullopt) << "searched and none found";
+    source.isLinkSearched = false;
+    ASSERT_TRUE(CalendarEvent::fromRecord(source)->meetingLink);
+    EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink->provider, MeetingProvider::googleMeet) << "not searched yet";
+}
+
 TEST(CalendarEvent, showsTheLocationWithoutLinksOrTheServiceName)
 {
     const struct {

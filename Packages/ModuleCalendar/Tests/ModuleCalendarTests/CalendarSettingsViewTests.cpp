@@ -218,6 +218,7 @@ TEST(CalendarSettingsView, tellsEachReasonFilesWereLeftOutForOnceWithItsCount)
         {Reason::incomplete, "1 event could not be read: incomplete"},
         {Reason::noCalendarData, "1 event could not be read: no calendar data"},
         {Reason::unreadable, "1 event could not be read: cannot be opened"},
+        {Reason::tooManyOccurrences, "1 event could not be read: too many occurrences"},
     };
     for (const auto& row : reasons)
         EXPECT_EQ(CalendarSettingsView::skippedText(row.reason, 1), row.text);
@@ -248,5 +249,6 @@ TEST(CalendarSettingsView, tellsWhatWasLeftOutInTurkishInTheCountsForm)
     EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 1), "1 etkinlik okunamadı: çok büyük");
     EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 3), "3 etkinlik okunamadı: çok büyük");
     EXPECT_EQ(CalendarSettingsView::skippedText(Reason::unreadable, 2), "2 etkinlik okunamadı: açılamıyor");
+    EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooManyOccurrences, 3), "3 etkinlik okunamadı: çok fazla tekrar");
     QCoreApplication::removeTranslator(&translator);
 }

@@ -1,6 +1,9 @@
+#include "CountingReader.h"
+#include "HostileCalendars.h"
 #include "LargeInvite.h"
 
 #include <ModuleCalendar/Models/CalendarEvent.h>
+#include <ModuleCalendar/Store/CalendarChanges.h>
 #include <ModuleCalendar/Store/IcsCalendarSource.h>
 #include <ModuleCalendar/Store/IcsCalendarTree.h>
 #include <ModuleCalendar/Store/IcsFile.h>
@@ -21,6 +24,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -237,36 +243,61 @@ TEST(IcsFileParser, readsEightDigitColoursWithAlphaLast)
     }
 }
 
-TEST(IcsFileParser, expandsEndlessRulesNearTheRangeAndCapsEveryExpansion)
+TEST(IcsFileParser, expandsEndlessRulesNearTheRangeWithinItsBudget)
 {
     const CalendarSchedule::DateRange day{at(2026, 3, 2), at(2026, 3, 3)};
-    const auto expand = [&](const QByteArray& lines) {
+    struct Expanded {
+        QList<IcsFileParser::Occurrence> found;
+        IcsFileParser::ExpansionBudget left;
+    };
+    const auto expand = [&](const QByteArray& lines, qsizetype occurrences = 1000, qsizetype instances = 20'000) {
         const auto file = IcsFileParser::parse(calendar(event("e", lines)), "e", berlin);
         EXPECT_TRUE(file.has_value());
         EXPECT_EQ(file ? file->events.size() : 0, 1);
-        return file && !file->events.isEmpty() ? IcsFileParser::occurrences(file->events.front(), day) : QList<IcsFileParser::Occurrence>();
+        Expanded expanded{{}, {occurrences, instances, false}};
+        if (file && !file->events.isEmpty())
+            expanded.found = IcsFileParser::occurrences(file->events.front(), day, {}, expanded.left);
+        return expanded;
     };
-    const auto started = std::chrono::steady_clock::now();
 
     SCOPED_TRACE("daily since 1970 without end: 20,000 instances before the range, found at once");
-    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:19700101T090000\nDURATION:PT1H\nRRULE:FREQ=DAILY\n"),
-              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 9), at(2026, 3, 2, 10)}}));
-    SCOPED_TRACE("every second without end: cut at the cap");
-    EXPECT_EQ(expand("DTSTART:20260302T000000Z\nRRULE:FREQ=SECONDLY\n").size(), IcsFileParser::instanceCap);
-    SCOPED_TRACE("a count no one reaches: it counts from the start, so the cap ends it before the range");
-    EXPECT_TRUE(expand("DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=2147483647\n").isEmpty());
-    SCOPED_TRACE("a count that ends within the cap");
-    EXPECT_EQ(expand("DTSTART:20260301T090000Z\nRRULE:FREQ=DAILY;COUNT=2\n").size(), 1);
-    SCOPED_TRACE("UNTIL in UTC against a zoned start");
-    EXPECT_TRUE(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260301T080000Z\n").isEmpty());
-    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260302T080000Z\n").size(), 1);
-    SCOPED_TRACE("a rule that never matches");
-    EXPECT_TRUE(expand("DTSTART:20260101T090000Z\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n").isEmpty());
-    SCOPED_TRACE("RDATE adds an instance");
-    EXPECT_EQ(expand("DTSTART:20250101T090000Z\nRDATE:20260302T120000Z\n"),
-              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 12, 0, QTimeZone::utc()), at(2026, 3, 2, 12, 0, QTimeZone::utc())}}));
+    auto daily = expand("DTSTART;TZID=Europe/Berlin:19700101T090000\nDURATION:PT1H\nRRULE:FREQ=DAILY\n");
+    EXPECT_EQ(daily.found, (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 9), at(2026, 3, 2, 10)}}));
+    EXPECT_FALSE(daily.left.isSpent);
+    EXPECT_EQ(daily.left.occurrences, 999);
+    EXPECT_LT(daily.left.instances, 20'000);
+    EXPECT_GT(daily.left.instances, 20'000 - 5) << "generated from near the range, not from 1970";
 
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    SCOPED_TRACE("every second without end: stops one past the occurrences it may keep");
+    auto secondly = expand("DTSTART:20260302T000000Z\nRRULE:FREQ=SECONDLY\n", 50);
+    EXPECT_TRUE(secondly.left.isSpent);
+    EXPECT_EQ(secondly.found.size(), 50);
+    EXPECT_GE(secondly.left.instances, 20'000 - 51);
+    SCOPED_TRACE("a count no one reaches counts from the start: the instances run out first");
+    auto counted = expand("DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=2147483647\n", 1000, 5000);
+    EXPECT_TRUE(counted.left.isSpent);
+    EXPECT_TRUE(counted.found.isEmpty());
+    EXPECT_EQ(counted.left.instances, 0);
+    SCOPED_TRACE("with instances enough it is found");
+    EXPECT_EQ(expand("DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=2147483647\n").found.size(), 1);
+    SCOPED_TRACE("a spent budget expands nothing more");
+    IcsFileParser::ExpansionBudget spent{10, 10, true};
+    const auto single = IcsFileParser::parse(calendar(event("e", "DTSTART:20260302T090000Z\n")), "e", berlin);
+    ASSERT_TRUE(single.has_value());
+    EXPECT_TRUE(IcsFileParser::occurrences(single->events.front(), day, {}, spent).isEmpty());
+
+    SCOPED_TRACE("a count that ends within the range");
+    EXPECT_EQ(expand("DTSTART:20260301T090000Z\nRRULE:FREQ=DAILY;COUNT=2\n").found.size(), 1);
+    SCOPED_TRACE("UNTIL in UTC against a zoned start");
+    EXPECT_TRUE(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260301T080000Z\n").found.isEmpty());
+    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260302T080000Z\n").found.size(), 1);
+    SCOPED_TRACE("a rule that never matches");
+    auto never = expand("DTSTART:20260101T090000Z\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n");
+    EXPECT_TRUE(never.found.isEmpty());
+    EXPECT_FALSE(never.left.isSpent);
+    SCOPED_TRACE("RDATE adds an instance");
+    EXPECT_EQ(expand("DTSTART:20250101T090000Z\nRDATE:20260302T120000Z\n").found,
+              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 12, 0, QTimeZone::utc()), at(2026, 3, 2, 12, 0, QTimeZone::utc())}}));
 }
 
 TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
@@ -303,6 +334,7 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
     expected.expectWarning(QRegularExpression("not closed"));
     expected.expectWarning(QRegularExpression("over 16 MiB"));
     expected.expectWarning(QRegularExpression("no iCalendar data"));
+    expected.expectWarning(QRegularExpression("repeats more often"));
     IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
     const auto started = std::chrono::steady_clock::now();
     QStringList ids;
@@ -311,7 +343,7 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
         if (!ids.contains(record.identifier))
             ids.append(record.identifier);
     ids.sort();
-    EXPECT_EQ(ids, QStringList({"after-junk", "before-junk", "big", "endless", "good", "own-zone", "same-file-fine"}));
+    EXPECT_EQ(ids, QStringList({"after-junk", "before-junk", "big", "good", "own-zone", "same-file-fine"}));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
     using Reason = SkippedItem::Reason;
@@ -320,16 +352,143 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
                                      {"cal/open.ics", Reason::incomplete},
                                      {"cal/oversized.ics", Reason::tooLarge},
                                      {"cal/utf8.ics", Reason::notText}};
-    EXPECT_EQ(tree.skipped(), skipped) << "every file left out is told, whatever the reason";
+    EXPECT_EQ(tree.skipped(), skipped + QList<SkippedItem>({{"cal/endless.ics", Reason::tooManyOccurrences}}))
+        << "every file left out is told, whatever the reason; one every minute has 1,440 occurrences a day";
     const qint64 parsed = tree.parsedFiles();
     tree.calendars(optionsFor(root.path()));
-    EXPECT_EQ(tree.skipped(), skipped) << "and still told when nothing was read again";
+    EXPECT_EQ(tree.skipped(), skipped) << "and still told when nothing was read again; a read of the calendars expands nothing";
     EXPECT_EQ(tree.parsedFiles(), parsed);
 
     const auto own = tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"});
     const auto ownZone = std::find_if(own.cbegin(), own.cend(), [](const EventRecord& r) { return r.identifier == "own-zone"; });
     ASSERT_NE(ownZone, own.cend());
     EXPECT_EQ(ownZone->start, at(2026, 3, 2, 9, 0, QTimeZone::utc())) << "12:00 at +03:00 from the file's own zone";
+}
+
+namespace {
+
+// The most this process has held at once, in KiB.
+long peakKiB()
+{
+    struct rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+const QDateTime marchSecond(QDate(2026, 3, 2), QTime(0, 0), QTimeZone::utc());
+const CalendarSchedule::DateRange twoDays{static_cast<double>(marchSecond.toSecsSinceEpoch()),
+                                          static_cast<double>(marchSecond.addDays(2).toSecsSinceEpoch())};
+
+} // namespace
+
+TEST(IcsCalendarTree, leavesOutAndTellsAFileThatRepeatsPastTheBoundsAndReadsTheRest)
+{
+    const struct {
+        const char* name;
+        std::function<QByteArray()> make;
+    } rows[] = {
+        {"one event every second with a 900 KB description of links",
+         [] { return HostileCalendars::linkedEverySecond(marchSecond); }},
+        {"1,520 events every second in 1 MB", [] { return HostileCalendars::manyEverySecond(marchSecond); }},
+        {"16 MiB: events every second in the 4 MiB kept, beside an attachment",
+         [] {
+             return HostileCalendars::largeEverySecond(marchSecond, IcsCalendarTree::fileSizeLimit,
+                                                       IcsCalendarTree::textSizeLimit);
+         }},
+        {"a count from 1900: more instances before the range than a file may generate",
+         [] { return calendar(event("counted", "DTSTART:19000101T090000Z\nRRULE:FREQ=DAILY;COUNT=100000\n")); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        const QByteArray hostile = row.make();
+        write(root.filePath("cal/hostile.ics"), hostile);
+        write(root.filePath("cal/meeting.ics"),
+              calendar(event("meeting", "DTSTART:20260302T090000Z\nDURATION:PT30M\nURL:" + HostileCalendars::zoomLink + "\n")));
+        if (QByteArrayView(row.name).startsWith("16 MiB")) {
+            EXPECT_EQ(hostile.size(), IcsCalendarTree::fileSizeLimit);
+        }
+
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression("repeats more often"));
+        IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+        const long before = peakKiB();
+        const auto started = std::chrono::steady_clock::now();
+        const QList<EventRecord> records = tree.events(optionsFor(root.path()), twoDays, {"cal"});
+        const auto took = std::chrono::steady_clock::now() - started;
+        std::printf("%s: read in %lld ms, %ld KiB more at the peak\n", row.name,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                    peakKiB() - before);
+
+        ASSERT_EQ(records.size(), 1) << "the file is left out whole, its neighbour read";
+        EXPECT_EQ(records[0].identifier, "meeting");
+        EXPECT_EQ(tree.skipped(), (QList<SkippedItem>{{"cal/hostile.ics", SkippedItem::Reason::tooManyOccurrences}}));
+        EXPECT_LE(tree.generatedInstances(), IcsCalendarTree::fileInstanceLimit);
+        EXPECT_LT(peakKiB() - before, 512 * 1024) << "memory stays bounded";
+
+        SCOPED_TRACE("read again, the parsed file is expanded again within the same bounds, and told once in the log");
+        const qint64 instances = tree.generatedInstances();
+        EXPECT_EQ(tree.events(optionsFor(root.path()), twoDays, {"cal"}).size(), 1);
+        EXPECT_LE(tree.generatedInstances() - instances, IcsCalendarTree::fileInstanceLimit);
+        EXPECT_EQ(tree.skipped().size(), 1);
+        EXPECT_EQ(tree.parsedFiles(), 2);
+    }
+}
+
+TEST(IcsCalendarTree, findsAnEventsMeetingLinkOnceForAllItsOccurrences)
+{
+    QTemporaryDir root;
+    // 600 occurrences, each of which once searched the whole description again.
+    write(root.filePath("cal/linked.ics"),
+          calendar(event("linked", "DTSTART:20260302T080000Z\nRRULE:FREQ=MINUTELY;COUNT=600\n"
+                                       + LargeInvite::folded("DESCRIPTION:" + HostileCalendars::links(900'000)))));
+    IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+    const QList<EventRecord> records = tree.events(optionsFor(root.path()), twoDays, {"cal"});
+    ASSERT_EQ(records.size(), 600);
+    const MeetingLink zoom{MeetingProvider::zoom, QUrl(QString::fromLatin1(HostileCalendars::zoomLink))};
+    for (const EventRecord& record : records) {
+        ASSERT_TRUE(record.isLinkSearched) << "searched on the store's thread, so the refresh does not";
+        ASSERT_EQ(record.meetingLink, zoom);
+    }
+    const auto parsed = IcsFileParser::parse(calendar(event("e", "DTSTART:20260302T080000Z\nLOCATION:Room 1 https://zoom.us/j/42\n")),
+                                             "e", berlin);
+    ASSERT_TRUE(parsed && parsed->events.size() == 1);
+    EXPECT_EQ(parsed->events[0].meetingLink, (MeetingLink{MeetingProvider::zoom, QUrl("https://zoom.us/j/42")}))
+        << "found once, when the file is read, and kept with it";
+}
+
+TEST(IcsCalendarTree, boundsTheOccurrencesAndInstancesOfAWholeRead)
+{
+    const struct {
+        const char* name;
+        int files;
+        QByteArray lines; // each file's event
+        int read;         // files read before the read's bound
+        qsizetype occurrencesEach;
+    } rows[] = {
+        // 22 × 900 fit in 20,000 occurrences; the 23rd file would pass them.
+        {"900 occurrences each", 25, "DTSTART:20260302T000000Z\nRRULE:FREQ=MINUTELY;COUNT=900\n", 22, 900},
+        // About 18,700 days each from 1975: five fit in 100,000 instances.
+        {"18,700 instances each", 8, "DTSTART:19750101T090000Z\nRRULE:FREQ=DAILY;COUNT=30000\n", 5, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        for (int i = 0; i < row.files; ++i) {
+            const QByteArray uid = QByteArray::number(100 + i); // in name order
+            write(root.filePath("cal/" + uid + ".ics"), calendar(event(uid, row.lines)));
+        }
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression("repeats more often"));
+        IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
+        const QList<EventRecord> records = tree.events(optionsFor(root.path()), twoDays, {"cal"});
+        EXPECT_EQ(records.size(), row.read * row.occurrencesEach);
+        QList<SkippedItem> skipped;
+        for (int i = row.read; i < row.files; ++i)
+            skipped.append({"cal/" + QString::number(100 + i) + ".ics", SkippedItem::Reason::tooManyOccurrences});
+        EXPECT_EQ(tree.skipped(), skipped);
+        EXPECT_LE(tree.generatedInstances(), IcsCalendarTree::readInstanceLimit);
+    }
 }
 
 TEST(IcsCalendarTree, readsALargeInvitationWithoutItsAttachmentAndFindsItsTeamsLink)
@@ -401,6 +560,7 @@ public:
             return std::unexpected(Error::refused);
         return m_real.list(folder, limit);
     }
+    std::expected<Entry, Error> entry(const QString& path) const override { return m_real.entry(path); }
     std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override
     {
         return m_real.read(file, limit);
@@ -465,6 +625,123 @@ TEST(IcsCalendarTree, parsesOnlyChangedFilesAgain)
 
 namespace {
 
+// Rewrites a file where it lies (the same inode, truncated and written) and gives it back its
+// old modification time, so neither its size nor its time tells of the change.
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat after{};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+}
+
+} // namespace
+
+TEST(IcsCalendarTree, readsOnlyTheFilesTheFolderWatchNamesAndListsWhenTheyCannotTell)
+{
+    QTemporaryDir root;
+    writeFixture(root.path());
+    for (int i = 0; i < 20; ++i)
+        write(root.filePath(QString("home/e%1.ics").arg(i)), calendar(event("e" + QByteArray::number(i), "DTSTART:20260329T090000Z\n")));
+    auto reader = std::make_shared<CountingReader>();
+    auto changes = std::make_shared<CalendarChanges>();
+    IcsCalendarTree tree(reader, changes);
+    const auto options = optionsFor(root.path());
+    const auto read = [&] { return tree.events(options, aroundTheChange, {"home", "acme/work"}); };
+    const auto find = [](const QList<EventRecord>& records, const QString& id) {
+        return std::find_if(records.cbegin(), records.cend(), [&id](const EventRecord& r) { return r.identifier == id; });
+    };
+    int lists = 0;
+    qint64 parsed = 0;
+    const auto mark = [&] {
+        lists = reader->lists;
+        parsed = tree.parsedFiles();
+    };
+
+    SCOPED_TRACE("until a watch covers the tree, every read lists it");
+    const qsizetype total = read().size();
+    mark();
+    read();
+    EXPECT_GT(reader->lists, lists);
+    changes->setWatching(true, QDir::cleanPath(root.path() + "/"));
+    mark();
+    read();
+    EXPECT_GT(reader->lists, lists) << "what changed before the watch began is not known";
+    mark();
+    EXPECT_EQ(read().size(), total);
+    EXPECT_EQ(reader->lists, lists) << "nothing noted: nothing listed";
+    EXPECT_EQ(tree.parsedFiles(), parsed);
+
+    SCOPED_TRACE("a file rewritten in place, its size and time as they were");
+    mark();
+    rewriteInPlace(root.filePath("home/e3.ics"), calendar(event("e3", "DTSTART:20260329T100000Z\n")));
+    changes->fileChanged(root.filePath("home/e3.ics"));
+    auto after = read();
+    EXPECT_EQ(reader->lists, lists);
+    EXPECT_EQ(tree.parsedFiles(), parsed + 1);
+    ASSERT_NE(find(after, "e3"), after.cend());
+    EXPECT_EQ(find(after, "e3")->start, at(2026, 3, 29, 10, 0, QTimeZone::utc()));
+
+    SCOPED_TRACE("a new file, one removed and a hidden temporary one");
+    mark();
+    write(root.filePath("home/a-new.ics"), calendar(event("new", "DTSTART:20260329T110000Z\n")));
+    QFile::remove(root.filePath("home/e5.ics"));
+    write(root.filePath("home/.sync-tmp"), "partial");
+    for (const char* name : {"home/a-new.ics", "home/e5.ics", "home/.sync-tmp"})
+        changes->fileChanged(root.filePath(name));
+    after = read();
+    EXPECT_EQ(reader->lists, lists);
+    EXPECT_EQ(tree.parsedFiles(), parsed + 1);
+    EXPECT_NE(find(after, "new"), after.cend());
+    EXPECT_EQ(find(after, "e5"), after.cend());
+    EXPECT_EQ(after.size(), total);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } walks[] = {
+        {"a calendar's name", [&] {
+             write(root.filePath("home/displayname"), "Home\n");
+             changes->fileChanged(root.filePath("home/displayname"));
+         }},
+        {"an item in a folder that was no calendar", [&] {
+             write(root.filePath("acme/lone.ics"), calendar(event("lone", "DTSTART:20260329T110000Z\n")));
+             changes->fileChanged(root.filePath("acme/lone.ics"));
+         }},
+        {"anything", [&] { changes->everythingChanged(); }},
+        {"a watch of another tree", [&] { changes->setWatching(true, root.filePath("home")); }},
+    };
+    for (const auto& row : walks) {
+        SCOPED_TRACE(row.name);
+        mark();
+        row.change();
+        read();
+        EXPECT_GT(reader->lists, lists) << "the tree is walked";
+    }
+    const auto named = tree.calendars(options);
+    EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [](const CalendarInfo& c) { return c.id == "acme" ; }));
+    EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [](const CalendarInfo& c) { return c.title == "Home"; }));
+
+    SCOPED_TRACE("the watch stopped: listed again");
+    changes->setWatching(true, QDir::cleanPath(root.path()));
+    read();
+    changes->setWatching(false);
+    mark();
+    read();
+    EXPECT_GT(reader->lists, lists);
+}
+
+namespace {
+
 // Records the thread of every call and can hold the worker until released.
 class WatchedReader final : public VdirReading {
 public:
@@ -474,6 +751,11 @@ public:
         if (holds)
             release.acquire();
         return m_real.list(folder, limit);
+    }
+    std::expected<Entry, Error> entry(const QString& path) const override
+    {
+        threads.insert(QThread::currentThread());
+        return m_real.entry(path);
     }
     std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override
     {

@@ -277,15 +277,21 @@ std::optional<MeetingLink> meetingLink(const QUrl& given, bool unwrapsSafeLinks)
 
 std::optional<MeetingLink> meetingLink(const EventRecord& record)
 {
-    if (record.url) {
-        if (auto link = meetingLink(*record.url, true))
+    return meetingLink(record.url, record.location, record.notes);
+}
+
+std::optional<MeetingLink> meetingLink(const std::optional<QUrl>& url, const std::optional<QString>& location,
+                                       const std::optional<QString>& notes)
+{
+    if (url) {
+        if (auto link = meetingLink(*url, true))
             return link;
     }
-    for (const auto* text : {&record.location, &record.notes}) {
+    for (const auto* text : {&location, &notes}) {
         if (!*text || (*text)->isEmpty())
             continue;
-        for (const QUrl& url : links(**text)) {
-            if (auto link = meetingLink(url, true))
+        for (const QUrl& found : links(**text)) {
+            if (auto link = meetingLink(found, true))
                 return link;
         }
     }

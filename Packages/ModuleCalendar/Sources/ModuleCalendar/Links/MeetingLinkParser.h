@@ -36,6 +36,8 @@ std::optional<MeetingLink> meetingLink(const QUrl& url, bool unwrapsSafeLinks);
 // The event's link: its URL field, then each secure link of its location, then of its notes;
 // the first meeting link wins.
 std::optional<MeetingLink> meetingLink(const EventRecord& record);
+std::optional<MeetingLink> meetingLink(const std::optional<QUrl>& url, const std::optional<QString>& location,
+                                       const std::optional<QString>& notes);
 
 // The web links of `text` in text order, not overlapping; one forward pass, so the time grows
 // linearly with the text however many "http" fragments it holds.

@@ -39,7 +39,7 @@ std::optional<CalendarEvent> CalendarEvent::fromRecord(const EventRecord& record
     event.calendarColor = record.calendarColor;
     if (record.location && !record.location->isEmpty())
         event.location = record.location;
-    event.meetingLink = MeetingLinkParser::meetingLink(record);
+    event.meetingLink = record.isLinkSearched ? record.meetingLink : MeetingLinkParser::meetingLink(record);
     return event;
 }
 

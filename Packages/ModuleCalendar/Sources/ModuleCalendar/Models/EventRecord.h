@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ModuleCalendar/Links/MeetingLink.h>
 #include <ModuleCalendar/Models/CalendarColor.h>
 
 #include <QString>
@@ -25,6 +26,10 @@ struct EventRecord {
     std::optional<QUrl> url;
     bool isCanceled = false;
     bool isDeclinedByCurrentUser = false;
+    // Set when the store already searched `url`, `location` and `notes` for the meeting link,
+    // once per event on its own thread; `meetingLink` is then what it found.
+    bool isLinkSearched = false;
+    std::optional<MeetingLink> meetingLink;
 };
 
 } // namespace ModuleCalendar

@@ -13,6 +13,7 @@ struct SkippedItem {
         incomplete,     // a component without its end
         noCalendarData, // nothing iCalendar in it
         unreadable,     // could not be opened or read
+        tooManyOccurrences, // repeats more often than a read may expand, or past a read's total
     };
 
     QString path; // below the calendar folder

@@ -12,13 +12,15 @@ namespace ModuleCalendar {
 QString IcsCalendarSource::ownAddressesKey() { return QStringLiteral("calendar.ownAddresses"); }
 
 IcsCalendarSource::Environment IcsCalendarSource::Environment::live(
-    const HubCore::UserDefaults& defaults, const HubCore::PermissionCenter::Environment* permissions)
+    const HubCore::UserDefaults& defaults, const HubCore::PermissionCenter::Environment* permissions,
+    std::shared_ptr<CalendarChanges> changes)
 {
     Environment environment;
     environment.rootFolder = [&defaults] { return HubCore::CalendarFolder::location(&defaults).path; };
     environment.ownAddresses = [&defaults] { return defaults.stringListValue(ownAddressesKey()).value_or(QStringList()); };
     environment.localZone = [] { return QTimeZone::systemTimeZone(); };
     environment.reader = std::make_shared<PosixVdirReader>();
+    environment.changes = std::move(changes);
     if (permissions)
         environment.requestAccess = permissions->chooseCalendarFolder;
     return environment;
@@ -28,7 +30,8 @@ IcsCalendarSource::IcsCalendarSource(Environment environment)
     : m_environment(std::move(environment))
     , m_worker(new QObject)
     , m_tree(std::make_shared<IcsCalendarTree>(m_environment.reader ? m_environment.reader
-                                                                     : std::make_shared<PosixVdirReader>()))
+                                                                     : std::make_shared<PosixVdirReader>(),
+                                                m_environment.changes))
 {
     m_thread.setObjectName(QStringLiteral("calendar store"));
     m_worker->moveToThread(&m_thread);

@@ -34,6 +34,8 @@ public:
         std::function<QStringList()> ownAddresses;
         std::function<QTimeZone()> localZone;
         std::shared_ptr<const VdirReading> reader;
+        // What the folder watch saw change; without it every read lists the tree.
+        std::shared_ptr<CalendarChanges> changes;
         // Lets the user choose the folder and answers the status after (the folder chooser);
         // without it a request only reads the status.
         std::function<void(QObject* context, HubCore::PermissionCenter::StatusHandler done)> requestAccess;
@@ -41,7 +43,8 @@ public:
         // Over these defaults, the system's zone and the real file system; requests go through
         // the permissions' calendar folder chooser when `permissions` has one.
         static Environment live(const HubCore::UserDefaults& defaults,
-                                const HubCore::PermissionCenter::Environment* permissions = nullptr);
+                                const HubCore::PermissionCenter::Environment* permissions = nullptr,
+                                std::shared_ptr<CalendarChanges> changes = {});
     };
 
     explicit IcsCalendarSource(Environment environment);

@@ -5,6 +5,7 @@
 #include <HubCore/Logging/HubLog.h>
 
 #include <QDateTime>
+#include <QDir>
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ const char* describe(SkippedItem::Reason reason)
     case SkippedItem::Reason::incomplete: return "a component is not closed";
     case SkippedItem::Reason::noCalendarData: return "it holds no iCalendar data";
     case SkippedItem::Reason::unreadable: return "it could not be opened or read";
+    case SkippedItem::Reason::tooManyOccurrences: return "it repeats more often than a read of two days takes";
     }
     return "it could not be read";
 }
@@ -53,9 +55,18 @@ SkippedItem::Reason reasonOf(IcsFileParser::Error error)
 
 } // namespace
 
-IcsCalendarTree::IcsCalendarTree(std::shared_ptr<const VdirReading> reader) : m_reader(std::move(reader)) {}
+IcsCalendarTree::IcsCalendarTree(std::shared_ptr<const VdirReading> reader, std::shared_ptr<CalendarChanges> changes)
+    : m_reader(std::move(reader)), m_changes(std::move(changes))
+{
+}
 
-void IcsCalendarTree::reset() { m_cache.clear(); }
+void IcsCalendarTree::reset()
+{
+    m_cache.clear();
+    m_calendars.clear();
+    m_calendarAt.clear();
+    m_hasWalked = false;
+}
 
 HubCore::PermissionStatus IcsCalendarTree::status(const QString& root) const
 {
@@ -81,35 +92,32 @@ std::optional<QString> IcsCalendarTree::smallText(const QString& path) const
     return text;
 }
 
-void IcsCalendarTree::skip(const QString& path, const QString& shownPath, const VdirReading::Entry& entry,
-                           SkippedItem::Reason reason, bool remembered)
+IcsCalendarTree::Outcome IcsCalendarTree::skip(const Item& item, const VdirReading::Entry& entry,
+                                               SkippedItem::Reason reason, bool remembered)
 {
     qCWarning(logger()) << "Skipped a calendar item because" << describe(reason) << ':'
-                        << HubCore::HubLog::privateValue(path);
-    m_skipped.append({shownPath, reason});
+                        << HubCore::HubLog::privateValue(item.path);
+    Outcome outcome{nullptr, reason, !remembered};
     if (remembered)
-        m_cache.insert(path, Cached{entry.size, entry.modified, nullptr, m_generation, reason});
+        m_cache.insert(item.path, Cached{entry.size, entry.modified, outcome, m_generation});
     else
-        m_cache.remove(path);
+        m_cache.remove(item.path);
+    return outcome;
 }
 
-std::shared_ptr<const IcsFile> IcsCalendarTree::fileAt(const QString& path, const QString& shownPath,
-                                                       const VdirReading::Entry& entry)
+IcsCalendarTree::Outcome IcsCalendarTree::fileAt(const Item& item, const VdirReading::Entry& entry, bool force)
 {
-    auto cached = m_cache.find(path);
-    if (cached != m_cache.end() && cached->size == entry.size && cached->modified == entry.modified) {
+    auto cached = m_cache.find(item.path);
+    if (!force && cached != m_cache.end() && cached->size == entry.size && cached->modified == entry.modified) {
         cached->generation = m_generation;
-        if (cached->skipped)
-            m_skipped.append({shownPath, *cached->skipped});
-        return cached->file;
+        return cached->outcome;
     }
-    if (entry.size > fileSizeLimit) {
-        skip(path, shownPath, entry, SkippedItem::Reason::tooLarge, true);
-        return nullptr;
-    }
+    m_toldExpansion.remove(item.path);
+    if (entry.size > fileSizeLimit)
+        return skip(item, entry, SkippedItem::Reason::tooLarge, true);
     // Streamed, so an attachment of megabytes is passed over, never held.
     IcsSifter sifter(textSizeLimit);
-    const auto streamed = m_reader->stream(path, fileSizeLimit, [&sifter](QByteArrayView piece) {
+    const auto streamed = m_reader->stream(item.path, fileSizeLimit, [&sifter](QByteArrayView piece) {
         return sifter.feed(piece);
     });
     if (!streamed) {
@@ -117,39 +125,55 @@ std::shared_ptr<const IcsFile> IcsCalendarTree::fileAt(const QString& path, cons
         case VdirReading::Error::missing:
         case VdirReading::Error::changed:
             // Gone, or being written: read again next time, when the writer is done.
-            m_cache.remove(path);
-            break;
+            m_cache.remove(item.path);
+            return Outcome{nullptr, std::nullopt, true};
         case VdirReading::Error::tooLarge:
             // It grew since it was listed; its next listing tells.
-            skip(path, shownPath, entry, SkippedItem::Reason::tooLarge, false);
-            break;
+            return skip(item, entry, SkippedItem::Reason::tooLarge, false);
         case VdirReading::Error::refused:
         case VdirReading::Error::notAFolder:
         case VdirReading::Error::failed:
-            skip(path, shownPath, entry, SkippedItem::Reason::unreadable, false);
-            break;
+            return skip(item, entry, SkippedItem::Reason::unreadable, false);
         }
-        return nullptr;
+        return Outcome{nullptr, std::nullopt, true};
     }
-    if (!sifter.finish()) {
-        skip(path, shownPath, entry, SkippedItem::Reason::tooLarge, true);
-        return nullptr;
-    }
+    if (!sifter.finish())
+        return skip(item, entry, SkippedItem::Reason::tooLarge, true);
     ++m_parsedFiles;
-    auto parsed = IcsFileParser::parse(sifter.takeKept(), fileStem(entry.name), m_cacheZone);
-    if (!parsed) {
-        skip(path, shownPath, entry, reasonOf(parsed.error()), true);
-        return nullptr;
+    auto parsed = IcsFileParser::parse(sifter.takeKept(), fileStem(item.name), m_cacheZone);
+    if (!parsed)
+        return skip(item, entry, reasonOf(parsed.error()), true);
+    Outcome made{std::make_shared<const IcsFile>(std::move(*parsed)), std::nullopt, false};
+    m_cache.insert(item.path, Cached{entry.size, entry.modified, made, m_generation});
+    return made;
+}
+
+void IcsCalendarTree::entitle(Calendar& calendar)
+{
+    QString title = calendar.folderTitle;
+    std::optional<CalendarColor> color = calendar.folderColor;
+    for (const Item& item : std::as_const(calendar.items)) {
+        if (!title.isEmpty() && color)
+            break;
+        if (!item.outcome.file)
+            continue;
+        if (title.isEmpty())
+            title = item.outcome.file->calendarName;
+        if (!color)
+            color = item.outcome.file->color;
     }
-    Cached made{entry.size, entry.modified, std::make_shared<const IcsFile>(std::move(*parsed)), m_generation, {}};
-    return m_cache.insert(path, std::move(made))->file;
+    const QString folderName = calendar.info.id == QLatin1String(".") ? calendar.folder.section(u'/', -1)
+                                                                      : calendar.info.id.section(u'/', -1);
+    calendar.info.title = title.isEmpty() ? folderName : title;
+    calendar.info.color = color;
 }
 
 void IcsCalendarTree::walk(const QString& folder, const QString& id, const QString& parentName, int depth,
-                           QSet<QPair<quint64, quint64>>& visited, QList<Calendar>& found)
+                           QSet<QPair<quint64, quint64>>& visited)
 {
     if (m_cancelled)
         return;
+    ++m_listedFolders;
     auto listed = m_reader->list(folder, folderEntryLimit);
     if (!listed) {
         if (listed.error() == VdirReading::Error::tooLarge)
@@ -157,11 +181,15 @@ void IcsCalendarTree::walk(const QString& folder, const QString& id, const QStri
                                 << HubCore::HubLog::privateValue(folder);
         return;
     }
+    m_walkedFolders.insert(folder);
     QList<VdirReading::Entry> entries = std::move(*listed);
     std::sort(entries.begin(), entries.end(),
               [](const VdirReading::Entry& a, const VdirReading::Entry& b) { return a.name < b.name; });
 
     Calendar calendar;
+    calendar.folder = folder;
+    calendar.info.id = id.isEmpty() ? QStringLiteral(".") : id;
+    calendar.info.sourceTitle = parentName;
     bool hasMetadata = false;
     QList<const VdirReading::Entry*> folders;
     for (const VdirReading::Entry& entry : entries) {
@@ -172,31 +200,20 @@ void IcsCalendarTree::walk(const QString& folder, const QString& id, const QStri
         if (entry.kind == VdirReading::Entry::Kind::folder) {
             folders.append(&entry);
         } else if (isItem(entry)) {
-            const QString shownPath = id.isEmpty() ? entry.name : id + u'/' + entry.name;
-            if (auto file = fileAt(folder + u'/' + entry.name, shownPath, entry))
-                calendar.files.append(std::move(file));
+            Item item{entry.name, folder + u'/' + entry.name, id.isEmpty() ? entry.name : id + u'/' + entry.name, {}};
+            item.outcome = fileAt(item, entry, false);
+            calendar.items.append(std::move(item));
             hasMetadata = true;
         } else if (entry.name == QLatin1String("displayname") || entry.name == QLatin1String("color")) {
             hasMetadata = true;
+            calendar.hasFolderFiles = true;
         }
     }
     if (hasMetadata) {
-        const QString folderName = id.section(u'/', -1);
-        calendar.info.id = id.isEmpty() ? QStringLiteral(".") : id;
-        calendar.info.sourceTitle = parentName;
-        QString title = smallText(folder + QStringLiteral("/displayname")).value_or(QString());
-        std::optional<CalendarColor> color;
+        calendar.folderTitle = smallText(folder + QStringLiteral("/displayname")).value_or(QString());
         if (const auto written = smallText(folder + QStringLiteral("/color")))
-            color = IcsFileParser::parseColor(*written);
-        for (const auto& file : calendar.files) {
-            if (title.isEmpty())
-                title = file->calendarName;
-            if (!color)
-                color = file->color;
-        }
-        calendar.info.title = title.isEmpty() ? (folderName.isEmpty() ? folder.section(u'/', -1) : folderName) : title;
-        calendar.info.color = color;
-        found.append(std::move(calendar));
+            calendar.folderColor = IcsFileParser::parseColor(*written);
+        m_calendars.append(std::move(calendar));
     }
     if (depth >= depthLimit)
         return;
@@ -207,33 +224,116 @@ void IcsCalendarTree::walk(const QString& folder, const QString& id, const QStri
             continue;
         visited.insert(key);
         const QString childID = id.isEmpty() ? child->name : id + u'/' + child->name;
-        walk(folder + u'/' + child->name, childID, id.isEmpty() ? QString() : id.section(u'/', -1), depth + 1, visited,
-             found);
+        walk(folder + u'/' + child->name, childID, id.isEmpty() ? QString() : id.section(u'/', -1), depth + 1, visited);
     }
 }
 
-QList<IcsCalendarTree::Calendar> IcsCalendarTree::scan(const Options& options)
+void IcsCalendarTree::walkTree(const Options& options)
+{
+    m_calendars.clear();
+    m_calendarAt.clear();
+    m_walkedFolders.clear();
+    m_hasWalked = false;
+    const QString root = QDir::cleanPath(options.root);
+    if (const auto top = m_reader->list(root, 0); !top && top.error() == VdirReading::Error::notAFolder) {
+        qCWarning(logger()) << "The calendar folder is not a folder:" << HubCore::HubLog::privateValue(options.root);
+        return;
+    }
+    QSet<QPair<quint64, quint64>> visited;
+    walk(root, QString(), QString(), 0, visited);
+    if (m_cancelled)
+        return;
+    // Files no longer in the tree are forgotten.
+    for (auto it = m_cache.begin(); it != m_cache.end();)
+        it = it->generation == m_generation ? std::next(it) : m_cache.erase(it);
+    m_hasWalked = true;
+    m_walkedRoot = options.root;
+}
+
+bool IcsCalendarTree::update(const QSet<QString>& changed)
+{
+    for (const QString& written : changed) {
+        if (m_cancelled)
+            return true;
+        const QString path = QDir::cleanPath(written);
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash <= 0)
+            return false;
+        const QString folder = path.left(slash);
+        const QString name = path.mid(slash + 1);
+        if (name.startsWith(u'.'))
+            continue; // hidden: a sync tool's temporary file, never read
+        const bool isItemName = name.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
+        if (!isItemName && name != QLatin1String("displayname") && name != QLatin1String("color")) {
+            if (m_walkedFolders.contains(folder))
+                continue; // neither item nor calendar file: the walk passes it over as well
+            return false;
+        }
+        const auto at = m_calendarAt.constFind(folder);
+        if (!isItemName || at == m_calendarAt.cend())
+            return false; // a calendar renamed or recoloured, or a folder that becomes one
+        Calendar& calendar = m_calendars[*at];
+        auto item = std::lower_bound(calendar.items.begin(), calendar.items.end(), name,
+                                     [](const Item& one, const QString& wanted) { return one.name < wanted; });
+        const bool present = item != calendar.items.end() && item->name == name;
+        const auto entry = m_reader->entry(path);
+        if (entry && entry->kind == VdirReading::Entry::Kind::folder)
+            return false; // a link to a folder, which the walk follows
+        if (!entry || entry->kind != VdirReading::Entry::Kind::file) {
+            m_cache.remove(path);
+            if (present)
+                calendar.items.erase(item);
+            if (calendar.items.isEmpty() && !calendar.hasFolderFiles)
+                return false; // no calendar any more
+            continue;
+        }
+        if (!present) {
+            const QString shownPath = calendar.info.id == QLatin1String(".") ? name : calendar.info.id + u'/' + name;
+            item = calendar.items.insert(item, Item{name, path, shownPath, {}});
+        }
+        // Read whatever its size and time say: a rewrite in place can keep both.
+        item->outcome = fileAt(*item, *entry, true);
+    }
+    // Files that were being written, or could not be opened, are tried again.
+    for (Calendar& calendar : m_calendars) {
+        for (qsizetype i = 0; i < calendar.items.size(); ++i) {
+            Item& item = calendar.items[i];
+            if (!item.outcome.retry)
+                continue;
+            const auto entry = m_reader->entry(item.path);
+            if (entry && entry->kind == VdirReading::Entry::Kind::file)
+                item.outcome = fileAt(item, *entry, false);
+        }
+    }
+    return true;
+}
+
+const QList<IcsCalendarTree::Calendar>& IcsCalendarTree::scan(const Options& options)
 {
     if (options.localZone != m_cacheZone) {
         // All-day dates and floating times were placed in the old zone.
         m_cache.clear();
+        m_hasWalked = false;
         m_cacheZone = options.localZone;
     }
     ++m_generation;
+    const CalendarChanges::Taken changes = m_changes ? m_changes->take() : CalendarChanges::Taken{};
+    const bool known = m_hasWalked && m_walkedRoot == options.root && !changes.everything
+                       && changes.root == QDir::cleanPath(options.root);
+    if (!known || !update(changes.files)) {
+        walkTree(options);
+        m_calendarAt.clear();
+        for (qsizetype i = 0; i < m_calendars.size(); ++i)
+            m_calendarAt.insert(m_calendars[i].folder, i);
+    }
     m_skipped.clear();
-    QList<Calendar> found;
-    QSet<QPair<quint64, quint64>> visited;
-    if (const auto top = m_reader->list(options.root, 0); !top && top.error() == VdirReading::Error::notAFolder) {
-        qCWarning(logger()) << "The calendar folder is not a folder:" << HubCore::HubLog::privateValue(options.root);
-        return found;
+    for (Calendar& calendar : m_calendars) {
+        entitle(calendar);
+        for (const Item& item : std::as_const(calendar.items))
+            if (item.outcome.skipped)
+                m_skipped.append({item.shownPath, *item.outcome.skipped});
     }
-    walk(options.root, QString(), QString(), 0, visited, found);
-    if (!m_cancelled) {
-        // Files no longer in the tree are forgotten.
-        for (auto it = m_cache.begin(); it != m_cache.end();)
-            it = it->generation == m_generation ? std::next(it) : m_cache.erase(it);
-    }
-    return found;
+    return m_calendars;
 }
 
 QList<CalendarInfo> IcsCalendarTree::calendars(const Options& options)
@@ -254,10 +354,20 @@ QList<EventRecord> IcsCalendarTree::events(const Options& options, const Calenda
     for (const QString& address : options.ownAddresses)
         if (const QString made = ownAddress(address); !made.isEmpty())
             own.insert(made);
-    for (const Calendar& calendar : scan(options)) {
+    IcsFileParser::ExpansionBudget left{readOccurrenceLimit, readInstanceLimit, false};
+    const QList<Calendar>& calendars = scan(options);
+    records.reserve(m_lastRecordCount);
+    for (const Calendar& calendar : calendars) {
         if (!calendarIDs.contains(calendar.info.id))
             continue;
-        for (const auto& file : calendar.files) {
+        for (const Item& item : calendar.items) {
+            const IcsFile* file = item.outcome.file.get();
+            if (!file)
+                continue;
+            IcsFileParser::ExpansionBudget budget{std::min(fileOccurrenceLimit, left.occurrences),
+                                                  std::min(fileInstanceLimit, left.instances), false};
+            const IcsFileParser::ExpansionBudget given = budget;
+            const qsizetype first = records.size();
             QHash<QString, QSet<qint64>> overridden;
             for (const IcsEvent& event : file->events)
                 if (event.recurrenceID)
@@ -266,7 +376,10 @@ QList<EventRecord> IcsCalendarTree::events(const Options& options, const Calenda
                 if (event.isCanceled)
                     continue;
                 const QSet<qint64> replaced = event.recurrenceID ? QSet<qint64>() : overridden.value(event.uid);
-                for (const IcsFileParser::Occurrence& occurrence : IcsFileParser::occurrences(event, range, replaced)) {
+                const auto found = IcsFileParser::occurrences(event, range, replaced, budget);
+                if (budget.isSpent)
+                    break;
+                for (const IcsFileParser::Occurrence& occurrence : found) {
                     EventRecord record;
                     record.identifier = event.recurrenceID
                                             ? event.uid + u'/' + QString::number(static_cast<qint64>(*event.recurrenceID))
@@ -284,11 +397,30 @@ QList<EventRecord> IcsCalendarTree::events(const Options& options, const Calenda
                     record.isDeclinedByCurrentUser = std::any_of(
                         event.declinedBy.cbegin(), event.declinedBy.cend(),
                         [&own](const QString& address) { return own.contains(address); });
+                    record.isLinkSearched = true;
+                    record.meetingLink = event.meetingLink;
                     records.append(std::move(record));
                 }
             }
+            const qsizetype instances = given.instances - budget.instances;
+            m_generatedInstances += instances;
+            left.instances -= instances;
+            if (budget.isSpent) {
+                // Part of a file would be worse than none: left out whole, and told.
+                records.resize(first);
+                if (!m_toldExpansion.contains(item.path)) {
+                    qCWarning(logger()) << "Skipped a calendar item because"
+                                        << describe(SkippedItem::Reason::tooManyOccurrences) << ':'
+                                        << HubCore::HubLog::privateValue(item.path);
+                    m_toldExpansion.insert(item.path);
+                }
+                m_skipped.append({item.shownPath, SkippedItem::Reason::tooManyOccurrences});
+                continue;
+            }
+            left.occurrences -= records.size() - first;
         }
     }
+    m_lastRecordCount = records.size();
     return records;
 }
 
@@ -298,8 +430,10 @@ QList<ReminderItem> IcsCalendarTree::reminders(const Options& options, double du
     if (status(options.root) != HubCore::PermissionStatus::granted)
         return items;
     for (const Calendar& calendar : scan(options)) {
-        for (const auto& file : calendar.files) {
-            for (const IcsReminder& reminder : file->reminders) {
+        for (const Item& item : calendar.items) {
+            if (!item.outcome.file)
+                continue;
+            for (const IcsReminder& reminder : item.outcome.file->reminders) {
                 if (reminder.due >= dueBefore)
                     continue;
                 items.append(ReminderItem{reminder.uid, reminder.title, reminder.due, reminder.hasDueTime,

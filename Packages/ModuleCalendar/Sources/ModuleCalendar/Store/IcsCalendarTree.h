@@ -5,6 +5,7 @@
 #include <ModuleCalendar/Models/ReminderItem.h>
 #include <ModuleCalendar/Models/SkippedItem.h>
 #include <ModuleCalendar/Schedule/CalendarSchedule.h>
+#include <ModuleCalendar/Store/CalendarChanges.h>
 #include <ModuleCalendar/Store/IcsFile.h>
 #include <ModuleCalendar/Store/VdirReading.h>
 
@@ -26,7 +27,8 @@ namespace ModuleCalendar {
 // The calendars of one vdir tree, read synchronously. A folder holding items (or a vdir
 // "displayname" or "color" file) is a calendar, named by its path below the root; its parent
 // folder, when it is not the root, is its account. Parsed files are kept by path, size and
-// modification time, so a refresh parses only what changed. Not thread-safe: one thread only.
+// modification time, so a refresh parses only what changed; with a folder watch's changes it
+// reads only the files named there and lists nothing. Not thread-safe: one thread only.
 class IcsCalendarTree {
 public:
     struct Options {
@@ -41,8 +43,17 @@ public:
     static constexpr qsizetype textSizeLimit = qsizetype(4) << 20;
     static constexpr qsizetype folderEntryLimit = 10'000;
     static constexpr int depthLimit = 8;
+    // Occurrences an events read keeps, per file and in all, and recurrence instances it may
+    // generate to find them. A file past either is left out whole and told; a calendar people
+    // keep has a few dozen events in the two days read, a rule every second has 172,800.
+    static constexpr qsizetype fileOccurrenceLimit = 1'000;
+    static constexpr qsizetype readOccurrenceLimit = 20'000;
+    static constexpr qsizetype fileInstanceLimit = 20'000;
+    static constexpr qsizetype readInstanceLimit = 100'000;
 
-    explicit IcsCalendarTree(std::shared_ptr<const VdirReading> reader);
+    // With `changes`, a read after the first takes what the folder watch noted and reads only
+    // those files; without, every read lists the tree.
+    explicit IcsCalendarTree(std::shared_ptr<const VdirReading> reader, std::shared_ptr<CalendarChanges> changes = {});
 
     // Forgets every parsed file.
     void reset();
@@ -59,40 +70,73 @@ public:
                               const QSet<QString>& calendarIDs);
     QList<ReminderItem> reminders(const Options& options, double dueBefore);
 
-    // The item files the latest walk had to leave out, in the order walked.
+    // The item files the latest read had to leave out, in the order walked; after an events
+    // read, followed by those it left out for their occurrences.
     const QList<SkippedItem>& skipped() const { return m_skipped; }
 
-    // Files parsed since this tree was made (cache misses), for tests and the benchmark.
+    // For tests and the benchmark: files parsed (cache misses), folders listed and recurrence
+    // instances generated since this tree was made.
     qint64 parsedFiles() const { return m_parsedFiles; }
+    qint64 listedFolders() const { return m_listedFolders; }
+    qint64 generatedInstances() const { return m_generatedInstances; }
 
 private:
+    // What reading one item file came to.
+    struct Outcome {
+        std::shared_ptr<const IcsFile> file;        // none when it could not be read
+        std::optional<SkippedItem::Reason> skipped; // why, when that is told
+        bool retry = false;                         // read again at the next scan, whatever the watch says
+    };
+    struct Item {
+        QString name;
+        QString path; // the folder's path, "/", the name
+        QString shownPath;
+        Outcome outcome;
+    };
     struct Calendar {
-        CalendarInfo info;
-        QList<std::shared_ptr<const IcsFile>> files; // in file-name order
+        CalendarInfo info; // id and account; title and colour follow the files
+        QString folder;
+        QString folderTitle; // of a "displayname" file
+        std::optional<CalendarColor> folderColor;
+        bool hasFolderFiles = false; // a "displayname" or "color" file: a calendar without items
+        QList<Item> items; // every item file, read or not, in name order
     };
     struct Cached {
         qint64 size = 0;
         qint64 modified = 0;
-        std::shared_ptr<const IcsFile> file; // none when it could not be read as iCalendar
+        Outcome outcome;
         quint64 generation = 0;
-        std::optional<SkippedItem::Reason> skipped; // why there is no file
     };
 
-    QList<Calendar> scan(const Options& options);
+    const QList<Calendar>& scan(const Options& options);
+    void walkTree(const Options& options);
+    // Reads only the files `changed` names; false when they tell of more than files of known
+    // calendars, so the tree must be walked.
+    bool update(const QSet<QString>& changed);
     void walk(const QString& folder, const QString& id, const QString& parentName, int depth,
-              QSet<QPair<quint64, quint64>>& visited, QList<Calendar>& found);
-    // `shownPath` names the file below the root, for the list of skipped files.
-    std::shared_ptr<const IcsFile> fileAt(const QString& path, const QString& shownPath, const VdirReading::Entry& entry);
-    void skip(const QString& path, const QString& shownPath, const VdirReading::Entry& entry,
-              SkippedItem::Reason reason, bool remembered);
+              QSet<QPair<quint64, quint64>>& visited);
+    Outcome fileAt(const Item& item, const VdirReading::Entry& entry, bool force);
+    Outcome skip(const Item& item, const VdirReading::Entry& entry, SkippedItem::Reason reason, bool remembered);
+    // Title and colour: the folder's files, else the first item that names them, else the folder.
+    static void entitle(Calendar& calendar);
     std::optional<QString> smallText(const QString& path) const;
 
     std::shared_ptr<const VdirReading> m_reader;
+    std::shared_ptr<CalendarChanges> m_changes;
     QHash<QString, Cached> m_cache;
+    QList<Calendar> m_calendars; // of the latest scan
+    QHash<QString, qsizetype> m_calendarAt; // folder -> index in m_calendars
+    QSet<QString> m_walkedFolders;
+    bool m_hasWalked = false; // m_calendars is a whole walk of m_walkedRoot in m_cacheZone
+    QString m_walkedRoot;
     QList<SkippedItem> m_skipped;
+    QSet<QString> m_toldExpansion; // files logged as left out for their occurrences
     QTimeZone m_cacheZone;
     quint64 m_generation = 0;
+    qsizetype m_lastRecordCount = 0;
     qint64 m_parsedFiles = 0;
+    qint64 m_listedFolders = 0;
+    qint64 m_generatedInstances = 0;
     std::atomic<bool> m_cancelled{false};
 };
 

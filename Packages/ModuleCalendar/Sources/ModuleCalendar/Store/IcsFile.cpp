@@ -1,5 +1,7 @@
 #include <ModuleCalendar/Store/IcsFile.h>
 
+#include <ModuleCalendar/Links/MeetingLinkParser.h>
+
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -230,6 +232,7 @@ Read readEvent(icalcomponent* component, const QString& fallbackUID, ZoneFinder&
         if (status && icalparameter_get_partstat(status) == ICAL_PARTSTAT_DECLINED)
             event.declinedBy.append(address(icalproperty_get_attendee(attendee)));
     }
+    event.meetingLink = MeetingLinkParser::meetingLink(event.url, event.location, event.notes);
 
     if (icalproperty* recurrence = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
         const std::optional<TimeValue> id = timeOf(recurrence, icalproperty_get_recurrenceid(recurrence), zones);
@@ -387,15 +390,27 @@ std::expected<IcsFile, Error> parse(const QByteArray& bytes, const QString& fall
 }
 
 QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::DateRange& range,
-                              const QSet<qint64>& overridden)
+                              const QSet<qint64>& overridden, ExpansionBudget& budget)
 {
     const auto overlaps = [&range](double start, double end) {
         return end > start ? start < range.upper && end > range.lower : start >= range.lower && start < range.upper;
     };
     QList<Occurrence> found;
+    // False once the budget has no room for another occurrence.
+    const auto keep = [&](double start, double end) {
+        if (budget.occurrences <= 0) {
+            budget.isSpent = true;
+            return false;
+        }
+        --budget.occurrences;
+        found.append({start, end});
+        return true;
+    };
+    if (budget.isSpent)
+        return found;
     if (event.rules.isEmpty() && event.extraStarts.isEmpty()) {
         if (overlaps(event.start, event.end))
-            found.append({event.start, event.end});
+            keep(event.start, event.end);
         return found;
     }
 
@@ -413,20 +428,23 @@ QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::Dat
     };
     QSet<qint64> seen;
     const auto add = [&](double start) {
+        const double end = endOf(start);
+        if (!overlaps(start, end))
+            return true; // the instances before the range cost no memory
         const auto key = static_cast<qint64>(start);
         if (event.excluded.contains(key) || overridden.contains(key) || seen.contains(key))
-            return;
+            return true;
         seen.insert(key);
-        const double end = endOf(start);
-        if (overlaps(start, end))
-            found.append({start, end});
+        return keep(start, end);
     };
 
-    add(event.start); // the first instance, whether the rules produce it or not
+    // The first instance, whether the rules produce it or not.
+    if (!add(event.start))
+        return found;
     for (double extra : event.extraStarts)
-        add(extra);
+        if (!add(extra))
+            return found;
 
-    int generated = 0;
     for (const QString& ruleText : event.rules) {
         struct icalrecurrencetype rule = icalrecurrencetype_from_string(ruleText.toUtf8().constData());
         if (rule.freq == ICAL_NO_RECURRENCE)
@@ -455,15 +473,20 @@ QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::Dat
         const double from = range.lower - length;
         if (rule.count == 0 && from > event.start)
             icalrecur_iterator_set_start(iterator.get(), fieldsAt(from, event.zone, isDate));
-        while (generated < instanceCap) {
+        while (true) {
+            if (budget.instances <= 0) {
+                budget.isSpent = true;
+                return found;
+            }
             const icaltimetype next = icalrecur_iterator_next(iterator.get());
             if (icaltime_is_null_time(next))
                 break;
-            ++generated;
+            --budget.instances;
             const std::optional<double> start = instantIn(next, event.zone);
             if (!start || *start > until || *start >= range.upper)
                 break;
-            add(*start);
+            if (!add(*start))
+                return found;
         }
     }
     std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ModuleCalendar/Links/MeetingLink.h>
 #include <ModuleCalendar/Models/CalendarColor.h>
 #include <ModuleCalendar/Schedule/CalendarSchedule.h>
 
@@ -40,6 +41,8 @@ struct IcsEvent {
     std::optional<QString> notes;
     std::optional<QUrl> url;
     QStringList declinedBy; // attendee addresses, lower case, without "mailto:"
+    // Searched once when the file is read, so no occurrence searches a long description again.
+    std::optional<MeetingLink> meetingLink;
 
     // Recurrence, on the event that holds the rules.
     QStringList rules;
@@ -86,14 +89,21 @@ struct Occurrence {
     double end = 0;
     friend bool operator==(const Occurrence&, const Occurrence&) = default;
 };
+// What expanding may still spend: occurrences kept and instances generated. Expanding stops
+// as soon as either would run out and marks the budget spent; what it found is then
+// incomplete, and the caller leaves the file out rather than show part of it.
+struct ExpansionBudget {
+    qsizetype occurrences = 0;
+    qsizetype instances = 0;
+    bool isSpent = false;
+};
+
 // The occurrences of `event` that overlap `range` (one without duration counts when its start
 // lies inside), in order: the event itself, or its expansion when it recurs, less its EXDATEs
 // and the starts in `overridden` (instances another event of the file replaces). Expansion
-// starts near the range and generates at most `instanceCap` instances, however long the rules
-// run.
-inline constexpr int instanceCap = 10'000;
+// starts near the range, however long the rules ran before it.
 QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::DateRange& range,
-                              const QSet<qint64>& overridden = {});
+                              const QSet<qint64>& overridden, ExpansionBudget& budget);
 
 } // namespace IcsFileParser
 

@@ -26,6 +26,20 @@ VdirReading::Error errorOf(int error)
 
 qint64 nanoseconds(const struct timespec& time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
+VdirReading::Entry entryOf(const QString& name, const struct stat& status)
+{
+    VdirReading::Entry entry;
+    entry.name = name;
+    entry.kind = S_ISDIR(status.st_mode)   ? VdirReading::Entry::Kind::folder
+                 : S_ISREG(status.st_mode) ? VdirReading::Entry::Kind::file
+                                           : VdirReading::Entry::Kind::other;
+    entry.size = status.st_size;
+    entry.modified = nanoseconds(status.st_mtim);
+    entry.device = status.st_dev;
+    entry.inode = status.st_ino;
+    return entry;
+}
+
 } // namespace
 
 std::expected<QList<VdirReading::Entry>, VdirReading::Error> PosixVdirReader::list(const QString& folder,
@@ -52,18 +66,17 @@ std::expected<QList<VdirReading::Entry>, VdirReading::Error> PosixVdirReader::li
         struct stat status{};
         if (::fstatat(descriptor, name, &status, 0) != 0)
             continue; // a dangling link, or gone since it was listed
-        Entry entry;
-        entry.name = QFile::decodeName(name);
-        entry.kind = S_ISDIR(status.st_mode)   ? Entry::Kind::folder
-                     : S_ISREG(status.st_mode) ? Entry::Kind::file
-                                               : Entry::Kind::other;
-        entry.size = status.st_size;
-        entry.modified = nanoseconds(status.st_mtim);
-        entry.device = status.st_dev;
-        entry.inode = status.st_ino;
-        entries.append(std::move(entry));
+        entries.append(entryOf(QFile::decodeName(name), status));
     }
     return entries;
+}
+
+std::expected<VdirReading::Entry, VdirReading::Error> PosixVdirReader::entry(const QString& path) const
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::unexpected(errorOf(errno));
+    return entryOf(path.section(u'/', -1), status);
 }
 
 namespace {

@@ -36,6 +36,8 @@ public:
     virtual ~VdirReading() = default;
     // The entries of `folder` (without "." and ".."), or tooLarge past `limit` of them.
     virtual std::expected<QList<Entry>, Error> list(const QString& folder, qsizetype limit) const = 0;
+    // One entry as a listing of its folder would give it (`name` is the last part of `path`).
+    virtual std::expected<Entry, Error> entry(const QString& path) const = 0;
     // The whole regular file, or tooLarge past `limit` bytes; never waits on a pipe or device.
     virtual std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const = 0;
     // Hands the regular file to `consume` a piece at a time, so it is never held whole; a false
@@ -50,6 +52,7 @@ public:
 class PosixVdirReader final : public VdirReading {
 public:
     std::expected<QList<Entry>, Error> list(const QString& folder, qsizetype limit) const override;
+    std::expected<Entry, Error> entry(const QString& path) const override;
     std::expected<QByteArray, Error> read(const QString& file, qint64 limit) const override;
     std::expected<void, Error> stream(const QString& file, qint64 limit, const Consumer& consume) const override;
 };

@@ -107,6 +107,7 @@ QString CalendarSettingsView::skippedText(SkippedItem::Reason reason, int count)
     case SkippedItem::Reason::incomplete: why = tr("incomplete"); break;
     case SkippedItem::Reason::noCalendarData: why = tr("no calendar data"); break;
     case SkippedItem::Reason::unreadable: why = tr("cannot be opened"); break;
+    case SkippedItem::Reason::tooManyOccurrences: why = tr("too many occurrences"); break;
     }
     // The source texts are inflected by count here; a translation may use its own plural forms.
     return (count == 1 ? tr("%n event could not be read: %1", nullptr, count)
