@@ -197,6 +197,8 @@ TEST(ScreenMeasures, aReplyPeeksTextsKeepEqualInsetsFromBothEnds)
             {"short", "Servers", "None added", std::nullopt},
             {"with a dot", "Prompter", "Not running", HubCore::HubStatus::warning},
             {"long", "Window Layouts", "Restored “Work at the desk” · 12 windows moved", HubCore::HubStatus::ok},
+            {"digits", "Listening ports", "8080 · 5432 · 6379 · 27017", HubCore::HubStatus::ok},
+            {"a count", "Tests", "1,204 passed in 00:03:17", HubCore::HubStatus::critical},
             {"very long", "Screenshots found for “invoice from the accountant”",
              "Twenty-three screenshots, the newest from yesterday evening", std::nullopt},
         };
