@@ -59,6 +59,9 @@ foreach(source IN LISTS scanned)
     list(APPEND hits ${more})
     string(REGEX MATCHALL "[^A-Za-z_0-9:]translate\\([ \t\n]*\"[^\"]*\"[ \t\n]*\\)" more "${text}")
     list(APPEND hits ${more})
+    # A count given as a cast: lupdate drops the whole call.
+    string(REGEX MATCHALL "translate\\([ \t\n]*\"[^\"]*\"[ \t\n]*,[ \t\n]*\"[^\"]*\"[ \t\n]*,[^,;]*,[ \t\n]*static_cast<" more "${text}")
+    list(APPEND hits ${more})
     # A helper that hands its argument to translate(): lupdate reads none of its calls.
     string(REGEX MATCHALL "QString[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]*\\([ \t]*const char[ \t]*\\*[^)]*\\)[ \t\n]*{[ \t\n]*return[ \t]+QCoreApplication::translate\\([ \t\n]*\"" helpers "${text}")
     foreach(helper IN LISTS helpers)

@@ -2740,7 +2740,7 @@
     <message>
         <location line="+38"/>
         <source>Until off</source>
-        <translation>Kapatılana dek</translation>
+        <translation>Süresiz</translation>
     </message>
     <message numerus="yes">
         <location line="+6"/>
@@ -2774,7 +2774,7 @@
     <message>
         <location line="+3"/>
         <source>The computer sleeps as usual.</source>
-        <translation>Bilgisayar her zamanki gibi uyku moduna geçer.</translation>
+        <translation>Bilgisayar her zamanki gibi uyur.</translation>
     </message>
 </context>
 <context>
@@ -4315,6 +4315,13 @@
             <numerusform>%n uygulama</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n windows · %1</source>
+        <translation>
+            <numerusform>%n pencere · %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ScreenshotAssistant</name>
@@ -5592,7 +5599,7 @@
     </message>
     <message numerus="yes">
         <location line="+5"/>
-        <source>%n items doesn&apos;t fit, so the island hides it. Items nearest the camera go first.</source>
+        <source>%n items don&apos;t fit, so the island hides them. Items nearest the camera go first.</source>
         <translation>
             <numerusform>%n öğe sığmıyor, bu yüzden ada onları gizliyor. Önce kameraya en yakın öğeler gizlenir.</numerusform>
         </translation>
@@ -5606,7 +5613,7 @@
     </message>
     <message numerus="yes">
         <location line="+5"/>
-        <source>%n items takes no room until it has something to show, then appears in its place.</source>
+        <source>%n items take no room until they have something to show, then appear in their place.</source>
         <translation>
             <numerusform>%n öğe gösterecek bir şeyleri olana kadar yer kaplamaz, sonra yerlerinde görünür.</numerusform>
         </translation>

@@ -141,9 +141,22 @@ QSizeF greetingRowSize(const QStringList& letters)
     return {width, std::max(handSize(), metrics.height())};
 }
 
-double badgeRowWidth(qsizetype count)
+// The closest badges may stand when the row would be wider than the scene.
+constexpr double closestBadgeSpacing = HubSpacing::s4;
+
+double badgeRowWidth(qsizetype count, double spacing = stackSpacing)
 {
-    return count > 0 ? count * HubSize::greetingModuleIcon + (count - 1) * stackSpacing : 0.0;
+    return count > 0 ? count * HubSize::greetingModuleIcon + (count - 1) * spacing : 0.0;
+}
+
+// The gap between badges in a scene `width` wide: the row's own while it fits; with more modules
+// than that holds, the gaps close up (to no less than the closest spacing), so every badge shows.
+double badgeSpacing(qsizetype count, double width)
+{
+    if (count < 2 || badgeRowWidth(count) <= width)
+        return stackSpacing;
+    const double fitting = (width - count * HubSize::greetingModuleIcon) / static_cast<double>(count - 1);
+    return std::clamp(fitting, closestBadgeSpacing, stackSpacing);
 }
 
 // The blur's three box passes each reach this far (device pixels) for a blur `radius` in points;
@@ -465,10 +478,11 @@ GreetingScene::Layout GreetingScene::layout() const
     if (!m_modules.isEmpty()) {
         y += stackSpacing;
         const double side = HubSize::greetingModuleIcon;
-        x = (width - badgeRowWidth(m_modules.size())) / 2.0;
+        const double spacing = badgeSpacing(m_modules.size(), width);
+        x = (width - badgeRowWidth(m_modules.size(), spacing)) / 2.0;
         for (qsizetype i = 0; i < m_modules.size(); ++i) {
             result.badges.emplace_back(x, y, side, side);
-            x += side + stackSpacing;
+            x += side + spacing;
         }
     }
     return result;
@@ -514,7 +528,8 @@ QSize GreetingScene::minimumSizeHint() const
 {
     // The message may be cut short; the row and the badges may not.
     QSize size = sizeHint();
-    const double width = std::max(greetingRowSize(m_letters).width(), badgeRowWidth(m_modules.size()));
+    const double width =
+        std::max(greetingRowSize(m_letters).width(), badgeRowWidth(m_modules.size(), closestBadgeSpacing));
     size.setWidth(static_cast<int>(std::ceil(width)));
     return size;
 }

@@ -31,8 +31,10 @@ OnboardingModulesStep::OnboardingModulesStep(OnboardingModel& model, QWidget* pa
     : QWidget(parent), m_model(&model)
 {
     auto* layout = new QVBoxLayout(this);
+    // The stack's own spacing below the note too: with a long module list the grid takes all the
+    // height left, and the note would sit on the footer's divider.
     layout->setContentsMargins(px(HubDesign::HubSpacing::s32), px(OnboardingMetrics::stepTopMargin),
-                               px(HubDesign::HubSpacing::s32), 0);
+                               px(HubDesign::HubSpacing::s32), px(HubDesign::HubSpacing::s24));
     layout->setSpacing(px(HubDesign::HubSpacing::s24));
 
     m_heading = new OnboardingHeading(

@@ -88,6 +88,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, const NotchKit::AppServic
     footerLayout->addStretch(1);
     m_back = new QPushButton(QCoreApplication::translate("OnboardingView", "Back"), m_footer);
     m_back->setAutoDefault(false);
+    // Large, as the primary button beside it.
+    m_back->setMinimumHeight(px(HubDesign::HubSize::onboardingButtonHeight));
     footerLayout->addWidget(m_back, 0, Qt::AlignVCenter);
     m_dots = new HubDesign::StepDots(static_cast<int>(model.flow().steps().size()), model.flow().stepIndex(), m_footer);
     footerLayout->addWidget(m_dots, 0, Qt::AlignVCenter);

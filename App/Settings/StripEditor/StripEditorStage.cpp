@@ -143,6 +143,8 @@ StripEditorStage::StripEditorStage(StripEditorModel& model, QWidget* parent)
     m_trayScroll->viewport()->setAutoFillBackground(false);
     m_trayScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_trayScroll->setWidget(m_tray);
+    // The scroll area fills its widget with the window colour; only the capsule may show.
+    m_tray->setAutoFillBackground(false);
     m_tray->setFixedHeight(trayHeight);
     auto* trayLayout = new QHBoxLayout(m_tray);
     trayLayout->setContentsMargins(int(s16), 0, int(s16), 0);
@@ -282,20 +284,24 @@ void StripEditorStage::syncHint()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(int(s4));
         row->addStretch(1);
+        int besideText = 0;
         if (!symbol.isEmpty()) {
             auto* glyph = new QLabel(HubDesign::SystemSymbol::text(symbol), line);
             glyph->setFont(HubDesign::SystemSymbol::font(HubDesign::SystemTextStyle::callout().pointSizeF() * 4 / 3));
             glyph->setTextFormat(Qt::PlainText);
             HubDesign::hideFromAccessibility(glyph);
             row->addWidget(glyph, 0, Qt::AlignTop);
+            besideText = glyph->sizeHint().width() + int(s4);
         }
         auto* label = new QLabel(text, line);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(HubDesign::SystemTextStyle::callout());
-        // One line while it fits the stage; a longer text wraps at the stage's width.
-        const int room = int(HubDesign::HubSize::stripEditorSheet.width()) - 2 * outerPadding - 2 * int(s16);
-        const int natural = label->fontMetrics().horizontalAdvance(text);
+        // One line while it fits the stage beside its symbol; a longer text wraps at that width.
+        const int room =
+            int(HubDesign::HubSize::stripEditorSheet.width()) - 2 * outerPadding - 2 * int(s16) - besideText;
+        // The label's own measure, which holds the last glyph's overhang too.
+        const int natural = label->sizeHint().width();
         label->setWordWrap(natural > room);
         label->setMinimumWidth(std::min(natural, room));
         QPalette palette = label->palette();
@@ -322,7 +328,8 @@ void StripEditorStage::syncHint()
                 {});
         return;
     }
-    // The source texts are inflected by count here; a translation may use its own plural forms.
+    // English inflects noun and verb by count, so each form is its own source text; a translation
+    // gives its own plural forms of each.
     if (hidden >= 1) {
         addLine(hidden == 1 ? QCoreApplication::translate(
                     "StripEditorStage",
@@ -331,7 +338,7 @@ void StripEditorStage::syncHint()
                     nullptr, hidden)
                             : QCoreApplication::translate(
                                 "StripEditorStage",
-                                "%n items doesn't fit, so the island hides it. Items nearest the camera go "
+                                "%n items don't fit, so the island hides them. Items nearest the camera go "
                                 "first.",
                                 nullptr, hidden),
                 QStringLiteral("eye.slash"));
@@ -344,7 +351,7 @@ void StripEditorStage::syncHint()
                     nullptr, idle)
                           : QCoreApplication::translate(
                               "StripEditorStage",
-                              "%n items takes no room until it has something to show, then appears in its "
+                              "%n items take no room until they have something to show, then appear in their "
                               "place.",
                               nullptr, idle),
                 QStringLiteral("circle.dashed"));

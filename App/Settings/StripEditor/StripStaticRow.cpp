@@ -20,6 +20,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Brimvale {
@@ -194,6 +195,7 @@ void StripStaticRow::fit(Side which)
         }
     }
     side.shownCount = chosen.count;
+    side.shownForm = chosen.form;
     for (qsizetype index = 0; index < side.entries.size(); ++index) {
         NotchKit::IslandStripItemView* view = side.entries.at(index).view;
         if (index < chosen.count) {
@@ -211,11 +213,19 @@ void StripStaticRow::place(Side which)
     const SideState& side = state(which);
     const double spacing = Metrics::itemSpacing;
     const auto centredTop = [](const QSize& size) { return (rowSize.height() - size.height()) / 2; };
+    // A view's size hint still holds its old text until its layout has run; the width the row was
+    // fitted with is its new one already, so a value that grows a digit is never cut.
+    const auto sizeOf = [&side](int index) {
+        const Slot& slot = side.entries.at(index);
+        QSize size = slot.view->sizeHint();
+        size.setWidth(std::max(size.width(), int(std::ceil(slot.widths.value(side.shownForm)))));
+        return size;
+    };
     if (which == Side::leading) {
         double x = inset;
         for (int index = 0; index < side.shownCount; ++index) {
             NotchKit::IslandStripItemView* view = side.entries.at(index).view;
-            const QSize size = view->sizeHint();
+            const QSize size = sizeOf(index);
             view->setGeometry(int(std::round(x)), centredTop(size), size.width(), size.height());
             x += size.width() + spacing;
         }
@@ -225,7 +235,7 @@ void StripStaticRow::place(Side which)
     double right = rowSize.width() - inset - buttonSize - spacing;
     for (int index = 0; index < side.shownCount; ++index) {
         NotchKit::IslandStripItemView* view = side.entries.at(index).view;
-        const QSize size = view->sizeHint();
+        const QSize size = sizeOf(index);
         view->setGeometry(int(std::round(right)) - size.width(), centredTop(size), size.width(), size.height());
         right -= size.width() + spacing;
     }

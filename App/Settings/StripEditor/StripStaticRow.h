@@ -59,6 +59,8 @@ private:
         QList<Slot> entries;
         QList<NotchKit::IslandStripOptions> forms;
         int shownCount = 0;
+        // The index in `forms` of the form the shown items are drawn in.
+        int shownForm = 0;
     };
 
     SideState& state(Side side) { return m_sides[side == Side::leading ? 0 : 1]; }

@@ -220,7 +220,7 @@ TEST(StripEditorStage, ExplainsTheTrayAndKeepsEveryWidthMeasured)
         {"a module that is off", items({"module:a", "module:off"}), items({"time"}), true, false,
          {"1 item takes no room until it has something to show, then appears in its place."}},
         {"two without content", items({"module:off", "processor"}), items({"time"}), true, false,
-         {"2 items takes no room until it has something to show, then appears in its place."}},
+         {"2 items take no room until they have something to show, then appear in their place."}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

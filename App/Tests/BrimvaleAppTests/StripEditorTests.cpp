@@ -12,6 +12,10 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 
+#include <QCoreApplication>
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace Brimvale {
@@ -99,6 +103,36 @@ TEST(StripStaticRow, LeavesOutItemsWithNothingToShowAndFollowsThemAsTheyCome)
     quietModule->setShowsIndicator(true);
     services.registry().setEnabled(false, QStringLiteral("on"));
     EXPECT_EQ(row.shownCodes(Side::leading), (QStringList{QStringLiteral("memory"), QStringLiteral("module:quiet")}));
+}
+
+// A reading that gains a digit (99 % to 100 %) widens its item at once; the item's own layout
+// catches up only later, and the row must not keep the old, narrower width meanwhile.
+TEST(StripStaticRow, WidensAnItemWhoseValueGainsADigit)
+{
+    Services services;
+    StripEditorModel model(services.registry(), services.settings(), services.stripEnvironment());
+    IslandStripLayout layout;
+    layout.leading = {IslandStripItem::processor(), IslandStripItem::memory()};
+    layout.trailing = {IslandStripItem::time()};
+    StripStaticRow row(layout, model);
+    row.show();
+    services.reader->memorySample = NotchKit::MemorySample{1000, 0, 0, 0, 4096, 4096 * 4000};
+    services.reader->ticks = NotchKit::ProcessorTicks{100, 50, 850, 0};
+    model.status().refresh();
+    services.reader->ticks = NotchKit::ProcessorTicks{130, 70, 900, 0};
+    model.status().refresh();
+    ASSERT_EQ(row.shownCodes(Side::leading), (QStringList{QStringLiteral("processor"), QStringLiteral("memory")}));
+
+    // Every tick busy: a full processor.
+    services.reader->ticks = NotchKit::ProcessorTicks{230, 70, 900, 0};
+    model.status().refresh();
+    QCoreApplication::sendPostedEvents();
+    NotchKit::IslandStripItemView* processor = row.shownViews(Side::leading).front();
+    ASSERT_EQ(processor->item(), IslandStripItem::processor());
+    EXPECT_GE(processor->width(), int(std::ceil(processor->idealWidth(model.settings().stripOptions()))));
+    EXPECT_GE(processor->width(), processor->sizeHint().width()) << "the full reading is cut";
+    NotchKit::IslandStripItemView* memory = row.shownViews(Side::leading).at(1);
+    EXPECT_GE(memory->x(), processor->geometry().right() + 1) << "the next item overlaps it";
 }
 
 TEST(StripStaticRow, KeepsTheItemsNearestTheScreenEdgeThatFitBesideTheCamera)

@@ -1,41 +1,30 @@
-#include "FakePermissionEnvironment.h"
+#include "AppScreens.h"
 
 #include <App/Localization/TranslationLoader.h>
-#include <App/LoginItem/XdgAutostartLoginItem.h>
-#include <App/ModuleList.h>
-#include <App/Onboarding/OnboardingModel.h>
-#include <App/Onboarding/OnboardingView.h>
-#include <App/Settings/SettingsRouter.h>
-#include <App/Settings/SettingsView.h>
+#include <App/Settings/IslandStripEditor.h>
+#include <App/Settings/StripEditor/StripEditorSheet.h>
 
 #include <NotchKit/State/NotchActivity.h>
-#include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/SystemEvents/NetworkAnnouncer.h>
 #include <NotchKit/Views/NetworkPeekView.h>
-#include <NotchKit/Views/NotchRootView.h>
-#include <NotchKit/Window/FullscreenMonitor.h>
 
-#include <HubCore/Module/ModuleRegistry.h>
 #include <HubDesign/Components/OneLineText.h>
 #include <HubDesign/Components/SelectableModuleCard.h>
-#include <HubDesign/Tokens/HubIsland.h>
-#include <HubDesign/Tokens/HubSize.h>
 
-#include <TestSupport/FakeActivityPoster.h>
-#include <TestSupport/FakeFullscreenSource.h>
-#include <TestSupport/FakeSystemStatusReader.h>
-#include <TestSupport/TestServices.h>
-
-#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -51,8 +40,8 @@ struct ShownText {
     bool cut = false;
 };
 
-// A text is cut when an elided line shows less than its text, a one-line label or a button is
-// narrower than its text needs, or a wrapped label is shorter than its lines need.
+// A text is cut when an elided line shows less than its text, a one-line label, a text field or a
+// button is narrower than its text needs, or a wrapped label is shorter than its lines need.
 std::optional<ShownText> shownText(QWidget* widget)
 {
     const QString name = QString::fromLatin1(widget->metaObject()->className())
@@ -77,6 +66,15 @@ std::optional<ShownText> shownText(QWidget* widget)
         }
         return ShownText{name, label->text(), label->sizeHint().width() > label->width()};
     }
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        if (field->text().isEmpty())
+            return std::nullopt;
+        const QMargins margins = field->textMargins();
+        // The field's frame and its own two-pixel margin on each side.
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+        const int room = field->width() - margins.left() - margins.right() - 2 * frame - 4;
+        return ShownText{name, field->text(), field->fontMetrics().horizontalAdvance(field->text()) > room};
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (button->text().isEmpty())
             return std::nullopt;
@@ -98,21 +96,7 @@ QList<ShownText> shownTexts(QWidget& root)
     return texts;
 }
 
-void settle(TestSupport::ManualScheduler& scheduler, QObject* root = nullptr)
-{
-    for (int round = 0; round < 4; ++round) {
-        Testing::settlePermissions();
-        scheduler.runDue();
-        QCoreApplication::sendPostedEvents();
-        if (root) {
-            for (auto* animation : root->findChildren<QAbstractAnimation*>()) {
-                if (animation->state() == QAbstractAnimation::Running && animation->duration() >= 0)
-                    animation->setCurrentTime(animation->totalDuration());
-            }
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using Testing::settle;
 
 // The pictures are kept in the test's own folder, or in BRIMVALE_TURKISH_RENDERS when it names one.
 class Pictures {
@@ -138,55 +122,76 @@ private:
 // What one language shows: the texts of each scene, by scene name.
 using Scenes = QList<std::pair<QString, QList<ShownText>>>;
 
+// Every text looked up in the application's catalogue that it does not hold, by context: the
+// running application shows each of them in English. Plural lookups count too, so a "%n …" text
+// that the catalogue lacks is caught where a comparison of shown texts would pass it.
+class MissedTranslations final : public QTranslator {
+public:
+    MissedTranslations()
+    {
+        m_loaded = m_catalogue.load(QStringLiteral(":/translations/brimvale_tr.qm"));
+        QCoreApplication::installTranslator(this);
+    }
+    ~MissedTranslations() override { QCoreApplication::removeTranslator(this); }
+
+    bool isLoaded() const { return m_loaded; }
+    bool isEmpty() const override { return false; }
+    QStringList missed() const { return QStringList(m_missed.begin(), m_missed.end()); }
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
+    {
+        const QString source = QString::fromUtf8(sourceText);
+        const QString found = m_catalogue.translate(context, sourceText, disambiguation, n);
+        if (found.isNull() && isOurs(context, source))
+            m_missed.insert(QString::fromUtf8(context) + QStringLiteral(": “") + source + QStringLiteral("”"));
+        // The installed catalogues answer; this one only listens.
+        return {};
+    }
+
+private:
+    // Qt's own texts come from its own catalogue; a text without a letter needs no translation.
+    static bool isOurs(const char* context, const QString& source)
+    {
+        const QString name = QString::fromUtf8(context);
+        if (name.size() > 1 && name.front() == QLatin1Char('Q') && name.at(1).isUpper() && !name.contains(u':'))
+            return false;
+        return std::any_of(source.begin(), source.end(), [](QChar c) { return c.isLetter(); });
+    }
+
+    QTranslator m_catalogue;
+    bool m_loaded = false;
+    mutable QSet<QString> m_missed;
+};
+
 // The application's real views over the tests' services, in the language `language`: the open
-// island on every module's page and with a peek, every page of the settings window, and each
-// step of the first-run window.
-Scenes renderAll(AppLanguage language, const Pictures& pictures)
+// island on every module's page and with a peek, every page of the settings window, the strip
+// editor, and each step of the first-run window.
+Scenes renderAll(AppLanguage language, const Pictures& pictures, QStringList* untranslated = nullptr)
 {
     const QString tag = language == AppLanguage::turkish ? QStringLiteral("tr") : QStringLiteral("en");
     Scenes scenes;
     TranslationLoader loader;
     EXPECT_EQ(loader.install(language), language);
+    std::optional<MissedTranslations> missed;
+    if (untranslated) {
+        missed.emplace();
+        EXPECT_TRUE(missed->isLoaded());
+    }
 
-    TestSupport::TestServices test;
-    Testing::FakePermissionEnvironment permissions;
-    test.permissions = permissions.environment();
-    QStringList ids;
-    test.makeRegistry([&ids, &test](const NotchKit::AppServices& services) {
-        auto modules = makeAllModules(services);
-        for (const auto& module : modules) {
-            ids.append(module->id());
-            test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(module->id()), true);
-        }
-        return modules;
-    });
-    // The switches are read when the registry is made; these take effect on a fresh read.
-    for (const QString& id : ids)
-        test.registry->setEnabled(true, id);
-    settle(test.scheduler);
+    Testing::AppScreens screens;
+    TestSupport::TestServices& test = screens.test;
+    const QStringList& ids = screens.ids;
 
     {
-        auto source = std::make_unique<TestSupport::FakeFullscreenSource>();
-        const QRectF screen(0, 0, 1512, 982);
-        source->displays = {{1, screen, std::nullopt}};
-        NotchKit::FullscreenMonitor fullscreen(std::move(source), test.scheduler);
-        NotchKit::NotchViewModel model(
-            NotchKit::NotchGeometry(screen, QSizeF(HubDesign::HubIsland::virtualNotchWidth, 24), false), 1,
-            *test.registry, test.activityCenter, test.islandSettings, fullscreen,
-            {&test.scheduler, [] { return false; }, [] { return std::make_unique<TestSupport::FakeSystemStatusReader>(); }});
-        model.startObserving();
-        NotchKit::NotchRootView root(model, test.scheduler);
-        root.show();
-        settle(test.scheduler, &root);
+        Testing::IslandScreen island(screens);
+        NotchKit::NotchRootView& root = *island.root;
         for (const QString& id : ids) {
-            model.send(NotchKit::NotchStateMachine::Event::openRequested(id));
-            settle(test.scheduler, &root);
+            island.open(id);
             const QString scene = QStringLiteral("island/") + id;
             scenes.append({scene, shownTexts(root)});
             pictures.save(root, tag, scene);
         }
-        model.send(NotchKit::NotchStateMachine::Event::dismissRequested());
-        settle(test.scheduler, &root);
+        island.dismiss();
         const NotchKit::NetworkPeekView::Event back =
             NotchKit::NetworkPeekView::Restored{NotchKit::NetworkState::Link::ethernet, NotchKit::NetworkAnnouncer::Loss::link, 95};
         test.activityCenter.post(NotchKit::NotchActivity(
@@ -217,26 +222,34 @@ Scenes renderAll(AppLanguage language, const Pictures& pictures)
             scenes.append({scene, shownTexts(settings)});
             pictures.save(settings, tag, scene);
         }
+
+        router.setSelection(SettingsPane::notch());
+        settle(test.scheduler, &settings);
+        if (auto* editor = settings.findChild<IslandStripEditor*>()) {
+            editor->customize();
+            if (StripEditorSheet* sheet = editor->sheet()) {
+                settle(test.scheduler, sheet);
+                scenes.append({QStringLiteral("strip-editor"), shownTexts(*sheet)});
+                pictures.save(*sheet, tag, QStringLiteral("strip-editor"));
+                sheet->close();
+            }
+        }
+        EXPECT_EQ(scenes.back().first, QStringLiteral("strip-editor"));
     }
 
     {
-        QTemporaryDir home;
-        XdgAutostartLoginItem loginItem(home.filePath(QStringLiteral("autostart/brimvale.desktop")),
-                                        QStringLiteral("/usr/bin/brimvale"));
-        TestSupport::FakeActivityPoster poster;
-        OnboardingModel model(*test.registry, OnboardingModel::Greeting::windowOnly, poster,
-                              OnboardingModel::Environment{&test.scheduler, test.permissions}, [] {}, [] {});
-        OnboardingView view(model, test.services(), loginItem);
-        view.resize(HubDesign::HubSize::onboardingWindow.toSize());
-        view.show();
+        Testing::WelcomeScreen welcome(screens);
+        OnboardingView& view = welcome.view;
         for (int step = 0; step < 4; ++step) {
             settle(test.scheduler, &view);
             const QString scene = QStringLiteral("onboarding/") + QString::number(step + 1);
             scenes.append({scene, shownTexts(view)});
             pictures.save(view, tag, scene);
-            model.advance();
+            welcome.model.advance();
         }
     }
+    if (untranslated)
+        *untranslated = missed->missed();
     return scenes;
 }
 
@@ -282,6 +295,20 @@ TEST(TurkishRenders, tellsCutTextsFromWholeOnes)
          },
          true},
         {"a button with room", [&](QWidget* parent) { return new QPushButton(text, parent); }, false},
+        {"a narrow text field",
+         [&](QWidget* parent) {
+             auto* field = new QLineEdit(text, parent);
+             field->setFixedWidth(60);
+             return field;
+         },
+         true},
+        {"a text field with room",
+         [&](QWidget* parent) {
+             auto* field = new QLineEdit(text, parent);
+             field->setFixedWidth(field->fontMetrics().horizontalAdvance(text) + 24);
+             return field;
+         },
+         false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -299,8 +326,11 @@ TEST(TurkishRenders, tellsCutTextsFromWholeOnes)
 
 // Turkish runs longer than English: every text that the English build shows whole must show whole
 // in Turkish too. Texts that stay the same in both (names from the fakes, numbers) are not ours.
+// Some screens must show every text whole in both.
 TEST(TurkishRenders, showWholeEveryTranslatedTextTheEnglishOneShowsWhole)
 {
+    const QStringList wholeInBoth{QStringLiteral("island/prompter"), QStringLiteral("settings/prompter"),
+                                  QStringLiteral("strip-editor")};
     const QLocale previous;
     const Pictures pictures;
     const Scenes english = renderAll(AppLanguage::english, pictures);
@@ -324,8 +354,30 @@ TEST(TurkishRenders, showWholeEveryTranslatedTextTheEnglishOneShowsWhole)
             EXPECT_FALSE(tr.cut && !en.cut) << tr.widget.toStdString() << " cuts “" << tr.text.toStdString()
                                             << "”; in English “" << en.text.toStdString() << "” shows whole";
         }
+        // These screens have room for each of their texts in both languages.
+        if (wholeInBoth.contains(english[scene].first)) {
+            for (qsizetype index = 0; index < inEnglish.size(); ++index) {
+                EXPECT_FALSE(inEnglish[index].cut) << inEnglish[index].widget.toStdString() << " cuts “"
+                                                   << inEnglish[index].text.toStdString() << "”";
+                EXPECT_FALSE(inTurkish[index].cut) << inTurkish[index].widget.toStdString() << " cuts “"
+                                                   << inTurkish[index].text.toStdString() << "”";
+            }
+        }
     }
     EXPECT_GT(compared, 100) << "too few translated texts were compared";
+}
+
+// Every text the screens look up has its Turkish form, the count forms of "%n …" texts included.
+TEST(TurkishRenders, showNoTextOfOursUntranslated)
+{
+    const QLocale previous;
+    const Pictures pictures;
+    QStringList untranslated;
+    const Scenes turkish = renderAll(AppLanguage::turkish, pictures, &untranslated);
+    QLocale::setDefault(previous);
+    ASSERT_FALSE(turkish.isEmpty());
+    untranslated.sort();
+    EXPECT_TRUE(untranslated.isEmpty()) << "shown in English: " << untranslated.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace

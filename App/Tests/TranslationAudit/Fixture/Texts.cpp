@@ -11,4 +11,5 @@ void texts()
     constexpr auto context = "Fixture";
     QCoreApplication::translate(context, "Out of reach");
     say("Said aside");
+    QCoreApplication::translate("Fixture", "%n folders", nullptr, static_cast<int>(sizeof(context)));
 }

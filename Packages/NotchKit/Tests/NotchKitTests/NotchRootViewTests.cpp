@@ -19,6 +19,8 @@
 #include <HubDesign/Tokens/HubSize.h>
 #include <HubDesign/Tokens/HubStatus.h>
 
+#include <TestSupport/RegionOutline.h>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -202,6 +204,38 @@ TEST(NotchRootView, drawsEveryStateAtItsMetricsAndSavesAPictureOfIt)
             }
             saveScreenshot(root, name);
         }
+    }
+}
+
+// Nothing blends a masked widget's edge: the mask itself must be round at the ends, pixel for
+// pixel, or the island reads as a polygon.
+TEST(NotchRootView, masksTheIslandToItsRoundOutlinePixelForPixel)
+{
+    enum class Arrange { idle, compact, expanded };
+    const struct {
+        const char* name;
+        Arrange arrange;
+        NotchGeometry geometry;
+    } rows[] = {
+        {"idle pill", Arrange::idle, pill()},
+        {"compact pill", Arrange::compact, pill()},
+        {"open pill", Arrange::expanded, pill()},
+        {"open under a notch", Arrange::expanded, notch()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool withModules = row.arrange != Arrange::idle;
+        RootIsland island(withModules ? placeholderModules() : std::vector<std::unique_ptr<ViewModule>>{},
+                          withModules ? allPlaceholders : QStringList{}, row.geometry);
+        if (row.arrange == Arrange::expanded)
+            island.open(QStringLiteral("devices"));
+        island.finish();
+        const NotchRootView& root = *island.root;
+        const QPoint origin = root.island()->geometry().topLeft();
+        const QPainterPath outline = root.islandShape().translated(-origin);
+        ASSERT_FALSE(root.island()->mask().isEmpty());
+        const std::optional<QString> stray = TestSupport::regionStraysFromOutline(root.island()->mask(), outline);
+        EXPECT_FALSE(stray) << stray.value_or(QString()).toStdString();
     }
 }
 

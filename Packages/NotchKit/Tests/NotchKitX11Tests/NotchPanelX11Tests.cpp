@@ -1,6 +1,7 @@
 #include <HubCore/Platform/X11/X11EventConnection.h>
 #include <NotchKit/Geometry/NotchGeometry.h>
 #include <NotchKit/Geometry/QtScreenDescription.h>
+#include <NotchKit/Views/NotchRootView.h>
 #include <NotchKit/Window/MouseRegionTracker.h>
 #include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/X11CompositorWatch.h>
@@ -8,6 +9,7 @@
 
 #include <HubCore/Platform/X11/XcbReply.h>
 
+#include <TestSupport/RegionOutline.h>
 #include <TestSupport/X11TestDisplay.h>
 
 #include <QGuiApplication>
@@ -346,6 +348,29 @@ TEST_F(IslandFixture, withoutACompositorThePanelIsCutToTheIslandAndWholeWithOne)
     panel.setIslandShape(QPainterPath());
     syncPanel();
     EXPECT_TRUE(other.shape(panelWindow(), XCB_SHAPE_SK_BOUNDING).empty());
+}
+
+// Without a compositor nothing blends the edge: the server's shape is all there is of the
+// outline, so it follows the round ends pixel for pixel.
+TEST_F(IslandFixture, withoutACompositorTheShapeFollowsTheRoundEndsPixelForPixel)
+{
+    const QRectF inPanel = island.translated(-geometry.panelFrame().topLeft());
+    const struct {
+        const char* name;
+        double top, bottom;
+    } rows[] = {{"a pill with round ends", 16, 16}, {"an open island", 19, 24}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPainterPath outline = NotchRootView::shape(inPanel, row.top, row.bottom);
+        panel.setIslandShape(outline);
+        syncPanel();
+        QRegion shape;
+        for (const QRect& r : other.shape(panelWindow(), XCB_SHAPE_SK_BOUNDING))
+            shape += r;
+        ASSERT_FALSE(shape.isEmpty());
+        const std::optional<QString> stray = TestSupport::regionStraysFromOutline(shape, outline);
+        EXPECT_FALSE(stray) << stray.value_or(QString()).toStdString();
+    }
 }
 
 TEST_F(IslandFixture, withoutACompositorThePointerIsHeardOverTheMarginsFromCrossingsAlone)

@@ -138,6 +138,16 @@ SettingsRow::SettingsRow(const QString& title, const QString& description, QWidg
     }
 }
 
+void SettingsRow::setControlFillsRow()
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    if (!m_control)
+        return;
+    row->setStretchFactor(m_texts, 0);
+    row->setStretchFactor(m_control, 1);
+    m_control->setSizePolicy(QSizePolicy::Expanding, m_control->sizePolicy().verticalPolicy());
+}
+
 void SettingsRow::setSymbol(const QString& name, const QColor& color)
 {
     if (!m_symbol) {
@@ -194,6 +204,18 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent)
 
 void SettingsPage::addWidget(QWidget* widget)
 {
+    // A block that stacks sections of its own (a module's settings view) keeps the page's
+    // spacing between them, so a footnote stands as far from the next header as on the page.
+    if (!qobject_cast<SettingsSection*>(widget)) {
+        if (auto* column = qobject_cast<QVBoxLayout*>(widget->layout())) {
+            for (int index = 0; index < column->count(); ++index) {
+                if (qobject_cast<SettingsSection*>(column->itemAt(index)->widget())) {
+                    column->setSpacing(m_content->spacing());
+                    break;
+                }
+            }
+        }
+    }
     // Before the closing stretch, so the page stays packed at the top.
     m_content->insertWidget(m_content->count() - 1, widget);
 }

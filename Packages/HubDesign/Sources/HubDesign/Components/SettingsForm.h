@@ -77,6 +77,8 @@ public:
     void setTitle(const QString& title);
     // An empty description hides the second line.
     void setDescription(const QString& description);
+    // The control takes the row's free width (a text field), the title only what it needs.
+    void setControlFillsRow();
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* descriptionLabel() const { return m_description; }

@@ -31,9 +31,12 @@ PrompterExpandedView::PrompterExpandedView(PrompterScriptStore& store, PrompterP
     row->setSpacing(static_cast<int>(HubDesign::HubSpacing::s12));
     m_scriptCard = new PrompterScriptCard(store, player, m_cards);
     m_displayCard = new PrompterDisplayCard(store, player, m_cards);
-    // Equal shares of the width; the shorter card takes the taller one's height.
-    row->addWidget(m_scriptCard, 1);
-    row->addWidget(m_displayCard, 1);
+    // Equal shares of the width; the shorter card takes the taller one's height (a card keeps to
+    // its own height by itself, and would stand centred beside the taller one).
+    for (QWidget* card : {static_cast<QWidget*>(m_scriptCard), static_cast<QWidget*>(m_displayCard)}) {
+        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        row->addWidget(card, 1);
+    }
     m_cards->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     column->addWidget(m_cards, 0, Qt::AlignTop);
     column->addStretch(1);

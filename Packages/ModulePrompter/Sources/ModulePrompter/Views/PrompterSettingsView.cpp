@@ -171,7 +171,10 @@ PrompterSettingsView::PrompterSettingsView(PrompterScriptStore& store, PrompterP
         this);
     m_name = new QLineEdit(m_editorSection);
     m_name->setAccessibleName(tr("Name"));
-    m_editorSection->addWidget(new HubDesign::SettingsRow(tr("Name"), QString(), m_name, m_editorSection));
+    auto* nameRow = new HubDesign::SettingsRow(tr("Name"), QString(), m_name, m_editorSection);
+    // A field of its own width cuts a name of a few words; it takes the row instead.
+    nameRow->setControlFillsRow();
+    m_editorSection->addWidget(nameRow);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_editedID)
             m_store.rename(*m_editedID, text);

@@ -20,6 +20,7 @@
 #include <HubDesign/Tokens/HubStatus.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -246,6 +247,10 @@ void ServerCard::build()
     m_checkNow->setAutoRaise(true);
     m_checkNow->setFont(HubDesign::SystemSymbol::font(HubDesign::HubFont::cardBody().pixelSize()));
     m_checkNow->setText(HubDesign::SystemSymbol::text(u"arrow.clockwise"));
+    // As wide as its glyph: the style pads a text button by two of the symbol font's wide
+    // spaces, which would hold the glyph far in from the card's edge.
+    m_checkNow->setFixedSize(QFontMetrics(m_checkNow->font()).horizontalAdvance(m_checkNow->text()),
+                             m_checkNow->sizeHint().height());
     m_checkNow->setAccessibleName(QCoreApplication::translate("ServerCard", "Check now"));
     m_checkNow->setToolTip(m_checkNow->accessibleName());
     m_checkNow->setCursor(Qt::PointingHandCursor);

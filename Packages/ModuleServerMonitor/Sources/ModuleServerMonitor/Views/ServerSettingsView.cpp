@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -268,6 +269,9 @@ void ServerSettingsView::syncServers()
         entry.remove = new QPushButton(HubDesign::SystemSymbol::text(u"trash"), rowWidget);
         entry.remove->setFont(HubDesign::SystemSymbol::font(HubDesign::SystemTextStyle::body().pointSizeF() * 1.4));
         entry.remove->setFlat(true);
+        // As wide as its glyph, so it ends the row as the dot starts it; a push button's own
+        // minimum width would hold the glyph far in from the edge.
+        entry.remove->setFixedWidth(QFontMetrics(entry.remove->font()).horizontalAdvance(entry.remove->text()));
         entry.remove->setAccessibleName(tr("Remove %1").arg(name));
         QPalette removePalette = entry.remove->palette();
         removePalette.setColor(QPalette::ButtonText, HubDesign::color(HubCore::HubStatus::critical));

@@ -19,8 +19,12 @@ ToolsExpandedView::ToolsExpandedView(KeepAwake& keepAwake, FocusTimer& focus, Hu
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(static_cast<int>(HubDesign::HubSpacing::s12));
-    row->addWidget(m_focusCard, 1, Qt::AlignTop);
-    row->addWidget(m_keepAwakeCard, 1, Qt::AlignTop);
+    // Equal halves whatever the cards hold: a card's own width would let the one with the longer
+    // texts take more of the row.
+    for (QWidget* card : {static_cast<QWidget*>(m_focusCard), static_cast<QWidget*>(m_keepAwakeCard)}) {
+        card->setSizePolicy(QSizePolicy::Ignored, card->sizePolicy().verticalPolicy());
+        row->addWidget(card, 1, Qt::AlignTop);
+    }
 }
 
 } // namespace ModuleTools

@@ -15,10 +15,11 @@ int SavedLayout::appCount() const
 
 QString SavedLayout::contentSummary() const
 {
-    // Each count is its own text, so a translation can give both their plural forms.
+    // Each count is its own text, so a translation can give both their plural forms. The counts
+    // are plain variables: lupdate passes over a translate() whose count is a cast.
+    const int windowCount = static_cast<int>(windows.size());
     const QString apps = QCoreApplication::translate("SavedLayout", "%n apps", nullptr, appCount());
-    return QCoreApplication::translate("SavedLayout", "%n windows \u00B7 %1", nullptr, static_cast<int>(windows.size()))
-        .arg(apps);
+    return QCoreApplication::translate("SavedLayout", "%n windows \u00B7 %1", nullptr, windowCount).arg(apps);
 }
 
 } // namespace ModuleWindowLayouts

@@ -1,5 +1,6 @@
 #include <NotchKit/Views/NotchRootView.h>
 
+#include <NotchKit/Geometry/IslandShapeRegion.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/Views/CompactView.h>
@@ -522,7 +523,7 @@ void NotchRootView::applyLook()
 {
     const QRect island = islandRect().toAlignedRect();
     m_host->setGeometry(island);
-    m_host->setMask(QRegion(islandShape().translated(-island.topLeft()).toFillPolygon().toPolygon()));
+    m_host->setMask(islandShapeRegion(islandShape().translated(-island.topLeft())));
     auto* shapeView = static_cast<IslandShapeView*>(m_shapeView);
     shapeView->setShadowOpacity(m_look.shadowOpacity);
     shapeView->setMoving(m_driver->state() == QAbstractAnimation::Running);

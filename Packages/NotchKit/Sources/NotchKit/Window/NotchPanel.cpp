@@ -1,5 +1,6 @@
 #include <NotchKit/Window/NotchPanel.h>
 
+#include <NotchKit/Geometry/IslandShapeRegion.h>
 #include <NotchKit/Window/X11CompositorWatch.h>
 #include <NotchKit/Window/X11CrossingWindow.h>
 
@@ -8,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPolygonF>
 #include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -286,10 +286,7 @@ const QRegion& NotchPanel::islandRegion()
     // Made once per shape, for the bounding shape and the margin both.
     const double ratio = devicePixelRatioF();
     if (!m_islandRegion || m_islandRegionRatio != ratio) {
-        QRegion region;
-        for (const QPolygonF& outline : m_islandShape.toFillPolygons(QTransform::fromScale(ratio, ratio)))
-            region += QRegion(outline.toPolygon(), m_islandShape.fillRule());
-        m_islandRegion = region;
+        m_islandRegion = islandShapeRegion(m_islandShape, ratio);
         m_islandRegionRatio = ratio;
     }
     return *m_islandRegion;
