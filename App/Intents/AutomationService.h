@@ -14,6 +14,10 @@
 
 class QDBusServiceWatcher;
 
+namespace HubCore {
+class UserDefaults;
+}
+
 namespace Brimvale {
 
 // The automation catalogue on the session bus, for scripts (gdbus, busctl): Describe, Perform,
@@ -36,6 +40,9 @@ public:
 
     // Puts the object on the connection; true once there. The application claims its name after.
     bool start();
+    // An action during which a write to `defaults` failed answers NotSaved instead of its dialog:
+    // its change holds only until the application quits. Must outlive the service.
+    void watchSaves(const HubCore::UserDefaults& defaults) { m_defaults = &defaults; }
     // The Perform calls still waiting for their action.
     int waitingCount() const { return static_cast<int>(m_waiting.size()); }
 
@@ -47,6 +54,7 @@ private:
         QDBusMessage message;
         AutomationReply reply;
         HubCore::ScheduledTask deadline;
+        quint64 failedSavesBefore = 0;
     };
 
     void perform(const QDBusMessage& message);
@@ -59,6 +67,7 @@ private:
 
     const AutomationCatalogue& m_catalogue;
     HubCore::Scheduler& m_scheduler;
+    const HubCore::UserDefaults* m_defaults = nullptr;
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_callers;
     // How many waiting calls each caller has.
