@@ -192,12 +192,6 @@ std::expected<Identity, Error> replace(const QString& path, const QByteArray& by
         return discard("close");
     if (::rename(temporary.constData(), finalName.constData()) != 0)
         return discard("put the new file in place");
-    // The rename itself reaches the disk with the folder; a failure here loses nothing written.
-    if (const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
     struct stat info {};
     if (::stat(finalName.constData(), &info) != 0)
         return Identity{};
