@@ -5,7 +5,6 @@
 #include <HubCore/Platform/PrivateFile.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -4,7 +4,6 @@
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QHash>
-
 #include <QJsonObject>
 
 namespace HubCore {
