@@ -112,8 +112,28 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::launch()
 {
-    m_activityCenter->setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
     watchQuitSignals();
+    // The name first, before anything shows or starts: of two copies started at once, the one
+    // that loses it leaves having started nothing. Whoever finds the name finds the actions,
+    // Reopen and the status receiver already there; their calls wait for the event loop.
+    m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
+    addAppActions(*m_automation, m_services, *m_bridge);
+    m_automationService = std::make_unique<AutomationService>(*m_automation, *m_scheduler, m_bus);
+    m_automationService->watchSaves(*m_defaults);
+    if (!m_automationService->start())
+        qCWarning(HubCore::HubLog::logger(QStringLiteral("automation")))
+            << "Not offering automation actions: the session bus is not reachable";
+    m_reopenService = std::make_unique<ReopenService>(m_bus, [this] { reopen(); });
+    m_reopenService->start();
+    if (m_bridge->start()) {
+        if (!claimBusName())
+            return;
+    } else {
+        qCWarning(HubCore::HubLog::logger(QStringLiteral("statusBoard")))
+            << "Not listening for statuses: the session bus is not reachable";
+    }
+
+    m_activityCenter->setSystemNotifier(std::make_shared<NotchKit::DBusSystemNotifier>(m_bus));
     if (m_ownScheduler)
         connect(m_presence.get(), &HubCore::UserPresence::didWake, m_ownScheduler.get(),
                 &HubCore::QtScheduler::recheck);
@@ -128,23 +148,6 @@ void AppDelegate::launch()
     onboarding.island = m_windowController.get();
     onboarding.setServices(m_services);
     m_registry->startEnabledModules();
-
-    m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
-    // On the bus before the name is claimed: whoever finds the name finds the actions and Reopen.
-    addAppActions(*m_automation, m_services, *m_bridge);
-    m_automationService = std::make_unique<AutomationService>(*m_automation, *m_scheduler, m_bus);
-    if (!m_automationService->start())
-        qCWarning(HubCore::HubLog::logger(QStringLiteral("automation")))
-            << "Not offering automation actions: the session bus is not reachable";
-    m_reopenService = std::make_unique<ReopenService>(m_bus, [this] { reopen(); });
-    m_reopenService->start();
-    if (m_bridge->start())
-        claimBusName();
-    else
-        qCWarning(HubCore::HubLog::logger(QStringLiteral("statusBoard")))
-            << "Not listening for statuses: the session bus is not reachable";
-    if (m_isQuitting)
-        return;
 
     // Schedules the first check only when the user turned the check on and the build names a repository.
     UpdateChecker::shared(m_services).start();
@@ -161,7 +164,7 @@ void AppDelegate::launch()
     m_menuBarExtra = std::make_unique<MenuBarExtra>(content, *m_defaults, MenuBarExtra::Environment::live(m_bus));
 }
 
-void AppDelegate::claimBusName()
+bool AppDelegate::claimBusName()
 {
     const auto& log = HubCore::HubLog::logger(QStringLiteral("statusBoard"));
     QDBusConnectionInterface* bus = m_bus.interface();
@@ -171,16 +174,18 @@ void AppDelegate::claimBusName()
                            : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         qCInfo(log).noquote() << QStringLiteral("Listening for statuses as %1").arg(StatusBusAddress::serviceName);
-        return;
+        return true;
     }
     // Another copy started at the same moment and claimed the name first: it keeps the session,
-    // this one brings it forward and leaves, so no status is ever heard twice.
+    // this one brings it forward and leaves, so no status is ever heard twice. Nothing has
+    // started here, so there is nothing to stop.
     qCWarning(log).noquote() << QStringLiteral("Could not claim %1: another copy of Brimvale is running; handing over to it")
                                     .arg(StatusBusAddress::serviceName);
     const RunningCopy::Answer answer = RunningCopy::askToReopen(m_bus);
-    if (answer == RunningCopy::Answer::failed)
-        m_exitCode = 1;
-    requestQuit();
+    m_isQuitting = true;
+    m_didReplyToTermination = true;
+    exitWith(answer == RunningCopy::Answer::failed ? 1 : 0);
+    return false;
 }
 
 void AppDelegate::requestQuit()
@@ -198,6 +203,19 @@ void AppDelegate::requestQuit()
         m_terminationTimer = m_scheduler->after(terminationTimeout, [this] { finishTermination(); });
 }
 
+void AppDelegate::quitSignalled()
+{
+    if (!m_isQuitting) {
+        requestQuit();
+        return;
+    }
+    // A quit is already on its way; a further signal ends the process now instead of being lost.
+    qCInfo(HubCore::HubLog::logger(QStringLiteral("app"))) << "Asked again to quit: ending now";
+    m_didReplyToTermination = true;
+    m_terminationTimer.reset();
+    exitWith(m_exitCode);
+}
+
 void AppDelegate::finishTermination()
 {
     if (m_didReplyToTermination)
@@ -209,6 +227,9 @@ void AppDelegate::finishTermination()
 
 void AppDelegate::exitWith(int code)
 {
+    m_exitCode = code;
+    // Before the event loop runs an exit request would be lost; the entry reads this instead.
+    m_requestedExit = code;
     // Apps whose level a tap changed get their own volume back, or the sound server would keep ours.
     ModuleAudioMixer::PulseAudioTap::invalidateAll();
     if (m_environment.exit)
@@ -263,7 +284,7 @@ void AppDelegate::watchQuitSignals()
     connect(m_quitSignals, &QSocketNotifier::activated, this, [this, descriptor = descriptors[1]] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(descriptor, &byte, 1);
-        requestQuit();
+        quitSignalled();
     });
     struct sigaction action = {};
     action.sa_handler = forwardQuitSignal;

@@ -71,13 +71,19 @@ public:
     explicit AppDelegate(Environment environment, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Shows the island and the tray, starts the enabled modules and the status receiver, claims
-    // the application's bus name only once the receiver listens, and opens the welcome window
-    // on a first launch. Writes no setting.
+    // Claims the application's bus name before anything else starts (once the status receiver,
+    // Reopen and the actions are on the bus); a copy that loses it hands over and exits without
+    // starting anything. Otherwise shows the island and the tray, starts the enabled modules and
+    // opens the welcome window on a first launch. Writes no setting.
     void launch();
+    // The status an exit was asked with, once asked: the entry returns it when the exit came
+    // before the event loop ran.
+    std::optional<int> requestedExit() const { return m_requestedExit; }
     // Stops the running modules, then quits; never waits longer than terminationTimeout, and
     // the second request of a quit changes nothing. The tray's Quit, SIGTERM and SIGINT come here.
     void requestQuit();
+    // SIGTERM or SIGINT: a quit, and a further one while it is on its way ends the process at once.
+    void quitSignalled();
 
     // The island's gear: selects the module's page (General without one) and shows the
     // settings window there.
@@ -101,7 +107,8 @@ public:
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
 
 private:
-    void claimBusName();
+    // False when another copy has the name; this one is then exiting.
+    bool claimBusName();
     void finishTermination();
     void exitWith(int code);
     void watchQuitSignals();
@@ -138,6 +145,7 @@ private:
     QSocketNotifier* m_quitSignals = nullptr;
     bool m_isQuitting = false;
     int m_exitCode = 0;
+    std::optional<int> m_requestedExit;
     bool m_didReplyToTermination = false;
     HubCore::ScheduledTask m_terminationTimer;
 };

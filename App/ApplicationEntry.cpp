@@ -45,6 +45,9 @@ int brimvale_app_main(int argc, char** argv)
 
     Brimvale::AppDelegate delegate(bus);
     delegate.launch();
+    // Lost the name to a copy started at the same moment: handed over already, and never runs the loop.
+    if (const std::optional<int> code = delegate.requestedExit())
+        return *code;
     const std::unique_ptr<Brimvale::ViewReporter> viewReporter = Brimvale::ViewReporter::fromEnvironment(delegate);
     return QApplication::exec();
 }

@@ -4735,6 +4735,16 @@
         <source>Brimvale Settings</source>
         <translation>Brimvale Ayarları</translation>
     </message>
+    <message>
+        <location line="+8"/>
+        <source>Changes are not being saved</source>
+        <translation>Değişiklikler kaydedilmiyor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brimvale cannot write its settings file (the disk may be full or the folder read-only). Changes made now last only until Brimvale quits.</source>
+        <translation>Brimvale ayar dosyasını yazamıyor (disk dolu ya da klasör salt okunur olabilir). Şimdi yapılan değişiklikler yalnızca Brimvale kapanana kadar geçerli.</translation>
+    </message>
 </context>
 <context>
     <name>ShelfModule</name>

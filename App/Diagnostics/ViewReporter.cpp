@@ -12,10 +12,11 @@
 #include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/NotchWindowController.h>
 
+#include <HubCore/Platform/PrivateFile.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -227,11 +228,7 @@ QJsonObject ViewReporter::report() const
 bool ViewReporter::write()
 {
     ++m_serial;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(report()).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return HubCore::PrivateFile::replace(m_path, QJsonDocument(report()).toJson(QJsonDocument::Compact)).has_value();
 }
 
 bool ViewReporter::listenForSignal()

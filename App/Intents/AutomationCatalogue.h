@@ -216,6 +216,7 @@ inline constexpr QLatin1StringView malformedID{"com.tessmerrow.brimvale.Automati
 inline constexpr QLatin1StringView noFocusFilter{"com.tessmerrow.brimvale.Automation.Error.NoFocusFilter"};
 inline constexpr QLatin1StringView notReady{"com.tessmerrow.brimvale.Automation.Error.NotReady"};
 inline constexpr QLatin1StringView busy{"com.tessmerrow.brimvale.Automation.Error.Busy"};
+inline constexpr QLatin1StringView notSaved{"com.tessmerrow.brimvale.Automation.Error.NotSaved"};
 inline constexpr QLatin1StringView invalidArgs{"org.freedesktop.DBus.Error.InvalidArgs"};
 } // namespace AutomationErrors
 

@@ -1,6 +1,7 @@
 #include <App/Intents/AutomationService.h>
 
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/UserDefaults.h>
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -116,6 +117,13 @@ std::optional<AutomationCatalogue::Given> readDictionary(const QVariant& argumen
 
 AutomationError invalidArguments(const QString& message) { return {QString(AutomationErrors::invalidArgs), message}; }
 
+AutomationError notSaved()
+{
+    return {QString(AutomationErrors::notSaved),
+            QStringLiteral("The change could not be saved (the settings file cannot be written); it holds only "
+                           "until Brimvale quits")};
+}
+
 } // namespace
 
 AutomationService::AutomationService(const AutomationCatalogue& catalogue, HubCore::Scheduler& scheduler,
@@ -196,8 +204,11 @@ bool AutomationService::handleMessage(const QDBusMessage& message, const QDBusCo
             sendError(message, invalidArguments(QStringLiteral("The parameters are no a{sv}")));
             return true;
         }
+        const quint64 failedSavesBefore = m_defaults ? m_defaults->failedSaveCount() : 0;
         const std::expected<QString, AutomationError> title = m_catalogue.applyFocusFilter(*given);
-        if (title)
+        if (title && m_defaults && m_defaults->failedSaveCount() > failedSavesBefore)
+            sendError(message, notSaved());
+        else if (title)
             m_connection.send(message.createReply(*title));
         else
             sendError(message, title.error());
@@ -244,7 +255,10 @@ std::optional<quint64> AutomationService::wait(const QDBusMessage& message, std:
         return std::nullopt;
     }
     const quint64 call = ++m_lastCall;
-    const auto entry = m_waiting.emplace(call, Waiting{message, std::move(withdraw), {}, isQuery}).first;
+    const auto entry = m_waiting
+                           .emplace(call, Waiting{message, std::move(withdraw), {}, isQuery,
+                                                  m_defaults ? m_defaults->failedSaveCount() : 0})
+                           .first;
     entry->second.deadline = m_scheduler.after(answerTimeout, [this, call] { giveUp(call); });
     watchCaller(message.service());
     return call;
@@ -297,7 +311,12 @@ void AutomationService::answer(quint64 call, const AutomationResult& result)
     const auto entry = m_waiting.find(call);
     if (entry == m_waiting.end())
         return;
-    m_connection.send(entry->second.message.createReply({result.dialog, result.value}));
+    if (m_defaults && m_defaults->failedSaveCount() > entry->second.failedSavesBefore) {
+        qCInfo(logger()).noquote() << "An action's change could not be saved; answering so";
+        sendError(entry->second.message, notSaved());
+    } else {
+        m_connection.send(entry->second.message.createReply({result.dialog, result.value}));
+    }
     forget(entry);
 }
 

@@ -16,6 +16,10 @@
 
 class QDBusServiceWatcher;
 
+namespace HubCore {
+class UserDefaults;
+}
+
 namespace Brimvale {
 
 // The automation catalogue on the session bus, for scripts (gdbus, busctl): Describe, Perform,
@@ -39,6 +43,9 @@ public:
 
     // Puts the object on the connection; true once there. The application claims its name after.
     bool start();
+    // An action during which a write to `defaults` failed answers NotSaved instead of its dialog:
+    // its change holds only until the application quits. Must outlive the service.
+    void watchSaves(const HubCore::UserDefaults& defaults) { m_defaults = &defaults; }
     // The calls still waiting for their answer: Performs and entity queries.
     int waitingCount() const { return static_cast<int>(m_waiting.size()); }
 
@@ -52,6 +59,7 @@ private:
         std::function<void()> withdraw;
         HubCore::ScheduledTask deadline;
         bool isQuery = false;
+        quint64 failedSavesBefore = 0;
     };
 
     void perform(const QDBusMessage& message);
@@ -68,6 +76,7 @@ private:
 
     const AutomationCatalogue& m_catalogue;
     HubCore::Scheduler& m_scheduler;
+    const HubCore::UserDefaults* m_defaults = nullptr;
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_callers;
     // How many waiting calls each caller has.

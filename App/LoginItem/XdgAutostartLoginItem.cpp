@@ -1,12 +1,12 @@
 #include <App/LoginItem/XdgAutostartLoginItem.h>
 
 #include <HubCore/Bundle/BundleInfo.h>
+#include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/PrivateFile.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace Brimvale {
@@ -127,20 +127,18 @@ QString XdgAutostartLoginItem::entryText() const
 
 std::expected<void, LoginItemService::Error> XdgAutostartLoginItem::write() const
 {
+    const auto& log = HubCore::HubLog::logger(QStringLiteral("loginItem"));
     const QString folder = folderPath();
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+    if (const auto made = HubCore::PrivateFile::makeFolder(folder); !made || !QFileInfo(folder).isDir()) {
+        qCWarning(log).noquote() << "Cannot make the autostart folder:"
+                                 << (made ? QStringLiteral("it is no folder") : made.error().describe());
         return std::unexpected(Error::folderUnavailable);
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(Error::writeFailed);
-    const QByteArray bytes = entryText().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    }
+    // Every step is checked and the old entry stays until the new one is complete on disk.
+    if (const auto written = HubCore::PrivateFile::replace(m_filePath, entryText().toUtf8()); !written) {
+        qCWarning(log).noquote() << "Cannot write the autostart entry; the old one is kept:" << written.error().describe();
         return std::unexpected(Error::writeFailed);
     }
-    // On failure QSaveFile removes its temporary file, so no part of an entry is left.
-    if (!file.commit())
-        return std::unexpected(Error::writeFailed);
     return {};
 }
 

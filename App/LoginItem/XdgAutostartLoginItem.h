@@ -7,9 +7,9 @@
 namespace Brimvale {
 
 // The login item as an XDG autostart entry, `$XDG_CONFIG_HOME/autostart/<identifier>.desktop`:
-// written whole (QSaveFile) to turn it on, removed to turn it off. It counts as on while the
-// file exists and says neither `Hidden=true` nor `X-GNOME-Autostart-enabled=false`, so an entry
-// the user or the desktop edited is read by its keys.
+// written whole (every step checked, the old entry kept on a failure) to turn it on, removed to
+// turn it off. It counts as on while the file exists and says neither `Hidden=true` nor
+// `X-GNOME-Autostart-enabled=false`, so an entry the user or the desktop edited is read by its keys.
 class XdgAutostartLoginItem final : public LoginItemService {
 public:
     static QString standardPath();

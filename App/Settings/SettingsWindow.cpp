@@ -2,7 +2,12 @@
 
 #include <App/Settings/SettingsView.h>
 
+#include <HubCore/Platform/UserDefaults.h>
+
+#include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Tokens/HubSize.h>
+#include <HubDesign/Tokens/HubSpacing.h>
+#include <HubDesign/Tokens/HubStatus.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +25,23 @@ SettingsWindow::SettingsWindow(const NotchKit::AppServices& services, SettingsRo
     resize(HubDesign::HubSize::settingsWindowIdeal.toSize());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+
+    // Every page writes through the same store, so one warning above them covers all.
+    m_saveWarning = new HubDesign::SettingsRow(
+        QCoreApplication::translate("SettingsWindow", "Changes are not being saved"),
+        QCoreApplication::translate("SettingsWindow",
+                                    "Brimvale cannot write its settings file (the disk may be full or the folder "
+                                    "read-only). Changes made now last only until Brimvale quits."),
+        nullptr, this);
+    m_saveWarning->setSymbol(QStringLiteral("exclamationmark.triangle.fill"),
+                             HubDesign::color(HubDesign::HubStatus::warning));
+    m_saveWarning->setContentsMargins(static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s8),
+                                      static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s8));
+    layout->addWidget(m_saveWarning);
+    const auto follow = [this] { m_saveWarning->setVisible(m_services.defaults && m_services.defaults->isFailingToSave()); };
+    if (m_services.defaults)
+        connect(m_services.defaults, &HubCore::UserDefaults::failingToSaveChanged, this, follow);
+    follow();
 }
 
 void SettingsWindow::present()

@@ -7,6 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace HubDesign {
+class SettingsRow;
+}
+
 namespace Brimvale {
 
 class SettingsView;
@@ -27,6 +31,8 @@ public:
 
     // None while the window is closed.
     SettingsView* view() const;
+    // Above the pages, shown while the settings cannot be written.
+    HubDesign::SettingsRow* saveWarning() const { return m_saveWarning; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -34,6 +40,7 @@ protected:
 private:
     NotchKit::AppServices m_services;
     SettingsRouter& m_router;
+    HubDesign::SettingsRow* m_saveWarning;
     QPointer<SettingsView> m_view;
 };
 

@@ -141,6 +141,23 @@ TEST(AppDelegateQuit, endsWhenTheModulesHaveStoppedOrAtTwoSecondsAndOnlyOnce)
     }
 }
 
+// SIGTERM always ends the process: a signal while a quit still waits for a stop ends it at once.
+TEST(AppDelegateQuit, aSecondQuitSignalEndsAtOnceWhileAStopStillRuns)
+{
+    DelegateFixture fixture;
+    fixture.enable(fixture.modules[0]);
+    fixture.delegate->quitSignalled();
+    settle();
+    EXPECT_TRUE(fixture.exits.isEmpty()) << "the first waits for the stop";
+    fixture.delegate->quitSignalled();
+    EXPECT_EQ(fixture.exits, QList<int>{0});
+    EXPECT_EQ(fixture.delegate->requestedExit(), 0);
+    fixture.scheduler.advance(AppDelegate::terminationTimeout);
+    fixture.modules[0]->finishPending();
+    settle();
+    EXPECT_EQ(fixture.exits, QList<int>{0}) << "the timer and the late stop ask nothing more";
+}
+
 TEST(AppDelegateQuit, withNothingEnabledExitsAtOnceWithoutATimer)
 {
     DelegateFixture fixture;
@@ -273,8 +290,10 @@ TEST(AppDelegateLaunch, losingTheNameToAnotherCopyReopensItAndQuits)
     ASSERT_EQ(calls.type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(qdbus_cast<QVariantList>(calls.arguments().value(0)).size(), 1);
     EXPECT_EQ(fixture.exits, QList<int>{0});
+    EXPECT_EQ(fixture.delegate->requestedExit(), 0) << "readable by the entry, whose event loop never runs";
     EXPECT_TRUE(fixture.welcomedWithIslandRunning.isEmpty());
     EXPECT_EQ(fixture.delegate->menuBarExtra(), nullptr);
+    EXPECT_EQ(fixture.delegate->windowController(), nullptr) << "the island never showed";
 }
 
 TEST(RunningCopy, handsOverOnlyToACopyThatAnswers)

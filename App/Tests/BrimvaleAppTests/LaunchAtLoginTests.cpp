@@ -3,6 +3,9 @@
 
 #include <HubDesign/Components/SettingsForm.h>
 
+#include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/FileSizeLimit.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -104,6 +107,8 @@ TEST(LaunchAtLoginToggle, AFailedChangeShowsTheFolderAndLeavesNoPartialEntry)
         SCOPED_TRACE(c.name);
         const ConfigHome home;
         c.obstruct(home);
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot (make the autostart folder|write the autostart entry)")));
         XdgAutostartLoginItem item(XdgAutostartLoginItem::standardPath(), executable);
         LaunchAtLoginToggle toggle(item);
         QCheckBox* box = toggle.control()->toggle();
@@ -125,6 +130,29 @@ TEST(LaunchAtLoginToggle, AFailedChangeShowsTheFolderAndLeavesNoPartialEntry)
         EXPECT_FALSE(toggle.failed()) << "a later change that succeeds takes the line away";
         EXPECT_TRUE(toggle.control()->descriptionLabel()->isHidden());
     }
+}
+
+// A full disk while the entry is rewritten: the old entry stays whole and the failure is reported.
+TEST(LaunchAtLoginToggle, AFullDiskKeepsTheOldEntryAndShowsTheFailure)
+{
+    const ConfigHome home;
+    const QByteArray edited = "[Desktop Entry]\nType=Application\nExec=brimvale\n";
+    home.write(QStringLiteral("autostart/com.tessmerrow.brimvale.desktop"), edited);
+    XdgAutostartLoginItem item(XdgAutostartLoginItem::standardPath(), executable);
+    {
+        const TestSupport::FileSizeLimit full(8);
+        ASSERT_TRUE(full.isValid());
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot write the autostart entry; the old one is kept: write: ")));
+        const auto written = item.setEnabled(true);
+        ASSERT_FALSE(written.has_value());
+        EXPECT_EQ(written.error(), LoginItemService::Error::writeFailed);
+    }
+    QFile file(home.entry());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), edited);
+    EXPECT_EQ(QDir(home.autostart()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("com.tessmerrow.brimvale.desktop")});
 }
 
 TEST(XdgAutostartLoginItem, ReadsAnEditedEntryByItsKeys)

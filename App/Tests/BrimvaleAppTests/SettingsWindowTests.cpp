@@ -13,6 +13,7 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 
+#include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Tokens/HubAccent.h>
 #include <HubDesign/Tokens/HubColor.h>
 
@@ -72,6 +73,33 @@ TEST(SettingsWindow, opensOnGeneralAtItsFirstSizeNeverSmallerThanItsMinimum)
     EXPECT_EQ(f.window.size(), QSize(860, 560));
     EXPECT_EQ(f.view().sidebar()->width(), 220);
     SettingsFixture::savePicture(f.window, QStringLiteral("window-general"));
+}
+
+// Any page's change goes through the one store: while it cannot write, the window says so above
+// every page, and the line goes once a write succeeds again.
+TEST(SettingsWindow, warnsWhileChangesAreNotBeingSaved)
+{
+    WindowFixture f;
+    f.window.present();
+    HubDesign::SettingsRow* warning = f.window.saveWarning();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->isVisible());
+
+    f.services.test.defaults.failWrites(HubCore::UserDefaults::SaveError::writeFailed);
+    f.services.test.defaults.setBool(QStringLiteral("notch.checksInternet"), true);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->titleLabel()->text(), QStringLiteral("Changes are not being saved"));
+    f.window.layout()->activate();
+    EXPECT_LT(warning->geometry().bottom(), f.view().geometry().top()) << "above the pages";
+    SettingsFixture::savePicture(f.window, QStringLiteral("window-not-saving"));
+
+    f.window.close();
+    f.window.present();
+    EXPECT_TRUE(f.window.saveWarning()->isVisible()) << "still there in a window opened again";
+
+    f.services.test.defaults.failWrites(std::nullopt);
+    f.services.test.defaults.setBool(QStringLiteral("notch.checksInternet"), false);
+    EXPECT_FALSE(warning->isVisible());
 }
 
 TEST(SettingsWindow, showsThePageAndRowOfWhateverTheRouterSelects)

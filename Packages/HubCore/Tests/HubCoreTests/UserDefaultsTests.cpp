@@ -3,6 +3,7 @@
 
 #include <TestSupport/ChildProcess.h>
 #include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/FileSizeLimit.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -211,6 +214,9 @@ TEST(JsonFileDefaults, aFileThatCannotBeReadIsNeverWrittenOver)
          true},
         {"a folder in its place", [](const QString& path) { QDir().mkpath(path); },
          [](const QString& path) { QDir().rmdir(path); }, false},
+        // Opening one for reading would wait for a writer forever, and start-up with it.
+        {"a FIFO in its place", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+         [](const QString& path) { QFile::remove(path); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -317,4 +323,122 @@ TEST(JsonFileDefaults, killedWriterNeverLeavesATruncatedFile)
         ASSERT_TRUE(counter.has_value());
         EXPECT_GE(d.stringValue(QStringLiteral("payload")).value_or(QString()).size(), 20000);
     }
+}
+
+// A save that cannot reach the disk keeps the old file whole, says so in the log and to the
+// caller, and keeps the change pending until a later save succeeds.
+TEST(JsonFileDefaults, aSaveThatFailsKeepsTheOldFileAndIsReported)
+{
+    struct Row {
+        const char* name;
+        std::function<std::shared_ptr<void>(const QString& folder)> fail;
+    };
+    const Row rows[] = {
+        {"a full disk",
+         [](const QString&) -> std::shared_ptr<void> {
+             auto limit = std::make_shared<TestSupport::FileSizeLimit>(64);
+             return limit->isValid() ? limit : nullptr;
+         }},
+        {"a read-only folder",
+         [](const QString& folder) -> std::shared_ptr<void> {
+             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             auto bind = std::make_shared<PermissionsBindThisThread>();
+             return bind->isValid() ? bind : nullptr;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("brimvale"));
+        const QString path = folder + QStringLiteral("/defaults.json");
+        JsonFileDefaults d(path);
+        ASSERT_TRUE(d.setString(QStringLiteral("shelf.items"), QStringLiteral("old")).has_value());
+        const QByteArray before = readFile(path);
+        QSignalSpy failing(&d, &UserDefaults::failingToSaveChanged);
+        {
+            const std::shared_ptr<void> failure = row.fail(folder);
+            ASSERT_NE(failure, nullptr);
+            TestSupport::ExpectedMessages expected;
+            expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot write the defaults file; the old one is kept")));
+            const auto saved = d.setString(QStringLiteral("shelf.items"), QString(4096, QLatin1Char('n')));
+            ASSERT_FALSE(saved.has_value());
+            EXPECT_EQ(saved.error(), UserDefaults::SaveError::writeFailed);
+            EXPECT_TRUE(d.isFailingToSave());
+            EXPECT_EQ(d.failedSaveCount(), 1u);
+            EXPECT_FALSE(d.setBool(QStringLiteral("notch.checksInternet"), true).has_value());
+            EXPECT_EQ(readFile(path), before) << "the old file is untouched";
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(d.stringValue(QStringLiteral("shelf.items"))->size(), 4096) << "the change holds for the session";
+        ASSERT_TRUE(d.setInteger(QStringLiteral("count"), 1).has_value());
+        EXPECT_FALSE(d.isFailingToSave());
+        ASSERT_EQ(failing.count(), 2);
+        EXPECT_EQ(failing.at(0).at(0).toBool(), true);
+        EXPECT_EQ(failing.at(1).at(0).toBool(), false);
+        const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
+        EXPECT_EQ(stored.value(QStringLiteral("shelf.items")).toString().size(), 4096) << "the pending change is saved";
+        EXPECT_EQ(stored.value(QStringLiteral("notch.checksInternet")).toBool(), true);
+    }
+}
+
+TEST(JsonFileDefaults, twoCopiesOnOneFileKeepEachOthersKeysAndTheLastWriterWinsPerKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    JsonFileDefaults first(path);
+    JsonFileDefaults second(path);
+    QSignalSpy secondChanged(&second, &UserDefaults::changed);
+
+    first.setString(QStringLiteral("shelf.items"), QStringLiteral("from the first"));
+    second.setString(QStringLiteral("shipments.items"), QStringLiteral("from the second"));
+    EXPECT_EQ(second.stringValue(QStringLiteral("shelf.items")), QStringLiteral("from the first"));
+    EXPECT_TRUE(secondChanged.contains(QVariantList{QStringLiteral("shelf.items")})) << "observers hear what came in";
+
+    first.setInteger(QStringLiteral("count"), 1);
+    second.setInteger(QStringLiteral("count"), 2);
+    first.remove(QStringLiteral("shipments.items"));
+    second.setBool(QStringLiteral("notch.checksInternet"), true);
+
+    const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
+    EXPECT_EQ(stored.value(QStringLiteral("shelf.items")).toString(), QStringLiteral("from the first"));
+    EXPECT_EQ(stored.value(QStringLiteral("count")).toInt(), 2) << "the later write of the key wins";
+    EXPECT_FALSE(stored.contains(QStringLiteral("shipments.items"))) << "a removal by the other copy holds";
+    EXPECT_EQ(stored.value(QStringLiteral("notch.checksInternet")).toBool(), true);
+    EXPECT_EQ(JsonFileDefaults(path).keys(), second.keys());
+}
+
+// The child of the test below: counts its own key up, one save per step.
+const TestSupport::ChildEntry counter("json-defaults-counter", [](const QStringList& arguments) {
+    if (arguments.size() != 3)
+        return 2;
+    JsonFileDefaults d(arguments.at(0));
+    const int steps = arguments.at(2).toInt();
+    for (int i = 1; i <= steps; ++i) {
+        if (!d.setInteger(arguments.at(1), i))
+            return 1;
+    }
+    return 0;
+});
+
+TEST(JsonFileDefaults, processesSavingAtOnceLoseNoneOfEachOthersChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    constexpr int steps = 60;
+    const QStringList keys{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& key : keys) {
+        auto& child = children.emplace_back(std::make_unique<QProcess>());
+        child->start(QCoreApplication::applicationFilePath(),
+                     TestSupport::childArguments(QStringLiteral("json-defaults-counter"),
+                                                 {path, key, QString::number(steps)}));
+    }
+    for (const auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(30000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+    }
+    const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
+    for (const QString& key : keys)
+        EXPECT_EQ(stored.value(key).toInt(), steps) << key.toStdString();
 }

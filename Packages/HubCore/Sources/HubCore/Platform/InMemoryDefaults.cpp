@@ -14,16 +14,24 @@ UserDefaults::SaveResult InMemoryDefaults::setValue(const QString& key, const Va
 {
     ++m_writes;
     m_values.insert(key, value);
+    auto saved = written();
     Q_EMIT changed(key);
-    return {};
+    return saved;
 }
 
 UserDefaults::SaveResult InMemoryDefaults::remove(const QString& key)
 {
     ++m_writes;
-    if (m_values.remove(key) > 0)
+    const bool held = m_values.remove(key) > 0;
+    auto saved = written();
+    if (held)
         Q_EMIT changed(key);
-    return {};
+    return saved;
+}
+
+UserDefaults::SaveResult InMemoryDefaults::written()
+{
+    return noteSave(m_failure ? SaveResult(std::unexpected(*m_failure)) : SaveResult());
 }
 
 bool InMemoryDefaults::contains(const QString& key) const { return m_values.contains(key); }

@@ -21,8 +21,14 @@ public:
 
     // How many writes (sets and removals) the store has taken; lets tests check that a read wrote nothing.
     int writeCount() const { return m_writes; }
+    // From now on every write answers this error (none: writes succeed again), as a store on a
+    // full or read-only disk would; the values still change in memory.
+    void failWrites(std::optional<SaveError> error) { m_failure = error; }
 
 private:
+    SaveResult written();
+
+    std::optional<SaveError> m_failure;
     QHash<QString, Value> m_values;
     int m_writes = 0;
 };

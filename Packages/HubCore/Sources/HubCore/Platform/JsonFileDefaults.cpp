@@ -3,12 +3,9 @@
 #include <HubCore/Logging/HubLog.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -112,21 +109,22 @@ JsonFileDefaults::JsonFileDefaults(QString path, QObject* parent) : UserDefaults
 JsonFileDefaults::ReadOutcome JsonFileDefaults::read(QJsonObject& into)
 {
     const auto& log = HubLog::logger(QStringLiteral("defaults"));
-    QFile file(m_path);
-    if (!file.exists())
-        return ReadOutcome::absent;
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    const auto contents = PrivateFile::read(m_path);
+    if (!contents) {
+        if (contents.error().kind == PrivateFile::Error::Kind::absent) {
+            m_seen.reset();
+            return ReadOutcome::absent;
+        }
         if (!m_fileUnread)
-            qCWarning(log) << "Cannot read the defaults file; changes stay unsaved until it can be read:"
-                           << file.errorString();
+            qCWarning(log).noquote() << "Cannot read the defaults file; changes stay unsaved until it can be read:"
+                                     << contents.error().describe();
         return ReadOutcome::unread;
     }
-    file.close();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(contents->bytes, &error);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
         into = document.object();
+        m_seen = contents->identity;
         return ReadOutcome::parsed;
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
@@ -139,44 +137,70 @@ JsonFileDefaults::ReadOutcome JsonFileDefaults::read(QJsonObject& into)
         return ReadOutcome::unread;
     }
     m_movedAside = aside;
+    m_seen.reset();
     qCWarning(log).noquote() << "The defaults file could not be parsed and was moved to" << aside;
     return ReadOutcome::movedAside;
 }
 
-bool JsonFileDefaults::readBeforeSaving()
+UserDefaults::SaveResult JsonFileDefaults::save(QStringList& changedElsewhere)
 {
-    QJsonObject stored;
-    if (read(stored) == ReadOutcome::unread)
-        return false;
-    for (const QString& key : std::as_const(m_removedWhileUnread))
-        stored.remove(key);
-    for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it)
-        stored.insert(it.key(), it.value());
-    m_object = stored;
-    m_removedWhileUnread.clear();
-    m_fileUnread = false;
-    return true;
+    const auto& log = HubLog::logger(QStringLiteral("defaults"));
+    // Another copy sharing the file waits here, so neither writes over what the other just took in.
+    const auto lock = PrivateFile::Lock::acquire(lockPath());
+    if (!lock) {
+        qCWarning(log).noquote() << "Cannot save the defaults; the change is kept for this session only:"
+                                 << lock.error().describe();
+        return std::unexpected(SaveError::writeFailed);
+    }
+    if (m_fileUnread || PrivateFile::identity(m_path) != m_seen) {
+        QJsonObject stored;
+        switch (read(stored)) {
+        case ReadOutcome::unread:
+            // Refusing keeps the user's file where it is; moving it aside could fail for the same reason.
+            return std::unexpected(SaveError::storedFileUnread);
+        case ReadOutcome::parsed:
+            for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+                if (it.value())
+                    stored.insert(it.key(), *it.value());
+                else
+                    stored.remove(it.key());
+            }
+            for (const QString& key : stored.keys() + m_object.keys()) {
+                if (stored.value(key) != m_object.value(key) && !changedElsewhere.contains(key))
+                    changedElsewhere << key;
+            }
+            m_object = stored;
+            break;
+        case ReadOutcome::absent:
+        case ReadOutcome::movedAside:
+            // Nothing readable to take in: what this session holds is all there is.
+            break;
+        }
+        m_fileUnread = false;
+    }
+    const auto written = PrivateFile::replace(m_path, QJsonDocument(m_object).toJson(QJsonDocument::Indented));
+    if (!written) {
+        qCWarning(log).noquote() << "Cannot write the defaults file; the old one is kept and the change stays "
+                                    "unsaved until a later save succeeds:"
+                                 << written.error().describe();
+        return std::unexpected(SaveError::writeFailed);
+    }
+    m_seen = *written;
+    m_pending.clear();
+    return {};
 }
 
-UserDefaults::SaveResult JsonFileDefaults::save()
+UserDefaults::SaveResult JsonFileDefaults::saveAndNotify(const QString& key, bool notifies)
 {
-    // Refusing keeps the user's file where it is; moving it aside could fail for the same reason.
-    if (m_fileUnread && !readBeforeSaving())
-        return std::unexpected(SaveError::storedFileUnread);
-    const auto& log = HubLog::logger(QStringLiteral("defaults"));
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(log) << "Cannot write the defaults file:" << file.errorString();
-        return std::unexpected(SaveError::writeFailed);
+    QStringList changedElsewhere;
+    auto saved = noteSave(save(changedElsewhere));
+    if (notifies)
+        Q_EMIT changed(key);
+    for (const QString& other : std::as_const(changedElsewhere)) {
+        if (other != key)
+            Q_EMIT changed(other);
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(m_object).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        qCWarning(log) << "Cannot write the defaults file:" << file.errorString();
-        return std::unexpected(SaveError::writeFailed);
-    }
-    return {};
+    return saved;
 }
 
 std::optional<UserDefaults::Value> JsonFileDefaults::value(const QString& key) const
@@ -189,26 +213,21 @@ std::optional<UserDefaults::Value> JsonFileDefaults::value(const QString& key) c
 
 UserDefaults::SaveResult JsonFileDefaults::setValue(const QString& key, const Value& value)
 {
-    m_object.insert(key, encode(value));
-    m_removedWhileUnread.remove(key);
-    auto saved = save();
-    Q_EMIT changed(key);
-    return saved;
+    const QJsonValue encoded = encode(value);
+    m_object.insert(key, encoded);
+    m_pending.insert(key, encoded);
+    return saveAndNotify(key, true);
 }
 
 UserDefaults::SaveResult JsonFileDefaults::remove(const QString& key)
 {
     const bool held = m_object.contains(key);
-    if (!held && !m_fileUnread)
+    // The unread file, or one another copy wrote since, may hold the key.
+    if (!held && !m_fileUnread && PrivateFile::identity(m_path) == m_seen)
         return {};
     m_object.remove(key);
-    // The unread file may hold the key; it must not come back once the file is read.
-    if (m_fileUnread)
-        m_removedWhileUnread.insert(key);
-    auto saved = save();
-    if (held)
-        Q_EMIT changed(key);
-    return saved;
+    m_pending.insert(key, std::nullopt);
+    return saveAndNotify(key, held);
 }
 
 bool JsonFileDefaults::contains(const QString& key) const { return m_object.contains(key); }
@@ -219,11 +238,10 @@ UserDefaults::SaveResult JsonFileDefaults::copyRawValue(const QString& from, con
 {
     if (!m_object.contains(from))
         return {};
-    m_object.insert(to, m_object.value(from));
-    m_removedWhileUnread.remove(to);
-    auto saved = save();
-    Q_EMIT changed(to);
-    return saved;
+    const QJsonValue raw = m_object.value(from);
+    m_object.insert(to, raw);
+    m_pending.insert(to, raw);
+    return saveAndNotify(to, true);
 }
 
 } // namespace HubCore

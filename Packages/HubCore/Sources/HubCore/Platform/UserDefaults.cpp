@@ -73,4 +73,15 @@ bool UserDefaults::preserveUnreadable(const QString& key, const QString& categor
     return true;
 }
 
+UserDefaults::SaveResult UserDefaults::noteSave(SaveResult result)
+{
+    if (!result)
+        ++m_failedSaves;
+    if (result.has_value() == m_isFailingToSave) {
+        m_isFailingToSave = !result.has_value();
+        Q_EMIT failingToSaveChanged(m_isFailingToSave);
+    }
+    return result;
+}
+
 } // namespace HubCore

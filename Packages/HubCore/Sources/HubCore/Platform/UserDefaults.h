@@ -66,8 +66,22 @@ public:
     // Answers whether a copy was made.
     bool preserveUnreadable(const QString& key, const QString& category = QStringLiteral("defaults"));
 
+    // Whether the latest write failed to reach the store; the next one that reaches it clears it.
+    bool isFailingToSave() const { return m_isFailingToSave; }
+    // Writes that have not reached the store so far, so a caller can tell whether its own did.
+    quint64 failedSaveCount() const { return m_failedSaves; }
+
 Q_SIGNALS:
     void changed(const QString& key);
+    void failingToSaveChanged(bool failing);
+
+protected:
+    // Every write's result passes through here before it is answered.
+    SaveResult noteSave(SaveResult result);
+
+private:
+    bool m_isFailingToSave = false;
+    quint64 m_failedSaves = 0;
 };
 
 } // namespace HubCore
