@@ -141,12 +141,6 @@ void LevelHolds::giveBackAll()
     store();
 }
 
-std::optional<pa_cvolume> LevelHolds::original(const QString& appID) const
-{
-    const auto found = m_held.find(appID);
-    return found == m_held.end() ? std::nullopt : std::optional(found->second.record.volume);
-}
-
 std::optional<int> LevelHolds::giveBack(PulseConnection& connection, const TapRecord& record,
                                         std::optional<std::uint64_t> session)
 {

@@ -40,10 +40,6 @@ public:
     void giveBackUnless(const std::function<bool(const QString&)>& stillHeld);
     void giveBackAll();
 
-    // The app's own level, while it is held.
-    std::optional<pa_cvolume> original(const QString& appID) const;
-    bool isHeld(const QString& appID) const { return m_held.contains(appID); }
-
     // Gives a record's level back on the server as it is now: its app's live streams (by their
     // stream-restore key, or by index and pid in `session`) and the remembered level of each of
     // its keys. Answers how many live streams it set, or none when the server could not be told
