@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The application with the audio mixer on, against a sound server of its own (two null sinks and
-# a null source) with a tone client playing: first with no adjusted app, then with the tone's app
-# muted (one tap). Each phase settles, then is sampled; prints our process's CPU time as a share
-# of one core, its wake-ups (context switches) a second, and the streams it holds open on the
-# server. Targets: no stream and no periodic timer without an adjusted app; under 1 % of one
-# core with one muted app.
-# The playing tone shows the compact strip's sound bars, which move while the island shows;
-# BENCH_DEFAULTS='"audioMixer.showsSoundBars": false' measures without them.
+# a null source) with a tone client playing: first with no adjusted app and the island closed,
+# then with the island open (the pointer on it), then closed again with the tone's app muted (one
+# tap). Each phase settles, then is sampled; prints our process's CPU time as a share of one
+# core, its wake-ups (context switches) a second, and the streams it holds open on the server.
+# Targets: no stream without an adjusted app; the moving sound bars under 0.5 % of one core,
+# island closed or open; under 1 % of one core with one muted app.
+# BENCH_DEFAULTS='"audioMixer.showsSoundBars": false' measures without the bars.
 # Usage: bench/mixer-idle/run.sh   (BRIMVALE_BUILD_DIR picks the build; BENCH_SETTLE and
 # BENCH_SECONDS the two parts of each phase, in seconds; BENCH_DEFAULTS more stored settings)
 set -euo pipefail
@@ -48,9 +48,11 @@ second = b''.join(struct.pack('<ff', *(2 * [0.3 * math.sin(2 * math.pi * 441 * k
 while True:
     sys.stdout.buffer.write(second)
 " 2>/dev/null | pacat --device=bench_a --format=float32le --channels=2 --rate=48000 --raw \
-    --property=application.id=org.example.BenchTone &
+    --client-name=BenchTone --property=application.id=org.example.BenchTone &
 tonePid=$!
 
+# Off the island to begin with.
+xdotool mousemove 756 900
 "$program" >"$home/log" 2>&1 &
 pid=$!
 
@@ -78,7 +80,12 @@ phase() {
         'BEGIN { printf "%s: CPU %.3f %% of one core, %.1f wake-ups a second, %d streams open\n", name, 100 * c / t / s, w / s, streams }'
 }
 
-phase "no adjusted app"
+phase "no adjusted app, island closed"
+# On the island's middle, just under the screen's top edge; the hover opens it.
+xdotool mousemove 756 8
+phase "no adjusted app, island open"
+xdotool mousemove 756 900
+# The app as the mixer names it: by the name its client gives the server.
 gdbus call --session --dest com.tessmerrow.brimvale --object-path /com/tessmerrow/brimvale/Automation \
-    --method com.tessmerrow.brimvale.Automation.Perform ToggleAppMuteIntent "{'app': <'org.example.BenchTone'>}" >/dev/null
+    --method com.tessmerrow.brimvale.Automation.Perform ToggleAppMuteIntent "{'app': <'client.BenchTone'>}" >/dev/null
 phase "one muted app"

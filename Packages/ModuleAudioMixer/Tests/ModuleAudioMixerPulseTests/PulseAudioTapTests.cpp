@@ -121,7 +121,7 @@ TEST_F(PulseFixture, activeGainScalesTheAppAndInvalidateGivesItsVolumeBack)
     const float before = measure();
     ASSERT_GT(before, 0.3f);
 
-    auto tap = system->makeTap({tone->objectID}, QStringLiteral("brimvale_test_a"), TapMode::active, 0.5f);
+    auto tap = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, QStringLiteral("brimvale_test_a"), TapMode::active, 0.5f);
     ASSERT_TRUE(tap) << tap.error().toString().toStdString();
     const float half = measure();
     EXPECT_NEAR(half, toneAmplitude * 0.5f, toneAmplitude * 0.5f * 0.1f);
@@ -146,7 +146,7 @@ TEST_F(PulseFixture, listenOnlyMeasuresAndNeverChangesTheVolume)
     const auto tone = playTone(QStringLiteral("org.example.Listen"));
     ASSERT_TRUE(tone);
     const QString original = volumeOf(tone->objectID);
-    auto tap = system->makeTap({tone->objectID}, {}, TapMode::listen, 0.2f);
+    auto tap = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, {}, TapMode::listen, 0.2f);
     ASSERT_TRUE(tap);
     EXPECT_EQ(volumeOf(tone->objectID), original);
     EXPECT_FALSE(QFile::exists(recordsPath));
@@ -165,7 +165,7 @@ TEST_F(PulseFixture, measuresThePeakOfTheAppThroughItsMonitor)
     };
     for (const Case& c : {Case{TapMode::listen, 0.2f, toneAmplitude}, Case{TapMode::active, 0.5f, toneAmplitude * 0.5f}}) {
         SCOPED_TRACE(c.mode == TapMode::listen ? "listen" : "active");
-        auto made = system->makeTap({tone->objectID}, {}, c.mode, c.gain);
+        auto made = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, {}, c.mode, c.gain);
         ASSERT_TRUE(made);
         auto& tap = dynamic_cast<PulseAudioTap&>(**made);
         // A null sink first plays out what the tone client queued (up to 2 s) before it feeds a
@@ -185,13 +185,13 @@ TEST_F(PulseFixture, droppedAndQuittingTapsGiveVolumesBack)
     ASSERT_TRUE(tone);
     const QString original = volumeOf(tone->objectID);
     {
-        auto tap = system->makeTap({tone->objectID}, {}, TapMode::active, 0.25f);
+        auto tap = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, {}, TapMode::active, 0.25f);
         ASSERT_TRUE(tap);
         ASSERT_NE(volumeOf(tone->objectID), original);
     }
     EXPECT_EQ(volumeOf(tone->objectID), original);
 
-    auto kept = system->makeTap({tone->objectID}, {}, TapMode::active, 0.25f);
+    auto kept = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, {}, TapMode::active, 0.25f);
     ASSERT_TRUE(kept);
     EXPECT_EQ(PulseAudioTap::invalidateAll(), 1);
     EXPECT_EQ(volumeOf(tone->objectID), original);
@@ -200,7 +200,7 @@ TEST_F(PulseFixture, droppedAndQuittingTapsGiveVolumesBack)
 
 TEST_F(PulseFixture, buildsFailAtTheirStage)
 {
-    auto missing = system->makeTap({999999}, {}, TapMode::active, 1);
+    auto missing = system->makeTap(QStringLiteral("client.Tone"), {999999}, {}, TapMode::active, 1);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), (AudioTapError{AudioTapError::Kind::tapCreationFailed, PA_ERR_NOENTITY}));
     EXPECT_EQ(missing.error().toString(), QStringLiteral("tapCreationFailed(%1)").arg(PA_ERR_NOENTITY));
@@ -208,7 +208,7 @@ TEST_F(PulseFixture, buildsFailAtTheirStage)
     // One that exists among ones that do not: the missing are skipped.
     const auto tone = playTone(QStringLiteral("org.example.Partial"));
     ASSERT_TRUE(tone);
-    auto partial = system->makeTap({999998, tone->objectID}, {}, TapMode::listen, 1);
+    auto partial = system->makeTap(QStringLiteral("client.Tone"), {999998, tone->objectID}, {}, TapMode::listen, 1);
     EXPECT_TRUE(partial);
 }
 
@@ -244,7 +244,11 @@ TEST_F(PulseFixture, givesBackWhatADeadRunLeftAndLeavesALiveCopysRecords)
     const auto deadPid = static_cast<std::int32_t>(ended.processId() ? ended.processId() : 999999);
     const QString boot = TapRecords::currentBootID();
     auto record = [&](std::int32_t owner, const QString& bootID, pa_volume_t level) {
-        TapRecord r{owner, bootID, tone->objectID, tone->pid, {}};
+        TapRecord r;
+        r.ownerPid = owner;
+        r.bootID = bootID;
+        r.appID = QStringLiteral("client.Crashed");
+        r.streams = {{tone->objectID, tone->pid}};
         pa_cvolume_set(&r.volume, 2, level);
         return r;
     };
@@ -262,7 +266,7 @@ TEST_F(PulseFixture, givesBackWhatADeadRunLeftAndLeavesALiveCopysRecords)
 
     // A stream that is now another app's is never touched.
     TapRecord other = record(deadPid, boot, 50000);
-    other.appPid = tone->pid + 1;
+    other.streams.front().appPid = tone->pid + 1;
     ASSERT_TRUE(TapRecords::save(recordsPath, {other}));
     EXPECT_EQ(system->removeStaleDevices(), 0);
     EXPECT_EQ(volumeOf(tone->objectID), QStringLiteral("40000 40000"));

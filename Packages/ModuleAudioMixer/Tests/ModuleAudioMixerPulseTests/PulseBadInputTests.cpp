@@ -28,53 +28,6 @@ using namespace PulseTestSupport;
 
 namespace {
 
-// A sound server of this test's own, so the test may stop and kill it: one null sink, stopped by
-// its pid when the test ends.
-class OwnServer {
-public:
-    explicit OwnServer(const QString& folder) : m_folder(folder) {}
-    ~OwnServer() { kill(); }
-    OwnServer(const OwnServer&) = delete;
-    OwnServer& operator=(const OwnServer&) = delete;
-
-    QString address() const { return QStringLiteral("unix:") + socket(); }
-    qint64 pid() const { return m_process.processId(); }
-
-    bool start()
-    {
-        QFile::remove(socket());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder);
-        environment.insert(QStringLiteral("HOME"), m_folder);
-        // On a session bus the server claims one well-known name, which another test's server may hold.
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardErrorFile(m_folder + QStringLiteral("/server.log"), QIODevice::Append);
-        m_process.start(QStringLiteral("pulseaudio"),
-                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                         QStringLiteral("-L"),
-                         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket()),
-                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=brimvale_own")});
-        if (!m_process.waitForStarted(3000))
-            return false;
-        return waitUntil([&] { return !pactl(address(), {QStringLiteral("info")}).isEmpty(); }, 5000);
-    }
-
-    void kill()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-
-private:
-    QString socket() const { return m_folder + QStringLiteral("/native"); }
-    QString m_folder;
-    QProcess m_process;
-};
-
 // A playback stream opened here rather than by the tone client, whose properties must be text:
 // this one's may hold any bytes.
 class RawStream {
@@ -200,7 +153,7 @@ TEST_F(OwnServerFixture, aServerThatDiesMidBuildFailsItAtOnceAndItsReturnIsRepor
     pactl(server->address(), {QStringLiteral("set-sink-input-volume"), QString::number(first->objectID),
                               QStringLiteral("30000")});
     ASSERT_TRUE(waitUntil([&] { return volumeOf(server->address(), first->objectID) == QStringLiteral("30000 30000"); }));
-    auto lost = system.makeTap({first->objectID}, {}, TapMode::active, 0.5f);
+    auto lost = system.makeTap(QStringLiteral("client.Tone"), {first->objectID}, {}, TapMode::active, 0.5f);
     ASSERT_TRUE(lost);
     ASSERT_EQ(TapRecords::load(recordsPath).size(), 1u);
 
@@ -216,7 +169,7 @@ TEST_F(OwnServerFixture, aServerThatDiesMidBuildFailsItAtOnceAndItsReturnIsRepor
     });
     QElapsedTimer clock;
     clock.start();
-    auto during = system.makeTap({first->objectID}, {}, TapMode::active, 0.5f);
+    auto during = system.makeTap(QStringLiteral("client.Tone"), {first->objectID}, {}, TapMode::active, 0.5f);
     const qint64 took = clock.elapsed();
     killer.join();
     server->kill();
@@ -237,11 +190,16 @@ TEST_F(OwnServerFixture, aServerThatDiesMidBuildFailsItAtOnceAndItsReturnIsRepor
     ASSERT_EQ(second->objectID, first->objectID) << "a fresh server numbers its streams from the start";
     const QString untouched = volumeOf(server->address(), second->objectID);
 
+    // The lost session's streams are gone: the app's level stays held for its next stream until
+    // the mixer no longer wants it.
     (*lost)->invalidate();
+    EXPECT_EQ(volumeOf(server->address(), second->objectID), untouched);
+    EXPECT_EQ(TapRecords::load(recordsPath).size(), 1u);
+    system.giveBackLevels([](const QString&) { return false; });
     EXPECT_EQ(volumeOf(server->address(), second->objectID), untouched);
     EXPECT_TRUE(TapRecords::load(recordsPath).empty());
     // The new session's stream is tapped as usual.
-    auto fresh = system.makeTap({second->objectID}, {}, TapMode::active, 0.5f);
+    auto fresh = system.makeTap(QStringLiteral("client.Tone"), {second->objectID}, {}, TapMode::active, 0.5f);
     EXPECT_TRUE(fresh);
 }
 

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -81,5 +82,74 @@ inline QStringList toneArguments(const QString& server, const QString& sink, con
         arguments << QStringLiteral("--client-name=") + clientName;
     return arguments;
 }
+
+// A sound server of this test's own, so the test may stop and kill it: one null sink (and what
+// `modules` adds: "-L" arguments of pulseaudio), stopped by its pid when the test ends. What it
+// remembers (the stream-restore database) lives in the folder, so it outlives a restart.
+class OwnServer {
+public:
+    explicit OwnServer(const QString& folder, QStringList modules = {})
+        : m_folder(folder), m_modules(std::move(modules))
+    {
+    }
+    ~OwnServer() { kill(); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    QString address() const { return QStringLiteral("unix:") + socket(); }
+    qint64 pid() const { return m_process.processId(); }
+
+    bool start()
+    {
+        QFile::remove(socket());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder);
+        environment.insert(QStringLiteral("HOME"), m_folder);
+        // On a session bus the server claims one well-known name, which another test's server may hold.
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardErrorFile(m_folder + QStringLiteral("/server.log"), QIODevice::Append);
+        m_process.start(QStringLiteral("pulseaudio"),
+                        QStringList{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
+                         QStringLiteral("-L"),
+                         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket()),
+                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=brimvale_own")}
+                            + loads());
+        if (!m_process.waitForStarted(3000))
+            return false;
+        return waitUntil([&] { return !pactl(address(), {QStringLiteral("info")}).isEmpty(); }, 5000);
+    }
+
+    // As a user's server stops: it saves what it remembers first.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+private:
+    QString socket() const { return m_folder + QStringLiteral("/native"); }
+    QStringList loads() const
+    {
+        QStringList arguments;
+        for (const QString& module : m_modules)
+            arguments << QStringLiteral("-L") << module;
+        return arguments;
+    }
+    QString m_folder;
+    QStringList m_modules;
+    QProcess m_process;
+};
 
 } // namespace PulseTestSupport

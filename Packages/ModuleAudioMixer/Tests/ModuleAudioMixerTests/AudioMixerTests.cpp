@@ -43,18 +43,25 @@ public:
     std::vector<AudioProcess> processes() override { return m_fake->processes(); }
     std::optional<QString> defaultOutputDeviceUID() override { return m_fake->defaultOutputDeviceUID(); }
     std::expected<std::unique_ptr<AudioTap>, AudioTapError>
-    makeTap(const std::vector<std::uint32_t>& ids, const QString& output, TapMode mode, float gain) override
+    makeTap(const QString& appID, const std::vector<std::uint32_t>& ids, const QString& output, TapMode mode,
+            float gain) override
     {
-        auto tap = m_fake->makeTap(ids, output, mode, gain);
+        liveAtBuild.push_back(int(live->size()));
+        auto tap = m_fake->makeTap(appID, ids, output, mode, gain);
         if (!tap)
             return std::unexpected(tap.error());
         return std::make_unique<TrackedTap>(std::move(*tap), live);
     }
     int removeStaleDevices() override { return m_fake->removeStaleDevices(); }
+    void giveBackLevels(const std::function<bool(const QString&)>& stillHeld) override { lastStillHeld = stillHeld; }
     void startObserving(ChangeHandler handler) override { m_fake->startObserving(std::move(handler)); }
     void stopObserving() override { m_fake->stopObserving(); }
 
     std::shared_ptr<std::vector<FakeAudioTap*>> live = std::make_shared<std::vector<FakeAudioTap*>>();
+    // How many taps were alive as each build began.
+    std::vector<int> liveAtBuild;
+    // What the mixer last said of the levels still held.
+    std::function<bool(const QString&)> lastStillHeld;
 
 private:
     std::shared_ptr<TestSupport::FakeAudioSystem> m_fake;
@@ -244,6 +251,35 @@ TEST_F(MixerFixture, keyChangesRebuildAndAFailedKeyWaitsForAChange)
     system->outputUID.reset();
     system->emitChange(AudioSystemChange::processes);
     EXPECT_EQ(liveTaps(), 0) << "no output device, no taps";
+}
+
+// A level is held per app across its taps: a rebuild makes the new tap while the old one still
+// holds the level, so the app never plays at its own level in between; an app that went keeps
+// its level held while it still needs a tap, and the mixer stopping lets every level go.
+TEST_F(MixerFixture, aRebuiltTapIsMadeBeforeTheOldOneGoesAndLevelsAreHeldPerApp)
+{
+    const QString app = QStringLiteral("org.example.Player");
+    play(12, app);
+    settings.setMuted(true, app);
+    mixer->start();
+    ASSERT_EQ(liveTaps(), 1);
+    play(5, app);
+    system->emitChange(AudioSystemChange::processes);
+    EXPECT_EQ(tracking->liveAtBuild, (std::vector<int>{0, 1})) << "the old tap went before the new one was made";
+    EXPECT_EQ(liveTaps(), 1);
+    EXPECT_EQ(system->tapAppIDs, (QStringList{app, app}));
+
+    system->scriptedProcesses.clear();
+    system->emitChange(AudioSystemChange::processes);
+    EXPECT_EQ(liveTaps(), 0);
+    ASSERT_TRUE(tracking->lastStillHeld);
+    EXPECT_TRUE(tracking->lastStillHeld(app)) << "a muted app that quit lost its held level";
+    settings.reset(app);
+    mixer->reconcile();
+    EXPECT_FALSE(tracking->lastStillHeld(app));
+    settings.setMuted(true, app);
+    mixer->stop();
+    EXPECT_FALSE(tracking->lastStillHeld(app));
 }
 
 TEST_F(MixerFixture, theFirstPeakConfirmsAndRebuildsEveryTapActive)

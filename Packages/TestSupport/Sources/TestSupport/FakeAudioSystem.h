@@ -20,6 +20,8 @@ public:
     std::optional<ModuleAudioMixer::AudioTapError> failure;
     int staleDevices = 0;
     QStringList calls;
+    // The app of each tap made, in order.
+    QStringList tapAppIDs;
     std::vector<FakeAudioTap*> taps;
 
     std::vector<ModuleAudioMixer::AudioProcess> processes() override
@@ -33,9 +35,10 @@ public:
         return outputUID;
     }
     std::expected<std::unique_ptr<ModuleAudioMixer::AudioTap>, ModuleAudioMixer::AudioTapError>
-    makeTap(const std::vector<std::uint32_t>& ids, const QString& output, ModuleAudioMixer::TapMode mode,
-            float gain) override
+    makeTap(const QString& appID, const std::vector<std::uint32_t>& ids, const QString& output,
+            ModuleAudioMixer::TapMode mode, float gain) override
     {
+        tapAppIDs << appID;
         QStringList idTexts;
         for (std::uint32_t id : ids)
             idTexts << QString::number(id);

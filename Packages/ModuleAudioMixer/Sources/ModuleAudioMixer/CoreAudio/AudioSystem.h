@@ -37,12 +37,17 @@ public:
     virtual ~AudioSystem() = default;
     virtual std::vector<AudioProcess> processes() = 0;
     virtual std::optional<QString> defaultOutputDeviceUID() = 0;
+    // `appID` is the app the processes belong to: a level is held per app, across its taps.
     virtual std::expected<std::unique_ptr<AudioTap>, AudioTapError>
-    makeTap(const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID, TapMode mode,
-            float gain)
+    makeTap(const QString& appID, const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID,
+            TapMode mode, float gain)
         = 0;
     // Undoes what an earlier run left behind; how many it undid.
     virtual int removeStaleDevices() = 0;
+    // An app's level stays held after its last tap went because the app's streams went (it quit,
+    // or the server restarted), so that its next stream starts at the held level. This gives
+    // back every such app for which `stillHeld` answers false.
+    virtual void giveBackLevels(const std::function<bool(const QString& appID)>& stillHeld) { (void)stillHeld; }
     // Replaces any earlier handler.
     virtual void startObserving(ChangeHandler handler) = 0;
     virtual void stopObserving() = 0;

@@ -1,5 +1,6 @@
 #include <ModuleAudioMixer/CoreAudio/PulseAudioSystem.h>
 
+#include <ModuleAudioMixer/CoreAudio/LevelHolds.h>
 #include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
 #include <ModuleAudioMixer/CoreAudio/PulseConnection.h>
 #include <ModuleAudioMixer/CoreAudio/TapRecords.h>
@@ -25,6 +26,7 @@ PulseAudioSystem::PulseAudioSystem(Options options) : m_options(std::move(option
         if (const ChangeHandler handler = m_handler)
             handler(change);
     });
+    m_holds = std::make_shared<LevelHolds>(m_connection, m_options.recordsPath);
 }
 
 PulseAudioSystem::~PulseAudioSystem() = default;
@@ -45,9 +47,10 @@ std::vector<AudioProcess> PulseAudioSystem::processes()
 std::optional<QString> PulseAudioSystem::defaultOutputDeviceUID() { return m_connection->defaultSinkName(); }
 
 std::expected<std::unique_ptr<AudioTap>, AudioTapError>
-PulseAudioSystem::makeTap(const std::vector<std::uint32_t>& processObjectIDs, const QString&, TapMode mode, float gain)
+PulseAudioSystem::makeTap(const QString& appID, const std::vector<std::uint32_t>& processObjectIDs, const QString&,
+                          TapMode mode, float gain)
 {
-    auto tap = PulseAudioTap::make(m_connection, processObjectIDs, mode, gain, m_options.recordsPath);
+    auto tap = PulseAudioTap::make(m_connection, m_holds, appID, processObjectIDs, mode, gain);
     if (!tap)
         return std::unexpected(tap.error());
     return std::unique_ptr<AudioTap>(std::move(*tap));
@@ -61,6 +64,7 @@ int PulseAudioSystem::removeStaleDevices()
     const std::int32_t ownPid = static_cast<std::int32_t>(::getpid());
     const QString boot = TapRecords::currentBootID();
     int restored = 0;
+    m_connection->waitUntilReady();
     // Under the lock throughout, so two copies starting at once give each volume back once.
     TapRecords::update(m_options.recordsPath, [&](std::vector<TapRecord>& records) {
         std::vector<TapRecord> kept;
@@ -71,12 +75,13 @@ int PulseAudioSystem::removeStaleDevices()
                 kept.push_back(record);
                 continue;
             }
-            PulseConnection::SinkInput now;
-            if (m_connection->readSinkInput(record.sinkInput, now) != 0 || now.pid != record.appPid
-                || now.volume.channels != record.volume.channels)
+            // A stream is the app's by its stream-restore key, or by index and the app's pid.
+            const std::optional<int> set = LevelHolds::giveBack(*m_connection, record, m_connection->session());
+            if (!set) {
+                kept.push_back(record);
                 continue;
-            if (m_connection->setSinkInputVolume(record.sinkInput, record.volume) == 0)
-                ++restored;
+            }
+            restored += *set > 0;
         }
         const bool changed = kept.size() != records.size();
         records = std::move(kept);
@@ -86,6 +91,11 @@ int PulseAudioSystem::removeStaleDevices()
         qCInfo(HubCore::HubLog::logger(QStringLiteral("audioMixer")))
             << "Gave" << restored << "apps back the volume an earlier run had changed";
     return restored;
+}
+
+void PulseAudioSystem::giveBackLevels(const std::function<bool(const QString&)>& stillHeld)
+{
+    m_holds->giveBackUnless(stillHeld);
 }
 
 void PulseAudioSystem::startObserving(ChangeHandler handler)

@@ -8,6 +8,7 @@
 
 namespace ModuleAudioMixer {
 
+class LevelHolds;
 class PulseConnection;
 
 // The audio system of PulseAudio (or PipeWire serving its protocol). An audio process is a
@@ -31,11 +32,13 @@ public:
     std::vector<AudioProcess> processes() override;
     std::optional<QString> defaultOutputDeviceUID() override;
     std::expected<std::unique_ptr<AudioTap>, AudioTapError>
-    makeTap(const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID, TapMode mode,
-            float gain) override;
-    // Gives back the volumes that a copy no longer running (or running before this boot) left
-    // changed, for the streams that still exist; a live copy's records are left alone.
+    makeTap(const QString& appID, const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID,
+            TapMode mode, float gain) override;
+    // Gives back the levels that a copy no longer running (a zombie, or one of an earlier boot)
+    // left changed: to the apps' live streams and to the levels the server remembers for them.
+    // A live copy's records are left alone; one that cannot be given back now stays for later.
     int removeStaleDevices() override;
+    void giveBackLevels(const std::function<bool(const QString& appID)>& stillHeld) override;
     void startObserving(ChangeHandler handler) override;
     void stopObserving() override;
 
@@ -43,11 +46,13 @@ public:
     bool waitUntilReady();
     // The one connection, shared with the device model and the output volume.
     const std::shared_ptr<PulseConnection>& connection() const { return m_connection; }
+    const std::shared_ptr<LevelHolds>& holds() const { return m_holds; }
 
 private:
     Options m_options;
     ChangeHandler m_handler;
     std::shared_ptr<PulseConnection> m_connection;
+    std::shared_ptr<LevelHolds> m_holds;
 };
 
 } // namespace ModuleAudioMixer

@@ -1,5 +1,6 @@
 #include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
 
+#include <ModuleAudioMixer/CoreAudio/LevelHolds.h>
 #include <ModuleAudioMixer/CoreAudio/PulseConnection.h>
 #include <RealtimeAudio/RealtimeAudio.h>
 
@@ -12,7 +13,6 @@
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -77,8 +77,9 @@ struct PulseAudioTap::PeakStream {
     }
 };
 
-PulseAudioTap::PulseAudioTap(std::shared_ptr<PulseConnection> connection, TapMode mode, QString recordsPath)
-    : m_connection(std::move(connection)), m_mode(mode), m_recordsPath(std::move(recordsPath))
+PulseAudioTap::PulseAudioTap(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
+                             QString appID, TapMode mode)
+    : m_connection(std::move(connection)), m_holds(std::move(holds)), m_appID(std::move(appID)), m_mode(mode)
 {
     liveTaps().push_back(this);
 }
@@ -90,10 +91,10 @@ PulseAudioTap::~PulseAudioTap()
 }
 
 std::expected<std::unique_ptr<PulseAudioTap>, AudioTapError>
-PulseAudioTap::make(std::shared_ptr<PulseConnection> connection, const std::vector<std::uint32_t>& sinkInputs,
-                    TapMode mode, float gain, const QString& recordsPath)
+PulseAudioTap::make(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
+                    const QString& appID, const std::vector<std::uint32_t>& sinkInputs, TapMode mode, float gain)
 {
-    std::unique_ptr<PulseAudioTap> tap(new PulseAudioTap(std::move(connection), mode, recordsPath));
+    std::unique_ptr<PulseAudioTap> tap(new PulseAudioTap(std::move(connection), std::move(holds), appID, mode));
     if (auto error = tap->build(sinkInputs, gain)) {
         tap->invalidate();
         return std::unexpected(*error);
@@ -130,10 +131,8 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
         return AudioTapError{Kind::tapCreationFailed, lastError};
     m_session = connection.session();
 
-    const std::int32_t ownPid = static_cast<std::int32_t>(::getpid());
-    const QString boot = TapRecords::currentBootID();
     for (const Found& entry : found)
-        m_saved.push_back(TapRecord{ownPid, boot, entry.input.index, entry.input.pid, entry.input.volume});
+        m_changed.push_back(Changed{entry.input.index, entry.input.volume.channels});
 
     {
         PulseConnection::Lock lock(connection);
@@ -205,17 +204,18 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
         }
     }
 
-    if (m_mode == TapMode::active) {
-        // Recorded before anything changes, so a crash from here on is undone at the next start.
-        TapRecords::update(m_recordsPath, [this](std::vector<TapRecord>& records) {
-            records.insert(records.end(), m_saved.begin(), m_saved.end());
-            return true;
-        });
-        m_changedVolumes = true;
-        for (const TapRecord& saved : m_saved) {
+    if (m_mode == TapMode::active && m_holds) {
+        // The app's own level is recorded before anything changes; a tap built while another of
+        // the app still holds it (a rebuild) keeps the level recorded then.
+        std::vector<PulseConnection::SinkInput> inputs;
+        for (const Found& entry : found)
+            inputs.push_back(entry.input);
+        m_holds->hold(m_appID, inputs);
+        m_holding = true;
+        for (const Changed& changed : m_changed) {
             pa_cvolume volume{};
-            pa_cvolume_set(&volume, saved.volume.channels, volumeFor(gain));
-            if (const int error = connection.setSinkInputVolume(saved.sinkInput, volume))
+            pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
+            if (const int error = connection.setSinkInputVolume(changed.sinkInput, volume))
                 return AudioTapError{Kind::startFailed, error};
         }
     }
@@ -238,10 +238,10 @@ void PulseAudioTap::applyVolumes(float gain)
     pa_context* context = m_connection->context();
     if (!context || pa_context_get_state(context) != PA_CONTEXT_READY || m_connection->session() != m_session)
         return;
-    for (const TapRecord& saved : m_saved) {
+    for (const Changed& changed : m_changed) {
         pa_cvolume volume{};
-        pa_cvolume_set(&volume, saved.volume.channels, volumeFor(gain));
-        if (pa_operation* operation = pa_context_set_sink_input_volume(context, saved.sinkInput, &volume, nullptr, nullptr))
+        pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
+        if (pa_operation* operation = pa_context_set_sink_input_volume(context, changed.sinkInput, &volume, nullptr, nullptr))
             pa_operation_unref(operation);
     }
 }
@@ -270,41 +270,21 @@ void PulseAudioTap::invalidate()
         brimvale_tap_state_destroy(m_state);
         m_state = nullptr;
     }
-    if (std::exchange(m_changedVolumes, false)) {
-        // A server that restarted numbers its streams anew: these indices are someone else's.
-        if (m_connection->isReady() && m_connection->session() == m_session) {
-            for (const TapRecord& saved : m_saved) {
-                const int error = m_connection->setSinkInputVolume(saved.sinkInput, saved.volume);
-                if (error != 0 && error != PA_ERR_NOENTITY)
-                    qCWarning(log) << "Could not give an app its volume back:" << pa_strerror(error);
-            }
-        }
-        forgetRecords();
-    }
-    m_saved.clear();
-}
-
-void PulseAudioTap::forgetRecords()
-{
-    const std::int32_t ownPid = static_cast<std::int32_t>(::getpid());
-    TapRecords::update(m_recordsPath, [&](std::vector<TapRecord>& records) {
-        return std::erase_if(records, [&](const TapRecord& record) {
-                   return record.ownerPid == ownPid
-                       && std::any_of(m_saved.begin(), m_saved.end(),
-                                      [&](const TapRecord& mine) { return mine.sinkInput == record.sinkInput; });
-               })
-            > 0;
-    });
+    // The last tap of the app gives its level back.
+    if (std::exchange(m_holding, false))
+        m_holds->release(m_appID);
+    m_changed.clear();
 }
 
 int PulseAudioTap::invalidateAll()
 {
     int count = 0;
     for (PulseAudioTap* tap : std::vector<PulseAudioTap*>(liveTaps())) {
-        if (tap->m_state || tap->m_changedVolumes)
+        if (tap->m_state || tap->m_holding)
             ++count;
         tap->invalidate();
     }
+    LevelHolds::giveBackEverywhere();
     return count;
 }
 

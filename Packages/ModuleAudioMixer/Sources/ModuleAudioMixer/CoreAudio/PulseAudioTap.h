@@ -1,9 +1,10 @@
 #pragma once
 
 #include <ModuleAudioMixer/CoreAudio/AudioTap.h>
-#include <ModuleAudioMixer/CoreAudio/TapRecords.h>
 
 #include <expected>
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -11,13 +12,15 @@ struct brimvale_tap_state;
 
 namespace ModuleAudioMixer {
 
+class LevelHolds;
 class PulseConnection;
 
 // One app's tap on the sound server. The gain is the app's own sink-input volume (the server's
-// per-application volume), so no audio is re-routed and a crash can strand no stream; the
-// volumes found before are written back by `invalidate()`, and recorded on disk meanwhile so
-// the next start can write them back after a crash. The level comes from one record stream per
-// sink input on its sink's monitor, rendered by the gain unit with no output.
+// per-application volume), so no audio is re-routed and a crash can strand no stream. An active
+// tap holds the app's level in `LevelHolds`, which keeps the app's own level (on disk too, for
+// the next start after a crash) and gives it back once the app's last tap goes. The level comes
+// from one record stream per sink input on its sink's monitor, rendered by the gain unit with no
+// output.
 //
 // That monitor carries the sound after the input's volume: an active tap at gain 0 measures
 // silence by design, and must not be taken as "no audio arrives".
@@ -25,8 +28,8 @@ class PulseAudioTap final : public AudioTap {
 public:
     // Builds the whole tap or nothing.
     static std::expected<std::unique_ptr<PulseAudioTap>, AudioTapError>
-    make(std::shared_ptr<PulseConnection> connection, const std::vector<std::uint32_t>& sinkInputs, TapMode mode,
-         float gain, const QString& recordsPath);
+    make(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds, const QString& appID,
+         const std::vector<std::uint32_t>& sinkInputs, TapMode mode, float gain);
 
     // Invalidates: a dropped tap never leaves an app at a changed volume.
     ~PulseAudioTap() override;
@@ -44,26 +47,33 @@ public:
     std::vector<QString> streamNames() const { return m_streamNames; }
 
     // For the application's quit (SIGTERM, SIGINT, the menu), on the main thread before the
-    // event loop ends: invalidates every tap still alive. Answers how many it invalidated.
+    // event loop ends: invalidates every tap still alive and gives every held level back.
+    // Answers how many taps it invalidated.
     static int invalidateAll();
 
 private:
     struct PeakStream;
-    PulseAudioTap(std::shared_ptr<PulseConnection> connection, TapMode mode, QString recordsPath);
+    PulseAudioTap(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds, QString appID,
+                  TapMode mode);
 
     std::optional<AudioTapError> build(const std::vector<std::uint32_t>& sinkInputs, float gain);
     void applyVolumes(float gain);
-    void forgetRecords();
+
+    struct Changed {
+        std::uint32_t sinkInput = 0;
+        std::uint8_t channels = 0;
+    };
 
     std::shared_ptr<PulseConnection> m_connection;
+    std::shared_ptr<LevelHolds> m_holds;
+    QString m_appID;
     TapMode m_mode;
-    QString m_recordsPath;
     std::uint64_t m_session = 0;
-    std::vector<TapRecord> m_saved;
+    std::vector<Changed> m_changed;
     std::vector<std::unique_ptr<PeakStream>> m_streams;
     std::vector<QString> m_streamNames;
     brimvale_tap_state* m_state = nullptr;
-    bool m_changedVolumes = false;
+    bool m_holding = false;
 };
 
 } // namespace ModuleAudioMixer

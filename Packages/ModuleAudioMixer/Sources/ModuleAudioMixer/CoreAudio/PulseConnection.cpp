@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <pulse/error.h>
+#include <pulse/ext-stream-restore.h>
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
 #include <pulse/subscribe.h>
@@ -70,7 +71,7 @@ std::optional<QString> boundedText(const char* value)
 bool sameProcessView(const PulseConnection::SinkInput& a, const PulseConnection::SinkInput& b)
 {
     return a.index == b.index && a.pid == b.pid && a.bundleID == b.bundleID && a.clientName == b.clientName
-        && a.corked == b.corked;
+        && a.restoreKey == b.restoreKey && a.corked == b.corked;
 }
 
 } // namespace
@@ -85,6 +86,7 @@ PulseConnection::SinkInput sinkInputFrom(const pa_sink_input_info& info)
     if (!input.bundleID)
         input.bundleID = textProperty(info.proplist, "pipewire.access.portal.app_id");
     input.clientName = textProperty(info.proplist, PA_PROP_APPLICATION_NAME);
+    input.restoreKey = textProperty(info.proplist, "module-stream-restore.id");
     input.corked = info.corked != 0;
     input.volume = info.volume;
     input.rate = info.sample_spec.rate;
@@ -147,6 +149,7 @@ struct PulseConnection::Call {
     Source* sourceInfo = nullptr;
     std::optional<QString>* defaultSinkName = nullptr;
     std::optional<QString>* defaultSourceName = nullptr;
+    void* extra = nullptr;
     PulseConnection* self = nullptr;
 
     void finish(int code)
@@ -393,6 +396,80 @@ int PulseConnection::setSinkInputVolume(std::uint32_t index, const pa_cvolume& v
             },
             &call);
     });
+}
+
+int PulseConnection::writeRestoredVolume(const QStringList& keys, const pa_cvolume& volume)
+{
+    if (keys.isEmpty() || !pa_cvolume_valid(&volume))
+        return 0;
+    const auto deadline = std::chrono::steady_clock::now() + callTimeout;
+    struct Entry {
+        QByteArray name;
+        pa_channel_map map{};
+        pa_cvolume volume{};
+        std::optional<QByteArray> device;
+        int mute = 0;
+    };
+    struct Read {
+        QList<QByteArray> wanted;
+        std::vector<Entry> entries;
+    } read;
+    for (const QString& key : keys)
+        read.wanted.append(key.toUtf8());
+    Call call;
+    call.extra = &read;
+    int error = run(
+        call,
+        [&](pa_context* context) {
+            return pa_ext_stream_restore_read(
+                context,
+                [](pa_context* c, const pa_ext_stream_restore_info* info, int eol, void* data) {
+                    auto* self = static_cast<Call*>(data);
+                    auto* r = static_cast<Read*>(self->extra);
+                    if (eol == 0 && info && info->name) {
+                        const QByteArray name(info->name, qsizetype(strnlen(info->name, 1024)));
+                        if (r->wanted.contains(name) && pa_cvolume_valid(&info->volume)
+                            && info->volume.channels == info->channel_map.channels) {
+                            Entry entry{name, info->channel_map, info->volume, std::nullopt, info->mute};
+                            if (info->device)
+                                entry.device = QByteArray(info->device, qsizetype(strnlen(info->device, 1024)));
+                            r->entries.push_back(std::move(entry));
+                        }
+                    } else if (eol != 0) {
+                        self->finish(eol < 0 ? pa_context_errno(c) : 0);
+                    }
+                },
+                &call);
+        },
+        deadline);
+    if (error != 0 || read.entries.empty())
+        return error;
+    std::vector<pa_ext_stream_restore_info> infos;
+    for (Entry& entry : read.entries) {
+        pa_ext_stream_restore_info info{};
+        info.name = entry.name.constData();
+        info.channel_map = entry.map;
+        // The app's level, on the entry's own channels.
+        pa_cvolume_set(&info.volume, entry.map.channels, pa_cvolume_max(&volume));
+        if (volume.channels == entry.map.channels)
+            info.volume = volume;
+        info.device = entry.device ? entry.device->constData() : nullptr;
+        info.mute = entry.mute;
+        infos.push_back(info);
+    }
+    Call write;
+    error = run(
+        write,
+        [&](pa_context* context) {
+            return pa_ext_stream_restore_write(
+                context, PA_UPDATE_REPLACE, infos.data(), unsigned(infos.size()), 0,
+                [](pa_context* c, int success, void* data) {
+                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                },
+                &write);
+        },
+        deadline);
+    return error;
 }
 
 int PulseConnection::rereadSink(std::uint32_t index, std::chrono::steady_clock::time_point deadline)

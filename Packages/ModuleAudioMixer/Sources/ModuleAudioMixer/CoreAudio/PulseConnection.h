@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QStringList>
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
@@ -32,6 +33,8 @@ public:
         std::optional<QString> bundleID;
         // application.name
         std::optional<QString> clientName;
+        // The name the server remembers the stream's level under (module-stream-restore.id).
+        std::optional<QString> restoreKey;
         bool corked = false;
         pa_cvolume volume{};
         std::uint32_t rate = 0;
@@ -115,6 +118,10 @@ public:
     int readSinkInput(std::uint32_t index, SinkInput& out);
     int readMonitorSource(std::uint32_t sink, std::uint32_t& source);
     int setSinkInputVolume(std::uint32_t index, const pa_cvolume& volume);
+    // Sets the level the server remembers under each key (its stream-restore database) to
+    // `volume`, keeping the remembered output and mute; a key it remembers no level for is left
+    // alone. PA_ERR_NOEXTENSION without the stream-restore module.
+    int writeRestoredVolume(const QStringList& keys, const pa_cvolume& volume);
 
     // How long a device change may keep the main thread, the re-read after it included.
     static constexpr std::chrono::milliseconds deviceCallTimeout{500};

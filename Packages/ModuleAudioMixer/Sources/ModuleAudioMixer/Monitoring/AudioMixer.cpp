@@ -94,6 +94,7 @@ void AudioMixer::stop()
     for (auto& [id, session] : m_sessions)
         session.tap->invalidate();
     m_sessions.clear();
+    m_environment.system->giveBackLevels([](const QString&) { return false; });
     m_failedKeys.clear();
     m_lingerUntil.clear();
     m_failedAppIDs.clear();
@@ -150,8 +151,10 @@ void AudioMixer::reconcile()
             }
             if (const auto failed = m_failedKeys.find(app.id); failed != m_failedKeys.end() && failed->second == key)
                 continue;
+            // The new tap is built before the old one goes, so the app's level stays held
+            // throughout: it never plays at its own level in between.
+            auto tap = m_environment.system->makeTap(app.id, key.objectIDs, key.outputUID, key.mode, appGain);
             removeSession(app.id);
-            auto tap = m_environment.system->makeTap(key.objectIDs, key.outputUID, key.mode, appGain);
             if (tap) {
                 m_sessions.emplace(app.id, Session{std::move(*tap), key, std::nullopt});
                 m_failedKeys.erase(app.id);
@@ -169,6 +172,9 @@ void AudioMixer::reconcile()
         it->second.tap->invalidate();
         it = m_sessions.erase(it);
     }
+    // An app that went while held (it quit, or the server restarted) keeps its level for its
+    // next stream until it no longer needs a tap.
+    m_environment.system->giveBackLevels([this](const QString& id) { return needsTap(id); });
     std::erase_if(m_failedKeys, [&](const auto& entry) { return !wanted.contains(entry.first); });
     m_failedAppIDs.clear();
     for (const auto& [id, key] : m_failedKeys)

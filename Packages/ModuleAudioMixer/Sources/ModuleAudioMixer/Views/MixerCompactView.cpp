@@ -5,6 +5,8 @@
 #include <ModuleAudioMixer/Monitoring/AudioMixer.h>
 #include <ModuleAudioMixer/Views/MixerSymbol.h>
 
+#include <NotchKit/Views/LiveArea.h>
+
 #include <HubDesign/Components/EqualizerBars.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubColor.h>
@@ -49,9 +51,11 @@ MixerCompactView::MixerCompactView(AudioMixer& mixer, MixerSettings& settings, A
     auto* stack = new QStackedLayout(m_indicator);
     stack->setContentsMargins(0, 0, 0, 0);
     m_bars = new HubDesign::EqualizerBars(false);
+    // The bars move 30 times a second: each step repaints only them, not the island under them.
+    m_barsArea = new NotchKit::LiveArea(m_bars);
     m_speaker = new MixerSymbol(QStringLiteral("speaker.wave.2.fill"), captionPixels(),
                                 HubDesign::HubColor::Notch::textPrimary(), {double(width), side});
-    stack->addWidget(m_bars);
+    stack->addWidget(m_barsArea);
     stack->addWidget(m_speaker);
     row->addWidget(m_indicator);
 
@@ -66,7 +70,7 @@ bool MixerCompactView::showsMicrophoneMark() const { return !m_microphone->isHid
 bool MixerCompactView::showsIndicator() const { return !m_indicator->isHidden(); }
 bool MixerCompactView::showsBars() const
 {
-    return static_cast<QStackedLayout*>(m_indicator->layout())->currentWidget() == m_bars;
+    return static_cast<QStackedLayout*>(m_indicator->layout())->currentWidget() == m_barsArea;
 }
 
 void MixerCompactView::update()
@@ -77,7 +81,7 @@ void MixerCompactView::update()
     m_indicator->setHidden(playing < 1);
     m_indicator->setAccessibleDescription(QString::number(playing));
     const bool bars = m_settings.showsSoundBars() && !HubDesign::IslandEnvironment::reducesMotion(this);
-    static_cast<QStackedLayout*>(m_indicator->layout())->setCurrentWidget(bars ? static_cast<QWidget*>(m_bars) : m_speaker);
+    static_cast<QStackedLayout*>(m_indicator->layout())->setCurrentWidget(bars ? static_cast<QWidget*>(m_barsArea) : m_speaker);
     // No animation runs while the island is hidden or nothing plays.
     m_bars->setAnimating(bars && playing >= 1 && HubDesign::IslandEnvironment::isShowing(this));
 }

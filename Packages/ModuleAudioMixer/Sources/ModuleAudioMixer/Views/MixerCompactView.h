@@ -6,6 +6,10 @@ namespace HubDesign {
 class EqualizerBars;
 }
 
+namespace NotchKit {
+class LiveArea;
+}
+
 namespace ModuleAudioMixer {
 
 class AudioDevices;
@@ -26,6 +30,7 @@ public:
     bool showsIndicator() const;
     bool showsBars() const;
     HubDesign::EqualizerBars* bars() const { return m_bars; }
+    NotchKit::LiveArea* barsArea() const { return m_barsArea; }
     QWidget* indicator() const { return m_indicator; }
 
 private:
@@ -37,6 +42,7 @@ private:
     MixerSymbol* m_microphone;
     QWidget* m_indicator;
     HubDesign::EqualizerBars* m_bars;
+    NotchKit::LiveArea* m_barsArea;
     MixerSymbol* m_speaker;
 };
 
