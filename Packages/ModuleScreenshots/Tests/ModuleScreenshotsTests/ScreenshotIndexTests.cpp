@@ -2,9 +2,12 @@
 
 #include <ModuleScreenshots/Index/SQLiteConnection.h>
 
+#include <TestSupport/ExpectedMessages.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -349,6 +352,8 @@ TEST(ScreenshotIndex, failsCleanlyOnFilesItCannotUse)
         {"folder is a file", dir.filePath(QStringLiteral("file/sub/x.sqlite")), ScreenshotIndex::Error::Kind::folderUnavailable},
         {"path is a folder", dir.path(), ScreenshotIndex::Error::Kind::openFailed},
     };
+    TestSupport::ExpectedMessages expected;
+    expected.allowWarning(QRegularExpression(QStringLiteral("Not opening the screenshot index")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto opened = await<std::unique_ptr<ScreenshotIndex>>(
@@ -356,6 +361,70 @@ TEST(ScreenshotIndex, failsCleanlyOnFilesItCannotUse)
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, c.kind);
         EXPECT_FALSE(opened.error().message.isEmpty());
+    }
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 0777;
+}
+
+TEST(ScreenshotIndex, keepsItsFilesToTheUserAlone)
+{
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    // The data folder made by hand, open to everyone, as for the calendars.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("data/brimvale/calendars"))));
+    ASSERT_EQ(modeOf(dir.filePath(QStringLiteral("data/brimvale"))), 0755u);
+    const auto url = ScreenshotIndex::defaultURL();
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data/brimvale"))), 0700u);
+    {
+        auto index = openIndex(*url);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(modeOf(*url), 0600u);
+        // Journals take the database's mode, in either journal mode.
+        runOnFile(*url, QStringLiteral("PRAGMA journal_mode=WAL"));
+        upsert(*index, QStringLiteral("/s/a.png"), QStringLiteral("a"), QStringLiteral("private text"), 100);
+        EXPECT_EQ(modeOf(*url + QStringLiteral("-wal")), 0600u);
+        EXPECT_EQ(modeOf(*url + QStringLiteral("-shm")), 0600u);
+    }
+    // An index an earlier version left readable is closed up at the next open.
+    ASSERT_EQ(::chmod(QFile::encodeName(*url).constData(), 0644), 0);
+    EXPECT_TRUE(openIndex(*url));
+    EXPECT_EQ(modeOf(*url), 0600u);
+    ::umask(umaskBefore);
+}
+
+TEST(ScreenshotIndex, refusesAnythingButARegularFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.sqlite"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("device.sqlite"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    const QString journal = dir.filePath(QStringLiteral("journal.sqlite"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal + QStringLiteral("-journal")).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {{fifo, "a FIFO"}, {device, "a device"}, {journal, "a FIFO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("Not opening the screenshot index: .* is %1, not a regular file")
+                                                      .arg(QLatin1String(c.kind))));
+        auto opened = await<std::unique_ptr<ScreenshotIndex>>(
+            [&](QObject* context, auto answer) { ScreenshotIndex::open(c.path, context, answer); });
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().kind, ScreenshotIndex::Error::Kind::openFailed);
+        EXPECT_TRUE(opened.error().message.contains(QLatin1String(c.kind))) << opened.error().message.toStdString();
     }
 }
 

@@ -2,12 +2,19 @@
 
 #include <ModuleScreenshots/Index/SearchNormalizer.h>
 
+#include <HubCore/Logging/HubLog.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace ModuleScreenshots {
@@ -97,6 +104,47 @@ ScreenshotIndex::Result<void> ensureFolder(const QString& folder)
     return {};
 }
 
+const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("screenshots")); }
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+// The database and the files SQLite keeps beside it: regular files only (a FIFO or a device
+// would block or misdirect the open), readable by the user alone. A missing database is made
+// here, 0600, and SQLite gives its journals the database's mode.
+ScreenshotIndex::Result<void> prepareFiles(const QString& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const QByteArray name = QFile::encodeName(path) + suffix;
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode)) {
+            const QString problem = QStringLiteral("%1 is %2, not a regular file").arg(QFile::decodeName(name), kindOf(info.st_mode));
+            qCWarning(log()).noquote() << QStringLiteral("Not opening the screenshot index: %1 is %2, not a regular file")
+                                              .arg(HubCore::HubLog::privateValue(QFile::decodeName(name)), kindOf(info.st_mode));
+            return std::unexpected(ScreenshotIndexError{ScreenshotIndexError::Kind::openFailed, problem});
+        }
+        if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid())
+            ::chmod(name.constData(), 0600);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0)
+        ::close(made);
+    return {};
+}
+
 class AnswerRelay : public QObject {
     Q_OBJECT
 Q_SIGNALS:
@@ -121,6 +169,8 @@ public:
         if (path) {
             if (auto made = ensureFolder(QFileInfo(*path).absolutePath()); !made)
                 return made;
+            if (auto prepared = prepareFiles(*path); !prepared)
+                return prepared;
         }
         auto connection = SQLiteConnection::open(path);
         if (!connection)
@@ -354,6 +404,13 @@ ScreenshotIndex::Result<QString> ScreenshotIndex::defaultURL()
     const QString folder = base + QStringLiteral("/brimvale");
     if (auto made = ensureFolder(folder); !made)
         return std::unexpected(made.error());
+    // Made by hand (as for the calendars) it may be open to everyone; the index holds the text
+    // of every screenshot.
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(folder);
+    if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 077) != 0
+        && info.st_uid == ::geteuid())
+        ::chmod(name.constData(), 0700);
     return folder + QStringLiteral("/screenshots.sqlite");
 }
 
