@@ -1,6 +1,7 @@
 #include "IndexTestSupport.h"
 
 #include <ModuleScreenshots/Index/SQLiteConnection.h>
+#include <ModuleScreenshots/Index/SearchNormalizer.h>
 
 #include <TestSupport/ExpectedMessages.h>
 
@@ -20,6 +21,7 @@ using IndexTestSupport::openIndex;
 using ModuleScreenshots::ScreenshotIndex;
 using ModuleScreenshots::ScreenshotRecord;
 using ModuleScreenshots::SQLiteConnection;
+using ModuleScreenshots::SQLiteRow;
 
 namespace {
 
@@ -103,6 +105,83 @@ TEST(ScreenshotIndex, keepsRowsInAFileAndReopensItHarmlessly)
     EXPECT_EQ(search(*first, QStringLiteral("fatura")).size(), 2);
 }
 
+std::vector<SQLiteRow> rowsOf(const QString& path, const QString& sql)
+{
+    auto connection = SQLiteConnection::open(path);
+    EXPECT_TRUE(connection);
+    if (!connection)
+        return {};
+    auto rows = connection->query(sql);
+    EXPECT_TRUE(rows) << rows.error().message.toStdString();
+    return rows ? std::vector<SQLiteRow>(rows->begin(), rows->end()) : std::vector<SQLiteRow>{};
+}
+
+TEST(ScreenshotIndex, upgradesTheFirstSchemaFromItsRowsWithoutLosingAScreenshot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screenshots.sqlite"));
+    // The first schema: no prefix indexes, words split at marks.
+    runOnFile(path, QStringLiteral("CREATE TABLE screenshots (\n    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                   "    path TEXT NOT NULL UNIQUE,\n    original_path TEXT,\n    title TEXT NOT NULL,\n"
+                                   "    ocr_text TEXT NOT NULL,\n    created_at REAL NOT NULL\n)"));
+    runOnFile(path, QStringLiteral("CREATE VIRTUAL TABLE screenshots_fts USING fts5(search_text)"));
+    runOnFile(path, QStringLiteral("CREATE INDEX screenshots_created ON screenshots(created_at DESC)"));
+    const struct {
+        const char* path;
+        const char16_t* title;
+        const char16_t* text;
+    } stored[] = {
+        {"/s/invoice.png", u"fatura-acme", u"Toplam 120 TL"},
+        {"/s/hindi.png", u"notes", u"हिंदी पाठ"},
+        {"/s/hand.png", u"notes", u"हाथ"},
+        // Its search row was lost; the stored row brings it back.
+        {"/s/orphan.png", u"orphan", u"Yalnız kalan satır"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto connection = SQLiteConnection::open(path);
+        ASSERT_TRUE(connection);
+        const QString title = QString::fromUtf16(stored[i].title);
+        const QString text = QString::fromUtf16(stored[i].text);
+        ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
+                                                     "VALUES (?, NULL, ?, ?, ?)"),
+                                      {QString::fromLatin1(stored[i].path), title, text, double(100 + i)}));
+        if (i != 3) {
+            ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
+                                          {connection->lastInsertRowID(),
+                                           ModuleScreenshots::SearchNormalizer::normalize(title + QLatin1Char('\n') + text)}));
+        }
+    }
+
+    {
+        auto index = openIndex(path);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(count(*index), 4);
+        EXPECT_EQ(recent(*index), (QList<std::int64_t>{4, 3, 2, 1}));
+        EXPECT_EQ(search(*index, QStringLiteral("toplam 12")), QList<std::int64_t>{1});
+        EXPECT_EQ(search(*index, QStringLiteral("yalniz")), QList<std::int64_t>{4});
+        // A word with marks is one word: its first letter and mark no longer find the other.
+        EXPECT_EQ(search(*index, QStringLiteral("हिंदी")), QList<std::int64_t>{2});
+        EXPECT_EQ(search(*index, QStringLiteral("हि")), QList<std::int64_t>{2});
+        EXPECT_EQ(search(*index, QStringLiteral("हा")), QList<std::int64_t>{3});
+        EXPECT_EQ(search(*index, QStringLiteral("ह")), (QList<std::int64_t>{3, 2}));
+        auto same = record(*index, 1);
+        ASSERT_TRUE(same);
+        EXPECT_EQ(same->title, QStringLiteral("fatura-acme"));
+        EXPECT_EQ(same->text, QStringLiteral("Toplam 120 TL"));
+    }
+    const auto version = rowsOf(path, QStringLiteral("PRAGMA user_version"));
+    ASSERT_EQ(version.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(version.front().front()), 1);
+    const auto schema = rowsOf(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'screenshots_fts'"));
+    ASSERT_EQ(schema.size(), 1u);
+    EXPECT_TRUE(std::get<QString>(schema.front().front()).contains(QStringLiteral("prefix='1 2 3'")));
+    // Opened again, nothing is rebuilt or lost.
+    auto again = openIndex(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(count(*again), 4);
+    EXPECT_EQ(search(*again, QStringLiteral("fatura")), QList<std::int64_t>{1});
+}
+
 TEST(ScreenshotIndex, replacesMovesAndRemovesRowsByPath)
 {
     auto index = openIndex(std::nullopt);
@@ -168,8 +247,8 @@ TEST(ScreenshotIndex, aCommonWordGivesTheSameRowsInTheSameOrderAsARareOne)
     };
     std::vector<Row> rows;
     for (int i = 0; i < 700; ++i) {
-        // Out of insertion order, with many equal times.
-        const double at = double((i * 37) % 101);
+        // Out of insertion order, with many equal times; the oldest row is the newest screenshot.
+        const double at = i == 0 ? 1000.0 : double((i * 37) % 101);
         const bool rare = i % 50 == 0;
         const QString text = rare ? QStringLiteral("common seldom") : QStringLiteral("common");
         rows.push_back({upsert(*index, QStringLiteral("/s/%1").arg(i), QStringLiteral("t"), text, at).id, at, rare});

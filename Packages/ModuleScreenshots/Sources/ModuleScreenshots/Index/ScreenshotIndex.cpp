@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 namespace ModuleScreenshots {
 
@@ -31,14 +32,20 @@ const QString createTable = QStringLiteral("CREATE TABLE IF NOT EXISTS screensho
                                            "    ocr_text TEXT NOT NULL,\n"
                                            "    created_at REAL NOT NULL\n"
                                            ")");
-const QString createSearchTable = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS screenshots_fts USING fts5(search_text)");
+// Prefix indexes of one to three characters, so a short last word (typed or a frequent
+// prefix) reads one list instead of merging every word it starts; marks stay inside words, as
+// SearchNormalizer::tokens keeps them.
+const QString createSearchTable = QStringLiteral(
+    "CREATE VIRTUAL TABLE IF NOT EXISTS screenshots_fts USING fts5(search_text, prefix='1 2 3', "
+    "tokenize=\"unicode61 categories 'L* N* Co M*'\")");
+// PRAGMA user_version of the schema above; 0 is the first one (no prefix indexes, words split
+// at marks), rebuilt from the stored rows when met.
+constexpr std::int64_t schemaVersion = 1;
+constexpr std::int64_t rebuildBatch = 500;
 const QString createTimeIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_created ON screenshots(created_at DESC)");
-// The result order itself, so a search for a common word walks the newest rows and stops at its
-// limit instead of reading and sorting every match.
+// The result order itself: the newest rows below a row id are found without a sort.
 const QString createNewestIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_newest ON screenshots(created_at DESC, id DESC)");
-// Above this many matches walking the newest rows is the faster plan; below it, sorting the few.
-constexpr std::int64_t manyMatches = 500;
 
 SQLiteValue textOrNull(const std::optional<QString>& text)
 {
@@ -82,6 +89,16 @@ QList<ScreenshotRecord> recordsFrom(const QList<SQLiteRow>& rows)
             records.append(std::move(*record));
     }
     return records;
+}
+
+// A stored creation time as SQLite compares it.
+double seconds(const SQLiteValue& value)
+{
+    if (const auto* real = std::get_if<double>(&value))
+        return *real;
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+        return double(*integer);
+    return 0;
 }
 
 double secondsSince1970(const QDateTime& date)
@@ -175,12 +192,11 @@ public:
         auto connection = SQLiteConnection::open(path);
         if (!connection)
             return std::unexpected(Error::from(connection.error()));
-        for (const QString& statement : {createTable, createSearchTable, createTimeIndex, createNewestIndex}) {
-            if (auto done = connection->query(statement); !done)
-                return std::unexpected(Error::from(done.error()));
-        }
         m_connection.emplace(std::move(*connection));
-        return {};
+        auto made = makeSchema();
+        if (!made)
+            m_connection.reset();
+        return made;
     }
 
     Result<QList<SQLiteRow>> run(const QString& sql, const std::vector<SQLiteValue>& parameters = {})
@@ -208,6 +224,72 @@ public:
         }
         run(QStringLiteral("ROLLBACK"));
         return result;
+    }
+
+    Result<void> makeSchema()
+    {
+        for (const QString& statement : {createTable, createTimeIndex, createNewestIndex}) {
+            if (auto done = run(statement); !done)
+                return std::unexpected(done.error());
+        }
+        // Another copy may be upgrading the same file: the version is read inside the write.
+        return inTransaction<void>([&]() -> Result<void> {
+            auto version = integer(QStringLiteral("PRAGMA user_version"));
+            if (!version)
+                return std::unexpected(version.error());
+            if (*version >= schemaVersion)
+                return {};
+            for (const QString& statement :
+                 {QStringLiteral("DROP TABLE IF EXISTS screenshots_fts"), createSearchTable,
+                  QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion)}) {
+                if (auto done = run(statement); !done)
+                    return std::unexpected(done.error());
+            }
+            return rebuildSearchText();
+        });
+    }
+
+    // Every screenshot's search row anew from its stored title and text.
+    Result<void> rebuildSearchText()
+    {
+        std::int64_t after = std::numeric_limits<std::int64_t>::min();
+        std::int64_t rebuilt = 0;
+        for (;;) {
+            auto rows = run(QStringLiteral("SELECT id, title, ocr_text FROM screenshots WHERE id > ? ORDER BY id LIMIT ?"),
+                            {after, rebuildBatch});
+            if (!rows)
+                return std::unexpected(rows.error());
+            for (const SQLiteRow& row : *rows) {
+                const auto* id = std::get_if<std::int64_t>(&row[0]);
+                if (!id)
+                    continue;
+                after = *id;
+                const auto* title = std::get_if<QString>(&row[1]);
+                const auto* text = std::get_if<QString>(&row[2]);
+                if (auto done = run(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
+                                    {*id, SearchNormalizer::normalize((title ? *title : QString()) + QLatin1Char('\n')
+                                                                      + (text ? *text : QString()))});
+                    !done)
+                    return std::unexpected(done.error());
+                ++rebuilt;
+            }
+            if (rows->size() < rebuildBatch)
+                break;
+        }
+        if (rebuilt > 0)
+            qCInfo(log()).noquote() << QStringLiteral("Rebuilt the screenshot search index for %1 screenshots").arg(rebuilt);
+        return {};
+    }
+
+    Result<std::int64_t> integer(const QString& sql, const std::vector<SQLiteValue>& parameters = {})
+    {
+        auto rows = run(sql, parameters);
+        if (!rows)
+            return std::unexpected(rows.error());
+        if (rows->isEmpty() || rows->first().empty())
+            return 0;
+        const auto* value = std::get_if<std::int64_t>(&rows->first().front());
+        return value ? *value : 0;
     }
 
     Result<ScreenshotRecord> upsert(const ScreenshotRecord& given)
@@ -316,27 +398,49 @@ public:
             return std::unexpected(impossible.error());
         else if (*impossible)
             return QList<ScreenshotRecord>{};
-        auto many = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM screenshots_fts WHERE screenshots_fts "
-                                       "MATCH ? LIMIT ?)"),
-                        {*expression, manyMatches + 1});
-        if (!many)
-            return std::unexpected(many.error());
-        const auto* count = many->empty() || many->front().empty() ? nullptr
-                                                                        : std::get_if<std::int64_t>(&many->front().front());
-        // Both plans give the same rows in the same order; "+id" keeps the planner off the id.
-        const QString plan = count && *count > manyMatches
-            ? QStringLiteral(" FROM screenshots INDEXED BY screenshots_newest\n"
-                             "WHERE +id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n")
-            : QStringLiteral(" FROM screenshots\n"
-                             "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n");
-        auto rows = run(QStringLiteral("SELECT ") + columns + plan + QStringLiteral("ORDER BY created_at DESC, id DESC LIMIT ?"),
-                        {*expression, std::max<std::int64_t>(limit, 0)});
-        if (!rows)
-            return std::unexpected(rows.error());
-        return recordsFrom(*rows);
+        return newestMatches(*expression, std::max<std::int64_t>(limit, 0));
     }
 
 private:
+    // The newest `limit` matches without collecting every match. Full-text matches come by
+    // falling row id and stop after `window` of them; sorted, they are the answer once no row
+    // below the lowest of them (matching or not) is newer than the last one kept. Ids mostly
+    // follow creation, so the first window nearly always proves itself; when it does not, a
+    // window four times as large is tried, up to all matches.
+    Result<QList<ScreenshotRecord>> newestMatches(const QString& expression, std::int64_t limit)
+    {
+        if (limit == 0)
+            return QList<ScreenshotRecord>{};
+        for (std::int64_t window = std::max<std::int64_t>(limit, 32);; window *= 4) {
+            auto rows = run(QStringLiteral("SELECT ") + columns
+                                + QStringLiteral(" FROM screenshots\n"
+                                                 "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ? "
+                                                 "ORDER BY rowid DESC LIMIT ?)\n"
+                                                 "ORDER BY created_at DESC, id DESC"),
+                            {expression, window});
+            if (!rows)
+                return std::unexpected(rows.error());
+            const bool all = std::int64_t(rows->size()) < window;
+            std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+            for (const SQLiteRow& row : *rows) {
+                if (const auto* id = std::get_if<std::int64_t>(&row.front()))
+                    lowest = std::min(lowest, *id);
+            }
+            if (std::int64_t(rows->size()) > limit)
+                rows->resize(qsizetype(limit));
+            if (all)
+                return recordsFrom(*rows);
+            auto below = run(QStringLiteral("SELECT created_at FROM screenshots INDEXED BY screenshots_newest "
+                                            "WHERE id < ? ORDER BY created_at DESC, id DESC LIMIT 1"),
+                             {lowest});
+            if (!below)
+                return std::unexpected(below.error());
+            // Equal times order by falling id, and every id below is lower.
+            if (below->isEmpty() || seconds(below->first().front()) <= seconds(rows->back().back()))
+                return recordsFrom(*rows);
+        }
+    }
+
     // Each term of a match expression needs a word of its own in a row (no term starts another),
     // and a row of n characters has at most (n + 1) / 2 words: a query with more terms than the
     // longest row can hold matches nothing, which is known without asking FTS5 term by term.
