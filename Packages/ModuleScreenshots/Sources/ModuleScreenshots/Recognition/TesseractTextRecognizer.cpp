@@ -30,7 +30,7 @@ const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("s
 // The engine checks for a cancel only between words, after laying out the whole page, which
 // takes seconds for a very large one: such an image is read in bands of about this many pixels,
 // with a check between them. Screens up to 4K are read whole.
-constexpr std::int64_t bandPixels = 4'000'000;
+constexpr std::int64_t bandPixels = 2'000'000;
 constexpr std::int64_t wholePagePixels = 8'400'000;
 
 // Above this many decoded pixels the freed memory is handed back to the system at once; the
