@@ -263,15 +263,17 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const auto& q : queries)
+        // The work runs on the index's thread: wall time is what counts (and what decides the
+        // number of iterations).
         benchmark::RegisterBenchmark((std::string("search/") + q.name).c_str(), searchFor, q.query)
-            ->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true)
             ->ComputeStatistics("p95", [](const std::vector<double>& v) {
                 std::vector<double> s = v;
                 std::sort(s.begin(), s.end());
                 return s[std::size_t(std::ceil(0.95 * double(s.size()))) - 1];
             });
-    benchmark::RegisterBenchmark("recent30", recent)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("count", count)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("recent30", recent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("count", count)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("upsert/transaction", upsertInTransaction)->Unit(benchmark::kMillisecond)->Iterations(200);
     benchmark::RegisterBenchmark("upsert/no transaction", upsertWithoutTransaction)->Unit(benchmark::kMillisecond)->Iterations(200);
     benchmark::Initialize(&argc, argv);
