@@ -328,8 +328,11 @@ TEST(TesseractTextRecognizer, ReadsHugeImagesScaledAndGivesTheirMemoryBack)
     const auto text = recognize(recognizer, large);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toLower(), QStringLiteral("large and mostly empty"));
-    // Without handing the pages back: about 40 MiB more for good.
+#if !defined(__SANITIZE_ADDRESS__)
+    // Without handing the pages back: about 40 MiB more for good. (AddressSanitizer's quarantine
+    // keeps every freed buffer resident, so there the growth says nothing.)
     EXPECT_LT(residentMiB() - before, 20.0) << "before " << before << " MiB";
+#endif
 }
 
 TEST(TesseractTextRecognizer, NoAnswerReachesAContextThatIsGone)
