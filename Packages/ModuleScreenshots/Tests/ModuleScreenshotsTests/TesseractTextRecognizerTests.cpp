@@ -250,11 +250,10 @@ TEST(TesseractTextRecognizer, CancellingStopsTheEngineAndDropsTheAnswers)
     recognizer.recognizeText(large, &context, [&](Result) { ++answers; });
     ASSERT_TRUE(driveUntil([&] { return recognizer.recognizing() > 0; }, 60000));
 
-    QElapsedTimer stopping;
-    stopping.start();
+    // Within the quit grace (a few hundred milliseconds here: one band's layout at most).
     recognizer.cancelAll();
-    ASSERT_TRUE(driveUntil([&] { return recognizer.recognizing() == 0; }, 2000)) << "the engine kept reading";
-    EXPECT_LT(stopping.elapsed(), 1000);
+    ASSERT_TRUE(driveUntil([&] { return recognizer.recognizing() == 0; }, TesseractTextRecognizer::shutdownGraceMilliseconds))
+        << "the engine kept reading";
 
     // Later files are read as usual; none of the cancelled ones ever answers.
     const auto later = recognize(recognizer, small);
