@@ -6,6 +6,7 @@
 #include <TestSupport/ExpectedMessages.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -180,6 +181,48 @@ TEST(ScreenshotIndex, upgradesTheFirstSchemaFromItsRowsWithoutLosingAScreenshot)
     ASSERT_TRUE(again);
     EXPECT_EQ(count(*again), 4);
     EXPECT_EQ(search(*again, QStringLiteral("fatura")), QList<std::int64_t>{1});
+}
+
+TEST(ScreenshotIndex, givesUpAnUpgradeWhenClosedAndRedoesItWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screenshots.sqlite"));
+    constexpr int rows = 8000;
+    {
+        auto connection = SQLiteConnection::open(path);
+        ASSERT_TRUE(connection);
+        for (const char* statement :
+             {"CREATE TABLE screenshots (id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, original_path TEXT, "
+              "title TEXT NOT NULL, ocr_text TEXT NOT NULL, created_at REAL NOT NULL)",
+              "CREATE VIRTUAL TABLE screenshots_fts USING fts5(search_text)", "BEGIN"})
+            ASSERT_TRUE(connection->query(QString::fromLatin1(statement)));
+        const QString text = QStringLiteral("Fatura toplam müşteri İstanbul ödeme tarih sayfa ").repeated(30);
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots (path, title, ocr_text, created_at) VALUES (?, ?, ?, ?)"),
+                                          {QStringLiteral("/s/%1.png").arg(i), QStringLiteral("shot %1").arg(i), text, double(i)}));
+        }
+        ASSERT_TRUE(connection->query(QStringLiteral("COMMIT")));
+    }
+    QElapsedTimer closing;
+    {
+        auto context = std::make_unique<QObject>();
+        bool answered = false;
+        ScreenshotIndex::open(path, context.get(), [&](auto) { answered = true; });
+        closing.start();
+        // The index goes with the only context its answer could reach.
+        context.reset();
+        EXPECT_FALSE(answered);
+    }
+    // One batch of the upgrade at most; the whole one takes seconds.
+    EXPECT_LT(closing.elapsed(), 500) << "the quit waited for the whole upgrade";
+    const auto version = rowsOf(path, QStringLiteral("PRAGMA user_version"));
+    ASSERT_EQ(version.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(version.front().front()), 0) << "rolled back whole";
+
+    auto index = openIndex(path);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(count(*index), rows);
+    EXPECT_EQ(search(*index, QStringLiteral("istanbul odeme"), 1), QList<std::int64_t>{rows});
 }
 
 TEST(ScreenshotIndex, replacesMovesAndRemovesRowsByPath)

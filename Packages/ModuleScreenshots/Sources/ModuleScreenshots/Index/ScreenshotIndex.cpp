@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -254,6 +255,8 @@ public:
         std::int64_t after = std::numeric_limits<std::int64_t>::min();
         std::int64_t rebuilt = 0;
         for (;;) {
+            if (stopping)
+                return std::unexpected(Error{Error::Kind::statementFailed, QStringLiteral("closed while upgrading")});
             auto rows = run(QStringLiteral("SELECT id, title, ocr_text FROM screenshots WHERE id > ? ORDER BY id LIMIT ?"),
                             {after, rebuildBatch});
             if (!rows)
@@ -482,6 +485,11 @@ private:
     }
 
     std::optional<SQLiteConnection> m_connection;
+
+public:
+    // Set when the index goes: an upgrade still rebuilding gives up (and rolls back) at its
+    // next batch instead of holding the quit.
+    std::atomic<bool> stopping{false};
 };
 
 ScreenshotIndex::ScreenshotIndex() : m_worker(new QObject), m_store(std::make_unique<Store>())
@@ -493,6 +501,7 @@ ScreenshotIndex::ScreenshotIndex() : m_worker(new QObject), m_store(std::make_un
 
 ScreenshotIndex::~ScreenshotIndex()
 {
+    m_store->stopping = true;
     // Behind every operation already asked for.
     QMetaObject::invokeMethod(m_worker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
