@@ -1,11 +1,21 @@
 // Builds (once, in a temporary folder) an index of 50,000 screenshots with about 1.5 KB of
 // recognised-like text each, then measures what a user's search and the page's listing cost.
+//
+// With BRIMVALE_BENCH_INDEX set to a file, that file is the index: built there when missing,
+// opened as it is otherwise (an index of an earlier schema is upgraded, and the upgrade timed),
+// and kept afterwards, so the sqlite3 shell can run the same statements on it
+// (bench/screenshot-index/shell.sh).
 #include <ModuleScreenshots/Index/ScreenshotIndex.h>
 #include <ModuleScreenshots/Index/SearchNormalizer.h>
 #include <ModuleScreenshots/Index/SQLiteConnection.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -64,6 +74,7 @@ T await(Call&& call)
 
 struct Fixture {
     QTemporaryDir dir;
+    QString path;
     std::unique_ptr<ScreenshotIndex> index;
     QStringList words;
     std::mt19937 random{20250103};
@@ -81,9 +92,15 @@ struct Fixture {
     Fixture()
     {
         words = vocabulary(random);
-        index = await<std::unique_ptr<ScreenshotIndex>>([&](QObject* c, auto answer) {
-            ScreenshotIndex::open(dir.filePath(QStringLiteral("screenshots.sqlite")), c, answer);
-        });
+        path = qEnvironmentVariable("BRIMVALE_BENCH_INDEX", dir.filePath(QStringLiteral("screenshots.sqlite")));
+        const bool existing = QFileInfo(path).isFile();
+        QElapsedTimer opening;
+        opening.start();
+        index = await<std::unique_ptr<ScreenshotIndex>>([&](QObject* c, auto answer) { ScreenshotIndex::open(path, c, answer); });
+        std::fprintf(stderr, "index %s: %s in %lld ms\n", qPrintable(path), existing ? "opened" : "created",
+                     static_cast<long long>(opening.elapsed()));
+        if (existing)
+            return;
         const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
         int pending = 0;
         QEventLoop loop;
@@ -100,10 +117,15 @@ struct Fixture {
     }
 };
 
+// Made on first use and dropped before the application object goes: the index's thread must
+// end while there is still an application.
+std::unique_ptr<Fixture> fixtureObject;
+
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    if (!fixtureObject)
+        fixtureObject = std::make_unique<Fixture>();
+    return *fixtureObject;
 }
 
 void searchFor(benchmark::State& state, const QString& query)
@@ -144,7 +166,7 @@ void upsertInTransaction(benchmark::State& state)
 void upsertWithoutTransaction(benchmark::State& state)
 {
     Fixture& f = fixture();
-    auto connection = SQLiteConnection::open(f.dir.filePath(QStringLiteral("screenshots.sqlite")));
+    auto connection = SQLiteConnection::open(f.path);
     const QString text = f.text();
     int i = 0;
     for (auto _ : state) {
@@ -160,37 +182,105 @@ void upsertWithoutTransaction(benchmark::State& state)
     }
 }
 
+// The words the fixture's texts are drawn from, for the queries (the same seed as the fixture).
+QStringList benchWords()
+{
+    std::mt19937 random{20250103};
+    return vocabulary(random);
+}
+
+// Median milliseconds of `statement` run `times` times by the sqlite3 shell on `path`.
+std::optional<double> shellMilliseconds(const QString& shell, const QString& path, const QString& statement, int times)
+{
+    QString input = QStringLiteral(".timer on\n.output /dev/null\n");
+    for (int i = 0; i < times; ++i)
+        input += statement + QStringLiteral(";\n");
+    QProcess process;
+    process.start(shell, {path});
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(600'000))
+        return std::nullopt;
+    std::vector<double> times_;
+    static const QRegularExpression runTime(QStringLiteral("Run Time: real ([0-9.]+)"));
+    for (auto match = runTime.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); match.hasNext();)
+        times_.push_back(match.next().captured(1).toDouble() * 1000.0);
+    if (times_.empty())
+        return std::nullopt;
+    std::sort(times_.begin(), times_.end());
+    return times_[times_.size() / 2];
+}
+
+struct Query {
+    const char* name;
+    QString query;
+};
+
+// The peer: the sqlite3 shell running, on the same file, the one-statement search (every match
+// collected, then sorted) and the first window this index reads.
+void shellBeside(const QString& path, const std::vector<Query>& queries)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        std::fprintf(stderr, "no sqlite3 shell on PATH\n");
+        return;
+    }
+    const QString select = QStringLiteral("SELECT id, path, original_path, title, ocr_text, created_at FROM screenshots ");
+    std::printf("\nsqlite3 shell on %s (median of 10, ms; the shell prints whole milliseconds)\n", qPrintable(path));
+    std::printf("%-28s %14s %14s\n", "query", "one statement", "first window");
+    for (const Query& q : queries) {
+        const auto expression = SearchNormalizer::matchExpression(q.query);
+        if (!expression)
+            continue;
+        const QString match = QStringLiteral("SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH '%1'").arg(*expression);
+        const auto whole = shellMilliseconds(
+            shell, path, select + QStringLiteral("WHERE id IN (%1) ORDER BY created_at DESC, id DESC LIMIT 30").arg(match), 10);
+        const auto window = shellMilliseconds(
+            shell, path,
+            select + QStringLiteral("WHERE id IN (%1 ORDER BY rowid DESC LIMIT 32) ORDER BY created_at DESC, id DESC").arg(match), 10);
+        std::printf("%-28s %14.1f %14.1f\n", q.name, whole.value_or(-1), window.value_or(-1));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // Rare, medium and frequent words, alone and in pairs, as a user would type them.
-    const struct {
-        const char* name;
-        QString query;
-    } queries[] = {
-        {"rare", QStringLiteral("zqx")},     {"rare word", fixture().words.at(15'000)},
-        {"medium", fixture().words.at(400)}, {"frequent", QStringLiteral("ve")},
-        {"most frequent", commonWords.at(0)}, {"two rare", fixture().words.at(12'000) + " " + fixture().words.at(14'000)},
-        {"two medium", fixture().words.at(300) + " " + fixture().words.at(500)},
+    const QStringList words = benchWords();
+    const std::vector<Query> queries{
+        {"rare", QStringLiteral("zqx")},     {"rare word", words.at(15'000)},
+        {"medium", words.at(400)}, {"frequent", QStringLiteral("ve")},
+        {"most frequent", commonWords.at(0)}, {"two rare", words.at(12'000) + " " + words.at(14'000)},
+        {"two medium", words.at(300) + " " + words.at(500)},
         {"two frequent", QStringLiteral("fatura toplam")}, {"one letter", QStringLiteral("a")},
-        {"one letter (Turkish)", QStringLiteral("ş")},
+        {"one letter (Turkish)", QStringLiteral("ş")}, {"word and a letter", QStringLiteral("fatura t")},
     };
+    // Only the shell, on a file as it is (an index of any schema, left unchanged).
+    if (qEnvironmentVariableIsSet("BRIMVALE_BENCH_SHELL_ONLY")) {
+        shellBeside(qEnvironmentVariable("BRIMVALE_BENCH_INDEX"), queries);
+        return 0;
+    }
     for (const auto& q : queries)
+        // The work runs on the index's thread: wall time is what counts (and what decides the
+        // number of iterations).
         benchmark::RegisterBenchmark((std::string("search/") + q.name).c_str(), searchFor, q.query)
-            ->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true)
             ->ComputeStatistics("p95", [](const std::vector<double>& v) {
                 std::vector<double> s = v;
                 std::sort(s.begin(), s.end());
                 return s[std::size_t(std::ceil(0.95 * double(s.size()))) - 1];
             });
-    benchmark::RegisterBenchmark("recent30", recent)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("count", count)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("recent30", recent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("count", count)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("upsert/transaction", upsertInTransaction)->Unit(benchmark::kMillisecond)->Iterations(200);
     benchmark::RegisterBenchmark("upsert/no transaction", upsertWithoutTransaction)->Unit(benchmark::kMillisecond)->Iterations(200);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (qEnvironmentVariableIsSet("BRIMVALE_BENCH_INDEX"))
+        shellBeside(fixture().path, queries);
+    fixtureObject.reset();
     return 0;
 }

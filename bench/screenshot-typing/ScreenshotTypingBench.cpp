@@ -1,7 +1,9 @@
 // An assistant over an index of 50,000 screenshots (real files, so no row is pruned) receives
 // a query one keystroke at a time, 50 ms apart, as a user types; measured is the time from the
-// last keystroke until the assistant publishes that query's results.
+// last keystroke until the assistant publishes that query's results. Beside it, the sqlite3
+// shell runs the whole query's search statements on the same index file.
 #include <ModuleScreenshots/Index/ScreenshotIndex.h>
+#include <ModuleScreenshots/Index/SearchNormalizer.h>
 #include <ModuleScreenshots/Models/ScreenshotSettings.h>
 #include <ModuleScreenshots/Pipeline/ScreenshotAssistant.h>
 #include <ModuleScreenshots/Recognition/TextRecognizing.h>
@@ -16,11 +18,16 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 
 using namespace ModuleScreenshots;
@@ -28,6 +35,8 @@ using namespace ModuleScreenshots;
 namespace {
 
 constexpr int rowCount = 50'000;
+// The query as typed, one keystroke at a time; its last word is a single letter.
+const QString typedQuery = QStringLiteral("invoice12 payment4 musteri").left(20);
 
 class NoRecognizer final : public TextRecognizing {
 public:
@@ -109,12 +118,11 @@ void typeQuery(benchmark::State& state)
     if (!fixture)
         fixture = std::make_unique<Fixture>();
     Fixture& f = *fixture;
-    const QString query = QStringLiteral("invoice12 payment4 musteri");
     for (auto _ : state) {
         f.assistant->setQuery(QString());
         QEventLoop loop;
         QElapsedTimer sinceLast;
-        const QString typed = query.left(20);
+        const QString& typed = typedQuery;
         // What the page must end up showing for the whole query.
         QList<ScreenshotRecord> expected;
         {
@@ -150,6 +158,45 @@ void typeQuery(benchmark::State& state)
     }
 }
 
+// Median milliseconds of `statement` run ten times by the sqlite3 shell on `path`.
+std::optional<double> shellMilliseconds(const QString& shell, const QString& path, const QString& statement)
+{
+    QString input = QStringLiteral(".timer on\n.output /dev/null\n");
+    for (int i = 0; i < 10; ++i)
+        input += statement + QStringLiteral(";\n");
+    QProcess process;
+    process.start(shell, {path});
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(600'000))
+        return std::nullopt;
+    std::vector<double> times;
+    static const QRegularExpression runTime(QStringLiteral("Run Time: real ([0-9.]+)"));
+    for (auto match = runTime.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); match.hasNext();)
+        times.push_back(match.next().captured(1).toDouble() * 1000.0);
+    if (times.empty())
+        return std::nullopt;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void shellBeside()
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const auto expression = SearchNormalizer::matchExpression(typedQuery);
+    if (!fixture || shell.isEmpty() || !expression)
+        return;
+    const QString select = QStringLiteral("SELECT id, path, original_path, title, ocr_text, created_at FROM screenshots ");
+    const QString match = QStringLiteral("SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH '%1'").arg(*expression);
+    const auto whole = shellMilliseconds(
+        shell, fixture->indexPath, select + QStringLiteral("WHERE id IN (%1) ORDER BY created_at DESC, id DESC LIMIT 30").arg(match));
+    const auto window = shellMilliseconds(
+        shell, fixture->indexPath,
+        select + QStringLiteral("WHERE id IN (%1 ORDER BY rowid DESC LIMIT 32) ORDER BY created_at DESC, id DESC").arg(match));
+    std::printf("\nsqlite3 shell, \"%s\" on the same file (median of 10, whole ms): one statement %.1f ms, first window %.1f ms\n",
+                qPrintable(typedQuery), whole.value_or(-1), window.value_or(-1));
+}
+
 } // namespace
 
 BENCHMARK(typeQuery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -160,6 +207,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shellBeside();
     fixture.reset();
     return 0;
 }

@@ -14,6 +14,9 @@ public:
     QHash<QString, QString> texts;
     QStringList unreadable;
     QStringList asked;
+    int cancellations = 0;
+
+    void cancelAll() override { ++cancellations; }
 
     void recognizeText(const QString& path, QObject* context, Answer answer) override
     {

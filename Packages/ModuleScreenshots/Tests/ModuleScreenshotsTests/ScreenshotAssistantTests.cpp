@@ -191,7 +191,9 @@ TEST(ScreenshotAssistant, StopSkipsQueuedFilesAndClearsTheRun)
     for (int i = 0; i < 4; ++i)
         writeFile(f.at(QStringLiteral("Screenshot %1.png").arg(i)));
     ASSERT_TRUE(f.driveUntil([&] { return f.assistant->queuedCount() > 0 && f.assistant->isProcessing(); }));
+    EXPECT_EQ(f.recognizer->cancellations, 0);
     f.assistant->stop();
+    EXPECT_EQ(f.recognizer->cancellations, 1) << "the file in the recogniser is dropped";
     const auto asked = f.recognizer->asked.size();
     f.settle();
     EXPECT_EQ(f.recognizer->asked.size(), asked);

@@ -177,17 +177,50 @@ TEST(ScreenshotRow, WritesItsDateWithHoursAndMinutesInEveryLocale)
         QLocale locale;
         const char* shown;
     };
-    // The C locale is what a C.UTF-8 session gets; its own short time carries seconds.
+    // The C locale is what a C.UTF-8 session gets; its own short time carries seconds. Each
+    // locale orders month and day its own way.
     const Row rows[] = {
         {"C", QLocale::c(), "Dec 17, 09:41"},
         {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), "Dec 17, 9:41 AM"},
-        {"tr_TR", QLocale(QLocale::Turkish, QLocale::Turkey), "Ara 17, 09:41"},
+        {"tr_TR", QLocale(QLocale::Turkish, QLocale::Turkey), "17 Ara 09:41"},
+        {"en_GB", QLocale(QLocale::English, QLocale::UnitedKingdom), "17 Dec, 09:41"},
     };
     const QLocale before;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QLocale::setDefault(row.locale);
         EXPECT_EQ(ScreenshotRow::formattedDate(QDateTime(QDate(2026, 12, 17), QTime(9, 41, 30))), QString::fromUtf8(row.shown));
+    }
+    QLocale::setDefault(before);
+}
+
+TEST(ScreenshotRow, ShowsItsDateWholeInThePageLanguage)
+{
+    const struct {
+        QLocale locale;
+        const char* shown;
+    } languages[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Dec 17, 9:41 AM"},
+        {QLocale(QLocale::Turkish, QLocale::Turkey), "17 Ara 09:41"},
+    };
+    const QLocale before;
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.shown);
+        QLocale::setDefault(language.locale);
+        PageFixture f;
+        ASSERT_TRUE(f.start());
+        f.addRow(QStringLiteral("one.png"), QStringLiteral("First line"));
+        auto page = f.page();
+        page->resize(660, 400);
+        page->show();
+        f.assistant->refreshResults();
+        ASSERT_TRUE(f.wait([&] { return page->rows().size() == 1; }));
+        QCoreApplication::processEvents();
+        ScreenshotRow* row = page->rows().first();
+        EXPECT_EQ(row->dateText(), QString::fromUtf8(language.shown));
+        auto* date = row->findChildren<HubDesign::OneLineText*>().last();
+        EXPECT_EQ(date->text(), QString::fromUtf8(language.shown));
+        EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text())) << "cut";
     }
     QLocale::setDefault(before);
 }

@@ -1,14 +1,19 @@
 #include <ModuleScreenshots/Watching/FolderWatcher.h>
 #include <ModuleScreenshots/Watching/ScreenshotFolder.h>
 
+#include <TestSupport/ChildProcess.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLocalServer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +42,84 @@ QStringList names(const QStringList& paths)
         out.append(QFileInfo(path).fileName());
     out.sort();
     return out;
+}
+
+TEST(ScreenshotFolder, FollowsSpectaclesOwnFolderSetting)
+{
+    QTemporaryDir config;
+    const QString home = QDir::homePath();
+    const struct {
+        const char* label;
+        QByteArray file;
+        std::optional<QString> folder;
+    } cases[] = {
+        {"today's key", "[General]\nx=1\n[ImageSave]\nimageSaveLocation=file:///srv/shots/\n", QStringLiteral("/srv/shots")},
+        {"older key", "[General]\ndefault-save-location=file:///srv/old/\n", QStringLiteral("/srv/old")},
+        {"both", "[ImageSave]\nimageSaveLocation=file:///srv/new\n[General]\ndefault-save-location=file:///srv/old\n",
+         QStringLiteral("/srv/new")},
+        {"expanded", "[ImageSave]\nimageSaveLocation[$e]=file://$HOME/Bilder/\n", home + QStringLiteral("/Bilder")},
+        {"a path", "[ImageSave]\nimageSaveLocation=~/Shots\n", QStringLiteral("~/Shots")},
+        {"other group", "[Other]\nimageSaveLocation=file:///srv/shots\n", std::nullopt},
+        {"empty", "[ImageSave]\nimageSaveLocation=\n", std::nullopt},
+        {"not a file URL", "[ImageSave]\nimageSaveLocation=smb://server/shots\n", std::nullopt},
+    };
+    EXPECT_EQ(ScreenshotFolder::spectacleFolder(config.path()), std::nullopt) << "no file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(config.filePath(QStringLiteral("spectaclerc")), c.file);
+        EXPECT_EQ(ScreenshotFolder::spectacleFolder(config.path()), c.folder);
+    }
+}
+
+// Prints the tool location as GSettings gives it under the environment the test set.
+const TestSupport::ChildEntry toolLocationChild("screenshot-tool-location", [](const QStringList& arguments) {
+    // The test main gave this process a configuration folder of its own.
+    if (arguments.size() != 1)
+        return 2;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(arguments.first()));
+    std::printf("@%s@\n", qPrintable(ScreenshotFolder::screenshotToolLocation().value_or(QStringLiteral("none"))));
+    std::printf("@%s@\n", qPrintable(ScreenshotFolder::systemDefault(QDir::homePath())));
+    return 0;
+});
+
+TEST(ScreenshotFolder, FollowsTheDesktopToolsOwnFolderSetting)
+{
+    QTemporaryDir dir;
+    const QString shots = dir.filePath(QStringLiteral("Chosen Shots"));
+    const QString kdeShots = dir.filePath(QStringLiteral("Spectacle"));
+    ASSERT_TRUE(QDir().mkpath(shots) && QDir().mkpath(kdeShots) && QDir().mkpath(dir.filePath(QStringLiteral("schemas")))
+                && QDir().mkpath(dir.filePath(QStringLiteral("config/glib-2.0/settings"))));
+    // GNOME Screenshot's settings as the tool installs them, read through a key file.
+    writeFile(dir.filePath(QStringLiteral("schemas/org.gnome.gnome-screenshot.gschema.xml")),
+              "<schemalist><schema id=\"org.gnome.gnome-screenshot\" path=\"/org/gnome/gnome-screenshot/\">"
+              "<key name=\"auto-save-directory\" type=\"s\"><default>''</default></key></schema></schemalist>");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("glib-compile-schemas"), {dir.filePath(QStringLiteral("schemas"))}), 0);
+    writeFile(dir.filePath(QStringLiteral("config/glib-2.0/settings/keyfile")),
+              "[org/gnome/gnome-screenshot]\nauto-save-directory='" + QUrl::fromLocalFile(shots).toEncoded() + "'\n");
+    writeFile(dir.filePath(QStringLiteral("config/spectaclerc")),
+              "[ImageSave]\nimageSaveLocation=" + QUrl::fromLocalFile(kdeShots).toEncoded() + "\n");
+
+    const auto locate = [&](const QString& desktop, bool withGnome) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), dir.filePath(withGnome ? QStringLiteral("schemas") : QStringLiteral("none")));
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    TestSupport::childArguments(QStringLiteral("screenshot-tool-location"), {dir.filePath(QStringLiteral("config"))}));
+        EXPECT_TRUE(child.waitForFinished(30000));
+        const QList<QByteArray> parts = child.readAllStandardOutput().split('@');
+        return parts.size() >= 4 ? QStringList{QString::fromLocal8Bit(parts[1]), QString::fromLocal8Bit(parts[3])} : QStringList{};
+    };
+    EXPECT_EQ(locate(QStringLiteral("GNOME"), true), (QStringList{shots, shots}));
+    EXPECT_EQ(locate(QStringLiteral("ubuntu:GNOME"), true), (QStringList{shots, shots}));
+    EXPECT_EQ(locate(QStringLiteral("KDE"), true), (QStringList{kdeShots, kdeShots}));
+    // Only one tool's settings: that tool's folder on any desktop.
+    EXPECT_EQ(locate(QStringLiteral("GNOME"), false), (QStringList{kdeShots, kdeShots}));
+    // A set folder that is gone: the Desktop, as for any missing location.
+    ASSERT_TRUE(QDir(kdeShots).removeRecursively());
+    EXPECT_EQ(locate(QStringLiteral("KDE"), true), (QStringList{kdeShots, QDir(QDir::homePath()).filePath(QStringLiteral("Desktop"))}));
 }
 
 TEST(ScreenshotFolder, DefaultsToAnExistingLocationElseTheDesktop)

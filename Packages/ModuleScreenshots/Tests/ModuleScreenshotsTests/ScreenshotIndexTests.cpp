@@ -1,10 +1,15 @@
 #include "IndexTestSupport.h"
 
 #include <ModuleScreenshots/Index/SQLiteConnection.h>
+#include <ModuleScreenshots/Index/SearchNormalizer.h>
+
+#include <TestSupport/ExpectedMessages.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -17,6 +22,7 @@ using IndexTestSupport::openIndex;
 using ModuleScreenshots::ScreenshotIndex;
 using ModuleScreenshots::ScreenshotRecord;
 using ModuleScreenshots::SQLiteConnection;
+using ModuleScreenshots::SQLiteRow;
 
 namespace {
 
@@ -100,6 +106,125 @@ TEST(ScreenshotIndex, keepsRowsInAFileAndReopensItHarmlessly)
     EXPECT_EQ(search(*first, QStringLiteral("fatura")).size(), 2);
 }
 
+std::vector<SQLiteRow> rowsOf(const QString& path, const QString& sql)
+{
+    auto connection = SQLiteConnection::open(path);
+    EXPECT_TRUE(connection);
+    if (!connection)
+        return {};
+    auto rows = connection->query(sql);
+    EXPECT_TRUE(rows) << rows.error().message.toStdString();
+    return rows ? std::vector<SQLiteRow>(rows->begin(), rows->end()) : std::vector<SQLiteRow>{};
+}
+
+TEST(ScreenshotIndex, upgradesTheFirstSchemaFromItsRowsWithoutLosingAScreenshot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screenshots.sqlite"));
+    // The first schema: no prefix indexes, words split at marks.
+    runOnFile(path, QStringLiteral("CREATE TABLE screenshots (\n    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                   "    path TEXT NOT NULL UNIQUE,\n    original_path TEXT,\n    title TEXT NOT NULL,\n"
+                                   "    ocr_text TEXT NOT NULL,\n    created_at REAL NOT NULL\n)"));
+    runOnFile(path, QStringLiteral("CREATE VIRTUAL TABLE screenshots_fts USING fts5(search_text)"));
+    runOnFile(path, QStringLiteral("CREATE INDEX screenshots_created ON screenshots(created_at DESC)"));
+    const struct {
+        const char* path;
+        const char16_t* title;
+        const char16_t* text;
+    } stored[] = {
+        {"/s/invoice.png", u"fatura-acme", u"Toplam 120 TL"},
+        {"/s/hindi.png", u"notes", u"हिंदी पाठ"},
+        {"/s/hand.png", u"notes", u"हाथ"},
+        // Its search row was lost; the stored row brings it back.
+        {"/s/orphan.png", u"orphan", u"Yalnız kalan satır"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto connection = SQLiteConnection::open(path);
+        ASSERT_TRUE(connection);
+        const QString title = QString::fromUtf16(stored[i].title);
+        const QString text = QString::fromUtf16(stored[i].text);
+        ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
+                                                     "VALUES (?, NULL, ?, ?, ?)"),
+                                      {QString::fromLatin1(stored[i].path), title, text, double(100 + i)}));
+        if (i != 3) {
+            ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
+                                          {connection->lastInsertRowID(),
+                                           ModuleScreenshots::SearchNormalizer::normalize(title + QLatin1Char('\n') + text)}));
+        }
+    }
+
+    {
+        auto index = openIndex(path);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(count(*index), 4);
+        EXPECT_EQ(recent(*index), (QList<std::int64_t>{4, 3, 2, 1}));
+        EXPECT_EQ(search(*index, QStringLiteral("toplam 12")), QList<std::int64_t>{1});
+        EXPECT_EQ(search(*index, QStringLiteral("yalniz")), QList<std::int64_t>{4});
+        // A word with marks is one word: its first letter and mark no longer find the other.
+        EXPECT_EQ(search(*index, QStringLiteral("हिंदी")), QList<std::int64_t>{2});
+        EXPECT_EQ(search(*index, QStringLiteral("हि")), QList<std::int64_t>{2});
+        EXPECT_EQ(search(*index, QStringLiteral("हा")), QList<std::int64_t>{3});
+        EXPECT_EQ(search(*index, QStringLiteral("ह")), (QList<std::int64_t>{3, 2}));
+        auto same = record(*index, 1);
+        ASSERT_TRUE(same);
+        EXPECT_EQ(same->title, QStringLiteral("fatura-acme"));
+        EXPECT_EQ(same->text, QStringLiteral("Toplam 120 TL"));
+    }
+    const auto version = rowsOf(path, QStringLiteral("PRAGMA user_version"));
+    ASSERT_EQ(version.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(version.front().front()), 1);
+    const auto schema = rowsOf(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'screenshots_fts'"));
+    ASSERT_EQ(schema.size(), 1u);
+    EXPECT_TRUE(std::get<QString>(schema.front().front()).contains(QStringLiteral("prefix='1 2 3'")));
+    // Opened again, nothing is rebuilt or lost.
+    auto again = openIndex(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(count(*again), 4);
+    EXPECT_EQ(search(*again, QStringLiteral("fatura")), QList<std::int64_t>{1});
+}
+
+TEST(ScreenshotIndex, givesUpAnUpgradeWhenClosedAndRedoesItWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screenshots.sqlite"));
+    constexpr int rows = 8000;
+    {
+        auto connection = SQLiteConnection::open(path);
+        ASSERT_TRUE(connection);
+        for (const char* statement :
+             {"CREATE TABLE screenshots (id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL UNIQUE, original_path TEXT, "
+              "title TEXT NOT NULL, ocr_text TEXT NOT NULL, created_at REAL NOT NULL)",
+              "CREATE VIRTUAL TABLE screenshots_fts USING fts5(search_text)", "BEGIN"})
+            ASSERT_TRUE(connection->query(QString::fromLatin1(statement)));
+        const QString text = QStringLiteral("Fatura toplam müşteri İstanbul ödeme tarih sayfa ").repeated(30);
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots (path, title, ocr_text, created_at) VALUES (?, ?, ?, ?)"),
+                                          {QStringLiteral("/s/%1.png").arg(i), QStringLiteral("shot %1").arg(i), text, double(i)}));
+        }
+        ASSERT_TRUE(connection->query(QStringLiteral("COMMIT")));
+    }
+    QElapsedTimer closing;
+    {
+        auto context = std::make_unique<QObject>();
+        bool answered = false;
+        ScreenshotIndex::open(path, context.get(), [&](auto) { answered = true; });
+        closing.start();
+        // The index goes with the only context its answer could reach.
+        context.reset();
+        EXPECT_FALSE(answered);
+    }
+    // One batch of the upgrade at most; the whole one takes seconds.
+    EXPECT_LT(closing.elapsed(), 500) << "the quit waited for the whole upgrade";
+    const auto version = rowsOf(path, QStringLiteral("PRAGMA user_version"));
+    ASSERT_EQ(version.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(version.front().front()), 0) << "rolled back whole";
+
+    auto index = openIndex(path);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(count(*index), rows);
+    EXPECT_EQ(search(*index, QStringLiteral("istanbul odeme"), 1), QList<std::int64_t>{rows});
+}
+
 TEST(ScreenshotIndex, replacesMovesAndRemovesRowsByPath)
 {
     auto index = openIndex(std::nullopt);
@@ -165,8 +290,8 @@ TEST(ScreenshotIndex, aCommonWordGivesTheSameRowsInTheSameOrderAsARareOne)
     };
     std::vector<Row> rows;
     for (int i = 0; i < 700; ++i) {
-        // Out of insertion order, with many equal times.
-        const double at = double((i * 37) % 101);
+        // Out of insertion order, with many equal times; the oldest row is the newest screenshot.
+        const double at = i == 0 ? 1000.0 : double((i * 37) % 101);
         const bool rare = i % 50 == 0;
         const QString text = rare ? QStringLiteral("common seldom") : QStringLiteral("common");
         rows.push_back({upsert(*index, QStringLiteral("/s/%1").arg(i), QStringLiteral("t"), text, at).id, at, rare});
@@ -349,6 +474,8 @@ TEST(ScreenshotIndex, failsCleanlyOnFilesItCannotUse)
         {"folder is a file", dir.filePath(QStringLiteral("file/sub/x.sqlite")), ScreenshotIndex::Error::Kind::folderUnavailable},
         {"path is a folder", dir.path(), ScreenshotIndex::Error::Kind::openFailed},
     };
+    TestSupport::ExpectedMessages expected;
+    expected.allowWarning(QRegularExpression(QStringLiteral("Not opening the screenshot index")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto opened = await<std::unique_ptr<ScreenshotIndex>>(
@@ -356,6 +483,70 @@ TEST(ScreenshotIndex, failsCleanlyOnFilesItCannotUse)
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, c.kind);
         EXPECT_FALSE(opened.error().message.isEmpty());
+    }
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 0777;
+}
+
+TEST(ScreenshotIndex, keepsItsFilesToTheUserAlone)
+{
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    // The data folder made by hand, open to everyone, as for the calendars.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("data/brimvale/calendars"))));
+    ASSERT_EQ(modeOf(dir.filePath(QStringLiteral("data/brimvale"))), 0755u);
+    const auto url = ScreenshotIndex::defaultURL();
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data/brimvale"))), 0700u);
+    {
+        auto index = openIndex(*url);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(modeOf(*url), 0600u);
+        // Journals take the database's mode, in either journal mode.
+        runOnFile(*url, QStringLiteral("PRAGMA journal_mode=WAL"));
+        upsert(*index, QStringLiteral("/s/a.png"), QStringLiteral("a"), QStringLiteral("private text"), 100);
+        EXPECT_EQ(modeOf(*url + QStringLiteral("-wal")), 0600u);
+        EXPECT_EQ(modeOf(*url + QStringLiteral("-shm")), 0600u);
+    }
+    // An index an earlier version left readable is closed up at the next open.
+    ASSERT_EQ(::chmod(QFile::encodeName(*url).constData(), 0644), 0);
+    EXPECT_TRUE(openIndex(*url));
+    EXPECT_EQ(modeOf(*url), 0600u);
+    ::umask(umaskBefore);
+}
+
+TEST(ScreenshotIndex, refusesAnythingButARegularFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.sqlite"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("device.sqlite"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    const QString journal = dir.filePath(QStringLiteral("journal.sqlite"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal + QStringLiteral("-journal")).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {{fifo, "a FIFO"}, {device, "a device"}, {journal, "a FIFO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TestSupport::ExpectedMessages expected;
+        expected.expectWarning(QRegularExpression(QStringLiteral("Not opening the screenshot index: .* is %1, not a regular file")
+                                                      .arg(QLatin1String(c.kind))));
+        auto opened = await<std::unique_ptr<ScreenshotIndex>>(
+            [&](QObject* context, auto answer) { ScreenshotIndex::open(c.path, context, answer); });
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().kind, ScreenshotIndex::Error::Kind::openFailed);
+        EXPECT_TRUE(opened.error().message.contains(QLatin1String(c.kind))) << opened.error().message.toStdString();
     }
 }
 

@@ -158,6 +158,22 @@ TEST(ScreenshotSortingSection, EditsTheRulesWhileSortingIsOn)
     EXPECT_EQ(settings.rules().last().keywords, (QStringList{QStringLiteral("receipt"), QStringLiteral("slip")}));
     EXPECT_TRUE(fields[1]->hasFocus() || !section.isActiveWindow()) << "typing never rebuilds the row";
 
+    // The remove button is drawn in the design's destructive colour.
+    const QImage removeIcon = section.ruleRows().last()->findChild<QToolButton*>()->icon().pixmap(14, 14).toImage();
+    QColor strongest(Qt::transparent);
+    for (int y = 0; y < removeIcon.height(); ++y) {
+        for (int x = 0; x < removeIcon.width(); ++x) {
+            if (removeIcon.pixelColor(x, y).alpha() > strongest.alpha())
+                strongest = removeIcon.pixelColor(x, y);
+        }
+    }
+    const QColor token = HubDesign::color(HubDesign::HubStatus::critical);
+    EXPECT_GT(strongest.alpha(), 128);
+    EXPECT_LE(std::abs(strongest.red() - token.red()) + std::abs(strongest.green() - token.green())
+                  + std::abs(strongest.blue() - token.blue()),
+              6)
+        << strongest.name().toStdString();
+
     // Removing every rule stores an empty list.
     while (!section.ruleRows().isEmpty())
         section.ruleRows().first()->findChild<QToolButton*>()->click();

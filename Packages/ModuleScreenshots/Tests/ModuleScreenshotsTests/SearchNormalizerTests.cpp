@@ -45,6 +45,12 @@ TEST(SearchNormalizer, splitsIntoRunsOfLettersAndDigits)
         {u"日本語テキスト", {u16(u"日本語テキスト")}},
         {u"!!! — ...", {}},
         {u"\u0301\u0308", {}},
+        // Spacing marks stay in their word, as the full-text table keeps them; the nasal sign
+        // and the virama are nonspacing and fold away.
+        {u"हिंदी भाषा", {u16(u"हिदी"), u16(u"भाषा")}},
+        {u"தமிழ் நாடு", {u16(u"தமிழ"), u16(u"நாடு")}},
+        // Numbers of every kind, as the table's tokenizer reads them.
+        {u"x² Ⅻ", {u16(u"x²"), u16(u"ⅻ")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(u16(c.input).toStdString());

@@ -1,17 +1,26 @@
 #include <ModuleScreenshots/Recognition/TesseractTextRecognizer.h>
 
+#include <TestSupport/ChildProcess.h>
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace ModuleScreenshots;
 
@@ -88,6 +97,82 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
     return png;
 }
 
+// A 5600 × 5600 screenshot packed with lines of text: minutes of recognition when left to run.
+QString drawLargePage(const QTemporaryDir& dir)
+{
+    QImage image(5600, 5600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString line = QStringLiteral("Invoice 2025 payment due toplam tutar m\u00fc\u015fteri numaras\u0131 ").repeated(6);
+    for (int y = 40; y < image.height(); y += 44)
+        painter.drawText(20, y, line);
+    painter.end();
+    const QString path = dir.filePath(QStringLiteral("large.png"));
+    EXPECT_TRUE(image.save(path, "PNG", 100));
+    return path;
+}
+
+// Resident memory of this process in MiB.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+bool driveUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+int signalPipe[2] = {-1, -1};
+
+// Recognises the image named by its argument until SIGTERM, then quits as the application does:
+// leaves its loop and destroys the recogniser, which is still reading.
+const TestSupport::ChildEntry recognizingChild("recognize-until-terminated", [](const QStringList& arguments) {
+    if (arguments.size() != 1 || ::pipe(signalPipe) != 0)
+        return 2;
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    };
+    ::sigaction(SIGTERM, &action, nullptr);
+    QEventLoop loop;
+    QSocketNotifier terminated(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&terminated, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    auto recognizer = std::make_unique<TesseractTextRecognizer>();
+    QObject context;
+    recognizer->recognizeText(arguments.first(), &context, [](Result) { std::fputs("@answered@\n", stdout); });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (recognizer->recognizing() > 0) {
+            std::fputs("@recognizing@\n", stdout);
+            std::fflush(stdout);
+            watch.stop();
+        }
+    });
+    watch.start(5);
+    loop.exec();
+    recognizer.reset();
+    return 0;
+});
+
 TEST(TesseractTextRecognizer, KeepsThePreferredLanguagesThatAreInstalled)
 {
     QTemporaryDir data;
@@ -149,6 +234,104 @@ TEST(TesseractTextRecognizer, BlankIsEmptyAndBrokenImagesAreUnreadable)
     }
     EXPECT_EQ(recognize(recognizer, dir.filePath(QStringLiteral("missing.png"))),
               Result(std::unexpected(TextRecognitionError::unreadableImage)));
+}
+
+TEST(TesseractTextRecognizer, CancellingStopsTheEngineAndDropsTheAnswers)
+{
+    QTemporaryDir dir;
+    const QString large = drawLargePage(dir);
+    const QString small = drawText(dir, QStringLiteral("small.png"), {QStringLiteral("Still reading")});
+    TesseractTextRecognizer recognizer;
+    QObject context;
+    int answers = 0;
+    recognizer.recognizeText(large, &context, [&](Result) { ++answers; });
+    // Waiting behind the first on a one-file-at-a-time pool would start after it.
+    recognizer.recognizeText(large, &context, [&](Result) { ++answers; });
+    recognizer.recognizeText(large, &context, [&](Result) { ++answers; });
+    ASSERT_TRUE(driveUntil([&] { return recognizer.recognizing() > 0; }, 60000));
+
+    // Within the quit grace (a few hundred milliseconds here: one band's layout at most).
+    recognizer.cancelAll();
+    ASSERT_TRUE(driveUntil([&] { return recognizer.recognizing() == 0; }, TesseractTextRecognizer::shutdownGraceMilliseconds))
+        << "the engine kept reading";
+
+    // Later files are read as usual; none of the cancelled ones ever answers.
+    const auto later = recognize(recognizer, small);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->toLower(), QStringLiteral("still reading"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 0);
+}
+
+TEST(TesseractTextRecognizer, QuitsWithinTheGraceWhileReadingALargeScreenshot)
+{
+    QTemporaryDir dir;
+    const QString large = drawLargePage(dir);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), TestSupport::childArguments(QStringLiteral("recognize-until-terminated"), {large}));
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("@recognizing@") && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("@recognizing@")) << output.constData();
+
+    QElapsedTimer quitting;
+    quitting.start();
+    ::kill(pid_t(child.processId()), SIGTERM);
+    const bool ended = child.waitForFinished(30000);
+    const qint64 took = quitting.elapsed();
+    if (!ended)
+        child.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_LT(took, 2000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE((output + child.readAllStandardOutput()).contains("@answered@"));
+}
+
+TEST(TesseractTextRecognizer, ReadsHugeImagesScaledAndGivesTheirMemoryBack)
+{
+    const struct {
+        QSize size;
+        QSize reading;
+    } sizes[] = {
+        {{5600, 5600}, {5600, 5600}},
+        {{8000, 5000}, {8000, 5000}},
+        {{10000, 5000}, {8944, 4472}},
+        {{20000, 20000}, {6324, 6324}},
+        {{1, 100'000'000}, {1, 40'000'000}},
+    };
+    for (const auto& c : sizes) {
+        EXPECT_EQ(TesseractTextRecognizer::readingSize(c.size), c.reading) << c.size.width() << "x" << c.size.height();
+        EXPECT_LE(std::int64_t(c.reading.width()) * c.reading.height(), TesseractTextRecognizer::maximumPixels);
+    }
+
+    // A big screenshot with little text: read whole, then its decoded pixels leave the process.
+    QTemporaryDir dir;
+    QImage image(5600, 5600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.drawText(60, 100, QStringLiteral("Large and mostly empty"));
+    }
+    const QString large = dir.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(image.save(large, "PNG"));
+    image = QImage();
+    const QString small = drawText(dir, QStringLiteral("small.png"), {QStringLiteral("Warm up")});
+    TesseractTextRecognizer recognizer(TesseractTextRecognizer::EngineUse::reused, 1);
+    ASSERT_TRUE(recognize(recognizer, small));
+    const double before = residentMiB();
+    const auto text = recognize(recognizer, large);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toLower(), QStringLiteral("large and mostly empty"));
+#if !defined(__SANITIZE_ADDRESS__)
+    // Without handing the pages back: about 40 MiB more for good. (AddressSanitizer's quarantine
+    // keeps every freed buffer resident, so there the growth says nothing.)
+    EXPECT_LT(residentMiB() - before, 20.0) << "before " << before << " MiB";
+#endif
 }
 
 TEST(TesseractTextRecognizer, NoAnswerReachesAContextThatIsGone)

@@ -2,13 +2,21 @@
 
 #include <ModuleScreenshots/Index/SearchNormalizer.h>
 
+#include <HubCore/Logging/HubLog.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace ModuleScreenshots {
 
@@ -24,14 +32,20 @@ const QString createTable = QStringLiteral("CREATE TABLE IF NOT EXISTS screensho
                                            "    ocr_text TEXT NOT NULL,\n"
                                            "    created_at REAL NOT NULL\n"
                                            ")");
-const QString createSearchTable = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS screenshots_fts USING fts5(search_text)");
+// Prefix indexes of one to three characters, so a short last word (typed or a frequent
+// prefix) reads one list instead of merging every word it starts; marks stay inside words, as
+// SearchNormalizer::tokens keeps them.
+const QString createSearchTable = QStringLiteral(
+    "CREATE VIRTUAL TABLE IF NOT EXISTS screenshots_fts USING fts5(search_text, prefix='1 2 3', "
+    "tokenize=\"unicode61 categories 'L* N* Co M*'\")");
+// PRAGMA user_version of the schema above; 0 is the first one (no prefix indexes, words split
+// at marks), rebuilt from the stored rows when met.
+constexpr std::int64_t schemaVersion = 1;
+constexpr std::int64_t rebuildBatch = 500;
 const QString createTimeIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_created ON screenshots(created_at DESC)");
-// The result order itself, so a search for a common word walks the newest rows and stops at its
-// limit instead of reading and sorting every match.
+// The result order itself: the newest rows below a row id are found without a sort.
 const QString createNewestIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_newest ON screenshots(created_at DESC, id DESC)");
-// Above this many matches walking the newest rows is the faster plan; below it, sorting the few.
-constexpr std::int64_t manyMatches = 500;
 
 SQLiteValue textOrNull(const std::optional<QString>& text)
 {
@@ -77,6 +91,16 @@ QList<ScreenshotRecord> recordsFrom(const QList<SQLiteRow>& rows)
     return records;
 }
 
+// A stored creation time as SQLite compares it.
+double seconds(const SQLiteValue& value)
+{
+    if (const auto* real = std::get_if<double>(&value))
+        return *real;
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+        return double(*integer);
+    return 0;
+}
+
 double secondsSince1970(const QDateTime& date)
 {
     return date.isValid() ? double(date.toMSecsSinceEpoch()) / 1000.0 : 0.0;
@@ -94,6 +118,47 @@ ScreenshotIndex::Result<void> ensureFolder(const QString& folder)
             return std::unexpected(ScreenshotIndexError{ScreenshotIndexError::Kind::folderUnavailable,
                                                         QStringLiteral("could not create the folder %1").arg(folder)});
     }
+    return {};
+}
+
+const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("screenshots")); }
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+// The database and the files SQLite keeps beside it: regular files only (a FIFO or a device
+// would block or misdirect the open), readable by the user alone. A missing database is made
+// here, 0600, and SQLite gives its journals the database's mode.
+ScreenshotIndex::Result<void> prepareFiles(const QString& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const QByteArray name = QFile::encodeName(path) + suffix;
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode)) {
+            const QString problem = QStringLiteral("%1 is %2, not a regular file").arg(QFile::decodeName(name), kindOf(info.st_mode));
+            qCWarning(log()).noquote() << QStringLiteral("Not opening the screenshot index: %1 is %2, not a regular file")
+                                              .arg(HubCore::HubLog::privateValue(QFile::decodeName(name)), kindOf(info.st_mode));
+            return std::unexpected(ScreenshotIndexError{ScreenshotIndexError::Kind::openFailed, problem});
+        }
+        if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid())
+            ::chmod(name.constData(), 0600);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0)
+        ::close(made);
     return {};
 }
 
@@ -121,16 +186,17 @@ public:
         if (path) {
             if (auto made = ensureFolder(QFileInfo(*path).absolutePath()); !made)
                 return made;
+            if (auto prepared = prepareFiles(*path); !prepared)
+                return prepared;
         }
         auto connection = SQLiteConnection::open(path);
         if (!connection)
             return std::unexpected(Error::from(connection.error()));
-        for (const QString& statement : {createTable, createSearchTable, createTimeIndex, createNewestIndex}) {
-            if (auto done = connection->query(statement); !done)
-                return std::unexpected(Error::from(done.error()));
-        }
         m_connection.emplace(std::move(*connection));
-        return {};
+        auto made = makeSchema();
+        if (!made)
+            m_connection.reset();
+        return made;
     }
 
     Result<QList<SQLiteRow>> run(const QString& sql, const std::vector<SQLiteValue>& parameters = {})
@@ -158,6 +224,74 @@ public:
         }
         run(QStringLiteral("ROLLBACK"));
         return result;
+    }
+
+    Result<void> makeSchema()
+    {
+        for (const QString& statement : {createTable, createTimeIndex, createNewestIndex}) {
+            if (auto done = run(statement); !done)
+                return std::unexpected(done.error());
+        }
+        // Another copy may be upgrading the same file: the version is read inside the write.
+        return inTransaction<void>([&]() -> Result<void> {
+            auto version = integer(QStringLiteral("PRAGMA user_version"));
+            if (!version)
+                return std::unexpected(version.error());
+            if (*version >= schemaVersion)
+                return {};
+            for (const QString& statement :
+                 {QStringLiteral("DROP TABLE IF EXISTS screenshots_fts"), createSearchTable,
+                  QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion)}) {
+                if (auto done = run(statement); !done)
+                    return std::unexpected(done.error());
+            }
+            return rebuildSearchText();
+        });
+    }
+
+    // Every screenshot's search row anew from its stored title and text.
+    Result<void> rebuildSearchText()
+    {
+        std::int64_t after = std::numeric_limits<std::int64_t>::min();
+        std::int64_t rebuilt = 0;
+        for (;;) {
+            if (stopping)
+                return std::unexpected(Error{Error::Kind::statementFailed, QStringLiteral("closed while upgrading")});
+            auto rows = run(QStringLiteral("SELECT id, title, ocr_text FROM screenshots WHERE id > ? ORDER BY id LIMIT ?"),
+                            {after, rebuildBatch});
+            if (!rows)
+                return std::unexpected(rows.error());
+            for (const SQLiteRow& row : *rows) {
+                const auto* id = std::get_if<std::int64_t>(&row[0]);
+                if (!id)
+                    continue;
+                after = *id;
+                const auto* title = std::get_if<QString>(&row[1]);
+                const auto* text = std::get_if<QString>(&row[2]);
+                if (auto done = run(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
+                                    {*id, SearchNormalizer::normalize((title ? *title : QString()) + QLatin1Char('\n')
+                                                                      + (text ? *text : QString()))});
+                    !done)
+                    return std::unexpected(done.error());
+                ++rebuilt;
+            }
+            if (rows->size() < rebuildBatch)
+                break;
+        }
+        if (rebuilt > 0)
+            qCInfo(log()).noquote() << QStringLiteral("Rebuilt the screenshot search index for %1 screenshots").arg(rebuilt);
+        return {};
+    }
+
+    Result<std::int64_t> integer(const QString& sql, const std::vector<SQLiteValue>& parameters = {})
+    {
+        auto rows = run(sql, parameters);
+        if (!rows)
+            return std::unexpected(rows.error());
+        if (rows->isEmpty() || rows->first().empty())
+            return 0;
+        const auto* value = std::get_if<std::int64_t>(&rows->first().front());
+        return value ? *value : 0;
     }
 
     Result<ScreenshotRecord> upsert(const ScreenshotRecord& given)
@@ -266,27 +400,49 @@ public:
             return std::unexpected(impossible.error());
         else if (*impossible)
             return QList<ScreenshotRecord>{};
-        auto many = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM screenshots_fts WHERE screenshots_fts "
-                                       "MATCH ? LIMIT ?)"),
-                        {*expression, manyMatches + 1});
-        if (!many)
-            return std::unexpected(many.error());
-        const auto* count = many->empty() || many->front().empty() ? nullptr
-                                                                        : std::get_if<std::int64_t>(&many->front().front());
-        // Both plans give the same rows in the same order; "+id" keeps the planner off the id.
-        const QString plan = count && *count > manyMatches
-            ? QStringLiteral(" FROM screenshots INDEXED BY screenshots_newest\n"
-                             "WHERE +id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n")
-            : QStringLiteral(" FROM screenshots\n"
-                             "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ?)\n");
-        auto rows = run(QStringLiteral("SELECT ") + columns + plan + QStringLiteral("ORDER BY created_at DESC, id DESC LIMIT ?"),
-                        {*expression, std::max<std::int64_t>(limit, 0)});
-        if (!rows)
-            return std::unexpected(rows.error());
-        return recordsFrom(*rows);
+        return newestMatches(*expression, std::max<std::int64_t>(limit, 0));
     }
 
 private:
+    // The newest `limit` matches without collecting every match. Full-text matches come by
+    // falling row id and stop after `window` of them; sorted, they are the answer once no row
+    // below the lowest of them (matching or not) is newer than the last one kept. Ids mostly
+    // follow creation, so the first window nearly always proves itself; when it does not, a
+    // window four times as large is tried, up to all matches.
+    Result<QList<ScreenshotRecord>> newestMatches(const QString& expression, std::int64_t limit)
+    {
+        if (limit == 0)
+            return QList<ScreenshotRecord>{};
+        for (std::int64_t window = std::max<std::int64_t>(limit, 32);; window *= 4) {
+            auto rows = run(QStringLiteral("SELECT ") + columns
+                                + QStringLiteral(" FROM screenshots\n"
+                                                 "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ? "
+                                                 "ORDER BY rowid DESC LIMIT ?)\n"
+                                                 "ORDER BY created_at DESC, id DESC"),
+                            {expression, window});
+            if (!rows)
+                return std::unexpected(rows.error());
+            const bool all = std::int64_t(rows->size()) < window;
+            std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+            for (const SQLiteRow& row : *rows) {
+                if (const auto* id = std::get_if<std::int64_t>(&row.front()))
+                    lowest = std::min(lowest, *id);
+            }
+            if (std::int64_t(rows->size()) > limit)
+                rows->resize(qsizetype(limit));
+            if (all)
+                return recordsFrom(*rows);
+            auto below = run(QStringLiteral("SELECT created_at FROM screenshots INDEXED BY screenshots_newest "
+                                            "WHERE id < ? ORDER BY created_at DESC, id DESC LIMIT 1"),
+                             {lowest});
+            if (!below)
+                return std::unexpected(below.error());
+            // Equal times order by falling id, and every id below is lower.
+            if (below->isEmpty() || seconds(below->first().front()) <= seconds(rows->back().back()))
+                return recordsFrom(*rows);
+        }
+    }
+
     // Each term of a match expression needs a word of its own in a row (no term starts another),
     // and a row of n characters has at most (n + 1) / 2 words: a query with more terms than the
     // longest row can hold matches nothing, which is known without asking FTS5 term by term.
@@ -329,6 +485,11 @@ private:
     }
 
     std::optional<SQLiteConnection> m_connection;
+
+public:
+    // Set when the index goes: an upgrade still rebuilding gives up (and rolls back) at its
+    // next batch instead of holding the quit.
+    std::atomic<bool> stopping{false};
 };
 
 ScreenshotIndex::ScreenshotIndex() : m_worker(new QObject), m_store(std::make_unique<Store>())
@@ -340,6 +501,7 @@ ScreenshotIndex::ScreenshotIndex() : m_worker(new QObject), m_store(std::make_un
 
 ScreenshotIndex::~ScreenshotIndex()
 {
+    m_store->stopping = true;
     // Behind every operation already asked for.
     QMetaObject::invokeMethod(m_worker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
@@ -354,6 +516,13 @@ ScreenshotIndex::Result<QString> ScreenshotIndex::defaultURL()
     const QString folder = base + QStringLiteral("/brimvale");
     if (auto made = ensureFolder(folder); !made)
         return std::unexpected(made.error());
+    // Made by hand (as for the calendars) it may be open to everyone; the index holds the text
+    // of every screenshot.
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(folder);
+    if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 077) != 0
+        && info.st_uid == ::geteuid())
+        ::chmod(name.constData(), 0700);
     return folder + QStringLiteral("/screenshots.sqlite");
 }
 

@@ -51,11 +51,13 @@ public:
     template <class T>
     using Answer = std::function<void(Result<T>)>;
 
-    // $XDG_DATA_HOME/brimvale/screenshots.sqlite; the folder is created (0700) when missing.
+    // $XDG_DATA_HOME/brimvale/screenshots.sqlite; the folder is made 0700, also when it exists.
     static Result<QString> defaultURL();
 
     // Creates the file's folder (0700) when missing, opens the database (in memory without a
-    // path) and creates what of the schema is missing. Opening an existing index changes nothing.
+    // path) and creates what of the schema is missing. The database and its journals are kept
+    // 0600; anything but a regular file there (a FIFO, a device, a folder) is refused with a
+    // logged reason. Opening an existing index changes nothing.
     static void open(const std::optional<QString>& path, QObject* context,
                      Answer<std::unique_ptr<ScreenshotIndex>> answer);
 

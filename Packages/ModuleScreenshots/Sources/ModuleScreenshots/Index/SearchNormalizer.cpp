@@ -56,6 +56,13 @@ QString applyTurkishRule(QStringView text)
 
 } // namespace
 
+bool isWordCharacter(char32_t c)
+{
+    // The full-text table's tokenizer categories ('L* N* Co M*'): a spacing mark belongs to its
+    // word, as in Devanagari or Tamil, instead of splitting it.
+    return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK | U_GC_M_MASK)) != 0;
+}
+
 QString normalize(QStringView text)
 {
     return HubCore::TextFolding::fold(applyTurkishRule(text));
@@ -74,7 +81,7 @@ QStringList tokens(QStringView text)
             c = QChar::surrogateToUcs4(normalized.at(i), normalized.at(i + 1));
             width = 2;
         }
-        if (u_isalnum(UChar32(c))) {
+        if (isWordCharacter(UChar32(c))) {
             current.append(normalized.mid(i, width));
         } else if (!current.isEmpty()) {
             result.append(current);

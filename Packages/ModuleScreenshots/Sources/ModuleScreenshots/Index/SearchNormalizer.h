@@ -14,13 +14,16 @@ namespace ModuleScreenshots::SearchNormalizer {
 // "istanbul cagri".
 QString normalize(QStringView text);
 
-// The normalized text split into the maximal runs of letters and digits; everything else
+// Letters, numbers, private-use characters and marks: what the full-text table keeps in words.
+bool isWordCharacter(char32_t c);
+
+// The normalized text split into the maximal runs of word characters; everything else
 // separates.
 QStringList tokens(QStringView text);
 
 // One quoted prefix term per token, all required ("fatura"* "2024"*), in query order; a token
 // that repeats or is the start of another token is left out (the other implies it). Nothing when
-// the query has no token. Only letters and digits ever reach the quotes, so no query can add an
+// the query has no token. Only word characters ever reach the quotes, so no query can add an
 // operator, a column filter or a phrase of its own.
 std::optional<QString> matchExpression(QStringView query);
 

@@ -3,6 +3,7 @@
 #include <ModuleScreenshots/Models/ScreenshotSettings.h>
 #include <ModuleScreenshots/Naming/LanguageModelTitleGenerator.h>
 #include <ModuleScreenshots/Recognition/TesseractTextRecognizer.h>
+#include <ModuleScreenshots/Recognition/TextRecognizing.h>
 #include <ModuleScreenshots/Views/ScreenshotPeekContent.h>
 #include <ModuleScreenshots/Watching/FolderWatcher.h>
 #include <ModuleScreenshots/Watching/ScreenshotFolder.h>
@@ -157,6 +158,9 @@ void ScreenshotAssistant::stop()
     m_searchInFlight = false;
     m_refreshPending = false;
     delete m_run.data();
+    // A file in the recogniser would otherwise hold a thread (and a quit) for as long as it takes.
+    if (m_environment.recognizer)
+        m_environment.recognizer->cancelAll();
     m_watcher.reset();
     m_watchedFolder.reset();
     m_observedBookmark.reset();

@@ -7,15 +7,43 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <HubCore/Logging/HubLog.h>
+
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ModuleScreenshots {
 
 namespace {
+
+const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("screenshots")); }
+
+// The engine checks for a cancel only between words, after laying out the whole page, which
+// takes seconds for a very large one: such an image is read in bands of about this many pixels,
+// with a check between them. Screens up to 4K are read whole.
+constexpr std::int64_t bandPixels = 2'000'000;
+constexpr std::int64_t wholePagePixels = 8'400'000;
+
+// Above this many decoded pixels the freed memory is handed back to the system at once; the
+// allocator would otherwise keep a big screenshot's worth of pages for good.
+constexpr std::int64_t largeImagePixels = 4'000'000;
+
+// What a job checks to know whether it still runs.
+struct Cancellation {
+    TesseractTextRecognizer::State* state = nullptr;
+    std::uint64_t generation = 0;
+
+    bool isCancelled() const { return state && state->generation.load() != generation; }
+};
 
 QString tesseractName(const QString& language)
 {
@@ -60,22 +88,96 @@ tesseract::TessBaseAPI* threadEngine(const QString& languages)
     return t_engine.engine.get();
 }
 
-std::expected<QString, TextRecognitionError> recognize(tesseract::TessBaseAPI& engine, const QString& path)
+// The image in grey, at most `maximumPixels` of it.
+QImage readImage(const QString& path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (const QSize reading = TesseractTextRecognizer::readingSize(size); reading != size) {
+        qCInfo(log()).noquote() << QStringLiteral("Reading a %1 × %2 screenshot at %3 × %4 (larger than %5 pixels)")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(reading.width())
+                                       .arg(reading.height())
+                                       .arg(TesseractTextRecognizer::maximumPixels);
+        reader.setScaledSize(reading);
+    }
     QImage image = reader.read();
     if (image.isNull())
-        return std::unexpected(TextRecognitionError::unreadableImage);
-    image = image.convertToFormat(QImage::Format_Grayscale8);
+        return {};
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The rows at which an image is cut into bands: about bandPixels each, each cut on the row with
+// the fewest dark pixels in the band's last quarter, so text lines are rarely split.
+std::vector<int> bandEnds(const QImage& grey)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    if (std::int64_t(width) * height <= wholePagePixels)
+        return {height};
+    const int rows = int(std::max<std::int64_t>(64, bandPixels / std::max(1, width)));
+    std::vector<int> ends;
+    for (int top = 0; top < height;) {
+        const int limit = top + rows;
+        if (limit >= height) {
+            ends.push_back(height);
+            break;
+        }
+        int best = limit;
+        int fewest = width + 1;
+        for (int y = limit; y > top + rows * 3 / 4 && fewest > 0; --y) {
+            const uchar* line = grey.constScanLine(y);
+            const int dark = int(std::count_if(line, line + width, [](uchar v) { return v < 128; }));
+            if (dark < fewest) {
+                fewest = dark;
+                best = y;
+            }
+        }
+        ends.push_back(best);
+        top = best;
+    }
+    return ends;
+}
+
+bool engineCancels(void* data, int /*words*/)
+{
+    return static_cast<const Cancellation*>(data)->isCancelled();
+}
+
+std::expected<QString, TextRecognitionError> recognize(tesseract::TessBaseAPI& engine, const QString& path,
+                                                       const Cancellation& cancellation)
+{
+    QImage image = readImage(path);
     if (image.isNull())
         return std::unexpected(TextRecognitionError::unreadableImage);
+    const bool large = std::int64_t(image.width()) * image.height() > largeImagePixels;
+    if (cancellation.isCancelled())
+        return std::unexpected(TextRecognitionError::cancelled);
+    const std::vector<int> ends = bandEnds(image);
 
-    engine.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
-    // Screen pixels; without it the engine guesses, and says so on standard error.
-    engine.SetSourceResolution(96);
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &engineCancels;
+    monitor.cancel_this = const_cast<Cancellation*>(&cancellation);
     QStringList lines;
-    if (engine.Recognize(nullptr) == 0) {
+    int top = 0;
+    for (const int end : ends) {
+        if (cancellation.isCancelled())
+            break;
+        // Each band as an image of its own (the engine copies it): a rectangle of the whole
+        // page is laid out differently and reads worse.
+        engine.SetImage(image.constScanLine(top), image.width(), end - top, 1, int(image.bytesPerLine()));
+        // Screen pixels; without it the engine guesses, and says so on standard error.
+        engine.SetSourceResolution(96);
+        top = end;
+        if (cancellation.state)
+            ++cancellation.state->recognizing;
+        const int recognized = engine.Recognize(&monitor);
+        if (cancellation.state)
+            --cancellation.state->recognizing;
+        if (recognized != 0 || cancellation.isCancelled())
+            continue;
         std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
         if (it) {
             do {
@@ -89,7 +191,27 @@ std::expected<QString, TextRecognitionError> recognize(tesseract::TessBaseAPI& e
         }
     }
     engine.Clear();
+    image = QImage();
+    if (large)
+        malloc_trim(0);
+    if (cancellation.isCancelled())
+        return std::unexpected(TextRecognitionError::cancelled);
     return lines.join(QLatin1Char('\n'));
+}
+
+std::expected<QString, TextRecognitionError> run(const QString& languages, TesseractTextRecognizer::EngineUse engineUse,
+                                                 const QString& path, const Cancellation& cancellation)
+{
+    if (engineUse == TesseractTextRecognizer::EngineUse::perFile) {
+        auto engine = makeEngine(languages);
+        if (!engine)
+            return std::unexpected(TextRecognitionError::unreadableImage);
+        return recognize(*engine, path, cancellation);
+    }
+    tesseract::TessBaseAPI* engine = threadEngine(languages);
+    if (!engine)
+        return std::unexpected(TextRecognitionError::unreadableImage);
+    return recognize(*engine, path, cancellation);
 }
 
 } // namespace
@@ -102,19 +224,39 @@ TesseractTextRecognizer::TesseractTextRecognizer(EngineUse engineUse, int maxThr
 TesseractTextRecognizer::TesseractTextRecognizer(QString languages, EngineUse engineUse, int maxThreads)
     : m_languages(std::move(languages)), m_engineUse(engineUse)
 {
-    m_pool.setMaxThreadCount(std::max(1, maxThreads));
+    m_pool->setMaxThreadCount(std::max(1, maxThreads));
     // Idle threads keep their engines instead of loading the data again.
-    m_pool.setExpiryTimeout(-1);
+    m_pool->setExpiryTimeout(-1);
 }
 
-TesseractTextRecognizer::~TesseractTextRecognizer() { m_pool.waitForDone(); }
+TesseractTextRecognizer::~TesseractTextRecognizer()
+{
+    cancelAll();
+    if (m_pool->waitForDone(shutdownGraceMilliseconds)) {
+        delete m_pool;
+        return;
+    }
+    // Deleting the pool would wait for the job without end.
+    qCWarning(log()).noquote() << QStringLiteral("Text recognition did not stop within %1 ms; leaving it to end with the process")
+                                      .arg(shutdownGraceMilliseconds);
+}
+
+void TesseractTextRecognizer::cancelAll()
+{
+    m_pool->clear();
+    ++m_state->generation;
+}
 
 void TesseractTextRecognizer::recognizeText(const QString& path, QObject* context, Answer answer)
 {
     QPointer<QObject> guard(context);
-    m_pool.start([this, path, guard, answer = std::move(answer)]() mutable {
-        auto result = recognizeNow(path);
-        if (!guard)
+    const Cancellation cancellation{m_state.get(), m_state->generation.load()};
+    m_pool->start([languages = m_languages, engineUse = m_engineUse, state = m_state, cancellation, path, guard,
+                   answer = std::move(answer)]() mutable {
+        if (cancellation.isCancelled())
+            return;
+        auto result = run(languages, engineUse, path, cancellation);
+        if (!guard || cancellation.isCancelled())
             return;
         QMetaObject::invokeMethod(
             guard.data(), [answer = std::move(answer), result = std::move(result)] { answer(result); },
@@ -124,16 +266,18 @@ void TesseractTextRecognizer::recognizeText(const QString& path, QObject* contex
 
 std::expected<QString, TextRecognitionError> TesseractTextRecognizer::recognizeNow(const QString& path) const
 {
-    if (m_engineUse == EngineUse::perFile) {
-        auto engine = makeEngine(m_languages);
-        if (!engine)
-            return std::unexpected(TextRecognitionError::unreadableImage);
-        return recognize(*engine, path);
-    }
-    tesseract::TessBaseAPI* engine = threadEngine(m_languages);
-    if (!engine)
-        return std::unexpected(TextRecognitionError::unreadableImage);
-    return recognize(*engine, path);
+    return run(m_languages, m_engineUse, path, Cancellation{});
+}
+
+QSize TesseractTextRecognizer::readingSize(const QSize& size)
+{
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    if (!size.isValid() || pixels <= maximumPixels)
+        return size;
+    const double factor = std::sqrt(double(maximumPixels) / double(pixels));
+    const int width = std::max(1, int(size.width() * factor));
+    const int height = std::max(1, int(std::min<std::int64_t>(std::int64_t(size.height() * factor), maximumPixels / width)));
+    return {width, height};
 }
 
 QString TesseractTextRecognizer::languageSpec(const QStringList& preferred, const QString& dataPath)

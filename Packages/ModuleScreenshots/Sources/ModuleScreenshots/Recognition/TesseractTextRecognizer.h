@@ -2,11 +2,15 @@
 
 #include <ModuleScreenshots/Recognition/TextRecognizing.h>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 
+#include <atomic>
+#include <cstdint>
 #include <expected>
+#include <memory>
 
 namespace ModuleScreenshots {
 
@@ -15,8 +19,14 @@ namespace ModuleScreenshots {
 //
 // Work runs on a thread pool of its own, never on the caller's thread. Each pool thread makes
 // its engine once and reuses it for every later file (loading the language data is the slow
-// part); the threads stay alive while the recogniser does. Destroying the recogniser waits for
-// the files already asked for; their answers still go to live contexts.
+// part); the threads stay alive while the recogniser does.
+//
+// `cancelAll()` drops every file asked for: waiting ones never start, a running one stops at the
+// engine's next check; none of them answers. Destroying the recogniser cancels the same way and
+// waits for the pool at most `shutdownGraceMilliseconds` (the application's quit grace); a
+// thread still busy after that is left to end with the process. Images above `maximumPixels`
+// are read scaled down to it, and pages above a 4K screen in bands, so a cancel is heard
+// within a band's layout rather than a whole page's.
 class TesseractTextRecognizer final : public TextRecognizing {
 public:
     enum class EngineUse {
@@ -32,10 +42,21 @@ public:
     TesseractTextRecognizer(QString languages, EngineUse engineUse, int maxThreads = 2);
     ~TesseractTextRecognizer() override;
 
-    void recognizeText(const QString& path, QObject* context, Answer answer) override;
+    // Larger images are read at this many pixels (keeping their shape), so one file costs
+    // bounded time and memory.
+    static constexpr std::int64_t maximumPixels = 40'000'000;
+    static constexpr int shutdownGraceMilliseconds = 2000;
+    // The size an image of `size` is read at: itself, or scaled within maximumPixels.
+    static QSize readingSize(const QSize& size);
 
-    // The same work on the calling thread, with this thread's engine.
+    void recognizeText(const QString& path, QObject* context, Answer answer) override;
+    void cancelAll() override;
+
+    // The same work on the calling thread, with this thread's engine; not cancellable.
     std::expected<QString, TextRecognitionError> recognizeNow(const QString& path) const;
+
+    // Files inside the engine at this moment (read by tests that cancel one there).
+    int recognizing() const { return m_state->recognizing.load(); }
 
     const QString& languages() const { return m_languages; }
 
@@ -45,10 +66,19 @@ public:
     // TESSDATA_PREFIX when set, else the first of the system's data folders that exists.
     static QString defaultDataPath();
 
+    // Shared with the pool's jobs, which may outlive the recogniser past the grace.
+    struct State {
+        // Raised by each cancelAll(); a job runs while the generation it began in is current.
+        std::atomic<std::uint64_t> generation{0};
+        std::atomic<int> recognizing{0};
+    };
+
 private:
     QString m_languages;
     EngineUse m_engineUse;
-    QThreadPool m_pool;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    // Owned, but abandoned rather than waited for without end when a job outlives the grace.
+    QThreadPool* m_pool = new QThreadPool;
 };
 
 } // namespace ModuleScreenshots

@@ -34,11 +34,66 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 #include <mutex>
 
 namespace ModuleScreenshots {
 
 namespace {
+
+// The locale's own abbreviated month and day ("Dec 17", "17 Ara", "17. Dez.") and the way it
+// joins a date to a time ("{1}, {0}", "{1} {0}"), as CLDR gives them through ICU.
+struct MonthDayForm {
+    QString locale;
+    QString monthDay;
+    QString dateAndTime;
+};
+
+QString fromIcu(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// A join pattern without its quoting ("{1} 'at' {0}" gives "{1} at {0}").
+QString unquoted(const QString& pattern)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) != QLatin1Char('\''))
+            out.append(pattern.at(i));
+        else if (i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char('\''))
+            out.append(pattern.at(++i));
+    }
+    return out;
+}
+
+const MonthDayForm& monthDayForm(const QLocale& locale)
+{
+    thread_local MonthDayForm form;
+    if (form.locale == locale.name() && !form.monthDay.isEmpty())
+        return form;
+    form = {locale.name(), QStringLiteral("MMM d"), QStringLiteral("{1}, {0}")};
+    // ICU reads the C locale as POSIX English.
+    const QByteArray name = locale.language() == QLocale::C ? QByteArrayLiteral("en_US_POSIX") : locale.name().toLatin1();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icu::Locale(name.constData()), status));
+    if (U_FAILURE(status) || !generator)
+        return form;
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMd"), status);
+    if (U_SUCCESS(status) && !pattern.isEmpty()) {
+        // The stand-alone month (L) is Qt's M; the quoting is the same in both.
+        form.monthDay = fromIcu(pattern).replace(QLatin1Char('L'), QLatin1Char('M'));
+    }
+    const QString join = unquoted(fromIcu(generator->getDateTimeFormat()));
+    if (join.contains(QStringLiteral("{0}")) && join.contains(QStringLiteral("{1}")))
+        form.dateAndTime = join;
+    return form;
+}
 
 QColor tertiary(const QWidget* widget)
 {
@@ -156,8 +211,11 @@ QString ScreenshotRow::formattedDate(const QDateTime& date)
 {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
-    return locale.toString(local.date(), QStringLiteral("MMM d")) + QStringLiteral(", ")
-        + HubCore::ShortTime::string(local.time(), locale);
+    const MonthDayForm& form = monthDayForm(locale);
+    QString text = form.dateAndTime;
+    text.replace(QStringLiteral("{1}"), locale.toString(local.date(), form.monthDay));
+    text.replace(QStringLiteral("{0}"), HubCore::ShortTime::string(local.time(), locale));
+    return text;
 }
 
 QString ScreenshotRow::nameText() const { return static_cast<HubDesign::OneLineText*>(m_name)->text(); }

@@ -4,6 +4,7 @@
 
 #include <HubDesign/Components/SymbolIcon.h>
 #include <HubDesign/Tokens/HubColor.h>
+#include <HubDesign/Tokens/HubStatus.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -112,7 +113,7 @@ void ScreenshotSortingSection::rebuild()
         words->setAccessibleName(tr("Words"));
         auto* remove = new QToolButton;
         remove->setAutoRaise(true);
-        remove->setIcon(HubDesign::symbolIcon(u"minus.circle", QColor(255, 69, 58), 14, devicePixelRatioF()));
+        remove->setIcon(HubDesign::symbolIcon(u"minus.circle", HubDesign::color(HubDesign::HubStatus::critical), 14, devicePixelRatioF()));
         remove->setAccessibleName(tr("Remove rule"));
         layout->addWidget(name);
         layout->addWidget(words, 1);

@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <malloc.h>
+
+#include <cstdint>
+
 namespace ModuleScreenshots {
 
 namespace {
@@ -46,8 +50,13 @@ QImage ThumbnailLoader::decode(const QString& path, int maxPixelSize)
     // Orientations that swap the sides are applied after the decode, so scale the stored size.
     if (size.width() > maxPixelSize || size.height() > maxPixelSize)
         size = size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
+    const QSize stored = reader.size();
     reader.setScaledSize(size.expandedTo(QSize(1, 1)));
-    return reader.read();
+    QImage image = reader.read();
+    // The decoder may hold the whole picture on the way; the allocator would keep those pages.
+    if (std::int64_t(stored.width()) * stored.height() > 4'000'000)
+        malloc_trim(0);
+    return image;
 }
 
 void ThumbnailLoader::thumbnail(const QString& path, int maxPixelSize, QObject* context, Answer answer)

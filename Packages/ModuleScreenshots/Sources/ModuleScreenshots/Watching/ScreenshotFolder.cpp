@@ -5,6 +5,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QUrl>
+
+// GLib names a struct member "signals", which Qt's keyword macro would rewrite.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +32,23 @@ std::optional<QString> decodedName(const char* raw)
     if (decoder.hasError())
         return std::nullopt;
     return name;
+}
+
+// A tool's folder value: a file URL or a path ("~" is expanded later); nothing when empty or
+// another kind of URL.
+std::optional<QString> folderFrom(const QString& value)
+{
+    if (value.isEmpty())
+        return std::nullopt;
+    if (value.startsWith(QLatin1String("file:"))) {
+        const QString local = QUrl(value).toLocalFile();
+        if (local.isEmpty())
+            return std::nullopt;
+        return QDir::cleanPath(local);
+    }
+    if (value.contains(QLatin1String("://")))
+        return std::nullopt;
+    return value.size() > 1 && value.endsWith(QLatin1Char('/')) ? value.chopped(1) : value;
 }
 
 struct DirCloser {
@@ -49,8 +73,73 @@ const QStringList& knownNamePrefixes()
     return prefixes;
 }
 
+std::optional<QString> gnomeScreenshotFolder()
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source)
+        return std::nullopt;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.gnome-screenshot", TRUE);
+    if (!schema)
+        return std::nullopt;
+    std::optional<QString> folder;
+    if (g_settings_schema_has_key(schema, "auto-save-directory")) {
+        GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
+        gchar* value = g_settings_get_string(settings, "auto-save-directory");
+        folder = folderFrom(QString::fromUtf8(value));
+        g_free(value);
+        g_object_unref(settings);
+    }
+    g_settings_schema_unref(schema);
+    return folder;
+}
+
+std::optional<QString> spectacleFolder(const QString& configFolder)
+{
+    QFile file(QDir(configFolder).filePath(QStringLiteral("spectaclerc")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    // Today's key first, then the one older versions wrote.
+    const struct {
+        QLatin1StringView group;
+        QLatin1StringView key;
+    } keys[] = {{QLatin1StringView("ImageSave"), QLatin1StringView("imageSaveLocation")},
+                {QLatin1StringView("General"), QLatin1StringView("default-save-location")}};
+    std::optional<QString> found[2];
+    QString group;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        QString key = line.left(equals).trimmed();
+        // "key[$e]" asks for $HOME and the like to be expanded.
+        const bool expands = key.endsWith(QLatin1String("[$e]"));
+        if (expands)
+            key.chop(4);
+        QString value = line.mid(equals + 1).trimmed();
+        if (expands)
+            value.replace(QLatin1String("$HOME"), QDir::homePath());
+        for (int i = 0; i < 2; ++i) {
+            if (group == keys[i].group && key == keys[i].key)
+                found[i] = folderFrom(value);
+        }
+    }
+    return found[0] ? found[0] : found[1];
+}
+
 std::optional<QString> screenshotToolLocation()
 {
+    const bool kde = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':')).contains(QLatin1String("KDE"));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const auto spectacle = [&] { return spectacleFolder(config); };
+    if (auto set = kde ? spectacle() : gnomeScreenshotFolder())
+        return set;
+    if (auto set = kde ? gnomeScreenshotFolder() : spectacle())
+        return set;
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (pictures.isEmpty())
         return std::nullopt;

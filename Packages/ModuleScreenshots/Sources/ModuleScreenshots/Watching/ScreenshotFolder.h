@@ -18,8 +18,16 @@ const QSet<QString>& imageExtensions();
 // Name beginnings by which a file counts as a screenshot.
 const QStringList& knownNamePrefixes();
 
-// Where the desktop's screenshot tools save: the pictures folder's "Screenshots" (GNOME's and
-// KDE's tools use it); nothing when there is no pictures folder.
+// The folder GNOME Screenshot saves into ("auto-save-directory" of its settings), when its
+// settings are installed and the value is set.
+std::optional<QString> gnomeScreenshotFolder();
+// The folder Spectacle saves into ("imageSaveLocation" of `spectaclerc` in `configFolder`, or
+// the older "default-save-location"), when set.
+std::optional<QString> spectacleFolder(const QString& configFolder);
+
+// Where the desktop's screenshot tool saves: the folder set in the tool's own settings (the
+// desktop's own tool first: Spectacle on KDE, GNOME Screenshot elsewhere), else the pictures
+// folder's "Screenshots", where both save by default; nothing when neither is known.
 std::optional<QString> screenshotToolLocation();
 
 // The folder `location` names ("~" expanded) when it is an existing folder, else `home`'s
