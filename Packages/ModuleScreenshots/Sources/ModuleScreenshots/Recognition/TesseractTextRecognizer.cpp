@@ -9,9 +9,7 @@
 
 #include <HubCore/Logging/HubLog.h>
 
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
+#include <ModuleScreenshots/Recognition/TesseractLibrary.h>
 
 #include <malloc.h>
 
@@ -56,30 +54,40 @@ QString tesseractName(const QString& language)
     return found == names.end() ? QString() : found->second;
 }
 
-std::unique_ptr<tesseract::TessBaseAPI> makeEngine(const QString& languages)
+struct EngineDeleter {
+    void operator()(TessBaseAPI* engine) const { TesseractLibrary::get()->destroy(engine); }
+};
+using Engine = std::unique_ptr<TessBaseAPI, EngineDeleter>;
+
+Engine makeEngine(const QString& languages)
 {
-    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    const TesseractLibrary* library = TesseractLibrary::get();
+    if (!library)
+        return nullptr;
+    Engine engine(library->create());
+    if (!engine)
+        return nullptr;
     const QByteArray spec = languages.toUtf8();
     const QByteArray dataPath = QFile::encodeName(TesseractTextRecognizer::defaultDataPath());
     // The engine's own default language when none of ours is installed.
-    if (engine->Init(dataPath.isEmpty() ? nullptr : dataPath.constData(), spec.isEmpty() ? nullptr : spec.constData(),
-                     tesseract::OEM_LSTM_ONLY)
+    if (library->init(engine.get(), dataPath.isEmpty() ? nullptr : dataPath.constData(),
+                        spec.isEmpty() ? nullptr : spec.constData(), tesseract::OEM_LSTM_ONLY)
         != 0)
         return nullptr;
-    engine->SetPageSegMode(tesseract::PSM_AUTO);
+    library->setPageSegMode(engine.get(), tesseract::PSM_AUTO);
     // Keeps the engine's progress chatter off the application's standard error.
-    engine->SetVariable("debug_file", "/dev/null");
+    library->setVariable(engine.get(), "debug_file", "/dev/null");
     return engine;
 }
 
 struct ThreadEngine {
     QString languages;
-    std::unique_ptr<tesseract::TessBaseAPI> engine;
+    Engine engine;
 };
 
 thread_local ThreadEngine t_engine;
 
-tesseract::TessBaseAPI* threadEngine(const QString& languages)
+TessBaseAPI* threadEngine(const QString& languages)
 {
     if (!t_engine.engine || t_engine.languages != languages) {
         t_engine.engine = makeEngine(languages);
@@ -146,9 +154,10 @@ bool engineCancels(void* data, int /*words*/)
     return static_cast<const Cancellation*>(data)->isCancelled();
 }
 
-std::expected<QString, TextRecognitionError> recognize(tesseract::TessBaseAPI& engine, const QString& path,
+std::expected<QString, TextRecognitionError> recognize(TessBaseAPI* engine, const QString& path,
                                                        const Cancellation& cancellation)
 {
+    const TesseractLibrary& library = *TesseractLibrary::get();
     QImage image = readImage(path);
     if (image.isNull())
         return std::unexpected(TextRecognitionError::unreadableImage);
@@ -167,30 +176,31 @@ std::expected<QString, TextRecognitionError> recognize(tesseract::TessBaseAPI& e
             break;
         // Each band as an image of its own (the engine copies it): a rectangle of the whole
         // page is laid out differently and reads worse.
-        engine.SetImage(image.constScanLine(top), image.width(), end - top, 1, int(image.bytesPerLine()));
+        library.setImage(engine, image.constScanLine(top), image.width(), end - top, 1, int(image.bytesPerLine()));
         // Screen pixels; without it the engine guesses, and says so on standard error.
-        engine.SetSourceResolution(96);
+        library.setSourceResolution(engine, 96);
         top = end;
         if (cancellation.state)
             ++cancellation.state->recognizing;
-        const int recognized = engine.Recognize(&monitor);
+        const int recognized = library.recognize(engine, &monitor);
         if (cancellation.state)
             --cancellation.state->recognizing;
         if (recognized != 0 || cancellation.isCancelled())
             continue;
-        std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
-        if (it) {
+        if (TessResultIterator* it = library.iterator(engine)) {
             do {
-                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                char* text = library.lineText(it, tesseract::RIL_TEXTLINE);
                 if (!text)
                     continue;
-                const QString line = QString::fromUtf8(text.get()).trimmed();
+                const QString line = QString::fromUtf8(text).trimmed();
+                library.deleteText(text);
                 if (!line.isEmpty())
                     lines.append(line);
-            } while (it->Next(tesseract::RIL_TEXTLINE));
+            } while (library.next(it, tesseract::RIL_TEXTLINE));
+            library.deleteIterator(it);
         }
     }
-    engine.Clear();
+    library.clear(engine);
     image = QImage();
     if (large)
         malloc_trim(0);
@@ -206,12 +216,12 @@ std::expected<QString, TextRecognitionError> run(const QString& languages, Tesse
         auto engine = makeEngine(languages);
         if (!engine)
             return std::unexpected(TextRecognitionError::unreadableImage);
-        return recognize(*engine, path, cancellation);
+        return recognize(engine.get(), path, cancellation);
     }
-    tesseract::TessBaseAPI* engine = threadEngine(languages);
+    TessBaseAPI* engine = threadEngine(languages);
     if (!engine)
         return std::unexpected(TextRecognitionError::unreadableImage);
-    return recognize(*engine, path, cancellation);
+    return recognize(engine, path, cancellation);
 }
 
 } // namespace

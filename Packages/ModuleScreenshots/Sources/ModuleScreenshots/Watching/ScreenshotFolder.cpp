@@ -11,6 +11,9 @@
 #pragma push_macro("signals")
 #undef signals
 #include <gio/gio.h>
+
+#include <dlfcn.h>
+#include <type_traits>
 #pragma pop_macro("signals")
 
 #include <dirent.h>
@@ -73,23 +76,64 @@ const QStringList& knownNamePrefixes()
     return prefixes;
 }
 
+// GSettings, opened only when the folder is looked up: linked, libgio and what it brings would be
+// loaded into every start of the application.
+struct Gio {
+    decltype(&g_settings_schema_source_get_default) defaultSource = nullptr;
+    decltype(&g_settings_schema_source_lookup) lookup = nullptr;
+    decltype(&g_settings_schema_has_key) hasKey = nullptr;
+    decltype(&g_settings_new_full) settingsFor = nullptr;
+    decltype(&g_settings_get_string) stringOf = nullptr;
+    decltype(&g_settings_schema_unref) unrefSchema = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_free) free = nullptr;
+
+    static const Gio* get()
+    {
+        static const std::optional<Gio> gio = [] () -> std::optional<Gio> {
+            // Kept open: GLib's types, once registered, stay for the process's life.
+            void* handle = ::dlopen("libgio-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+            if (!handle)
+                return std::nullopt;
+            Gio functions;
+            const auto resolve = [handle](const char* name, auto& into) {
+                into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(::dlsym(handle, name));
+                return into != nullptr;
+            };
+            if (!resolve("g_settings_schema_source_get_default", functions.defaultSource)
+                || !resolve("g_settings_schema_source_lookup", functions.lookup)
+                || !resolve("g_settings_schema_has_key", functions.hasKey)
+                || !resolve("g_settings_new_full", functions.settingsFor)
+                || !resolve("g_settings_get_string", functions.stringOf)
+                || !resolve("g_settings_schema_unref", functions.unrefSchema)
+                || !resolve("g_object_unref", functions.unref) || !resolve("g_free", functions.free))
+                return std::nullopt;
+            return functions;
+        }();
+        return gio ? &*gio : nullptr;
+    }
+};
+
 std::optional<QString> gnomeScreenshotFolder()
 {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    const Gio* gio = Gio::get();
+    if (!gio)
+        return std::nullopt;
+    GSettingsSchemaSource* source = gio->defaultSource();
     if (!source)
         return std::nullopt;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.gnome-screenshot", TRUE);
+    GSettingsSchema* schema = gio->lookup(source, "org.gnome.gnome-screenshot", TRUE);
     if (!schema)
         return std::nullopt;
     std::optional<QString> folder;
-    if (g_settings_schema_has_key(schema, "auto-save-directory")) {
-        GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-        gchar* value = g_settings_get_string(settings, "auto-save-directory");
+    if (gio->hasKey(schema, "auto-save-directory")) {
+        GSettings* settings = gio->settingsFor(schema, nullptr, nullptr);
+        gchar* value = gio->stringOf(settings, "auto-save-directory");
         folder = folderFrom(QString::fromUtf8(value));
-        g_free(value);
-        g_object_unref(settings);
+        gio->free(value);
+        gio->unref(settings);
     }
-    g_settings_schema_unref(schema);
+    gio->unrefSchema(schema);
     return folder;
 }
 
