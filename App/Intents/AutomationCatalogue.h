@@ -164,9 +164,9 @@ struct AutomationEntityType {
     // Instead of `suggested`, `entities` and `matching`: makes the list and answers it once, now
     // or later, on the main thread; the queries are then answered from it, by `entitiesIn` and
     // `matchingIn` when given, else as above.
-    std::function<void(AutomationEntitiesAnswer answer)> load;
-    std::function<AutomationEntities(const AutomationEntities& listed, const QStringList& ids)> entitiesIn;
-    std::function<AutomationEntities(const AutomationEntities& listed, const QString& text)> matchingIn;
+    std::function<void(AutomationEntitiesAnswer answer)> load = {};
+    std::function<AutomationEntities(const AutomationEntities& listed, const QStringList& ids)> entitiesIn = {};
+    std::function<AutomationEntities(const AutomationEntities& listed, const QString& text)> matchingIn = {};
 };
 
 // One call of an entity type's queries.

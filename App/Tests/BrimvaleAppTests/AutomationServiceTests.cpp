@@ -321,8 +321,9 @@ TEST(AutomationService, answersSlowEntityQueriesLaterUnderTheCapOfWaitingCalls)
     EXPECT_EQ(f.service->waitingCount(), AutomationService::maximumWaiting);
     EXPECT_EQ(f.loads.size(), std::size_t(AutomationService::maximumWaiting));
     for (const QDBusPendingCall& call : calls) {
-        if (call.isFinished())
+        if (call.isFinished()) {
             EXPECT_EQ(call.error().name(), QStringLiteral("com.tessmerrow.brimvale.Automation.Error.Busy"));
+        }
     }
 
     // Nothing blocks the loop while they wait.

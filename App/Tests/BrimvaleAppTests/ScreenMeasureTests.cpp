@@ -285,8 +285,9 @@ TEST(ScreenMeasures, theWelcomeWindowGreetsWithEveryModulesBadgeAndKeepsItsFoote
         for (int index = 0; index < int(scene->modules().size()); ++index) {
             const QRectF badge = scene->badgeRect(index);
             EXPECT_TRUE(QRectF(scene->rect()).contains(badge)) << "badge " << index << " is cut off";
-            if (index > 0)
+            if (index > 0) {
                 EXPECT_GE(badge.left(), scene->badgeRect(index - 1).right()) << "badges overlap";
+            }
         }
 
         welcome.model.advance();

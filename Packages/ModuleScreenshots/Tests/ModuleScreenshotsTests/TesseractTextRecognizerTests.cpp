@@ -323,7 +323,7 @@ TEST(TesseractTextRecognizer, ReadsHugeImagesScaledAndGivesTheirMemoryBack)
     const QString small = drawText(dir, QStringLiteral("small.png"), {QStringLiteral("Warm up")});
     TesseractTextRecognizer recognizer(TesseractTextRecognizer::EngineUse::reused, 1);
     ASSERT_TRUE(recognize(recognizer, small));
-    const double before = residentMiB();
+    [[maybe_unused]] const double before = residentMiB();
     const auto text = recognize(recognizer, large);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toLower(), QStringLiteral("large and mostly empty"));

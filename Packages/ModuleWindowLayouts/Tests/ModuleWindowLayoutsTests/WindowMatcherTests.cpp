@@ -124,7 +124,8 @@ TEST(WindowMatcher, aWindowIsInPlaceOnlyMaximizedAsSavedAndNotShaded)
         SCOPED_TRACE(c.name);
         const auto moves = WindowMatcher::moves({c.saved}, {c.now});
         ASSERT_EQ(moves.size(), c.moves ? 1 : 0);
-        if (c.moves)
+        if (c.moves) {
             EXPECT_EQ(moves.first().maximized, c.saved.maximized);
+        }
     }
 }

@@ -111,8 +111,9 @@ TEST(LiveArea, aStepOfALivePartRepaintsOnlyItsOwnRectangle)
         TickerIsland island(live);
         ASSERT_TRUE(island.module->ticker) << "the island does not show the compact item";
         ASSERT_TRUE(island.module->ticker->isVisible());
-        if (live)
+        if (live) {
             EXPECT_TRUE(island.module->area->paintsOpaque());
+        }
 
         PaintCounter counter;
         island.module->ticker->update();

@@ -76,8 +76,8 @@ void LevelHolds::hold(const QString& appID, const std::vector<PulseConnection::S
     // Streams that ended (an app that quit and came back) are not kept.
     const auto live = m_connection->sinkInputs();
     std::erase_if(held.record.streams, [&](const TapRecord::Stream& stream) {
-        const auto found = live.find(stream.sinkInput);
-        return found == live.end() || found->second.pid != stream.appPid;
+        const auto input = live.find(stream.sinkInput);
+        return input == live.end() || input->second.pid != stream.appPid;
     });
     for (const PulseConnection::SinkInput& input : streams) {
         const TapRecord::Stream stream{input.index, input.pid};

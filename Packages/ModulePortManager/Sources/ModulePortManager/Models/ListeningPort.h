@@ -23,7 +23,7 @@ struct ListeningPort {
     std::uint32_t uid = 0;
     // For a socket whose process could not be read (pid 0): the owner's account name, or the uid
     // in digits when it has none. Empty otherwise.
-    QString owner;
+    QString owner = {};
 
     // "4242:3000".
     QString id() const;
