@@ -351,16 +351,7 @@ public:
         });
     }
 
-    Result<std::int64_t> count()
-    {
-        auto rows = run(QStringLiteral("SELECT COUNT(*) FROM screenshots"));
-        if (!rows)
-            return std::unexpected(rows.error());
-        if (rows->isEmpty() || rows->first().empty())
-            return 0;
-        const auto* value = std::get_if<std::int64_t>(&rows->first().front());
-        return value ? *value : 0;
-    }
+    Result<std::int64_t> count() { return integer(QStringLiteral("SELECT COUNT(*) FROM screenshots")); }
 
     Result<bool> contains(const QString& path)
     {

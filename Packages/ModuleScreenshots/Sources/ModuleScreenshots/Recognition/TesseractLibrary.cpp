@@ -1,8 +1,8 @@
 #include <ModuleScreenshots/Recognition/TesseractLibrary.h>
 
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/OpenedLibrary.h>
 
-#include <dlfcn.h>
 
 #include <mutex>
 #include <optional>
@@ -13,41 +13,36 @@ namespace {
 
 const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("screenshots")); }
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& into)
-{
-    into = reinterpret_cast<Function>(::dlsym(handle, name));
-    if (!into)
-        qCWarning(log()).noquote() << QStringLiteral("Tesseract's library lacks %1; no text is read").arg(QLatin1StringView(name));
-    return into != nullptr;
-}
-
 std::optional<TesseractLibrary> open()
 {
-    // Local: nothing the library brings replaces a symbol the application uses. Kept open for
-    // the process's life, since engines live in pool threads until the end.
-    void* handle = ::dlopen(BRIMVALE_TESSERACT_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
+    QString error;
+    void* handle = HubCore::OpenedLibrary::open(BRIMVALE_TESSERACT_LIBRARY, &error);
     if (!handle) {
-        qCWarning(log()).noquote() << QStringLiteral("Cannot open Tesseract (%1); no text is read")
-                                          .arg(QString::fromLocal8Bit(::dlerror()));
+        qCWarning(log()).noquote() << QStringLiteral("Cannot open Tesseract (%1); no text is read").arg(error);
         return std::nullopt;
     }
+    using HubCore::OpenedLibrary::resolve;
     TesseractLibrary library;
-    const bool complete = resolve(handle, "TessBaseAPICreate", library.create)
-        && resolve(handle, "TessBaseAPIDelete", library.destroy) && resolve(handle, "TessBaseAPIInit2", library.init)
-        && resolve(handle, "TessBaseAPISetPageSegMode", library.setPageSegMode)
-        && resolve(handle, "TessBaseAPISetVariable", library.setVariable)
-        && resolve(handle, "TessBaseAPISetImage", library.setImage)
-        && resolve(handle, "TessBaseAPISetSourceResolution", library.setSourceResolution)
-        && resolve(handle, "TessBaseAPIRecognize", library.recognize)
-        && resolve(handle, "TessBaseAPIGetIterator", library.iterator)
-        && resolve(handle, "TessBaseAPIClear", library.clear)
-        && resolve(handle, "TessResultIteratorGetUTF8Text", library.lineText)
-        && resolve(handle, "TessResultIteratorNext", library.next)
-        && resolve(handle, "TessResultIteratorDelete", library.deleteIterator)
-        && resolve(handle, "TessDeleteText", library.deleteText);
-    if (!complete)
+    const char* missing = nullptr;
+    const bool complete = resolve(handle, "TessBaseAPICreate", library.create, &missing)
+        && resolve(handle, "TessBaseAPIDelete", library.destroy, &missing)
+        && resolve(handle, "TessBaseAPIInit2", library.init, &missing)
+        && resolve(handle, "TessBaseAPISetPageSegMode", library.setPageSegMode, &missing)
+        && resolve(handle, "TessBaseAPISetVariable", library.setVariable, &missing)
+        && resolve(handle, "TessBaseAPISetImage", library.setImage, &missing)
+        && resolve(handle, "TessBaseAPISetSourceResolution", library.setSourceResolution, &missing)
+        && resolve(handle, "TessBaseAPIRecognize", library.recognize, &missing)
+        && resolve(handle, "TessBaseAPIGetIterator", library.iterator, &missing)
+        && resolve(handle, "TessBaseAPIClear", library.clear, &missing)
+        && resolve(handle, "TessResultIteratorGetUTF8Text", library.lineText, &missing)
+        && resolve(handle, "TessResultIteratorNext", library.next, &missing)
+        && resolve(handle, "TessResultIteratorDelete", library.deleteIterator, &missing)
+        && resolve(handle, "TessDeleteText", library.deleteText, &missing);
+    if (!complete) {
+        qCWarning(log()).noquote()
+            << QStringLiteral("Tesseract's library lacks %1; no text is read").arg(QLatin1StringView(missing));
         return std::nullopt;
+    }
     qCInfo(log()).noquote() << QStringLiteral("Opened Tesseract for reading screenshots");
     return library;
 }

@@ -7,13 +7,12 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <HubCore/Platform/OpenedLibrary.h>
+
 // GLib names a struct member "signals", which Qt's keyword macro would rewrite.
 #pragma push_macro("signals")
 #undef signals
 #include <gio/gio.h>
-
-#include <dlfcn.h>
-#include <type_traits>
 #pragma pop_macro("signals")
 
 #include <dirent.h>
@@ -90,23 +89,20 @@ struct Gio {
 
     static const Gio* get()
     {
-        static const std::optional<Gio> gio = [] () -> std::optional<Gio> {
+        static const std::optional<Gio> gio = []() -> std::optional<Gio> {
             // Kept open: GLib's types, once registered, stay for the process's life.
-            void* handle = ::dlopen("libgio-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+            void* handle = HubCore::OpenedLibrary::open("libgio-2.0.so.0");
             if (!handle)
                 return std::nullopt;
+            using HubCore::OpenedLibrary::resolve;
             Gio functions;
-            const auto resolve = [handle](const char* name, auto& into) {
-                into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(::dlsym(handle, name));
-                return into != nullptr;
-            };
-            if (!resolve("g_settings_schema_source_get_default", functions.defaultSource)
-                || !resolve("g_settings_schema_source_lookup", functions.lookup)
-                || !resolve("g_settings_schema_has_key", functions.hasKey)
-                || !resolve("g_settings_new_full", functions.settingsFor)
-                || !resolve("g_settings_get_string", functions.stringOf)
-                || !resolve("g_settings_schema_unref", functions.unrefSchema)
-                || !resolve("g_object_unref", functions.unref) || !resolve("g_free", functions.free))
+            if (!resolve(handle, "g_settings_schema_source_get_default", functions.defaultSource)
+                || !resolve(handle, "g_settings_schema_source_lookup", functions.lookup)
+                || !resolve(handle, "g_settings_schema_has_key", functions.hasKey)
+                || !resolve(handle, "g_settings_new_full", functions.settingsFor)
+                || !resolve(handle, "g_settings_get_string", functions.stringOf)
+                || !resolve(handle, "g_settings_schema_unref", functions.unrefSchema)
+                || !resolve(handle, "g_object_unref", functions.unref) || !resolve(handle, "g_free", functions.free))
                 return std::nullopt;
             return functions;
         }();
