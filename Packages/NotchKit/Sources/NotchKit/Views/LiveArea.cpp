@@ -112,9 +112,16 @@ void LiveArea::watchAncestors()
     }
 }
 
+NotchRootView* LiveArea::liveRoot() const
+{
+    // A root half destroyed answers as a plain widget here, so nothing of it is read.
+    return qobject_cast<NotchRootView*>(m_root.data());
+}
+
 bool LiveArea::canLift() const
 {
-    if (!m_root || !m_content || !isVisible() || m_root->islandOpacity() < 1.0)
+    const NotchRootView* island = liveRoot();
+    if (!island || !m_content || !isVisible() || island->islandOpacity() < 1.0)
         return false;
     // The island moves: everything is painted anyway, and the part must follow its views.
     if (m_motion && m_motion->state() == QAbstractAnimation::Running)

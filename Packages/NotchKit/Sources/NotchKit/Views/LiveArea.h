@@ -49,7 +49,10 @@ private:
     void watchAncestors();
 
     QPointer<QWidget> m_content;
-    QPointer<NotchRootView> m_root;
+    // Held as a widget: while the root is being destroyed it is no longer a NotchRootView, and its
+    // children still hear that they are hidden.
+    QPointer<QWidget> m_root;
+    NotchRootView* liveRoot() const;
     QPointer<QWidget> m_surface;
     // The root view's own animation: while it runs the island moves.
     QPointer<QAbstractAnimation> m_motion;
