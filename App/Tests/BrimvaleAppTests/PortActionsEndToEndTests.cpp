@@ -28,15 +28,17 @@ using TestSupport::RunningApplication;
 const QByteArray portManagerOn = R"({"module.portManager.enabled": true})";
 
 // A listener of the test's own, on a low port so that the summary, which names the lowest
-// three, names it; it quits on SIGTERM.
+// three, names it; it quits on SIGTERM. The search starts at a random port: tests running at
+// once would otherwise take turns on one port, and one would stop the other's listener.
 class Listener {
 public:
     Listener()
     {
         m_process.start(QStringLiteral("python3"),
-                        {"-c", "import socket, time\n"
+                        {"-c", "import random, socket, time\n"
                                "s = socket.socket()\n"
-                               "for port in range(1100, 2000):\n"
+                               "start = random.randrange(1100, 2000)\n"
+                               "for port in list(range(start, 2000)) + list(range(1100, start)):\n"
                                "    try:\n"
                                "        s.bind(('127.0.0.1', port))\n"
                                "        break\n"

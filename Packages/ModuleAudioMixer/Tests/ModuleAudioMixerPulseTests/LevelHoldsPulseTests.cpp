@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <pulse/volume.h>
@@ -307,11 +309,15 @@ TEST_F(RestoringServer, aMutedAppStaysSilentThroughAnOutputSwitch)
 
     pactl({QStringLiteral("set-default-sink"), QStringLiteral("brimvale_own_b")});
     ASSERT_TRUE(waitUntil([&] { return mixer->outputDeviceUID() == QStringLiteral("brimvale_own_b"); }));
+    // At least 1.5 s through the switch, and until the monitors carried a second of sound
+    // between them: a loaded machine delivers it late.
     float loudest = 0;
+    QElapsedTimer listening;
+    listening.start();
     waitUntil([&] {
         loudest = std::max({loudest, a.take(), b.take()});
-        return false;
-    }, 1500);
+        return listening.elapsed() >= 1500 && a.samples() + b.samples() > qint64(rate);
+    }, 10'000);
     EXPECT_LT(loudest, silence) << "the muted app was heard during the switch";
     EXPECT_GT(a.samples() + b.samples(), qint64(rate)) << "the monitors carried too little to judge";
     EXPECT_EQ(volumeOf(*echo), QStringLiteral("0 0"));
