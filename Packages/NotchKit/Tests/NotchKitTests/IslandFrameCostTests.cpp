@@ -175,3 +175,45 @@ TEST(IslandLoadLabel, aRollOnTheIslandRepaintsOnlyTheDigitsRectangle)
     EXPECT_EQ(QRect(label->count()->mapTo(&root, QPoint()), label->count()->size()), placed);
     EXPECT_EQ(label->text(), label->count()->text());
 }
+
+// The open island's strip: once the island rests open, its readings' digits are lifted onto the
+// island's black, and a new reading still rolls there.
+TEST(IslandLoadLabel, restsLiftedInTheOpenIslandsStrip)
+{
+    std::vector<std::unique_ptr<ViewModule>> list;
+    list.push_back(std::make_unique<ViewModule>(QStringLiteral("calendar")));
+    Island island(std::move(list), QStringList{QStringLiteral("calendar")});
+    NotchKit::MemorySample memory;
+    memory.internalPages = 400;
+    memory.pageSize = 4096;
+    memory.physicalMemory = 4096 * 1000;
+    island.reader->memorySample = memory;
+    island.settle();
+    NotchRootView root(*island.model, island.scheduler);
+    root.show();
+    island.open(QStringLiteral("calendar"));
+    island.settle();
+    // As on screen: the content's fade-in ends before the island's spring has settled.
+    for (ViewTransition* transition : root.findChildren<ViewTransition*>())
+        transition->finish();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(root.islandAnimation()->state(), QAbstractAnimation::Running);
+    for (int round = 0; round < 3; ++round) {
+        island.settle();
+        finishAnimations(root);
+        QCoreApplication::processEvents();
+    }
+    const QList<IslandLoadLabel*> labels = root.findChildren<IslandLoadLabel*>();
+    ASSERT_FALSE(labels.isEmpty()) << "the open strip shows no reading";
+    for (IslandLoadLabel* label : labels) {
+        if (!label->isVisible())
+            continue;
+        EXPECT_TRUE(label->countArea()->paintsOpaque()) << "the digits were left among the island's views";
+        // Lifted, a wider number still widens the label's place.
+        const int width = label->countArea()->sizeHint().width();
+        label->setValue(1.0);
+        finishAnimations(root);
+        EXPECT_GT(label->countArea()->sizeHint().width(), width);
+        EXPECT_EQ(label->text(), label->count()->text());
+    }
+}

@@ -514,7 +514,7 @@ TEST(NotchRootView, blursAMovingShadowOnlyNowAndThenAndRestsOnTheExactShape)
 }
 
 // While the island moves, its shadow is the picture it had, stretched and shrunk slice by slice
-// with the island: no blur in a frame of the motion but the one of the shape it comes to rest in.
+// with the island: no blur in a frame of the motion but, in its last, the shape it rests in.
 TEST(NotchRootView, drawsAMovingShadowFromThePictureItHadAndBlursOnlyTheRestingShape)
 {
     for (const qreal ratio : {1.0, 2.0}) {
@@ -535,8 +535,8 @@ TEST(NotchRootView, drawsAMovingShadowFromThePictureItHadAndBlursOnlyTheRestingS
             island.settle();
             const int before = island.root->shadowPicturesMade();
             ASSERT_GT(renderWhileMoving(island, image), 10);
-            EXPECT_LE(island.root->shadowPicturesMade() - before, 1);
-            // Dark under the island in every frame, not only at rest.
+            EXPECT_EQ(island.root->shadowPicturesMade(), before + 1) << "a frame of the motion blurred";
+            // Dark under the island in every frame, the last one too.
             const QRectF outline = island.root->islandRect();
             const QPoint below = (QPointF(outline.center().x(), outline.bottom() + 6) * ratio).toPoint();
             EXPECT_GT(qAlpha(image.pixel(below)), 20);

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace NotchKit {
 
@@ -182,6 +183,42 @@ private:
     // on a 2x one.
     static QImage picture(const QRectF& shape, const Corners& corners, qreal ratio)
     {
+        // Bilinear doubling where the ratio is 2, on the alpha alone: the picture is black
+        // throughout. A general scaled draw of the picture cost more than the blur itself.
+        const auto doubled = [ratio](const QImage& source) {
+            if (ratio != 2.0)
+                return QImage();
+            const int w = source.width();
+            const int h = source.height();
+            std::vector<quint16> rows(size_t(w) * 2 * size_t(h));
+            for (int y = 0; y < h; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                quint16* out = rows.data() + size_t(y) * 2 * size_t(w);
+                for (int x = 0; x < w; ++x) {
+                    if (line[x] & 0x00ffffffU)
+                        return QImage();
+                    // Four times the alpha: 3/4 of this pixel and 1/4 of its neighbour, each side.
+                    const int here = int(line[x] >> 24);
+                    const int left = int(line[std::max(0, x - 1)] >> 24);
+                    const int right = int(line[std::min(w - 1, x + 1)] >> 24);
+                    out[2 * x] = quint16(3 * here + left);
+                    out[2 * x + 1] = quint16(3 * here + right);
+                }
+            }
+            QImage result(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < h; ++y) {
+                const quint16* here = rows.data() + size_t(y) * 2 * size_t(w);
+                const quint16* above = rows.data() + size_t(std::max(0, y - 1)) * 2 * size_t(w);
+                const quint16* below = rows.data() + size_t(std::min(h - 1, y + 1)) * 2 * size_t(w);
+                auto* top = reinterpret_cast<QRgb*>(result.scanLine(2 * y));
+                auto* bottom = reinterpret_cast<QRgb*>(result.scanLine(2 * y + 1));
+                for (int x = 0; x < 2 * w; ++x) {
+                    top[x] = QRgb((3 * here[x] + above[x] + 8) / 16) << 24;
+                    bottom[x] = QRgb((3 * here[x] + below[x] + 8) / 16) << 24;
+                }
+            }
+            return result;
+        };
         const QSize canvas(static_cast<int>(std::ceil(shape.right() + margin)),
                            static_cast<int>(std::ceil(shape.bottom() + margin + offset)));
         QGraphicsScene scene(QRectF(QPointF(0, 0), canvas));
@@ -199,12 +236,18 @@ private:
         painter.end();
         if (ratio == 1.0)
             return image;
-        QImage scaled((QSizeF(canvas) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage scaled = doubled(image);
+        const bool exact = !scaled.isNull();
+        if (!exact) {
+            scaled = QImage((QSizeF(canvas) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            scaled.fill(Qt::transparent);
+        }
         scaled.setDevicePixelRatio(ratio);
-        scaled.fill(Qt::transparent);
         QPainter up(&scaled);
-        up.setRenderHint(QPainter::SmoothPixmapTransform);
-        up.drawImage(QRectF(QPointF(0, 0), canvas), image);
+        if (!exact) {
+            up.setRenderHint(QPainter::SmoothPixmapTransform);
+            up.drawImage(QRectF(QPointF(0, 0), canvas), image);
+        }
         // The shape's own edge again at full resolution: it shows through the island's
         // antialiased outline, which a scaled-up edge would blur.
         up.setRenderHint(QPainter::Antialiasing);
@@ -252,13 +295,39 @@ private:
         if (m_tinted.size() != m_picture.size())
             m_tinted = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
         m_tinted.setDevicePixelRatio(1);
-        m_tinted.fill(Qt::transparent);
-        QImage source = m_picture;
-        source.setDevicePixelRatio(1);
-        QPainter painter(&m_tinted);
-        painter.setOpacity(opacity);
-        painter.drawImage(QPoint(0, 0), source);
-        painter.end();
+        // The picture is black throughout, so a pixel's tint hangs on its alpha alone: the painter
+        // tints each of the 256 alphas once and the copy looks them up, at a fraction of the cost
+        // of a draw of the whole picture at that opacity.
+        const auto draw = [opacity](QImage& onto, const QImage& from) {
+            onto.fill(Qt::transparent);
+            QPainter painter(&onto);
+            painter.setOpacity(opacity);
+            painter.drawImage(QPoint(0, 0), from);
+        };
+        QImage ramp(256, 1, QImage::Format_ARGB32_Premultiplied);
+        for (int alpha = 0; alpha < 256; ++alpha)
+            reinterpret_cast<QRgb*>(ramp.scanLine(0))[alpha] = QRgb(alpha) << 24;
+        QImage tintedRamp(256, 1, QImage::Format_ARGB32_Premultiplied);
+        draw(tintedRamp, ramp);
+        const auto* table = reinterpret_cast<const QRgb*>(tintedRamp.constScanLine(0));
+        const QImage& picture = m_picture;
+        bool black = true;
+        for (int y = 0; y < picture.height() && black; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(m_tinted.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (from[x] & 0x00ffffffU) {
+                    black = false;
+                    break;
+                }
+                to[x] = table[from[x] >> 24];
+            }
+        }
+        if (!black) {
+            QImage source = m_picture;
+            source.setDevicePixelRatio(1);
+            draw(m_tinted, source);
+        }
         m_tinted.setDevicePixelRatio(m_picture.devicePixelRatio());
         ++m_tintsMade;
         return m_tinted;
