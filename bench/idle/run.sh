@@ -6,11 +6,15 @@
 # of one sample a second).
 # Targets: at most 0.05 % of one core; at most 50 MB with the default settings, 60 MB with every
 # module on.
-# Usage: bench/idle/run.sh [--all-modules] [--island-open]
-#   --all-modules  every module on, with nothing configured that works at rest (no servers,
-#                  no calendar folder, no player)
-#   --island-open  the pointer held over the island, so it stays open on its status strip;
-#                  measured after the figures at rest, in the same run
+# With the island open its strip's readings change as the machine's load does (each whole
+# percentage that changes rolls its digits): at most 0.2 % of one core; at most 0.05 % with a
+# strip that shows only the date and the time.
+# Usage: bench/idle/run.sh [--all-modules] [--island-open] [--strip-date-time]
+#   --all-modules      every module on, with nothing configured that works at rest (no servers,
+#                      no calendar folder, no player)
+#   --island-open      the pointer held over the island, so it stays open on its status strip;
+#                      measured after the figures at rest, in the same run
+#   --strip-date-time  the strip shows only the time and the date, no readings
 # (BRIMVALE_BUILD_DIR picks the build, BRIMVALE_EXECUTABLE another brimvale such as an installed
 # one; BENCH_SETTLE and BENCH_SECONDS the two phases, in seconds)
 set -euo pipefail
@@ -21,12 +25,14 @@ settle="${BENCH_SETTLE:-10}"
 seconds="${BENCH_SECONDS:-60}"
 allModules=0
 islandOpen=0
+dateTimeStrip=0
 for arg in "$@"; do
     case "$arg" in
     --all-modules) allModules=1 ;;
     --island-open) islandOpen=1 ;;
+    --strip-date-time) dateTimeStrip=1 ;;
     *)
-        echo "Usage: $0 [--all-modules] [--island-open]" >&2
+        echo "Usage: $0 [--all-modules] [--island-open] [--strip-date-time]" >&2
         exit 64
         ;;
     esac
@@ -53,17 +59,20 @@ fi
 home="$(mktemp -d)"
 export HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/brimvale"
-if ((allModules)); then
-    modules=(serverMonitor portManager screenshots windowLayouts audioMixer shipments tools calendar devices shelf
-        statusBoard prompter turkey)
-    {
-        printf '{"onboarding.completed": true'
-        printf ', "module.%s.enabled": true' "${modules[@]}"
-        printf '}\n'
-    } >"$XDG_CONFIG_HOME/brimvale/defaults.json"
-else
-    echo '{"onboarding.completed": true}' >"$XDG_CONFIG_HOME/brimvale/defaults.json"
-fi
+modules=(serverMonitor portManager screenshots windowLayouts audioMixer shipments tools calendar devices shelf
+    statusBoard prompter turkey)
+{
+    printf '{"onboarding.completed": true'
+    ((allModules)) && printf ', "module.%s.enabled": true' "${modules[@]}"
+    if ((dateTimeStrip)); then
+        # The stored layout (base64 JSON): the time and the date on the right, every module known,
+        # so none is added back to the left.
+        known="$(printf '"%s",' "${modules[@]}")"
+        layout="{\"leading\":[],\"trailing\":[{\"time\":{}},{\"date\":{}}],\"knownModules\":[${known%,}]}"
+        printf ', "notch.stripLayout": {"data": "%s"}' "$(printf '%s' "$layout" | base64 -w0)"
+    fi
+    printf '}\n'
+} >"$XDG_CONFIG_HOME/brimvale/defaults.json"
 
 # The tray host's side: a python3-dbusmock watcher that takes the icon's registration.
 watcher=org.kde.StatusNotifierWatcher
@@ -119,7 +128,7 @@ hz="$(getconf CLK_TCK)"
 
 # Samples for `seconds` and prints the figures under `label`.
 measure() {
-    local label=$1 before start peak=0 kb after end
+    local label=$1 cpuTarget=${2:-$cpuTarget} before start peak=0 kb after end
     before="$(ticks)"
     start="$(date +%s.%N)"
     for ((i = 0; i < seconds; i++)); do
@@ -141,11 +150,11 @@ measure() {
 }
 
 children="$(descendants "$pid" | wc -l)"
-echo "Modules: $( ((allModules)) && echo "all thirteen on" || echo "the defaults")  Child processes at rest: $children"
+echo "Modules: $( ((allModules)) && echo "all thirteen on" || echo "the defaults")  Strip: $( ((dateTimeStrip)) && echo "date and time only" || echo "the standard one")  Child processes at rest: $children"
 measure "at idle"
 if ((islandOpen)); then
     # On the island's middle, just under the screen's top edge; the hover opens it.
     xdotool mousemove $((width / 2)) 8
     sleep "$settle"
-    measure "island open"
+    measure "island open" "$( ((dateTimeStrip)) && echo 0.05 || echo 0.2)"
 fi

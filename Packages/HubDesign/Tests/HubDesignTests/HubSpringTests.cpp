@@ -131,3 +131,20 @@ TEST(HubSpring, degenerateSpringsStayFiniteAndBounded)
     }
     EXPECT_EQ((HubSpring{0.0, 0.7}.progress(0.001)), 1.0);
 }
+
+// A running animation asks for its length on every frame; the search for it runs once per spring.
+TEST(HubSpring, worksEachSettlingDurationOutOnceAndAnAnimationDoesNotAskAgainPerFrame)
+{
+    const HubSpring spring{0.437, 0.71};
+    const int before = HubSpring::settlingDurationsComputed();
+    const double first = spring.settlingDuration();
+    for (int frame = 0; frame < 30; ++frame)
+        EXPECT_EQ(spring.settlingDuration(), first);
+    EXPECT_EQ(HubSpring::settlingDurationsComputed(), before + 1);
+
+    // Another spring is its own answer, and the first one's is still kept.
+    const HubSpring other{0.437, 0.72};
+    EXPECT_NE(other.settlingDuration(), first);
+    EXPECT_EQ(spring.settlingDuration(), first);
+    EXPECT_EQ(HubSpring::settlingDurationsComputed(), before + 2);
+}

@@ -513,6 +513,37 @@ TEST(NotchRootView, blursAMovingShadowOnlyNowAndThenAndRestsOnTheExactShape)
     }
 }
 
+// While the island moves, its shadow is the picture it had, stretched and shrunk slice by slice
+// with the island: no blur in a frame of the motion but, in its last, the shape it rests in.
+TEST(NotchRootView, drawsAMovingShadowFromThePictureItHadAndBlursOnlyTheRestingShape)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        for (const bool opening : {true, false}) {
+            SCOPED_TRACE(opening ? "opening" : "closing");
+            RootIsland island(placeholderModules(), allPlaceholders);
+            if (!opening) {
+                island.open(QStringLiteral("devices"));
+                island.finish();
+            }
+            QImage image = canvasFor(*island.root, ratio);
+            island.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            if (opening)
+                island.open(QStringLiteral("devices"));
+            else
+                island.model->send(NotchStateMachine::Event::dismissRequested());
+            island.settle();
+            const int before = island.root->shadowPicturesMade();
+            ASSERT_GT(renderWhileMoving(island, image), 10);
+            EXPECT_EQ(island.root->shadowPicturesMade(), before + 1) << "a frame of the motion blurred";
+            // Dark under the island in every frame, the last one too.
+            const QRectF outline = island.root->islandRect();
+            const QPoint below = (QPointF(outline.center().x(), outline.bottom() + 6) * ratio).toPoint();
+            EXPECT_GT(qAlpha(image.pixel(below)), 20);
+        }
+    }
+}
+
 TEST(NotchRootView, goesWhileTheIslandMovesWithoutItsDriverReachingIt)
 {
     RootIsland island(placeholderModules(), allPlaceholders);

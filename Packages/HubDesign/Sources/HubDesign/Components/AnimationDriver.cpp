@@ -8,6 +8,8 @@ void AnimationDriver::play(const HubAnimation& animation)
 {
     stop();
     m_animation = animation;
+    const std::optional<double> total = m_animation.totalDuration();
+    m_duration = total ? static_cast<int>(std::ceil(*total * 1000.0)) : -1;
     report(0.0);
     start();
 }
@@ -18,13 +20,7 @@ void AnimationDriver::finishNow()
     report(1.0);
 }
 
-int AnimationDriver::duration() const
-{
-    const std::optional<double> total = m_animation.totalDuration();
-    if (!total)
-        return -1;
-    return static_cast<int>(std::ceil(*total * 1000.0));
-}
+int AnimationDriver::duration() const { return m_duration; }
 
 void AnimationDriver::updateCurrentTime(int currentTime)
 {

@@ -32,6 +32,8 @@ private:
     void report(double progress);
 
     HubAnimation m_animation = HubAnimation::linear(0);
+    // The animation's length in ms, worked out once per play: Qt asks for it on every tick.
+    int m_duration = 0;
     double m_progress = 1.0;
 };
 

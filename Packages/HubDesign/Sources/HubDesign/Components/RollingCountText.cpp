@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,7 @@ void RollingCountText::setValue(int value, const std::optional<HubAnimation>& an
 void RollingCountText::setFormat(Format format)
 {
     m_format = std::move(format);
+    m_layouts.clear();
     updateGeometry();
     update();
 }
@@ -93,31 +95,64 @@ void RollingCountText::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
     painter.setClipRect(rect());
-    const QRectF area(rect());
-    const int flags = static_cast<int>(m_alignment) | Qt::TextSingleLine;
     if (!isRolling()) {
         painter.setPen(m_color);
-        painter.drawText(area, flags, text());
+        drawText(painter, text(), 0);
         return;
     }
     const double progress = std::clamp(m_roll->progress(), 0.0, 1.0);
     // Counting up the new number rises from below; counting down it drops from above.
     const double direction = m_value > m_previous ? 1.0 : -1.0;
-    const double travel = area.height() * direction;
+    const double travel = height() * direction;
     QColor leaving = m_color;
     leaving.setAlphaF(static_cast<float>(m_color.alphaF() * (1.0 - progress)));
     painter.setPen(leaving);
-    painter.drawText(area.translated(0, -travel * progress), flags, textOf(m_previous));
+    drawText(painter, textOf(m_previous), -travel * progress);
     QColor arriving = m_color;
     arriving.setAlphaF(static_cast<float>(m_color.alphaF() * progress));
     painter.setPen(arriving);
-    painter.drawText(area.translated(0, travel * (1.0 - progress)), flags, text());
+    drawText(painter, text(), travel * (1.0 - progress));
+}
+
+const QStaticText& RollingCountText::layoutOf(const QString& text)
+{
+    for (const auto& [shown, layout] : m_layouts)
+        if (shown == text)
+            return layout;
+    // A roll shows two texts; older ones are not drawn again.
+    if (m_layouts.size() >= 2)
+        m_layouts.erase(m_layouts.begin());
+    QStaticText layout(text);
+    layout.setTextFormat(Qt::PlainText);
+    layout.prepare(QTransform(), font());
+    ++m_layoutsMade;
+    return m_layouts.emplace_back(text, std::move(layout)).second;
+}
+
+// As one line aligned in the view, the way QPainter::drawText places it.
+void RollingCountText::drawText(QPainter& painter, const QString& text, double yOffset)
+{
+    const QStaticText& layout = layoutOf(text);
+    const QSizeF size = layout.size();
+    const Qt::Alignment alignment = QStyle::visualAlignment(layoutDirection(), m_alignment);
+    double x = 0;
+    if (alignment & Qt::AlignRight)
+        x = width() - size.width();
+    else if (alignment & Qt::AlignHCenter)
+        x = (width() - size.width()) / 2;
+    double y = 0;
+    if (alignment & Qt::AlignBottom)
+        y = height() - size.height();
+    else if (alignment & Qt::AlignVCenter)
+        y = (height() - size.height()) / 2;
+    painter.drawStaticText(QPointF(x, y + yOffset), layout);
 }
 
 void RollingCountText::changeEvent(QEvent* event)
 {
     // The digits follow the user's locale, also when it changes while shown.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
+        m_layouts.clear();
         updateGeometry();
         update();
     }

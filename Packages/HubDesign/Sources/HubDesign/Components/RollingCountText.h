@@ -4,11 +4,13 @@
 
 #include <QColor>
 #include <QLocale>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace HubDesign {
 
@@ -44,6 +46,8 @@ public:
 
     // The width `text` takes in `font`: every digit as wide as the locale's widest digit.
     static double textWidth(const QString& text, const QFont& font, const QLocale& locale);
+    // How often a text was shaped for drawing: once per text shown, not once per frame.
+    int layoutsMade() const { return m_layoutsMade; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -54,6 +58,9 @@ protected:
 
 private:
     QString textOf(int value) const;
+    // The text shaped once and kept while it shows, so a roll's frames only place its glyphs.
+    const QStaticText& layoutOf(const QString& text);
+    void drawText(QPainter& painter, const QString& text, double yOffset);
 
     int m_value;
     int m_previous;
@@ -61,6 +68,8 @@ private:
     Format m_format;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     AnimationDriver* m_roll;
+    std::vector<std::pair<QString, QStaticText>> m_layouts;
+    int m_layoutsMade = 0;
 };
 
 } // namespace HubDesign

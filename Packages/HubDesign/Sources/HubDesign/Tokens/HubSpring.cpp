@@ -1,6 +1,7 @@
 #include <HubDesign/Tokens/HubSpring.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -38,7 +39,42 @@ double bisectSettle(const HubSpring& spring, double low, double high)
     return high;
 }
 
+// The springs whose settling durations were last worked out, on this thread.
+struct SettlingMemo {
+    struct Entry {
+        double response = 0.0;
+        double dampingFraction = 0.0;
+        double duration = -1.0;
+    };
+    std::array<Entry, 8> entries;
+    std::size_t next = 0;
+    int computed = 0;
+};
+
+SettlingMemo& settlingMemo()
+{
+    thread_local SettlingMemo memo;
+    return memo;
+}
+
+double computeSettlingDuration(const HubSpring& spring);
+
 } // namespace
+
+int HubSpring::settlingDurationsComputed() { return settlingMemo().computed; }
+
+double HubSpring::settlingDuration() const
+{
+    SettlingMemo& memo = settlingMemo();
+    for (const SettlingMemo::Entry& entry : memo.entries)
+        if (entry.duration >= 0.0 && entry.response == response && entry.dampingFraction == dampingFraction)
+            return entry.duration;
+    const double duration = computeSettlingDuration(*this);
+    ++memo.computed;
+    memo.entries[memo.next] = {response, dampingFraction, duration};
+    memo.next = (memo.next + 1) % memo.entries.size();
+    return duration;
+}
 
 double HubSpring::progress(double elapsed) const
 {
@@ -66,32 +102,37 @@ double HubSpring::progress(double elapsed) const
     return 1.0 - (fast * std::exp(slow * elapsed) - slow * std::exp(fast * elapsed)) / (fast - slow);
 }
 
-double HubSpring::settlingDuration() const
+namespace {
+
+double computeSettlingDuration(const HubSpring& spring)
 {
-    if (isInstant(*this))
+    constexpr double maximumSettlingDuration = HubSpring::maximumSettlingDuration;
+    if (isInstant(spring))
         return 0.0;
 
-    const double zeta = dampingOf(*this);
+    const double zeta = dampingOf(spring);
     if (zeta <= 0.0)
         return maximumSettlingDuration;
 
     if (zeta >= 1.0 - criticalBand) {
         // Without overshoot the distance to 1 only shrinks, so the band is entered once.
-        if (isOutside(*this, maximumSettlingDuration))
+        if (isOutside(spring, maximumSettlingDuration))
             return maximumSettlingDuration;
-        return bisectSettle(*this, 0.0, maximumSettlingDuration);
+        return bisectSettle(spring, 0.0, maximumSettlingDuration);
     }
 
     // Underdamped, the distance to 1 peaks at multiples of the half period with exactly
     // e^(-zeta*omega*t) and changes monotonically in between, so the last exit from the band
     // lies in the half period after the last peak that is still outside it.
-    const double omega = 2.0 * std::numbers::pi / response;
+    const double omega = 2.0 * std::numbers::pi / spring.response;
     const double halfPeriod = std::numbers::pi / (omega * std::sqrt(1.0 - zeta * zeta));
-    const double peaksInside = std::log(1.0 / settleTolerance) / (zeta * omega);
+    const double peaksInside = std::log(1.0 / HubSpring::settleTolerance) / (zeta * omega);
     const double lastPeakOutside = (std::ceil(peaksInside / halfPeriod) - 1.0) * halfPeriod;
     if (lastPeakOutside >= maximumSettlingDuration)
         return maximumSettlingDuration;
-    return std::min(bisectSettle(*this, lastPeakOutside, lastPeakOutside + halfPeriod), maximumSettlingDuration);
+    return std::min(bisectSettle(spring, lastPeakOutside, lastPeakOutside + halfPeriod), maximumSettlingDuration);
 }
+
+} // namespace
 
 } // namespace HubDesign

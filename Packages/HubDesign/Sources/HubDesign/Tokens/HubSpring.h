@@ -18,8 +18,11 @@ struct HubSpring {
     // A spring without a positive response jumps straight to 1.
     double progress(double elapsed) const;
     // The time from which the progress stays within `settleTolerance` of 1, at most
-    // `maximumSettlingDuration`.
+    // `maximumSettlingDuration`. Animations ask on every frame, so the answers for the springs
+    // last asked are kept.
     double settlingDuration() const;
+    // How often this thread worked a settling duration out rather than reusing one.
+    static int settlingDurationsComputed();
 
     friend constexpr bool operator==(const HubSpring&, const HubSpring&) = default;
 };

@@ -1,6 +1,7 @@
 #include <NotchKit/Views/IslandLoadLabel.h>
 
 #include <NotchKit/Views/IslandLabelParts.h>
+#include <NotchKit/Views/LiveArea.h>
 
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Components/PercentText.h>
@@ -40,9 +41,13 @@ IslandLoadLabel::IslandLoadLabel(const QString& systemImage, const QString& titl
     m_count->setFormat(percentOf);
     m_count->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_count->setMinimumWidth(static_cast<int>(HubDesign::HubSize::islandStatusValueWidth));
+    // Lifted onto the island's black, the digits still let the pointer through to this label,
+    // whose hover help they carry.
+    m_count->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_countArea = new LiveArea(m_count, this);
     QHBoxLayout* row = IslandLabelParts::makeRow(this);
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
-    row->addWidget(m_count, 0, Qt::AlignVCenter);
+    row->addWidget(m_countArea, 0, Qt::AlignVCenter);
 
     // Before anything asks for the accessible interface, which Qt then keeps.
     IslandLabelParts::presentAsOneElement(this);
@@ -59,7 +64,11 @@ void IslandLoadLabel::setValue(double value)
         return;
     m_value = value;
     const bool reduce = HubDesign::IslandEnvironment::reducesMotion(this);
+    const QSize before = m_count->sizeHint();
     m_count->setValue(wholePercent(value), HubDesign::HubMotion::resolved(HubDesign::HubMotion::value, reduce));
+    // Lifted, the digits are not this label's descendants: their new width is passed on here.
+    if (m_count->sizeHint() != before)
+        m_countArea->updateGeometry();
     IslandLabelParts::setAccessibleValue(this, text());
     applyColors();
 }
@@ -91,8 +100,10 @@ int IslandLoadLabel::idealWidth(const QString& systemImage, double value, const 
 
 void IslandLoadLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange) {
         IslandLabelParts::setAccessibleValue(this, text());
+        m_countArea->updateGeometry();
+    }
     QWidget::changeEvent(event);
 }
 

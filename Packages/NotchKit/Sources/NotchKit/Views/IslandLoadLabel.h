@@ -11,12 +11,15 @@ class RollingCountText;
 
 namespace NotchKit {
 
+class LiveArea;
+
 namespace IslandLabelParts {
 class SymbolPart;
 }
 
 // Processor or memory load: the symbol and the share as a whole percentage, whose digits roll
-// when the whole percentage changes. Warns from 0.9 on, by the exact value.
+// when the whole percentage changes. Warns from 0.9 on, by the exact value. The digits are a
+// live part of the island: a frame of their roll repaints their own rectangle alone.
 class IslandLoadLabel final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +32,7 @@ public:
     QString text() const;
     QColor textColor() const;
     HubDesign::RollingCountText* count() const { return m_count; }
+    LiveArea* countArea() const { return m_countArea; }
 
     static QColor textColor(double value);
     // The whole percentage the digits roll by, halves away from zero; 0 when not finite.
@@ -45,6 +49,7 @@ private:
     double m_value;
     IslandLabelParts::SymbolPart* m_symbol;
     HubDesign::RollingCountText* m_count;
+    LiveArea* m_countArea;
 };
 
 } // namespace NotchKit

@@ -24,12 +24,14 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace NotchKit {
 
@@ -46,16 +48,18 @@ constexpr double smoothHandle = 0.64;
 double lerp(double from, double to, double progress) { return from + (to - from) * progress; }
 
 // The island's shadow, drawn from a blurred picture of a shape with the island's corners and
-// made again only when the corners, the DPR or (for a short island) the height change: the
-// straight middle of a long edge is the same all along, so one column and one row of the
-// picture stretch to any width and height. Blurring the whole island each frame cost a frame's
-// budget on its own. While the island moves, its corners change every frame; the picture then
-// follows them in coarse steps, which no one sees in a 40-pixel blur in motion, and the exact
-// shape comes back once the island rests.
+// made again only when the island rests in a new shape (new corners, DPR or, for a short island,
+// height): the straight middle of a long edge is the same all along, so one column and one row of
+// the picture stretch to any width and height, and its corners and edges are drawn as nine
+// slices. Blurring the whole island each frame cost a frame's budget on its own. While the island
+// moves, its corners and size change every frame; the slices of the picture it had stretch and
+// shrink with it, which no one sees in a 40-pixel blur in motion, and the exact shape is blurred
+// once the island rests.
 class IslandShadow {
 public:
+    // `region` is what the paint needs, in the painter's logical pixels; empty for everything.
     void paint(QPainter& painter, const QRectF& island, double topRadius, double bottomRadius, double opacity,
-               bool moving)
+               bool moving, const QRegion& region = QRegion())
     {
         if (island.isEmpty() || opacity <= 0)
             return;
@@ -64,42 +68,32 @@ public:
         const qreal ratio = device->devicePixelRatioF();
         const Corners exact = NotchRootView::corners(island.size(), topRadius, bottomRadius);
         const double maxRadius = std::max(exact.top, exact.bottom);
-        const double stretchable = 2 * (blur + offset) + 4;
-        const bool longRow = island.width() > 2 * maxRadius + stretchable + 1;
-        const bool longColumn = island.height() > exact.top + exact.bottom + stretchable + 1;
-        double width = 0;
-        double height = 0;
-        Corners corners = exact;
-        QPointF at;
-        if (moving) {
-            // Rounded down where the picture spans the island, so its middle only ever stretches.
-            const auto coarse = [](double value) { return std::max(movingStep, std::floor(value / movingStep) * movingStep); };
-            const auto nearest = [](double value) { return std::round(value / movingStep) * movingStep; };
-            const double top = nearest(exact.top);
-            const double bottom = nearest(exact.bottom);
-            width = longRow ? std::ceil(2 * std::max(top, bottom) + stretchable)
-                            : std::min(island.width(), coarse(island.width()));
-            height = longColumn ? std::ceil(top + bottom + stretchable) : std::min(island.height(), coarse(island.height()));
-            corners = NotchRootView::corners(QSizeF(width, height), top, bottom);
-        } else {
+        if (!moving || m_picture.isNull() || m_key.ratio != ratio) {
+            const double stretchable = 2 * (blur + offset) + 4;
+            const bool longRow = island.width() > 2 * maxRadius + stretchable + 1;
+            const bool longColumn = island.height() > exact.top + exact.bottom + stretchable + 1;
             // The picture's shape sits at the island's own fraction of a logical pixel and has the
             // island's own fraction of width and height, so every piece lands on whole pixels
             // unscaled but for the one middle column and row.
             const auto fraction = [](double value) { return value - std::floor(value); };
-            width = longRow ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width()) : island.width();
-            height = longColumn ? std::ceil(exact.top + exact.bottom + stretchable) + fraction(island.height())
-                                : island.height();
-            at = QPointF(fraction(island.left()), fraction(island.top()));
+            const double width = longRow ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width()) : island.width();
+            const double height = longColumn ? std::ceil(exact.top + exact.bottom + stretchable) + fraction(island.height())
+                                             : island.height();
+            const QPointF at(fraction(island.left()), fraction(island.top()));
+            const Key key{width, height, exact.top, exact.bottom, at.x(), at.y(), ratio};
+            if (!(key == m_key) || m_picture.isNull()) {
+                m_key = key;
+                m_picture = picture(QRectF(at + QPointF(margin, margin), QSizeF(width, height)), exact, ratio);
+                m_drawn = drawnPart(m_picture);
+                ++m_picturesMade;
+            }
         }
-        const Key key{width, height, corners.top, corners.bottom, at.x(), at.y(), ratio};
-        if (!(key == m_key) || m_picture.isNull()) {
-            m_key = key;
-            m_picture = picture(QRectF(at + QPointF(margin, margin), QSizeF(width, height)), corners, ratio);
-            ++m_picturesMade;
-        }
+        const double width = m_key.width;
+        const double height = m_key.height;
+        const QPointF at(m_key.x, m_key.y);
 
         // Device pixels from here: the picture and the place it goes, split at the same
-        // distances from their edges.
+        // distances from their edges; a place too small for the picture's ends shrinks them.
         const QRectF target(std::round((island.left() - at.x() - margin) * ratio),
                             std::round((island.top() - at.y() - margin) * ratio),
                             m_picture.width() + std::round((island.width() - width) * ratio),
@@ -109,39 +103,59 @@ public:
         const double unit = std::max(1.0, std::round(ratio));
         const double xs[] = {0, columnAt, columnAt + unit, double(m_picture.width())};
         const double ys[] = {0, rowAt, rowAt + unit, double(m_picture.height())};
-        const double xt[] = {target.left(), target.left() + columnAt, target.right() - (xs[3] - xs[2]), target.right()};
-        const double yt[] = {target.top(), target.top() + rowAt, target.bottom() - (ys[3] - ys[2]), target.bottom()};
+        const auto split = [](const double (&from)[4], double start, double length, double (&to)[4]) {
+            const double ends = from[1] + (from[3] - from[2]);
+            const double shrink = length < ends ? std::max(0.0, length) / ends : 1.0;
+            to[0] = start;
+            to[1] = start + from[1] * shrink;
+            to[3] = start + std::max(0.0, length);
+            to[2] = to[3] - (from[3] - from[2]) * shrink;
+        };
+        double xt[4];
+        double yt[4];
+        split(xs, target.left(), target.width(), xt);
+        split(ys, target.top(), target.height(), yt);
+        // Where a point of the picture lands.
+        const auto place = [](const double (&from)[4], const double (&to)[4], double value) {
+            for (int piece = 0; piece < 3; ++piece) {
+                if (value <= from[piece + 1] || piece == 2) {
+                    const double span = from[piece + 1] - from[piece];
+                    const double share = span > 0 ? (value - from[piece]) / span : 0;
+                    return to[piece] + share * (to[piece + 1] - to[piece]);
+                }
+            }
+            return to[3];
+        };
 
         painter.save();
-        // An opaque island hides all of its shadow that lies inside it, most of the picture: only
-        // the ring around it is drawn, band by band, since Qt draws a scaled image fast only
-        // inside a rectangular clip.
-        const QRectF outside(target.topLeft() / ratio, target.size() / ratio);
-        QList<QRectF> bands{outside};
-        bool clipped = false;
+        // Only the part of the picture with any shadow in it is drawn: the blur's far tail is
+        // clear. An opaque island hides all of its shadow that lies inside it, most of the picture:
+        // only the ring around it is drawn, band by band, since Qt draws a scaled image fast only
+        // inside a rectangular clip; and of the ring only what the paint needs.
+        const QRectF drawn(QPointF(place(xs, xt, m_drawn.left()), place(ys, yt, m_drawn.top())) / ratio,
+                           QPointF(place(xs, xt, m_drawn.left() + m_drawn.width()),
+                                   place(ys, yt, m_drawn.top() + m_drawn.height()))
+                               / ratio);
+        QRegion ring(drawn.toAlignedRect());
         if (painter.opacity() >= 1.0) {
             const QRectF inside = island.adjusted(maxRadius, maxRadius, -maxRadius, -maxRadius);
-            if (!inside.isEmpty()) {
-                clipped = true;
-                bands.clear();
-                for (const QRect& band : QRegion(outside.toAlignedRect()) - QRegion(inside.toRect()))
-                    bands.append(band);
-            }
+            if (!inside.isEmpty())
+                ring -= QRegion(inside.toRect());
         }
+        if (!region.isEmpty())
+            ring &= region;
         // The shadow's opacity goes into a copy of the picture, made again only when it changes:
         // Qt draws the stretched middle with an opacity at a fraction of the speed of one without.
         // Blended onto a clear image the way a draw at that opacity blends, the copy lands on
         // exactly the pixels the picture drawn at that opacity would.
         const QImage& tinted = tint(opacity);
-        for (const QRectF& band : bands) {
-            if (clipped)
-                painter.setClipRect(band);
+        for (const QRect& band : ring) {
+            painter.setClipRect(band);
             for (int column = 0; column < 3; ++column) {
                 for (int row = 0; row < 3; ++row) {
                     const QRectF to(QPointF(xt[column], yt[row]) / ratio, QPointF(xt[column + 1], yt[row + 1]) / ratio);
                     const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
-                    if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0
-                        && (!clipped || to.intersects(band)))
+                    if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0 && to.intersects(QRectF(band)))
                         painter.drawImage(to, tinted, from);
                 }
             }
@@ -155,8 +169,6 @@ private:
     static constexpr double blur = 2 * HubIsland::shadowRadius;
     static constexpr double offset = HubIsland::shadowYOffset;
     static constexpr double margin = 2 * blur;
-    // How coarsely a moving island's corners and short sides are followed.
-    static constexpr double movingStep = 4;
 
     using Corners = NotchRootView::Corners;
     struct Key {
@@ -171,6 +183,42 @@ private:
     // on a 2x one.
     static QImage picture(const QRectF& shape, const Corners& corners, qreal ratio)
     {
+        // Bilinear doubling where the ratio is 2, on the alpha alone: the picture is black
+        // throughout. A general scaled draw of the picture cost more than the blur itself.
+        const auto doubled = [ratio](const QImage& source) {
+            if (ratio != 2.0)
+                return QImage();
+            const int w = source.width();
+            const int h = source.height();
+            std::vector<quint16> rows(size_t(w) * 2 * size_t(h));
+            for (int y = 0; y < h; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                quint16* out = rows.data() + size_t(y) * 2 * size_t(w);
+                for (int x = 0; x < w; ++x) {
+                    if (line[x] & 0x00ffffffU)
+                        return QImage();
+                    // Four times the alpha: 3/4 of this pixel and 1/4 of its neighbour, each side.
+                    const int here = int(line[x] >> 24);
+                    const int left = int(line[std::max(0, x - 1)] >> 24);
+                    const int right = int(line[std::min(w - 1, x + 1)] >> 24);
+                    out[2 * x] = quint16(3 * here + left);
+                    out[2 * x + 1] = quint16(3 * here + right);
+                }
+            }
+            QImage result(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < h; ++y) {
+                const quint16* here = rows.data() + size_t(y) * 2 * size_t(w);
+                const quint16* above = rows.data() + size_t(std::max(0, y - 1)) * 2 * size_t(w);
+                const quint16* below = rows.data() + size_t(std::min(h - 1, y + 1)) * 2 * size_t(w);
+                auto* top = reinterpret_cast<QRgb*>(result.scanLine(2 * y));
+                auto* bottom = reinterpret_cast<QRgb*>(result.scanLine(2 * y + 1));
+                for (int x = 0; x < 2 * w; ++x) {
+                    top[x] = QRgb((3 * here[x] + above[x] + 8) / 16) << 24;
+                    bottom[x] = QRgb((3 * here[x] + below[x] + 8) / 16) << 24;
+                }
+            }
+            return result;
+        };
         const QSize canvas(static_cast<int>(std::ceil(shape.right() + margin)),
                            static_cast<int>(std::ceil(shape.bottom() + margin + offset)));
         QGraphicsScene scene(QRectF(QPointF(0, 0), canvas));
@@ -188,18 +236,54 @@ private:
         painter.end();
         if (ratio == 1.0)
             return image;
-        QImage scaled((QSizeF(canvas) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage scaled = doubled(image);
+        const bool exact = !scaled.isNull();
+        if (!exact) {
+            scaled = QImage((QSizeF(canvas) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            scaled.fill(Qt::transparent);
+        }
         scaled.setDevicePixelRatio(ratio);
-        scaled.fill(Qt::transparent);
         QPainter up(&scaled);
-        up.setRenderHint(QPainter::SmoothPixmapTransform);
-        up.drawImage(QRectF(QPointF(0, 0), canvas), image);
+        if (!exact) {
+            up.setRenderHint(QPainter::SmoothPixmapTransform);
+            up.drawImage(QRectF(QPointF(0, 0), canvas), image);
+        }
         // The shape's own edge again at full resolution: it shows through the island's
         // antialiased outline, which a scaled-up edge would blur.
         up.setRenderHint(QPainter::Antialiasing);
         up.fillPath(NotchRootView::shape(shape, corners.top, corners.bottom), Qt::black);
         up.end();
         return scaled;
+    }
+
+    // The smallest rectangle of `image` outside which every pixel is clear.
+    static QRect drawnPart(const QImage& image)
+    {
+        const auto clearRow = [&image](int y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            return std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 0; });
+        };
+        const auto clearColumn = [&image](int x, int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+                if (qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) != 0)
+                    return false;
+            return true;
+        };
+        int top = 0;
+        int bottom = image.height() - 1;
+        while (top <= bottom && clearRow(top))
+            ++top;
+        while (bottom >= top && clearRow(bottom))
+            --bottom;
+        if (top > bottom)
+            return {};
+        int left = 0;
+        int right = image.width() - 1;
+        while (left <= right && clearColumn(left, top, bottom))
+            ++left;
+        while (right >= left && clearColumn(right, top, bottom))
+            --right;
+        return QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
     const QImage& tint(double opacity)
@@ -211,13 +295,39 @@ private:
         if (m_tinted.size() != m_picture.size())
             m_tinted = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
         m_tinted.setDevicePixelRatio(1);
-        m_tinted.fill(Qt::transparent);
-        QImage source = m_picture;
-        source.setDevicePixelRatio(1);
-        QPainter painter(&m_tinted);
-        painter.setOpacity(opacity);
-        painter.drawImage(QPoint(0, 0), source);
-        painter.end();
+        // The picture is black throughout, so a pixel's tint hangs on its alpha alone: the painter
+        // tints each of the 256 alphas once and the copy looks them up, at a fraction of the cost
+        // of a draw of the whole picture at that opacity.
+        const auto draw = [opacity](QImage& onto, const QImage& from) {
+            onto.fill(Qt::transparent);
+            QPainter painter(&onto);
+            painter.setOpacity(opacity);
+            painter.drawImage(QPoint(0, 0), from);
+        };
+        QImage ramp(256, 1, QImage::Format_ARGB32_Premultiplied);
+        for (int alpha = 0; alpha < 256; ++alpha)
+            reinterpret_cast<QRgb*>(ramp.scanLine(0))[alpha] = QRgb(alpha) << 24;
+        QImage tintedRamp(256, 1, QImage::Format_ARGB32_Premultiplied);
+        draw(tintedRamp, ramp);
+        const auto* table = reinterpret_cast<const QRgb*>(tintedRamp.constScanLine(0));
+        const QImage& picture = m_picture;
+        bool black = true;
+        for (int y = 0; y < picture.height() && black; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(m_tinted.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (from[x] & 0x00ffffffU) {
+                    black = false;
+                    break;
+                }
+                to[x] = table[from[x] >> 24];
+            }
+        }
+        if (!black) {
+            QImage source = m_picture;
+            source.setDevicePixelRatio(1);
+            draw(m_tinted, source);
+        }
         m_tinted.setDevicePixelRatio(m_picture.devicePixelRatio());
         ++m_tintsMade;
         return m_tinted;
@@ -236,6 +346,8 @@ private:
 
     Key m_key;
     QImage m_picture;
+    // Where the picture has any shadow, in its pixels.
+    QRect m_drawn;
     int m_picturesMade = 0;
     TintKey m_tintKey;
     QImage m_tinted;
@@ -256,7 +368,7 @@ public:
     int shadowTintsMade() const { return m_shadow.tintsMade(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         const double opacity = m_root->islandOpacity();
         if (opacity <= 0)
@@ -265,7 +377,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity);
         m_shadow.paint(painter, m_root->islandRect(), m_root->displayedTopRadius(), m_root->displayedBottomRadius(),
-                       m_shadowOpacity, m_moving);
+                       m_shadowOpacity, m_moving, event->region());
         painter.fillPath(m_root->islandShape(), HubColor::Notch::background());
     }
 

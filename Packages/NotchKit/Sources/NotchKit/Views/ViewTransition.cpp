@@ -3,6 +3,8 @@
 #include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Tokens/HubMotion.h>
 
+#include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -41,7 +43,15 @@ ViewTransition::ViewTransition(QWidget* view, Direction direction, const HubDesi
     view->setGraphicsEffect(this);
     connect(m_driver, &HubDesign::AnimationDriver::progressed, this, &ViewTransition::progressed);
     connect(m_driver, &QAbstractAnimation::finished, this, &ViewTransition::end);
+    watch(view);
     m_driver->play(animation);
+}
+
+void ViewTransition::watch(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 ViewTransition::~ViewTransition()
@@ -65,6 +75,58 @@ void ViewTransition::finish()
 {
     m_driver->finishNow();
     end();
+}
+
+void ViewTransition::contentChanged()
+{
+    if (m_pictureStale)
+        return;
+    m_pictureStale = true;
+    update();
+}
+
+void ViewTransition::sourceChanged(ChangeFlags flags)
+{
+    if (flags & (SourceAttached | SourceBoundingRectChanged | SourceInvalidated))
+        contentChanged();
+}
+
+bool ViewTransition::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved: {
+        // Timers and animations come and go as well; only views change the picture.
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (!child->isWidgetType())
+            break;
+        if (event->type() == QEvent::ChildAdded)
+            watch(static_cast<QWidget*>(child));
+        contentChanged();
+        break;
+    }
+    case QEvent::LayoutRequest:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::LocaleChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::EnabledChange:
+    case QEvent::ContentsRectChange:
+        contentChanged();
+        break;
+    case QEvent::Move:
+        // The view's own place is the painter's business; a child's is the picture's.
+        if (watched != m_view)
+            contentChanged();
+        break;
+    default:
+        break;
+    }
+    return QGraphicsEffect::eventFilter(watched, event);
 }
 
 void ViewTransition::progressed(double progress)
@@ -98,8 +160,18 @@ void ViewTransition::draw(QPainter* painter)
     const double alpha = opacity();
     if (alpha <= 0.0)
         return;
-    QPoint offset;
-    const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    // Taken at the pixels drawn into, which a render into an image may not share with the widget.
+    const QPaintDevice* device = painter->paintEngine() ? painter->paintEngine()->paintDevice() : painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    if (m_pictureStale || m_picture.isNull() || ratio != m_pictureRatio) {
+        // Cleared first: a change the view makes while it is drawn asks for the next frame.
+        m_pictureStale = false;
+        m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_pictureOffset, QGraphicsEffect::NoPad);
+        m_pictureRatio = ratio;
+        ++m_picturesMade;
+    }
+    const QPixmap& picture = m_picture;
+    const QPoint offset = m_pictureOffset;
     const QRectF frame(offset, picture.deviceIndependentSize());
     painter->save();
     painter->setOpacity(painter->opacity() * alpha);

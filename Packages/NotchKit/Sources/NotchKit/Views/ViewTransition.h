@@ -4,6 +4,7 @@
 #include <HubDesign/Tokens/HubAnimation.h>
 
 #include <QGraphicsEffect>
+#include <QPixmap>
 #include <QPointer>
 
 class QWidget;
@@ -11,8 +12,10 @@ class QWidget;
 namespace NotchKit {
 
 // A view coming into or leaving the island, drawn faded, moved and scaled about its centre
-// while its animation runs. The view stays live underneath: only its picture is changed. An
-// insertion takes itself off the view when done; a removal deletes the view.
+// while its animation runs. The view's picture is taken once and drawn frame after frame; it is
+// taken again when the view says it changed (its layout, size, children, visibility or style, or
+// `contentChanged`). An insertion takes itself off the view when done; a removal deletes the
+// view.
 class ViewTransition final : public QGraphicsEffect {
     Q_OBJECT
 public:
@@ -44,17 +47,25 @@ public:
     // Jumps to the end, as if the time had run out.
     void finish();
 
+    // The view looks different now: its picture is taken again for the next frame.
+    void contentChanged();
+    // How often the view's picture was taken: once per transition unless its content changed.
+    int picturesMade() const { return m_picturesMade; }
+
 Q_SIGNALS:
     void finished();
 
 protected:
     QRectF boundingRectFor(const QRectF& sourceRect) const override;
     void draw(QPainter* painter) override;
+    void sourceChanged(ChangeFlags flags) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ViewTransition(QWidget* view, Direction direction, const HubDesign::HubAnimation& animation, bool moves);
     void progressed(double progress);
     void end();
+    void watch(QWidget* widget);
 
     QWidget* m_view;
     Direction m_direction;
@@ -64,6 +75,11 @@ private:
     double m_presence;
     bool m_ended = false;
     QPointer<HubDesign::AnimationDriver> m_driver;
+    QPixmap m_picture;
+    QPoint m_pictureOffset;
+    qreal m_pictureRatio = 0;
+    bool m_pictureStale = true;
+    int m_picturesMade = 0;
 };
 
 } // namespace NotchKit
