@@ -24,7 +24,7 @@ namespace {
 // A view that counts how often it is painted, in a colour of its own.
 class Swatch final : public QWidget {
 public:
-    explicit Swatch(QColor color, QWidget* parent = nullptr) : QWidget(parent), color(color) { setFixedSize(40, 20); }
+    explicit Swatch(QColor fill, QWidget* parent = nullptr) : QWidget(parent), color(fill) { setFixedSize(40, 20); }
     QColor color;
     int paints = 0;
 
