@@ -1,12 +1,14 @@
 #include <NotchKit/Views/LiveArea.h>
 
 #include <NotchKit/Views/NotchRootView.h>
+#include <NotchKit/Views/X11LiveWindow.h>
 
 #include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QEvent>
+#include <QtMath>
 #include <QGraphicsEffect>
 #include <QPaintEvent>
 #include <QPainter>
@@ -49,6 +51,7 @@ LiveArea::~LiveArea()
 {
     // The part lives here, not on the surface, when the area goes.
     lower();
+    m_window.reset();
     delete m_surface;
 }
 
@@ -56,6 +59,8 @@ bool LiveArea::paintsOpaque() const
 {
     return m_surface && m_content && m_content->parentWidget() == m_surface.data() && m_surface->isVisible();
 }
+
+bool LiveArea::drawsDirectly() const { return paintsOpaque() && m_window && m_window->isVisible(); }
 
 void LiveArea::setContent(QWidget* content)
 {
@@ -84,6 +89,7 @@ void LiveArea::follow()
         root = qobject_cast<NotchRootView*>(up);
     if (root != m_root) {
         lower();
+        m_window.reset();
         delete m_surface;
         for (const QMetaObject::Connection& connection : m_rootConnections)
             disconnect(connection);
@@ -149,10 +155,15 @@ void LiveArea::lift()
     m_content->setGeometry(QRect(QPoint(0, 0), place.size()));
     m_surface->raise();
     m_surface->show();
+    if (m_changes)
+        showWindow();
+    else
+        hideWindow();
 }
 
 void LiveArea::lower()
 {
+    hideWindow();
     if (m_surface)
         m_surface->hide();
     if (!m_content || m_content->parentWidget() == this)
@@ -160,6 +171,62 @@ void LiveArea::lower()
     m_content->setParent(this);
     m_content->setGeometry(rect());
     m_content->show();
+}
+
+void LiveArea::showWindow()
+{
+    QWidget* host = m_surface->window();
+    if (!m_window || m_window->hostId() != static_cast<xcb_window_t>(host->winId()))
+        m_window = X11LiveWindow::create(m_surface);
+    if (!m_window)
+        return;
+    const qreal ratio = m_surface->devicePixelRatioF();
+    const QPoint origin = m_surface->mapTo(host, QPoint(0, 0));
+    const QRect place(QPoint(qRound(origin.x() * ratio), qRound(origin.y() * ratio)),
+                      QSize(qCeil(m_surface->width() * ratio), qCeil(m_surface->height() * ratio)));
+    if (place.isEmpty()) {
+        hideWindow();
+        return;
+    }
+    m_window->setGeometry(place);
+    // Painted by the area from now on: the part's own repaints would only paint under the window.
+    m_content->setUpdatesEnabled(false);
+    render();
+    m_window->setVisible(true);
+}
+
+void LiveArea::hideWindow()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->setVisible(false);
+    if (m_content) {
+        m_content->setUpdatesEnabled(true);
+        m_content->update();
+    }
+}
+
+void LiveArea::drawFrame()
+{
+    if (drawsDirectly())
+        render();
+}
+
+void LiveArea::render()
+{
+    const QSize pixels = m_window->geometry().size();
+    if (m_frame.size() != pixels) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(m_surface->devicePixelRatioF());
+    }
+    m_frame.fill(HubDesign::HubColor::Notch::background());
+    if (m_paint) {
+        QPainter painter(&m_frame);
+        m_paint(painter);
+    } else {
+        m_content->render(&m_frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    m_window->draw(m_frame);
 }
 
 // The area keeps the part's size wherever the part is, so lifting it moves nothing.
