@@ -5,6 +5,7 @@
 #include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 
+#include <QPainter>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -293,4 +294,33 @@ TEST(EqualizerBars, clicksPassThroughToWhatLiesBehind)
 
     const QImage image = render(behind);
     EXPECT_EQ(image.pixelColor(11, 17), QColor(Qt::white)) << "the first bar, centred vertically";
+}
+
+// Each bar is painted at its drawn height, centred, with round ends, at every step.
+TEST(EqualizerBars, paintsEveryBarAtItsDrawnHeight)
+{
+    Island island;
+    EqualizerBars& bars = *island.bars;
+    island.start();
+    for (const double seconds : {0.0, 0.37, 0.8, 1.53}) {
+        SCOPED_TRACE(seconds);
+        island.wakeAt(seconds);
+        QImage expected(bars.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        const double radius = HubSize::equalizerBarWidth / 2;
+        for (int i = 0; i < EqualizerBars::barCount(); ++i) {
+            const double h = bars.drawnHeight(i);
+            const double left = i * (HubSize::equalizerBarWidth + HubSize::equalizerBarSpacing);
+            painter.drawRoundedRect(QRectF(left, bars.height() / 2.0 - h / 2, HubSize::equalizerBarWidth, h), radius, radius);
+        }
+        painter.end();
+        const QImage painted = render(bars);
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                ASSERT_TRUE(near(painted.pixelColor(x, y), expected.pixelColor(x, y), 1)) << x << "," << y;
+    }
 }

@@ -103,12 +103,12 @@ EqualizerBars::EqualizerBars(bool isAnimating, QWidget* parent)
     for (int i = 0; i < barCount(); ++i) {
         m_loops.push_back(loop(HubMotion::equalizerRhythm()[i]));
         m_shown.push_back(restHeight(i));
-        m_drawn.push_back(devicePixels(restHeight(i)));
+        m_drawn.push_back(devicePixels(restHeight(i), devicePixelRatioF()));
         auto* settle = new AnimatedNumber(restHeight(i), this);
         settle->setObjectName(QStringLiteral("settle"));
         connect(settle, &AnimatedNumber::changed, this, [this, i, settle] {
             m_shown[i] = settle->value();
-            redraw();
+            redraw(devicePixelRatioF());
         });
         m_settles.push_back(settle);
     }
@@ -133,7 +133,8 @@ double EqualizerBars::shownHeight(int index) const
 
 double EqualizerBars::drawnHeight(int index) const
 {
-    return devicePixels(shownHeight(index)) / devicePixelRatioF();
+    const double ratio = devicePixelRatioF();
+    return devicePixels(shownHeight(index), ratio) / ratio;
 }
 
 void EqualizerBars::setClock(Clock clock)
@@ -141,9 +142,9 @@ void EqualizerBars::setClock(Clock clock)
     m_clock = clock ? std::move(clock) : Clock(steadySeconds);
 }
 
-int EqualizerBars::devicePixels(double height) const
+int EqualizerBars::devicePixels(double height, double ratio)
 {
-    return static_cast<int>(std::lround(height * devicePixelRatioF()));
+    return static_cast<int>(std::lround(height * ratio));
 }
 
 QSize EqualizerBars::sizeHint() const
@@ -176,8 +177,8 @@ void EqualizerBars::setLooping(bool looping)
             settle->jumpTo(settle->value());
         // Every rhythm starts again from its first level.
         m_startedAt = m_clock();
-        showStep(0);
-        scheduleAfter(0);
+        showStep(0, devicePixelRatioF());
+        scheduleAfter(0, devicePixelRatioF());
         return;
     }
     m_rhythm->stop();
@@ -204,7 +205,7 @@ void EqualizerBars::rest()
         m_settles[i]->jumpTo(restHeight(i));
         m_shown[i] = restHeight(i);
     }
-    redraw();
+    redraw(devicePixelRatioF());
 }
 
 void EqualizerBars::step()
@@ -212,31 +213,33 @@ void EqualizerBars::step()
     // A wake on the step's instant counts as on it, whatever the rounding of the clock's seconds.
     const double elapsed = (m_clock() - m_startedAt) * stepsPerSecond + 1e-6;
     const long long now = elapsed > 0 && std::isfinite(elapsed) ? static_cast<long long>(std::floor(elapsed)) : 0;
-    showStep(now);
-    scheduleAfter(now);
+    // Asking the widget for its ratio looks up its screen; once a wake is enough.
+    const double ratio = devicePixelRatioF();
+    showStep(now, ratio);
+    scheduleAfter(now, ratio);
 }
 
-void EqualizerBars::showStep(long long step)
+void EqualizerBars::showStep(long long step, double ratio)
 {
     const double elapsed = static_cast<double>(step) / stepsPerSecond;
     for (std::size_t i = 0; i < m_loops.size(); ++i)
         m_shown[i] = m_loops[i].heightAt(elapsed);
-    redraw();
+    redraw(ratio);
 }
 
-bool EqualizerBars::changesDrawing(long long step) const
+bool EqualizerBars::changesDrawing(long long step, double ratio) const
 {
     const double elapsed = static_cast<double>(step) / stepsPerSecond;
     for (std::size_t i = 0; i < m_loops.size(); ++i)
-        if (devicePixels(m_loops[i].heightAt(elapsed)) != m_drawn[i])
+        if (devicePixels(m_loops[i].heightAt(elapsed), ratio) != m_drawn[i])
             return true;
     return false;
 }
 
-void EqualizerBars::scheduleAfter(long long step)
+void EqualizerBars::scheduleAfter(long long step, double ratio)
 {
     long long next = step + 1;
-    while (next < step + lookAhead && !changesDrawing(next))
+    while (next < step + lookAhead && !changesDrawing(next, ratio))
         ++next;
     const double due = m_startedAt + static_cast<double>(next) / stepsPerSecond;
     // Never early: a wake before the step would find the drawing unchanged and sleep again.
@@ -244,11 +247,11 @@ void EqualizerBars::scheduleAfter(long long step)
     m_rhythm->start(static_cast<int>(std::clamp(wait, 0.0, 1000.0 * lookAhead / stepsPerSecond)));
 }
 
-void EqualizerBars::redraw()
+void EqualizerBars::redraw(double ratio)
 {
     bool changed = false;
     for (std::size_t i = 0; i < m_shown.size(); ++i) {
-        const int drawn = devicePixels(m_shown[i]);
+        const int drawn = devicePixels(m_shown[i], ratio);
         if (drawn != m_drawn[i]) {
             m_drawn[i] = drawn;
             changed = true;
@@ -280,16 +283,43 @@ void EqualizerBars::paintEvent(QPaintEvent*)
 
 void EqualizerBars::paint(QPainter& painter) const
 {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const int tallest = devicePixels(HubSize::equalizerMaximumHeight, ratio);
+    if (ratio != m_spriteRatio) {
+        m_sprites.assign(m_shown.size() * static_cast<std::size_t>(tallest + 1), QImage());
+        m_spriteRatio = ratio;
+    }
+    for (int i = 0; i < static_cast<int>(m_shown.size()); ++i) {
+        const int pixels = std::clamp(devicePixels(m_shown[i], ratio), 0, tallest);
+        const QImage& image = sprite(i, pixels, ratio);
+        painter.drawImage(QPointF(image.offset()) / ratio, image);
+    }
+}
+
+// A bar drawn once for each of its heights: a step paints four small images, not four rounded
+// shapes, 30 times a second.
+const QImage& EqualizerBars::sprite(int index, int pixels, double ratio) const
+{
+    const int tallest = devicePixels(HubSize::equalizerMaximumHeight, ratio);
+    QImage& image = m_sprites[static_cast<std::size_t>(index * (tallest + 1) + pixels)];
+    if (!image.isNull())
+        return image;
+    const double left = index * (HubSize::equalizerBarWidth + HubSize::equalizerBarSpacing) * ratio;
+    const double top = height() / 2.0 * ratio - pixels / 2.0;
+    const QRectF bar(left, top, HubSize::equalizerBarWidth * ratio, pixels);
+    const QRect covered = bar.toAlignedRect();
+    image = QImage(covered.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setOffset(covered.topLeft());
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(HubColor::Notch::textPrimary());
-    const double radius = HubSize::equalizerBarWidth / 2.0;
-    const double middle = height() / 2.0;
-    for (int i = 0; i < static_cast<int>(m_shown.size()); ++i) {
-        const double h = drawnHeight(i);
-        const double left = i * (HubSize::equalizerBarWidth + HubSize::equalizerBarSpacing);
-        painter.drawRoundedRect(QRectF(left, middle - h / 2.0, HubSize::equalizerBarWidth, h), radius, radius);
-    }
+    const double radius = HubSize::equalizerBarWidth / 2.0 * ratio;
+    painter.drawRoundedRect(bar.translated(-covered.topLeft()), radius, radius);
+    painter.end();
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 } // namespace HubDesign

@@ -2,6 +2,7 @@
 
 #include <HubDesign/Tokens/HubMotion.h>
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -82,11 +83,12 @@ private:
     void settle(int index);
     void rest();
     void step();
-    void showStep(long long step);
-    void scheduleAfter(long long step);
-    int devicePixels(double height) const;
-    bool changesDrawing(long long step) const;
-    void redraw();
+    void showStep(long long step, double ratio);
+    void scheduleAfter(long long step, double ratio);
+    static int devicePixels(double height, double ratio);
+    bool changesDrawing(long long step, double ratio) const;
+    const QImage& sprite(int index, int pixels, double ratio) const;
+    void redraw(double ratio);
 
     bool m_wantsMotion;
     bool m_isLooping = false;
@@ -95,6 +97,9 @@ private:
     // Device-pixel heights as last painted.
     std::vector<int> m_drawn;
     std::vector<AnimatedNumber*> m_settles;
+    // One image per bar and device-pixel height, made when first painted.
+    mutable std::vector<QImage> m_sprites;
+    mutable double m_spriteRatio = 0;
     Clock m_clock;
     double m_startedAt = 0;
     QTimer* m_rhythm;

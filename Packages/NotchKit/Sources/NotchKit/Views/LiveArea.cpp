@@ -8,10 +8,10 @@
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QEvent>
-#include <QtMath>
 #include <QGraphicsEffect>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace NotchKit {
 
@@ -51,6 +51,7 @@ LiveArea::~LiveArea()
 {
     // The part lives here, not on the surface, when the area goes.
     lower();
+    m_painter.reset();
     m_window.reset();
     delete m_surface;
 }
@@ -67,6 +68,10 @@ void LiveArea::setContent(QWidget* content)
     if (content == m_content)
         return;
     lower();
+    // A new part says when it changes on its own terms.
+    disconnect(m_changes);
+    m_changes = {};
+    m_paint = {};
     if (m_content)
         m_content->deleteLater();
     m_content = content;
@@ -199,6 +204,7 @@ void LiveArea::hideWindow()
 {
     if (!m_window || !m_window->isVisible())
         return;
+    m_painter.reset();
     m_window->setVisible(false);
     if (m_content) {
         m_content->setUpdatesEnabled(true);
@@ -215,17 +221,28 @@ void LiveArea::drawFrame()
 void LiveArea::render()
 {
     const QSize pixels = m_window->geometry().size();
-    if (m_frame.size() != pixels) {
+    const qreal ratio = m_surface->devicePixelRatioF();
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != ratio) {
+        m_painter.reset();
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_frame.setDevicePixelRatio(m_surface->devicePixelRatioF());
+        m_frame.setDevicePixelRatio(ratio);
     }
-    m_frame.fill(HubDesign::HubColor::Notch::background());
-    if (m_paint) {
-        QPainter painter(&m_frame);
-        m_paint(painter);
-    } else {
+    if (!m_paint) {
+        m_painter.reset();
+        m_frame.fill(HubDesign::HubColor::Notch::background());
         m_content->render(&m_frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_window->draw(m_frame);
+        return;
     }
+    // One painter for every frame: setting one up costs more than the part's drawing.
+    if (!m_painter)
+        m_painter = std::make_unique<QPainter>(&m_frame);
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter->fillRect(QRectF(QPointF(0, 0), m_frame.deviceIndependentSize()), HubDesign::HubColor::Notch::background());
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_paint(*m_painter);
+    m_painter->restore();
     m_window->draw(m_frame);
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractAnimation>
 #include <QImage>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,7 +43,8 @@ public:
     // `signal` of `sender` (the part, or what drives it) says the part's drawing changed: the
     // area draws it on a window of its own where it can, with `paint` (the part's drawing in its
     // own coordinates, over the island's black) or else by rendering the part, which costs a walk
-    // over the whole window's views. The part's own repaints are held back while it does.
+    // over the whole window's views. The part's own repaints are held back while it does. A new
+    // content forgets it.
     template <typename Sender, typename Signal>
     void drawOnChange(const Sender* sender, Signal signal, std::function<void(QPainter&)> paint = {})
     {
@@ -85,8 +87,9 @@ private:
     QMetaObject::Connection m_changes;
     std::function<void(QPainter&)> m_paint;
     std::unique_ptr<X11LiveWindow> m_window;
-    // The last frame drawn on the window, kept for the next.
+    // The last frame drawn on the window, kept for the next, and the painter kept open on it.
     QImage m_frame;
+    std::unique_ptr<QPainter> m_painter;
 };
 
 } // namespace NotchKit

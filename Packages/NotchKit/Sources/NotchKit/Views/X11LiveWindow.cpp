@@ -113,7 +113,9 @@ void X11LiveWindow::draw(const QImage& image)
     const int width = image.width();
     const auto rowBytes = static_cast<std::uint32_t>(width) * 4;
     // A request carries at most this many bytes of pixels after its header.
-    const std::uint32_t room = xcb_get_maximum_request_length(m_connection) * 4 - sizeof(xcb_put_image_request_t);
+    if (m_room == 0)
+        m_room = xcb_get_maximum_request_length(m_connection) * 4 - sizeof(xcb_put_image_request_t);
+    const std::uint32_t room = m_room;
     const int rowsAtOnce = std::max<int>(1, static_cast<int>(room / rowBytes));
     for (int top = 0; top < image.height(); top += rowsAtOnce) {
         const int rows = std::min(rowsAtOnce, image.height() - top);

@@ -49,6 +49,8 @@ private:
     xcb_gcontext_t m_gc = XCB_NONE;
     QRect m_place;
     bool m_visible = false;
+    // Bytes of pixels one request can carry.
+    std::uint32_t m_room = 0;
 };
 
 } // namespace NotchKit
