@@ -5,6 +5,10 @@
 #include <HubDesign/Tokens/HubMotion.h>
 #include <HubDesign/Tokens/HubSize.h>
 
+#include <QPainter>
+#include <QTimer>
+#include <QTimerEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,9 +19,16 @@ using namespace ControlTesting;
 
 namespace {
 
-QAbstractAnimation* rhythmOf(EqualizerBars& bars)
+QTimer* rhythmOf(EqualizerBars& bars)
 {
-    return bars.findChild<QAbstractAnimation*>(QStringLiteral("rhythm"));
+    return bars.findChild<QTimer*>(QStringLiteral("rhythm"));
+}
+
+// What the event loop does once the timer's interval has passed.
+void fire(QTimer& timer)
+{
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
 }
 
 // Counts the events of one type that reach a widget.
@@ -41,18 +52,65 @@ private:
     int& m_count;
 };
 
-// Bars on screen inside an island whose environment the test controls.
+// Bars on screen inside an island whose environment the test controls, in virtual time.
 struct Island {
     Island()
     {
         IslandEnvironment::install(&root, &environment);
         bars = new EqualizerBars(false, &root);
+        bars->setClock([this] { return now; });
         root.show();
     }
+    // Animating from now on, from the rhythms' start.
+    void start()
+    {
+        startedAt = now;
+        bars->setAnimating(true);
+    }
+    // `seconds` after the start, the rhythm's timer fires.
+    void wakeAt(double seconds)
+    {
+        now = startedAt + seconds;
+        fire(*rhythmOf(*bars));
+    }
+    // The rhythm's timer fires when it is due.
+    void wakeWhenDue()
+    {
+        QTimer& timer = *rhythmOf(*bars);
+        now += timer.interval() / 1000.0;
+        fire(timer);
+    }
+    // Something runs: a spring or the rhythm.
+    bool moves() { return runningAnimations(root) > 0 || rhythmOf(*bars)->isActive(); }
+
+    double now = 100;
+    double startedAt = 100;
     IslandEnvironment environment;
     QWidget root;
     EqualizerBars* bars;
 };
+
+std::vector<EqualizerBars::Loop> loops()
+{
+    std::vector<EqualizerBars::Loop> result;
+    for (const auto& rhythm : HubMotion::equalizerRhythm())
+        result.push_back(EqualizerBars::loop(rhythm));
+    return result;
+}
+
+// The step of the grid the island's clock is on.
+long long stepAt(const Island& island)
+{
+    return static_cast<long long>(std::floor((island.now - island.startedAt) * EqualizerBars::stepsPerSecond + 1e-6));
+}
+
+std::vector<long> devicePixels(const std::vector<EqualizerBars::Loop>& loops, long long step)
+{
+    std::vector<long> heights;
+    for (const auto& loop : loops)
+        heights.push_back(std::lround(loop.heightAt(double(step) / EqualizerBars::stepsPerSecond)));
+    return heights;
+}
 
 } // namespace
 
@@ -98,31 +156,31 @@ TEST(EqualizerBars, noTimerRunsWhileHiddenOffScreenOrUnderReducedMotion)
 {
     Island island;
     EqualizerBars& bars = *island.bars;
-    EXPECT_EQ(runningAnimations(island.root), 0) << "idle until asked";
+    EXPECT_FALSE(island.moves()) << "idle until asked";
 
-    bars.setAnimating(true);
+    island.start();
     EXPECT_TRUE(bars.isLooping());
-    EXPECT_EQ(rhythmOf(bars)->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(rhythmOf(bars)->isActive());
 
     island.root.hide();
-    EXPECT_EQ(runningAnimations(island.root), 0) << "hidden with its window";
+    EXPECT_FALSE(island.moves()) << "hidden with its window";
     EXPECT_EQ(bars.shownHeight(0), EqualizerBars::restHeight(0));
     island.root.show();
     EXPECT_TRUE(bars.isLooping());
 
     bars.hide();
-    EXPECT_EQ(runningAnimations(island.root), 0) << "hidden itself";
+    EXPECT_FALSE(island.moves()) << "hidden itself";
     bars.show();
     EXPECT_TRUE(bars.isLooping());
 
     island.environment.setShowing(false);
-    EXPECT_EQ(runningAnimations(island.root), 0) << "the island is not showing";
+    EXPECT_FALSE(island.moves()) << "the island is not showing";
     island.environment.setShowing(true);
     EXPECT_TRUE(bars.isLooping());
 
     EqualizerBars unshown(true);
     EXPECT_FALSE(unshown.isLooping());
-    EXPECT_EQ(runningAnimations(unshown), 0) << "never shown";
+    EXPECT_FALSE(rhythmOf(unshown)->isActive()) << "never shown";
 }
 
 TEST(EqualizerBars, reducedMotionStandsStillAndSettlesLoopingBarsWithTheSpring)
@@ -130,34 +188,33 @@ TEST(EqualizerBars, reducedMotionStandsStillAndSettlesLoopingBarsWithTheSpring)
     Island island;
     island.environment.setReducesMotion(true);
     EqualizerBars& bars = *island.bars;
-    bars.setAnimating(true);
+    island.start();
     EXPECT_FALSE(bars.isLooping());
-    EXPECT_EQ(runningAnimations(island.root), 0);
+    EXPECT_FALSE(island.moves());
 
     island.environment.setReducesMotion(false);
     ASSERT_TRUE(bars.isLooping());
-    rhythmOf(bars)->setCurrentTime(300);
+    island.wakeAt(0.3);
     const double midBounce = bars.shownHeight(0);
     ASSERT_NE(midBounce, EqualizerBars::restHeight(0));
 
     island.environment.setReducesMotion(true);
     EXPECT_FALSE(bars.isLooping());
-    EXPECT_EQ(rhythmOf(bars)->state(), QAbstractAnimation::Stopped);
+    EXPECT_FALSE(rhythmOf(bars)->isActive());
     EXPECT_EQ(bars.shownHeight(0), midBounce) << "springs back from the height shown";
     EXPECT_GT(runningAnimations(island.root), 0);
     finishAnimations(island.root);
     for (int i = 0; i < EqualizerBars::barCount(); ++i)
         EXPECT_EQ(bars.shownHeight(i), EqualizerBars::restHeight(i));
-    EXPECT_EQ(runningAnimations(island.root), 0);
+    EXPECT_FALSE(island.moves());
 }
 
 TEST(EqualizerBars, stoppingAtRestAddsNoSpringAndStartingAgainBeginsAtTheFirstLevel)
 {
     Island island;
     EqualizerBars& bars = *island.bars;
-    bars.setAnimating(true);
-    const double duration = HubMotion::equalizerRhythm()[0].duration;
-    rhythmOf(bars)->setCurrentTime(static_cast<int>(duration * 1000) * 2); // bar 0 back at its rest height
+    island.start();
+    island.wakeAt(HubMotion::equalizerRhythm()[0].duration * 2); // bar 0 back at its rest height
     const double otherBar = bars.shownHeight(1);
     bars.setAnimating(false);
     EXPECT_EQ(bars.shownHeight(0), EqualizerBars::restHeight(0));
@@ -165,40 +222,65 @@ TEST(EqualizerBars, stoppingAtRestAddsNoSpringAndStartingAgainBeginsAtTheFirstLe
     const int springs = runningAnimations(island.root);
     EXPECT_EQ(springs, EqualizerBars::barCount() - 1) << "only bars away from rest spring back";
 
-    bars.setAnimating(true);
+    island.start();
     for (int i = 0; i < EqualizerBars::barCount(); ++i)
         EXPECT_EQ(bars.shownHeight(i), EqualizerBars::restHeight(i));
-    rhythmOf(bars)->setCurrentTime(100);
-    EXPECT_NE(bars.shownHeight(0), EqualizerBars::restHeight(0));
+    island.wakeAt(0.1);
+    const double stepped = bars.shownHeight(0);
+    EXPECT_NE(stepped, EqualizerBars::restHeight(0));
     bars.setAnimating(true);
-    EXPECT_EQ(rhythmOf(bars)->currentTime(), 100) << "asking again changes nothing";
+    EXPECT_EQ(bars.shownHeight(0), stepped) << "asking again changes nothing";
+    island.wakeAt(0.1);
+    EXPECT_EQ(bars.shownHeight(0), stepped) << "the rhythms did not start again";
 }
 
-TEST(EqualizerBars, stepsThirtyTimesASecondAlongTheRhythmsHoweverFastTheClockTicks)
+// The bars wake only for a step of the 30-a-second grid that moves a bar by a device pixel, show
+// the rhythms' heights of that step, and paint once for it; no step that moves one is missed.
+TEST(EqualizerBars, wakesAndPaintsOnlyForAStepThatMovesABarByADevicePixel)
 {
-    for (const int tick : {1, 16}) {
-        SCOPED_TRACE(tick);
-        Island island;
-        EqualizerBars& bars = *island.bars;
-        bars.setAnimating(true);
-        // Only the test moves the clock: Qt's own ticks would land between its steps.
-        rhythmOf(bars)->pause();
+    Island island;
+    EqualizerBars& bars = *island.bars;
+    island.start();
+    QCoreApplication::processEvents();
+    int paints = 0;
+    int changes = 0;
+    EventCounter counter(bars, QEvent::Paint, paints);
+    QObject::connect(&bars, &EqualizerBars::drawingChanged, [&] { ++changes; });
+    const auto rhythms = loops();
+
+    long long shownStep = 0;
+    int wakes = 0;
+    int skipped = 0;
+    while (island.now - island.startedAt < 4.0) {
+        island.wakeWhenDue();
         QCoreApplication::processEvents();
-        int paints = 0;
-        EventCounter counter(bars, QEvent::Paint, paints);
-        std::vector<EqualizerBars::Loop> loops;
-        for (const auto& rhythm : HubMotion::equalizerRhythm())
-            loops.push_back(EqualizerBars::loop(rhythm));
-        for (int ms = tick; ms <= 1000; ms += tick) {
-            rhythmOf(bars)->setCurrentTime(ms);
-            QCoreApplication::processEvents();
-            const double step = std::floor(ms * EqualizerBars::stepsPerSecond / 1000.0) / EqualizerBars::stepsPerSecond;
-            for (int i = 0; i < EqualizerBars::barCount(); ++i)
-                ASSERT_DOUBLE_EQ(bars.shownHeight(i), loops[i].heightAt(step)) << "bar " << i << " at " << ms << " ms";
+        ++wakes;
+        const long long step = stepAt(island);
+        ASSERT_GT(step, shownStep) << "woke before the step it waited for";
+        for (long long between = shownStep + 1; between < step; ++between, ++skipped)
+            ASSERT_EQ(devicePixels(rhythms, between), devicePixels(rhythms, shownStep)) << "slept through step " << between;
+        ASSERT_NE(devicePixels(rhythms, step), devicePixels(rhythms, shownStep)) << "woke for nothing at step " << step;
+        for (int i = 0; i < EqualizerBars::barCount(); ++i) {
+            const double expected = rhythms[i].heightAt(double(step) / EqualizerBars::stepsPerSecond);
+            ASSERT_DOUBLE_EQ(bars.shownHeight(i), expected) << "bar " << i << " at step " << step;
+            ASSERT_EQ(bars.drawnHeight(i), std::lround(expected)) << "bar " << i << " at step " << step;
         }
-        const int lastTick = 1000 / tick * tick;
-        EXPECT_EQ(paints, lastTick * EqualizerBars::stepsPerSecond / 1000) << "one repaint a step, none between";
+        shownStep = step;
     }
+    EXPECT_GT(skipped, 0) << "the rhythms never rest a step: the test shows no skipping";
+    EXPECT_EQ(paints, wakes) << "one repaint a wake";
+    EXPECT_EQ(changes, wakes);
+
+    // Woken early, or twice: nothing moved by a pixel, nothing is painted.
+    fire(*rhythmOf(bars));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, wakes);
+    EXPECT_EQ(changes, wakes);
+
+    // Woken late, the bars show the step of the time they woke at.
+    island.wakeAt(island.now - island.startedAt + 0.5);
+    const long long late = stepAt(island);
+    EXPECT_DOUBLE_EQ(bars.shownHeight(2), rhythms[2].heightAt(double(late) / EqualizerBars::stepsPerSecond));
 }
 
 TEST(EqualizerBars, clicksPassThroughToWhatLiesBehind)
@@ -212,4 +294,33 @@ TEST(EqualizerBars, clicksPassThroughToWhatLiesBehind)
 
     const QImage image = render(behind);
     EXPECT_EQ(image.pixelColor(11, 17), QColor(Qt::white)) << "the first bar, centred vertically";
+}
+
+// Each bar is painted at its drawn height, centred, with round ends, at every step.
+TEST(EqualizerBars, paintsEveryBarAtItsDrawnHeight)
+{
+    Island island;
+    EqualizerBars& bars = *island.bars;
+    island.start();
+    for (const double seconds : {0.0, 0.37, 0.8, 1.53}) {
+        SCOPED_TRACE(seconds);
+        island.wakeAt(seconds);
+        QImage expected(bars.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        const double radius = HubSize::equalizerBarWidth / 2;
+        for (int i = 0; i < EqualizerBars::barCount(); ++i) {
+            const double h = bars.drawnHeight(i);
+            const double left = i * (HubSize::equalizerBarWidth + HubSize::equalizerBarSpacing);
+            painter.drawRoundedRect(QRectF(left, bars.height() / 2.0 - h / 2, HubSize::equalizerBarWidth, h), radius, radius);
+        }
+        painter.end();
+        const QImage painted = render(bars);
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                ASSERT_TRUE(near(painted.pixelColor(x, y), expected.pixelColor(x, y), 1)) << x << "," << y;
+    }
 }

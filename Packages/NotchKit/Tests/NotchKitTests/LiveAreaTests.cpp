@@ -159,3 +159,22 @@ TEST(LiveArea, isLiftedOnlyOnAnIslandAtRest)
     EXPECT_FALSE(alone.paintsOpaque());
     EXPECT_EQ(alone.content()->parentWidget(), &alone);
 }
+
+// Where the area cannot draw the part on a window of its own (no X11 here), a part that says
+// when it changes still repaints itself, on the lifted surface.
+TEST(LiveArea, withoutAWindowOfItsOwnAPartThatSaysWhenItChangesRepaintsItself)
+{
+    TickerIsland island(true);
+    ASSERT_TRUE(island.module->area);
+    island.module->area->drawOnChange(island.module->ticker.data(), &QObject::objectNameChanged);
+    EXPECT_TRUE(island.module->area->paintsOpaque());
+    EXPECT_FALSE(island.module->area->drawsDirectly());
+    EXPECT_TRUE(island.module->ticker->updatesEnabled());
+
+    PaintCounter counter;
+    island.module->ticker->setObjectName(QStringLiteral("stepped"));
+    island.module->ticker->update();
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_GE(counter.counts[island.module->ticker], 1);
+}

@@ -7,51 +7,25 @@
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubSize.h>
 
-#include <QAbstractAnimation>
 #include <QPainter>
-#include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <functional>
 
 namespace HubDesign {
 
 namespace {
 
-// Runs until stopped and reports the seconds since it started, on a grid of `stepsPerSecond`;
-// the bars read their rhythms off it. Qt's animation clock ticks about 60 times a second, and on
-// X11 every repaint of the island's translucent window costs a flush and a round trip to the
-// server however small it is; every step still lies on the rhythm's curve.
-class RhythmClock final : public QAbstractAnimation {
-public:
-    RhythmClock(std::function<void(double)> tick, QObject* parent) : QAbstractAnimation(parent), m_tick(std::move(tick))
-    {
-    }
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int currentTime) override
-    {
-        const long long step = static_cast<long long>(currentTime) * EqualizerBars::stepsPerSecond / 1000;
-        if (step == m_step)
-            return;
-        m_step = step;
-        m_tick(static_cast<double>(step) / EqualizerBars::stepsPerSecond);
-    }
-
-    void updateState(State newState, State oldState) override
-    {
-        // The caller shows the first step itself when it starts the clock.
-        if (newState == Running && oldState == Stopped)
-            m_step = 0;
-    }
-
-private:
-    std::function<void(double)> m_tick;
-    long long m_step = 0;
-};
+// How many steps ahead the bars look for one that changes their drawing; with none, they wake
+// there and look again.
+constexpr long long lookAhead = 2 * EqualizerBars::stepsPerSecond;
 
 } // namespace
 
@@ -116,18 +90,25 @@ double EqualizerBars::restHeight(int index)
 EqualizerBars::EqualizerBars(bool isAnimating, QWidget* parent)
     : QWidget(parent)
     , m_wantsMotion(isAnimating)
-    , m_rhythm(new RhythmClock([this](double elapsed) { tick(elapsed); }, this))
+    , m_clock(steadySeconds)
+    , m_rhythm(new QTimer(this))
 {
     hideFromAccessibility(this);
+    // Qt's animation clock would wake the program 60 times a second for 30 steps; this timer
+    // wakes it only for a step that changes what is painted.
     m_rhythm->setObjectName(QStringLiteral("rhythm"));
+    m_rhythm->setSingleShot(true);
+    m_rhythm->setTimerType(Qt::PreciseTimer);
+    connect(m_rhythm, &QTimer::timeout, this, [this] { step(); });
     for (int i = 0; i < barCount(); ++i) {
         m_loops.push_back(loop(HubMotion::equalizerRhythm()[i]));
         m_shown.push_back(restHeight(i));
+        m_drawn.push_back(devicePixels(restHeight(i), devicePixelRatioF()));
         auto* settle = new AnimatedNumber(restHeight(i), this);
         settle->setObjectName(QStringLiteral("settle"));
         connect(settle, &AnimatedNumber::changed, this, [this, i, settle] {
             m_shown[i] = settle->value();
-            update();
+            redraw(devicePixelRatioF());
         });
         m_settles.push_back(settle);
     }
@@ -148,6 +129,22 @@ void EqualizerBars::setAnimating(bool animating)
 double EqualizerBars::shownHeight(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_shown.size()) ? m_shown[index] : 0.0;
+}
+
+double EqualizerBars::drawnHeight(int index) const
+{
+    const double ratio = devicePixelRatioF();
+    return devicePixels(shownHeight(index), ratio) / ratio;
+}
+
+void EqualizerBars::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(steadySeconds);
+}
+
+int EqualizerBars::devicePixels(double height, double ratio)
+{
+    return static_cast<int>(std::lround(height * ratio));
 }
 
 QSize EqualizerBars::sizeHint() const
@@ -179,9 +176,9 @@ void EqualizerBars::setLooping(bool looping)
         for (AnimatedNumber* settle : m_settles)
             settle->jumpTo(settle->value());
         // Every rhythm starts again from its first level.
-        m_rhythm->stop();
-        tick(0);
-        m_rhythm->start();
+        m_startedAt = m_clock();
+        showStep(0, devicePixelRatioF());
+        scheduleAfter(0, devicePixelRatioF());
         return;
     }
     m_rhythm->stop();
@@ -208,14 +205,62 @@ void EqualizerBars::rest()
         m_settles[i]->jumpTo(restHeight(i));
         m_shown[i] = restHeight(i);
     }
-    update();
+    redraw(devicePixelRatioF());
 }
 
-void EqualizerBars::tick(double elapsed)
+void EqualizerBars::step()
 {
+    // A wake on the step's instant counts as on it, whatever the rounding of the clock's seconds.
+    const double elapsed = (m_clock() - m_startedAt) * stepsPerSecond + 1e-6;
+    const long long now = elapsed > 0 && std::isfinite(elapsed) ? static_cast<long long>(std::floor(elapsed)) : 0;
+    // Asking the widget for its ratio looks up its screen; once a wake is enough.
+    const double ratio = devicePixelRatioF();
+    showStep(now, ratio);
+    scheduleAfter(now, ratio);
+}
+
+void EqualizerBars::showStep(long long step, double ratio)
+{
+    const double elapsed = static_cast<double>(step) / stepsPerSecond;
     for (std::size_t i = 0; i < m_loops.size(); ++i)
         m_shown[i] = m_loops[i].heightAt(elapsed);
+    redraw(ratio);
+}
+
+bool EqualizerBars::changesDrawing(long long step, double ratio) const
+{
+    const double elapsed = static_cast<double>(step) / stepsPerSecond;
+    for (std::size_t i = 0; i < m_loops.size(); ++i)
+        if (devicePixels(m_loops[i].heightAt(elapsed), ratio) != m_drawn[i])
+            return true;
+    return false;
+}
+
+void EqualizerBars::scheduleAfter(long long step, double ratio)
+{
+    long long next = step + 1;
+    while (next < step + lookAhead && !changesDrawing(next, ratio))
+        ++next;
+    const double due = m_startedAt + static_cast<double>(next) / stepsPerSecond;
+    // Never early: a wake before the step would find the drawing unchanged and sleep again.
+    const double wait = std::ceil((due - m_clock()) * 1000.0);
+    m_rhythm->start(static_cast<int>(std::clamp(wait, 0.0, 1000.0 * lookAhead / stepsPerSecond)));
+}
+
+void EqualizerBars::redraw(double ratio)
+{
+    bool changed = false;
+    for (std::size_t i = 0; i < m_shown.size(); ++i) {
+        const int drawn = devicePixels(m_shown[i], ratio);
+        if (drawn != m_drawn[i]) {
+            m_drawn[i] = drawn;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
     update();
+    emit drawingChanged();
 }
 
 void EqualizerBars::showEvent(QShowEvent* event)
@@ -233,16 +278,48 @@ void EqualizerBars::hideEvent(QHideEvent* event)
 void EqualizerBars::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = HubSize::equalizerBarWidth / 2.0;
-    const double middle = height() / 2.0;
-    for (int i = 0; i < static_cast<int>(m_shown.size()); ++i) {
-        const double h = m_shown[i];
-        const double left = i * (HubSize::equalizerBarWidth + HubSize::equalizerBarSpacing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(left, middle - h / 2.0, HubSize::equalizerBarWidth, h), radius, radius);
-        painter.fillPath(path, HubColor::Notch::textPrimary());
+    paint(painter);
+}
+
+void EqualizerBars::paint(QPainter& painter) const
+{
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const int tallest = devicePixels(HubSize::equalizerMaximumHeight, ratio);
+    if (ratio != m_spriteRatio) {
+        m_sprites.assign(m_shown.size() * static_cast<std::size_t>(tallest + 1), QImage());
+        m_spriteRatio = ratio;
     }
+    for (int i = 0; i < static_cast<int>(m_shown.size()); ++i) {
+        const int pixels = std::clamp(devicePixels(m_shown[i], ratio), 0, tallest);
+        const QImage& image = sprite(i, pixels, ratio);
+        painter.drawImage(QPointF(image.offset()) / ratio, image);
+    }
+}
+
+// A bar drawn once for each of its heights: a step paints four small images, not four rounded
+// shapes, 30 times a second.
+const QImage& EqualizerBars::sprite(int index, int pixels, double ratio) const
+{
+    const int tallest = devicePixels(HubSize::equalizerMaximumHeight, ratio);
+    QImage& image = m_sprites[static_cast<std::size_t>(index * (tallest + 1) + pixels)];
+    if (!image.isNull())
+        return image;
+    const double left = index * (HubSize::equalizerBarWidth + HubSize::equalizerBarSpacing) * ratio;
+    const double top = height() / 2.0 * ratio - pixels / 2.0;
+    const QRectF bar(left, top, HubSize::equalizerBarWidth * ratio, pixels);
+    const QRect covered = bar.toAlignedRect();
+    image = QImage(covered.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setOffset(covered.topLeft());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(HubColor::Notch::textPrimary());
+    const double radius = HubSize::equalizerBarWidth / 2.0 * ratio;
+    painter.drawRoundedRect(bar.translated(-covered.topLeft()), radius, radius);
+    painter.end();
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 } // namespace HubDesign

@@ -2,11 +2,14 @@
 
 #include <HubDesign/Tokens/HubMotion.h>
 
+#include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
-class QAbstractAnimation;
+class QPainter;
+class QTimer;
 
 namespace HubDesign {
 
@@ -29,8 +32,12 @@ public:
         double heightAt(double elapsed) const;
     };
 
-    // How often the looping bars take a new height: each step moves a bar by under 2 pt.
+    // The grid the looping bars take new heights on: each step moves a bar by under 2 pt. A step
+    // that changes no bar by a whole device pixel is skipped: the bars sleep until the next one
+    // that does.
     static constexpr int stepsPerSecond = 30;
+    // Seconds on a steady clock; the rhythms read it.
+    using Clock = std::function<double()>;
 
     // One bar per rhythm.
     static int barCount();
@@ -47,12 +54,22 @@ public:
     void setAnimating(bool animating);
     // The rhythms are running.
     bool isLooping() const { return m_isLooping; }
-    // Height of bar `index` as drawn now.
+    // Height of bar `index` now, on its rhythm or its spring.
     double shownHeight(int index) const;
+    // Height of bar `index` as painted: the shown height to the nearest device pixel.
+    double drawnHeight(int index) const;
+    // Replaces the real clock (tests run the rhythms in virtual time).
+    void setClock(Clock clock);
     // Height of bar `index` at rest: its rhythm's first level.
     static double restHeight(int index);
 
     QSize sizeHint() const override;
+    // Draws the bars as painted now, in the widget's own coordinates, over what is there.
+    void paint(QPainter& painter) const;
+
+signals:
+    // The painted bars changed: at most once a step, and only when a bar moved by a device pixel.
+    void drawingChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,14 +82,27 @@ private:
     void setLooping(bool looping);
     void settle(int index);
     void rest();
-    void tick(double elapsed);
+    void step();
+    void showStep(long long step, double ratio);
+    void scheduleAfter(long long step, double ratio);
+    static int devicePixels(double height, double ratio);
+    bool changesDrawing(long long step, double ratio) const;
+    const QImage& sprite(int index, int pixels, double ratio) const;
+    void redraw(double ratio);
 
     bool m_wantsMotion;
     bool m_isLooping = false;
     std::vector<Loop> m_loops;
     std::vector<double> m_shown;
+    // Device-pixel heights as last painted.
+    std::vector<int> m_drawn;
     std::vector<AnimatedNumber*> m_settles;
-    QAbstractAnimation* m_rhythm;
+    // One image per bar and device-pixel height, made when first painted.
+    mutable std::vector<QImage> m_sprites;
+    mutable double m_spriteRatio = 0;
+    Clock m_clock;
+    double m_startedAt = 0;
+    QTimer* m_rhythm;
 };
 
 } // namespace HubDesign

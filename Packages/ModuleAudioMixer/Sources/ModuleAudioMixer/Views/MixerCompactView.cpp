@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QStackedLayout>
 
 #include <cmath>
@@ -51,8 +52,10 @@ MixerCompactView::MixerCompactView(AudioMixer& mixer, MixerSettings& settings, A
     auto* stack = new QStackedLayout(m_indicator);
     stack->setContentsMargins(0, 0, 0, 0);
     m_bars = new HubDesign::EqualizerBars(false);
-    // The bars move 30 times a second: each step repaints only them, not the island under them.
+    // The bars move up to 30 times a second: each step draws only them, not the island under them.
     m_barsArea = new NotchKit::LiveArea(m_bars);
+    m_barsArea->drawOnChange(m_bars, &HubDesign::EqualizerBars::drawingChanged,
+                             [bars = m_bars](QPainter& painter) { bars->paint(painter); });
     m_speaker = new MixerSymbol(QStringLiteral("speaker.wave.2.fill"), captionPixels(),
                                 HubDesign::HubColor::Notch::textPrimary(), {double(width), side});
     stack->addWidget(m_barsArea);

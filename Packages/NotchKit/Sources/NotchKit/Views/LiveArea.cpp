@@ -1,6 +1,7 @@
 #include <NotchKit/Views/LiveArea.h>
 
 #include <NotchKit/Views/NotchRootView.h>
+#include <NotchKit/Views/X11LiveWindow.h>
 
 #include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
@@ -10,6 +11,7 @@
 #include <QGraphicsEffect>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace NotchKit {
 
@@ -49,6 +51,8 @@ LiveArea::~LiveArea()
 {
     // The part lives here, not on the surface, when the area goes.
     lower();
+    m_painter.reset();
+    m_window.reset();
     delete m_surface;
 }
 
@@ -57,11 +61,17 @@ bool LiveArea::paintsOpaque() const
     return m_surface && m_content && m_content->parentWidget() == m_surface.data() && m_surface->isVisible();
 }
 
+bool LiveArea::drawsDirectly() const { return paintsOpaque() && m_window && m_window->isVisible(); }
+
 void LiveArea::setContent(QWidget* content)
 {
     if (content == m_content)
         return;
     lower();
+    // A new part says when it changes on its own terms.
+    disconnect(m_changes);
+    m_changes = {};
+    m_paint = {};
     if (m_content)
         m_content->deleteLater();
     m_content = content;
@@ -84,6 +94,7 @@ void LiveArea::follow()
         root = qobject_cast<NotchRootView*>(up);
     if (root != m_root) {
         lower();
+        m_window.reset();
         delete m_surface;
         for (const QMetaObject::Connection& connection : m_rootConnections)
             disconnect(connection);
@@ -156,10 +167,15 @@ void LiveArea::lift()
     m_content->setGeometry(QRect(QPoint(0, 0), place.size()));
     m_surface->raise();
     m_surface->show();
+    if (m_changes)
+        showWindow();
+    else
+        hideWindow();
 }
 
 void LiveArea::lower()
 {
+    hideWindow();
     if (m_surface)
         m_surface->hide();
     if (!m_content || m_content->parentWidget() == this)
@@ -167,6 +183,74 @@ void LiveArea::lower()
     m_content->setParent(this);
     m_content->setGeometry(rect());
     m_content->show();
+}
+
+void LiveArea::showWindow()
+{
+    QWidget* host = m_surface->window();
+    if (!m_window || m_window->hostId() != static_cast<xcb_window_t>(host->winId()))
+        m_window = X11LiveWindow::create(m_surface);
+    if (!m_window)
+        return;
+    const qreal ratio = m_surface->devicePixelRatioF();
+    const QPoint origin = m_surface->mapTo(host, QPoint(0, 0));
+    const QRect place(QPoint(qRound(origin.x() * ratio), qRound(origin.y() * ratio)),
+                      QSize(qCeil(m_surface->width() * ratio), qCeil(m_surface->height() * ratio)));
+    if (place.isEmpty()) {
+        hideWindow();
+        return;
+    }
+    m_window->setGeometry(place);
+    // Painted by the area from now on: the part's own repaints would only paint under the window.
+    m_content->setUpdatesEnabled(false);
+    render();
+    m_window->setVisible(true);
+}
+
+void LiveArea::hideWindow()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_painter.reset();
+    m_window->setVisible(false);
+    if (m_content) {
+        m_content->setUpdatesEnabled(true);
+        m_content->update();
+    }
+}
+
+void LiveArea::drawFrame()
+{
+    if (drawsDirectly())
+        render();
+}
+
+void LiveArea::render()
+{
+    const QSize pixels = m_window->geometry().size();
+    const qreal ratio = m_surface->devicePixelRatioF();
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != ratio) {
+        m_painter.reset();
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(ratio);
+    }
+    if (!m_paint) {
+        m_painter.reset();
+        m_frame.fill(HubDesign::HubColor::Notch::background());
+        m_content->render(&m_frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_window->draw(m_frame);
+        return;
+    }
+    // One painter for every frame: setting one up costs more than the part's drawing.
+    if (!m_painter)
+        m_painter = std::make_unique<QPainter>(&m_frame);
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter->fillRect(QRectF(QPointF(0, 0), m_frame.deviceIndependentSize()), HubDesign::HubColor::Notch::background());
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_paint(*m_painter);
+    m_painter->restore();
+    m_window->draw(m_frame);
 }
 
 // The area keeps the part's size wherever the part is, so lifting it moves nothing.

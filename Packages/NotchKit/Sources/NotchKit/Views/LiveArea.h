@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QAbstractAnimation>
+#include <QImage>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 namespace NotchKit {
 
 class NotchRootView;
+class X11LiveWindow;
 
 // Holds a live part of the island (moving bars, a reading that changes every second) so that it
 // repaints cheaply. Qt repaints what lies under a widget that is not opaque, and under the
@@ -19,6 +25,10 @@ class NotchRootView;
 // only their rectangle goes to the screen. The area lies on the island's black by contract.
 // While the island moves, fades or its views cross-fade, and outside an island, the part stays
 // here and paints as any view does.
+// A part that changes many times a second can also say when its drawing changes (a signal of
+// its own, see `drawOnChange`): lifted on X11, the area then draws it itself, on a small X window
+// over the surface, and Qt paints nothing for its steps: each step is one small upload, where a
+// repaint of the island's window would wait for the server first.
 class LiveArea : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +40,21 @@ public:
     void setContent(QWidget* content);
     // The part is on its opaque surface now: a repaint of it paints nothing under it.
     bool paintsOpaque() const;
+    // `signal` of `sender` (the part, or what drives it) says the part's drawing changed: the
+    // area draws it on a window of its own where it can, with `paint` (the part's drawing in its
+    // own coordinates, over the island's black) or else by rendering the part, which costs a walk
+    // over the whole window's views. The part's own repaints are held back while it does. A new
+    // content forgets it.
+    template <typename Sender, typename Signal>
+    void drawOnChange(const Sender* sender, Signal signal, std::function<void(QPainter&)> paint = {})
+    {
+        disconnect(m_changes);
+        m_changes = connect(sender, signal, this, &LiveArea::drawFrame);
+        m_paint = std::move(paint);
+        refresh();
+    }
+    // The part is drawn on its own window now, past Qt's painting.
+    bool drawsDirectly() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -47,6 +72,10 @@ private:
     void lift();
     void lower();
     void watchAncestors();
+    void showWindow();
+    void hideWindow();
+    void drawFrame();
+    void render();
 
     QPointer<QWidget> m_content;
     // Held as a widget: while the root is being destroyed it is no longer a NotchRootView, and its
@@ -58,6 +87,12 @@ private:
     QPointer<QAbstractAnimation> m_motion;
     std::vector<QMetaObject::Connection> m_rootConnections;
     std::vector<QPointer<QWidget>> m_watched;
+    QMetaObject::Connection m_changes;
+    std::function<void(QPainter&)> m_paint;
+    std::unique_ptr<X11LiveWindow> m_window;
+    // The last frame drawn on the window, kept for the next, and the painter kept open on it.
+    QImage m_frame;
+    std::unique_ptr<QPainter> m_painter;
 };
 
 } // namespace NotchKit
