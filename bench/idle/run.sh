@@ -4,11 +4,11 @@
 # watcher, so its tray icon really exists; left alone for 10 s and then sampled for 60 s. Prints
 # its CPU time as a share of one core, child processes included, and its resident memory (peak
 # of one sample a second).
-# Targets: at most 0.05 % of one core; at most 50 MB with the default settings, 60 MB with every
-# module on.
+# Targets: at most 0.05 % of one core; at most 40 MB with the default settings (the libraries of
+# modules that are off are not loaded), 60 MB with every module on.
 # With the island open its strip's readings change as the machine's load does (each whole
-# percentage that changes rolls its digits): at most 0.2 % of one core; at most 0.05 % with a
-# strip that shows only the date and the time.
+# percentage that changes rolls its digits): at most 0.2 % of one core and 50 MB; at most 0.05 %
+# with a strip that shows only the date and the time.
 # Usage: bench/idle/run.sh [--all-modules] [--island-open] [--strip-date-time]
 #   --all-modules      every module on, with nothing configured that works at rest (no servers,
 #                      no calendar folder, no player)
@@ -38,7 +38,7 @@ for arg in "$@"; do
     esac
 done
 cpuTarget=0.05
-memoryTarget=$((allModules ? 60 : 50))
+memoryTarget=$((allModules ? 60 : 40))
 width=1512
 
 if [[ ! -x $program ]]; then
@@ -128,7 +128,7 @@ hz="$(getconf CLK_TCK)"
 
 # Samples for `seconds` and prints the figures under `label`.
 measure() {
-    local label=$1 cpuTarget=${2:-$cpuTarget} before start peak=0 kb after end
+    local label=$1 cpuTarget=${2:-$cpuTarget} memoryTarget=${3:-$memoryTarget} before start peak=0 kb after end
     before="$(ticks)"
     start="$(date +%s.%N)"
     for ((i = 0; i < seconds; i++)); do
@@ -156,5 +156,5 @@ if ((islandOpen)); then
     # On the island's middle, just under the screen's top edge; the hover opens it.
     xdotool mousemove $((width / 2)) 8
     sleep "$settle"
-    measure "island open" "$( ((dateTimeStrip)) && echo 0.05 || echo 0.2)"
+    measure "island open" "$( ((dateTimeStrip)) && echo 0.05 || echo 0.2)" "$( ((allModules)) && echo 60 || echo 50)"
 fi
