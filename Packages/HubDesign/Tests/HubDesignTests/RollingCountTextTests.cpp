@@ -64,3 +64,38 @@ TEST(RollingCountText, shapesEachTextOnceWhileItRolls)
     render(count);
     EXPECT_EQ(count.layoutsMade(), 4);
 }
+
+// A host that draws the number itself hears of every frame of a roll and of every other change,
+// and draws exactly what a repaint of the view would.
+TEST(RollingCountText, tellsItsHostOfEveryFrameAndDrawsAsARepaintDoes)
+{
+    RollingCountText count(41);
+    count.resize(count.sizeHint() + QSize(8, 0));
+    int changes = 0;
+    QObject::connect(&count, &RollingCountText::drawingChanged, [&] { ++changes; });
+    const auto drawn = [&] {
+        QImage image(count.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        count.paint(painter);
+        painter.end();
+        return image;
+    };
+    EXPECT_EQ(drawn(), render(count));
+
+    count.setValue(42, HubMotion::value);
+    EXPECT_GE(changes, 1) << "a new value went untold";
+    const int started = changes;
+    AnimationDriver* roll = count.rollAnimation();
+    int frames = 0;
+    for (int time = 16; count.isRolling() && frames < 60; time += 16, ++frames) {
+        roll->setCurrentTime(std::min(time, roll->duration()));
+        EXPECT_EQ(drawn(), render(count)) << "frame " << frames;
+    }
+    EXPECT_GE(changes, started + frames) << "a frame of the roll went untold";
+
+    const int before = changes;
+    count.setColor(Qt::red);
+    EXPECT_GT(changes, before);
+    EXPECT_EQ(drawn(), render(count));
+}

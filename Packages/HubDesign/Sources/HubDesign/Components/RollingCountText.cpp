@@ -17,7 +17,7 @@ RollingCountText::RollingCountText(int value, QWidget* parent)
     : QWidget(parent), m_value(value), m_previous(value), m_roll(new AnimationDriver(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_roll, &AnimationDriver::progressed, this, [this] { update(); });
+    connect(m_roll, &AnimationDriver::progressed, this, [this] { changed(); });
 }
 
 QString RollingCountText::textOf(int value) const
@@ -40,7 +40,7 @@ void RollingCountText::setValue(int value, const std::optional<HubAnimation>& an
         m_roll->finishNow();
     if (widthChanges)
         updateGeometry();
-    update();
+    changed();
 }
 
 void RollingCountText::setFormat(Format format)
@@ -48,7 +48,7 @@ void RollingCountText::setFormat(Format format)
     m_format = std::move(format);
     m_layouts.clear();
     updateGeometry();
-    update();
+    changed();
 }
 
 void RollingCountText::setAlignment(Qt::Alignment alignment)
@@ -56,7 +56,7 @@ void RollingCountText::setAlignment(Qt::Alignment alignment)
     if (m_alignment == alignment)
         return;
     m_alignment = alignment;
-    update();
+    changed();
 }
 
 void RollingCountText::setColor(const QColor& color)
@@ -64,7 +64,7 @@ void RollingCountText::setColor(const QColor& color)
     if (m_color == color)
         return;
     m_color = color;
-    update();
+    changed();
 }
 
 bool RollingCountText::isRolling() const { return m_roll->state() == QAbstractAnimation::Running; }
@@ -89,9 +89,27 @@ QSize RollingCountText::sizeHint() const
             static_cast<int>(std::ceil(metrics.height()))};
 }
 
+void RollingCountText::changed()
+{
+    update();
+    Q_EMIT drawingChanged();
+}
+
 void RollingCountText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paint(painter);
+}
+
+void RollingCountText::paint(QPainter& painter)
+{
+    painter.save();
+    paintNumber(painter);
+    painter.restore();
+}
+
+void RollingCountText::paintNumber(QPainter& painter)
+{
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
     painter.setClipRect(rect());
@@ -154,7 +172,7 @@ void RollingCountText::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
         m_layouts.clear();
         updateGeometry();
-        update();
+        changed();
     }
     QWidget::changeEvent(event);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -52,12 +54,22 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // What a repaint draws, in the view's own coordinates over a background already there: for
+    // a host that draws the number itself.
+    void paint(QPainter& painter);
+
+Q_SIGNALS:
+    // Whatever the view shows changed: each frame of a roll, a new value, colour or format.
+    void drawingChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     QString textOf(int value) const;
+    void changed();
+    void paintNumber(QPainter& painter);
     // The text shaped once and kept while it shows, so a roll's frames only place its glyphs.
     const QStaticText& layoutOf(const QString& text);
     void drawText(QPainter& painter, const QString& text, double yOffset);

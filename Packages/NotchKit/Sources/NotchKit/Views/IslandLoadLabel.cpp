@@ -45,6 +45,9 @@ IslandLoadLabel::IslandLoadLabel(const QString& systemImage, const QString& titl
     // whose hover help they carry.
     m_count->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_countArea = new LiveArea(m_count, this);
+    // A roll's frames go straight to the island's window, past Qt's repaint of it.
+    m_countArea->drawOnChange(m_count, &HubDesign::RollingCountText::drawingChanged,
+                              [count = m_count](QPainter& painter) { count->paint(painter); });
     QHBoxLayout* row = IslandLabelParts::makeRow(this);
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
     row->addWidget(m_countArea, 0, Qt::AlignVCenter);
