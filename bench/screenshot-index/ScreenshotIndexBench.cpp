@@ -5,6 +5,8 @@
 // opened as it is otherwise (an index of an earlier schema is upgraded, and the upgrade timed),
 // and kept afterwards, so the sqlite3 shell can run the same statements on it
 // (bench/screenshot-index/shell.sh).
+#include "../Support/SqliteShell.h"
+
 #include <ModuleScreenshots/Index/ScreenshotIndex.h>
 #include <ModuleScreenshots/Index/SearchNormalizer.h>
 #include <ModuleScreenshots/Index/SQLiteConnection.h>
@@ -189,27 +191,7 @@ QStringList benchWords()
     return vocabulary(random);
 }
 
-// Median milliseconds of `statement` run `times` times by the sqlite3 shell on `path`.
-std::optional<double> shellMilliseconds(const QString& shell, const QString& path, const QString& statement, int times)
-{
-    QString input = QStringLiteral(".timer on\n.output /dev/null\n");
-    for (int i = 0; i < times; ++i)
-        input += statement + QStringLiteral(";\n");
-    QProcess process;
-    process.start(shell, {path});
-    process.write(input.toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(600'000))
-        return std::nullopt;
-    std::vector<double> times_;
-    static const QRegularExpression runTime(QStringLiteral("Run Time: real ([0-9.]+)"));
-    for (auto match = runTime.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); match.hasNext();)
-        times_.push_back(match.next().captured(1).toDouble() * 1000.0);
-    if (times_.empty())
-        return std::nullopt;
-    std::sort(times_.begin(), times_.end());
-    return times_[times_.size() / 2];
-}
+using BenchSupport::shellMilliseconds;
 
 struct Query {
     const char* name;

@@ -2,6 +2,8 @@
 // a query one keystroke at a time, 50 ms apart, as a user types; measured is the time from the
 // last keystroke until the assistant publishes that query's results. Beside it, the sqlite3
 // shell runs the whole query's search statements on the same index file.
+#include "../Support/SqliteShell.h"
+
 #include <ModuleScreenshots/Index/ScreenshotIndex.h>
 #include <ModuleScreenshots/Index/SearchNormalizer.h>
 #include <ModuleScreenshots/Models/ScreenshotSettings.h>
@@ -161,23 +163,7 @@ void typeQuery(benchmark::State& state)
 // Median milliseconds of `statement` run ten times by the sqlite3 shell on `path`.
 std::optional<double> shellMilliseconds(const QString& shell, const QString& path, const QString& statement)
 {
-    QString input = QStringLiteral(".timer on\n.output /dev/null\n");
-    for (int i = 0; i < 10; ++i)
-        input += statement + QStringLiteral(";\n");
-    QProcess process;
-    process.start(shell, {path});
-    process.write(input.toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(600'000))
-        return std::nullopt;
-    std::vector<double> times;
-    static const QRegularExpression runTime(QStringLiteral("Run Time: real ([0-9.]+)"));
-    for (auto match = runTime.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); match.hasNext();)
-        times.push_back(match.next().captured(1).toDouble() * 1000.0);
-    if (times.empty())
-        return std::nullopt;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchSupport::shellMilliseconds(shell, path, statement, 10);
 }
 
 void shellBeside()

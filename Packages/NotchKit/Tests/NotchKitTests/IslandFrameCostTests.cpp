@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <TestSupport/PaintCounter.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,21 +38,7 @@ protected:
     }
 };
 
-// Counts the paint events each widget gets.
-class PaintCounter final : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    std::map<const QObject*, int> counts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return false;
-    }
-};
+using TestSupport::PaintCounter;
 
 QImage frame(QWidget& host, HubDesign::AnimationDriver* driver, int milliseconds, qreal ratio)
 {

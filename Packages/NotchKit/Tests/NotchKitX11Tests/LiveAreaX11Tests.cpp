@@ -15,6 +15,8 @@
 
 #include <xcb/shape.h>
 
+#include <TestSupport/PaintCounter.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,20 +76,7 @@ private:
     bool m_drawing;
 };
 
-class PaintCounter final : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    std::map<const QObject*, int> counts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return false;
-    }
-};
+using TestSupport::PaintCounter;
 
 HubCore::X11Connection x() { return HubCore::X11Connection::application(); }
 
