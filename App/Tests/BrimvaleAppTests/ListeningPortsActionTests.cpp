@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <IslandOnOneScreen.h>
+
 #include <gtest/gtest.h>
 
 namespace Brimvale {
@@ -43,18 +45,7 @@ struct PortsFixture {
         services = test.services();
         bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
 
-        NotchKit::NotchWindowController::Environment environment;
-        environment.scheduler = &test.scheduler;
-        environment.makeSystemEvents = NotchKit::NotchWindowController::Environment::systemEvents(test.presence, test.scheduler);
-        auto listing = std::make_unique<TestSupport::FakeScreenListing>();
-        listing->plug(screenID, QRectF(0, 0, 1440, 900));
-        environment.screens = std::move(listing);
-        environment.pointer = &test.pointer;
-        environment.fullscreenSource = std::make_unique<TestSupport::FakeFullscreenSource>();
-        environment.viewModel = NotchKit::NotchViewModel::Environment{&test.scheduler, [] { return false; }, {}};
-        controller = std::make_unique<NotchKit::NotchWindowController>(*test.registry, test.activityCenter,
-                                                                       test.islandSettings, std::move(environment));
-        controller->start();
+        controller = TestSupport::islandOnOneScreen(test, screenID);
         CommandSupport::island = controller.get();
         test.pointer.location = QPointF(700, 600);
         addAppActions(catalogue, services, *bridge);
