@@ -324,3 +324,77 @@ TEST(EqualizerBars, paintsEveryBarAtItsDrawnHeight)
                 ASSERT_TRUE(near(painted.pixelColor(x, y), expected.pixelColor(x, y), 1)) << x << "," << y;
     }
 }
+
+namespace {
+
+QImage paintedAt(const EqualizerBars& bars, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(bars.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+} // namespace
+
+// The loop known ahead is the loop the bars' own timer draws: the same moments, the same
+// drawings; handed over, the bars keep no timer, and leaving the loop they say so from the
+// heights on screen then.
+TEST(EqualizerBars, theLoopKnownAheadIsTheOneTheirTimerDraws)
+{
+    Island island;
+    EqualizerBars& bars = *island.bars;
+    island.start();
+    const std::vector<double> ahead = bars.changesBetween(island.startedAt + 1.0, island.startedAt + 3.0, 1.0);
+    ASSERT_FALSE(ahead.empty());
+
+    island.wakeAt(0.99);
+    std::vector<double> woken;
+    while (island.now < island.startedAt + 3.0 - 1e-9) {
+        island.wakeWhenDue();
+        if (island.now < island.startedAt + 3.0 - 1e-9) {
+            woken.push_back(island.now);
+            const QImage own = paintedAt(bars, [&](QPainter& painter) { bars.paint(painter); });
+            const QImage known = paintedAt(bars, [&](QPainter& painter) { bars.paintAt(painter, island.now); });
+            ASSERT_EQ(own, known) << "at " << island.now - island.startedAt << " s";
+        }
+    }
+    ASSERT_EQ(woken.size(), ahead.size());
+    for (std::size_t i = 0; i < ahead.size(); ++i)
+        EXPECT_NEAR(woken[i], ahead[i], 0.002) << "moment " << i;
+
+    bars.setDrawnAhead(true);
+    EXPECT_FALSE(rhythmOf(bars)->isActive()) << "a timer of their own would wake the program for each step";
+    island.now = island.startedAt + 4.2;
+    // As the host does: told of a drawing off the loop, it takes the drawing back.
+    std::vector<double> toldAt;
+    QObject::connect(&bars, &EqualizerBars::drawingChanged, [&] {
+        if (bars.isDrawnAhead())
+            for (int i = 0; i < EqualizerBars::barCount(); ++i)
+                toldAt.push_back(bars.shownHeight(i));
+        bars.setDrawnAhead(false);
+    });
+    const long long stopped = stepAt(island);
+    bars.setAnimating(false);
+    ASSERT_EQ(toldAt.size(), std::size_t(EqualizerBars::barCount())) << "the host must hear that the loop is left";
+    for (int i = 0; i < EqualizerBars::barCount(); ++i)
+        EXPECT_DOUBLE_EQ(toldAt[i], loops()[i].heightAt(double(stopped) / EqualizerBars::stepsPerSecond))
+            << "bar " << i << " springs back from where the screen showed it";
+    EXPECT_TRUE(bars.changesBetween(island.now, island.now + 1, 1.0).empty()) << "at rest nothing is known ahead";
+}
+
+// Given back by the host, the looping bars draw the loop's step of now and wake for the next.
+TEST(EqualizerBars, givenBackTheyTakeTheirStepsFromWhereTheLoopIs)
+{
+    Island island;
+    EqualizerBars& bars = *island.bars;
+    island.start();
+    bars.setDrawnAhead(true);
+    island.now = island.startedAt + 2.5;
+    bars.setDrawnAhead(false);
+    EXPECT_TRUE(rhythmOf(bars)->isActive());
+    const long long step = stepAt(island);
+    for (int i = 0; i < EqualizerBars::barCount(); ++i)
+        EXPECT_DOUBLE_EQ(bars.shownHeight(i), loops()[i].heightAt(double(step) / EqualizerBars::stepsPerSecond));
+}

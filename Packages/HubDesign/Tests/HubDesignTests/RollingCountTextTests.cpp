@@ -99,3 +99,79 @@ TEST(RollingCountText, tellsItsHostOfEveryFrameAndDrawsAsARepaintDoes)
     EXPECT_GT(changes, before);
     EXPECT_EQ(drawn(), render(count));
 }
+
+// A roll known ahead: its frames are those Qt's clock would show where they differ, from its
+// start to its end on the number at rest, each drawn as the roll draws it at that moment.
+TEST(RollingCountText, knowsTheFramesOfARollAheadAndEndsOnTheNumberAtRest)
+{
+    RollingCountText count(41);
+    count.resize(count.sizeHint() + QSize(8, 0));
+    const auto drawnAt = [&](std::optional<double> moment) {
+        QImage image(count.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        if (moment)
+            count.paintAt(painter, *moment);
+        else
+            count.paint(painter);
+        painter.end();
+        return image;
+    };
+    EXPECT_TRUE(count.changesBetween(0, 1e9).empty()) << "at rest nothing is known ahead";
+
+    count.setValue(42, HubMotion::value);
+    const double start = count.rollStartedAt();
+    const double length = *HubMotion::value.totalDuration();
+    const std::vector<double> frames = count.changesBetween(start, start + length + 1);
+    ASSERT_GT(frames.size(), 5u);
+    EXPECT_DOUBLE_EQ(frames.front(), start);
+    EXPECT_LE(frames.back(), start + length);
+    EXPECT_LT(frames.size(), static_cast<std::size_t>(std::ceil(length * 60)) + 1) << "the settled tail draws nothing new";
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        ASSERT_LT(frames[i - 1], frames[i]);
+    // Between two calls the frames are those of one call over both spans.
+    const double middle = frames[frames.size() / 2];
+    std::vector<double> split = count.changesBetween(start, middle);
+    const std::vector<double> rest = count.changesBetween(middle, start + length + 1);
+    split.insert(split.end(), rest.begin(), rest.end());
+    EXPECT_EQ(split, frames);
+
+    AnimationDriver* roll = count.rollAnimation();
+    for (const double moment : {frames[1], middle}) {
+        roll->setCurrentTime(static_cast<int>(std::lround((moment - start) * 1000)));
+        EXPECT_EQ(drawnAt(moment), drawnAt(std::nullopt)) << "at " << moment - start << " s";
+    }
+    roll->setCurrentTime(roll->duration());
+    EXPECT_EQ(drawnAt(frames.back()), drawnAt(std::nullopt));
+}
+
+// Handed over, the roll takes no frames of Qt's clock; given back mid-roll it goes on from
+// where it is, with no frame from its start in between.
+TEST(RollingCountText, handedOverTheRollRunsOnNoClockOfQtsAndComesBackWhereItIs)
+{
+    RollingCountText count(41);
+    count.resize(count.sizeHint() + QSize(8, 0));
+    count.setValue(42, HubMotion::value);
+    AnimationDriver* roll = count.rollAnimation();
+    count.setDrawnAhead(true);
+    EXPECT_EQ(roll->state(), QAbstractAnimation::Stopped);
+    EXPECT_TRUE(count.isRolling()) << "the roll still runs, on the screen";
+
+    std::vector<double> told;
+    QObject::connect(roll, &AnimationDriver::progressed, [&](double progress) { told.push_back(progress); });
+    int changes = 0;
+    QObject::connect(&count, &RollingCountText::drawingChanged, [&] { ++changes; });
+    count.setDrawnAhead(false);
+    EXPECT_EQ(roll->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(changes, 1) << "one frame, of now";
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), roll->progress());
+
+    // A new value while handed over tells the host, which takes the drawing back.
+    count.setDrawnAhead(true);
+    count.setValue(7, std::nullopt);
+    EXPECT_GT(changes, 1);
+    count.setDrawnAhead(false);
+    EXPECT_FALSE(count.isRolling());
+    EXPECT_EQ(roll->state(), QAbstractAnimation::Stopped) << "an old roll came back";
+}

@@ -19,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/present.h>
+
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace NotchKit;
 using namespace IslandViews;
@@ -211,6 +215,83 @@ TEST(LiveAreaX11, theWindowGoesWhileTheIslandMoves)
     const QPoint place = island.module->area->mapTo(&island.window, QPoint(0, 0));
     EXPECT_EQ(QRect(geometry->x, geometry->y, geometry->width, geometry->height),
               QRect(place, island.module->area->size()));
+}
+
+namespace {
+
+double steadyNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits on the X server alone, handling no event of this program, until `moment` has passed.
+void waitOnTheServerUntil(double moment)
+{
+    while (steadyNow() < moment) {
+        x().sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    x().sync();
+}
+
+} // namespace
+
+// A looping part known ahead: where the server presents at its refreshes, the area hands it the
+// frames at once and the part takes no steps of its own; the server shows each on time while
+// the program does nothing; the part leaving its loop drops the frames not shown yet.
+TEST(LiveAreaX11, aLoopKnownAheadIsShownByTheServerWhileTheProgramSleeps)
+{
+    TickerIsland island;
+    LiveArea& area = *island.module->area;
+    ASSERT_TRUE(area.drawsDirectly());
+    if (!HubCore::X11Connection::application().extension(xcb_present_id))
+        GTEST_SKIP() << "the server presents nothing ahead";
+    const QColor blue(0x20, 0x40, 0xe0);
+    const QColor green(0x20, 0xe0, 0x40);
+    const QColor red(0xe0, 0x20, 0x20);
+    const double start = steadyNow() + 0.5;
+    // Blue from `start`, green 0.2 s later, red 0.9 s later.
+    const std::vector<std::pair<double, QColor>> loop = {{start, blue}, {start + 0.2, green}, {start + 0.9, red}};
+    bool looping = true;
+    std::vector<bool> handedOver;
+    area.drawAhead({
+        .running = [&] { return looping; },
+        .changesBetween =
+            [&](double from, double until, double) {
+                std::vector<double> moments;
+                for (const auto& [moment, color] : loop)
+                    if (moment >= from && moment < until)
+                        moments.push_back(moment);
+                return moments;
+            },
+        .paintAt =
+            [&](QPainter& painter, double moment) {
+                QColor shown = Qt::white;
+                for (const auto& [from, color] : loop)
+                    if (moment >= from)
+                        shown = color;
+                painter.fillRect(island.module->ticker->rect().adjusted(2, 2, -2, -2), shown);
+            },
+        .setShownAhead = [&](bool ahead) { handedOver.push_back(ahead); },
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(area.showsAhead(), 2000);
+    EXPECT_EQ(handedOver, std::vector<bool>{true});
+    ASSERT_LT(steadyNow(), start) << "the server took too long to say where its refreshes are";
+
+    waitOnTheServerUntil(start + 0.1);
+    EXPECT_EQ(pixel(island.windowId(), island.tickerMiddle()), blue.rgb() & 0xffffffu);
+    waitOnTheServerUntil(start + 0.3);
+    EXPECT_EQ(pixel(island.windowId(), island.tickerMiddle()), green.rgb() & 0xffffffu);
+
+    // Out of its loop, the part draws as it comes: the red frame is never shown.
+    looping = false;
+    island.module->ticker->setColor(QColor(0xe0, 0xe0, 0x20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(area.showsAhead());
+    EXPECT_EQ(handedOver, (std::vector<bool>{true, false}));
+    waitOnTheServerUntil(start + 1.0);
+    EXPECT_EQ(pixel(island.windowId(), island.tickerMiddle()), 0xe0e020u);
+    EXPECT_EQ(children(island.windowId()).size(), 1u) << "the window of the frames ahead stayed";
 }
 
 #include "LiveAreaX11Tests.moc"

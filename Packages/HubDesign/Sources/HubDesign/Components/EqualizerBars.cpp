@@ -182,6 +182,9 @@ void EqualizerBars::setLooping(bool looping)
         return;
     }
     m_rhythm->stop();
+    // Shown ahead, the heights on screen are the loop's now, not the last ones drawn here.
+    if (m_drawnAhead)
+        showStep(stepNow(), devicePixelRatioF());
     for (int i = 0; i < barCount(); ++i)
         settle(i);
 }
@@ -210,20 +213,35 @@ void EqualizerBars::rest()
 
 void EqualizerBars::step()
 {
-    // A wake on the step's instant counts as on it, whatever the rounding of the clock's seconds.
-    const double elapsed = (m_clock() - m_startedAt) * stepsPerSecond + 1e-6;
-    const long long now = elapsed > 0 && std::isfinite(elapsed) ? static_cast<long long>(std::floor(elapsed)) : 0;
+    if (m_drawnAhead)
+        return;
+    const long long now = stepNow();
     // Asking the widget for its ratio looks up its screen; once a wake is enough.
     const double ratio = devicePixelRatioF();
     showStep(now, ratio);
     scheduleAfter(now, ratio);
 }
 
-void EqualizerBars::showStep(long long step, double ratio)
+long long EqualizerBars::stepNow() const
+{
+    // A wake on the step's instant counts as on it, whatever the rounding of the clock's seconds.
+    const double elapsed = (m_clock() - m_startedAt) * stepsPerSecond + 1e-6;
+    return elapsed > 0 && std::isfinite(elapsed) ? static_cast<long long>(std::floor(elapsed)) : 0;
+}
+
+std::vector<double> EqualizerBars::heightsAt(long long step) const
 {
     const double elapsed = static_cast<double>(step) / stepsPerSecond;
-    for (std::size_t i = 0; i < m_loops.size(); ++i)
-        m_shown[i] = m_loops[i].heightAt(elapsed);
+    std::vector<double> heights;
+    heights.reserve(m_loops.size());
+    for (const Loop& loop : m_loops)
+        heights.push_back(loop.heightAt(elapsed));
+    return heights;
+}
+
+void EqualizerBars::showStep(long long step, double ratio)
+{
+    m_shown = heightsAt(step);
     redraw(ratio);
 }
 
@@ -236,8 +254,55 @@ bool EqualizerBars::changesDrawing(long long step, double ratio) const
     return false;
 }
 
+std::vector<double> EqualizerBars::changesBetween(double from, double until, double ratio) const
+{
+    std::vector<double> moments;
+    if (!m_isLooping || !(until > from) || !std::isfinite(from) || !std::isfinite(until))
+        return moments;
+    const auto first = static_cast<long long>(std::ceil((from - m_startedAt) * stepsPerSecond - 1e-6));
+    std::vector<int> before;
+    for (long long step = std::max(0LL, first);; ++step) {
+        const double moment = m_startedAt + static_cast<double>(step) / stepsPerSecond;
+        if (moment >= until)
+            break;
+        std::vector<int> pixels;
+        for (const double height : heightsAt(step))
+            pixels.push_back(devicePixels(height, ratio));
+        if (before.empty() && step > 0)
+            for (const double height : heightsAt(step - 1))
+                before.push_back(devicePixels(height, ratio));
+        if (pixels != before)
+            moments.push_back(moment);
+        before = std::move(pixels);
+    }
+    return moments;
+}
+
+void EqualizerBars::paintAt(QPainter& painter, double moment) const
+{
+    const double elapsed = (moment - m_startedAt) * stepsPerSecond + 1e-6;
+    const long long step = elapsed > 0 && std::isfinite(elapsed) ? static_cast<long long>(std::floor(elapsed)) : 0;
+    paintHeights(painter, heightsAt(step));
+}
+
+void EqualizerBars::setDrawnAhead(bool ahead)
+{
+    if (m_drawnAhead == ahead)
+        return;
+    m_drawnAhead = ahead;
+    if (ahead) {
+        m_rhythm->stop();
+        return;
+    }
+    // Back to drawing each step here, from where the loop is now.
+    if (m_isLooping)
+        step();
+}
+
 void EqualizerBars::scheduleAfter(long long step, double ratio)
 {
+    if (m_drawnAhead)
+        return;
     long long next = step + 1;
     while (next < step + lookAhead && !changesDrawing(next, ratio))
         ++next;
@@ -249,7 +314,8 @@ void EqualizerBars::scheduleAfter(long long step, double ratio)
 
 void EqualizerBars::redraw(double ratio)
 {
-    bool changed = false;
+    // Shown ahead, what is on screen is the loop's, not what was drawn here last.
+    bool changed = m_drawnAhead;
     for (std::size_t i = 0; i < m_shown.size(); ++i) {
         const int drawn = devicePixels(m_shown[i], ratio);
         if (drawn != m_drawn[i]) {
@@ -281,16 +347,18 @@ void EqualizerBars::paintEvent(QPaintEvent*)
     paint(painter);
 }
 
-void EqualizerBars::paint(QPainter& painter) const
+void EqualizerBars::paint(QPainter& painter) const { paintHeights(painter, m_shown); }
+
+void EqualizerBars::paintHeights(QPainter& painter, const std::vector<double>& heights) const
 {
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const int tallest = devicePixels(HubSize::equalizerMaximumHeight, ratio);
     if (ratio != m_spriteRatio) {
-        m_sprites.assign(m_shown.size() * static_cast<std::size_t>(tallest + 1), QImage());
+        m_sprites.assign(m_loops.size() * static_cast<std::size_t>(tallest + 1), QImage());
         m_spriteRatio = ratio;
     }
-    for (int i = 0; i < static_cast<int>(m_shown.size()); ++i) {
-        const int pixels = std::clamp(devicePixels(m_shown[i], ratio), 0, tallest);
+    for (int i = 0; i < static_cast<int>(heights.size()); ++i) {
+        const int pixels = std::clamp(devicePixels(heights[i], ratio), 0, tallest);
         const QImage& image = sprite(i, pixels, ratio);
         painter.drawImage(QPointF(image.offset()) / ratio, image);
     }

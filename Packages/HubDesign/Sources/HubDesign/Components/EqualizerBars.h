@@ -67,6 +67,17 @@ public:
     // Draws the bars as painted now, in the widget's own coordinates, over what is there.
     void paint(QPainter& painter) const;
 
+    // While the bars loop their drawing is known ahead, for a drawer that hands frames to the
+    // screen before their time: the moments on the bars' clock, in [from, until), at which the
+    // drawing at `ratio` changes, and the drawing at one of them.
+    std::vector<double> changesBetween(double from, double until, double ratio) const;
+    void paintAt(QPainter& painter, double moment) const;
+    // Someone shows the looping bars' frames ahead of time: the bars take no steps of their own,
+    // and say `drawingChanged` when their drawing leaves the loop (they stop, rest or start
+    // again), so that it is drawn as it comes from then on.
+    void setDrawnAhead(bool ahead);
+    bool isDrawnAhead() const { return m_drawnAhead; }
+
 signals:
     // The painted bars changed: at most once a step, and only when a bar moved by a device pixel.
     void drawingChanged();
@@ -83,6 +94,9 @@ private:
     void settle(int index);
     void rest();
     void step();
+    long long stepNow() const;
+    std::vector<double> heightsAt(long long step) const;
+    void paintHeights(QPainter& painter, const std::vector<double>& heights) const;
     void showStep(long long step, double ratio);
     void scheduleAfter(long long step, double ratio);
     static int devicePixels(double height, double ratio);
@@ -102,6 +116,7 @@ private:
     mutable double m_spriteRatio = 0;
     Clock m_clock;
     double m_startedAt = 0;
+    bool m_drawnAhead = false;
     QTimer* m_rhythm;
 };
 

@@ -9,15 +9,31 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace HubDesign {
+
+namespace {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Qt's animation clock: the frames a roll shows when it runs on its own.
+constexpr double framesPerSecond = 60;
+
+} // namespace
 
 RollingCountText::RollingCountText(int value, QWidget* parent)
     : QWidget(parent), m_value(value), m_previous(value), m_roll(new AnimationDriver(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_roll, &AnimationDriver::progressed, this, [this] { changed(); });
+    connect(m_roll, &AnimationDriver::progressed, this, [this] {
+        if (!m_resuming)
+            changed();
+    });
 }
 
 QString RollingCountText::textOf(int value) const
@@ -34,10 +50,15 @@ void RollingCountText::setValue(int value, const std::optional<HubAnimation>& an
     const bool widthChanges = textOf(value).size() != text().size();
     m_previous = m_value;
     m_value = value;
-    if (animation)
+    if (animation) {
+        m_rollStartedAt = steadySeconds();
+        m_rollLength = animation->totalDuration().value_or(-1.0);
         m_roll->play(*animation);
-    else
+    } else {
+        m_rollStartedAt = steadySeconds();
+        m_rollLength = 0;
         m_roll->finishNow();
+    }
     if (widthChanges)
         updateGeometry();
     changed();
@@ -67,7 +88,73 @@ void RollingCountText::setColor(const QColor& color)
     changed();
 }
 
-bool RollingCountText::isRolling() const { return m_roll->state() == QAbstractAnimation::Running; }
+bool RollingCountText::isRolling() const
+{
+    return m_drawnAhead ? rollsAt(steadySeconds()) : m_roll->state() == QAbstractAnimation::Running;
+}
+
+bool RollingCountText::rollsAt(double moment) const
+{
+    return m_rollLength < 0 || moment < m_rollStartedAt + m_rollLength;
+}
+
+std::vector<double> RollingCountText::changesBetween(double from, double until) const
+{
+    std::vector<double> moments;
+    if (!isRolling() || !(until > from) || !std::isfinite(from) || !std::isfinite(until))
+        return moments;
+    const double end = m_rollLength < 0 ? until : m_rollStartedAt + m_rollLength;
+    // A frame is drawn where it differs from the one before by a step of opacity: a spring's
+    // long settling tail (and any overshoot, held at the end) draws nothing new.
+    const HubAnimation& roll = m_roll->animation();
+    const auto progressOf = [&](long long frame) {
+        return std::clamp(roll.progress(static_cast<double>(frame) / framesPerSecond), 0.0, 1.0);
+    };
+    const auto look = [&](long long frame) { return std::lround(progressOf(frame) * 255.0); };
+    const auto first = std::max(0LL, static_cast<long long>(std::ceil((from - m_rollStartedAt) * framesPerSecond - 1e-6)));
+    long before = first > 0 ? look(first - 1) : -1;
+    long long frame = first;
+    for (;; ++frame) {
+        const double moment = m_rollStartedAt + static_cast<double>(frame) / framesPerSecond;
+        if (moment >= until || moment >= end)
+            break;
+        const long now = look(frame);
+        if (now != before)
+            moments.push_back(moment);
+        before = now;
+    }
+    // The roll ends on the number at rest, exactly.
+    if (m_rollLength >= 0 && end >= from && end < until && (frame == 0 || progressOf(frame - 1) < 1.0))
+        moments.push_back(end);
+    return moments;
+}
+
+void RollingCountText::paintAt(QPainter& painter, double moment)
+{
+    painter.save();
+    const bool rolling = rollsAt(moment);
+    paintNumber(painter, rolling, rolling ? m_roll->animation().progress(std::max(0.0, moment - m_rollStartedAt)) : 1.0);
+    painter.restore();
+}
+
+void RollingCountText::setDrawnAhead(bool ahead)
+{
+    if (m_drawnAhead == ahead)
+        return;
+    m_drawnAhead = ahead;
+    if (ahead) {
+        m_roll->stop();
+        return;
+    }
+    // Back on Qt's clock where the roll is now, with no frame from its start in between.
+    const double now = steadySeconds();
+    if (m_roll->state() == QAbstractAnimation::Running || !rollsAt(now))
+        return;
+    m_resuming = true;
+    m_roll->play(m_roll->animation());
+    m_resuming = false;
+    m_roll->setCurrentTime(static_cast<int>(std::lround((now - m_rollStartedAt) * 1000.0)));
+}
 
 double RollingCountText::textWidth(const QString& text, const QFont& font, const QLocale& locale)
 {
@@ -103,22 +190,26 @@ void RollingCountText::paintEvent(QPaintEvent*)
 
 void RollingCountText::paint(QPainter& painter)
 {
+    if (m_drawnAhead) {
+        paintAt(painter, steadySeconds());
+        return;
+    }
     painter.save();
-    paintNumber(painter);
+    paintNumber(painter, isRolling(), m_roll->progress());
     painter.restore();
 }
 
-void RollingCountText::paintNumber(QPainter& painter)
+void RollingCountText::paintNumber(QPainter& painter, bool rolling, double rollProgress)
 {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
     painter.setClipRect(rect());
-    if (!isRolling()) {
+    if (!rolling) {
         painter.setPen(m_color);
         drawText(painter, text(), 0);
         return;
     }
-    const double progress = std::clamp(m_roll->progress(), 0.0, 1.0);
+    const double progress = std::clamp(rollProgress, 0.0, 1.0);
     // Counting up the new number rises from below; counting down it drops from above.
     const double direction = m_value > m_previous ? 1.0 : -1.0;
     const double travel = height() * direction;

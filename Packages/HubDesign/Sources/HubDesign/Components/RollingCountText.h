@@ -58,6 +58,18 @@ public:
     // a host that draws the number itself.
     void paint(QPainter& painter);
 
+    // A roll's frames are known ahead, for a host that hands them to the screen before their
+    // time: the moments (steady-clock seconds) in [from, until) at which the drawing changes,
+    // each frame of Qt's animation clock and the roll's end, and the drawing at one of them.
+    std::vector<double> changesBetween(double from, double until) const;
+    void paintAt(QPainter& painter, double moment);
+    // Someone shows the roll's frames ahead: the roll takes no frames of its own, and says
+    // `drawingChanged` when its drawing leaves the one known ahead (a new value, colour or
+    // format).
+    void setDrawnAhead(bool ahead);
+    // When the latest roll began, on the steady clock.
+    double rollStartedAt() const { return m_rollStartedAt; }
+
 Q_SIGNALS:
     // Whatever the view shows changed: each frame of a roll, a new value, colour or format.
     void drawingChanged();
@@ -69,7 +81,9 @@ protected:
 private:
     QString textOf(int value) const;
     void changed();
-    void paintNumber(QPainter& painter);
+    void paintNumber(QPainter& painter, bool rolling, double progress);
+    // The latest roll still runs at `moment`.
+    bool rollsAt(double moment) const;
     // The text shaped once and kept while it shows, so a roll's frames only place its glyphs.
     const QStaticText& layoutOf(const QString& text);
     void drawText(QPainter& painter, const QString& text, double yOffset);
@@ -80,6 +94,11 @@ private:
     Format m_format;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     AnimationDriver* m_roll;
+    double m_rollStartedAt = 0;
+    // Seconds the latest roll takes; below zero when it never ends.
+    double m_rollLength = 0;
+    bool m_drawnAhead = false;
+    bool m_resuming = false;
     std::vector<std::pair<QString, QStaticText>> m_layouts;
     int m_layoutsMade = 0;
 };

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedLayout>
 
 #include <cmath>
@@ -56,6 +57,15 @@ MixerCompactView::MixerCompactView(AudioMixer& mixer, MixerSettings& settings, A
     m_barsArea = new NotchKit::LiveArea(m_bars);
     m_barsArea->drawOnChange(m_bars, &HubDesign::EqualizerBars::drawingChanged,
                              [bars = m_bars](QPainter& painter) { bars->paint(painter); });
+    // Their loop is known ahead: where the server can, it gets a second of steps at once.
+    const QPointer<HubDesign::EqualizerBars> bars = m_bars;
+    m_barsArea->drawAhead({
+        .running = [bars] { return bars && bars->isLooping(); },
+        .changesBetween = [bars](double from, double until,
+                                 double ratio) { return bars ? bars->changesBetween(from, until, ratio) : std::vector<double>(); },
+        .paintAt = [bars](QPainter& painter, double moment) { if (bars) bars->paintAt(painter, moment); },
+        .setShownAhead = [bars](bool ahead) { if (bars) bars->setDrawnAhead(ahead); },
+    });
     m_speaker = new MixerSymbol(QStringLiteral("speaker.wave.2.fill"), captionPixels(),
                                 HubDesign::HubColor::Notch::textPrimary(), {double(width), side});
     stack->addWidget(m_barsArea);

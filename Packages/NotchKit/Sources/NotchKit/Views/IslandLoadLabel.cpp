@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 #include <limits>
@@ -48,6 +49,15 @@ IslandLoadLabel::IslandLoadLabel(const QString& systemImage, const QString& titl
     // A roll's frames go straight to the island's window, past Qt's repaint of it.
     m_countArea->drawOnChange(m_count, &HubDesign::RollingCountText::drawingChanged,
                               [count = m_count](QPainter& painter) { count->paint(painter); });
+    // And where the server can, a roll's frames go to it at once when the roll begins.
+    const QPointer<HubDesign::RollingCountText> count = m_count;
+    m_countArea->drawAhead({
+        .running = [count] { return count && count->isRolling(); },
+        .changesBetween = [count](double from, double until,
+                                  double) { return count ? count->changesBetween(from, until) : std::vector<double>(); },
+        .paintAt = [count](QPainter& painter, double moment) { if (count) count->paintAt(painter, moment); },
+        .setShownAhead = [count](bool ahead) { if (count) count->setDrawnAhead(ahead); },
+    });
     QHBoxLayout* row = IslandLabelParts::makeRow(this);
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
     row->addWidget(m_countArea, 0, Qt::AlignVCenter);

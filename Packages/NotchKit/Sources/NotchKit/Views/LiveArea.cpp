@@ -11,9 +11,31 @@
 #include <QGraphicsEffect>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QtMath>
 
+#include <algorithm>
+#include <chrono>
+
 namespace NotchKit {
+
+namespace {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A second of frames at once, and the next second's asked for while this much of it is left.
+constexpr double aheadSpan = 1.0;
+constexpr double aheadMargin = 0.35;
+// A server that has not said where its refreshes stand by then never will.
+constexpr int answerWithinMs = 500;
+// Where the refreshes stood this long ago still places frames well: the two clocks drift
+// far less than a refresh in that time.
+constexpr double answerKeptFor = 5.0;
+
+} // namespace
 
 // Opaque and black; takes no input, so clicks reach the island under it.
 class LiveArea::Surface final : public QWidget {
@@ -39,8 +61,11 @@ private:
     QPointer<LiveArea> m_owner;
 };
 
-LiveArea::LiveArea(QWidget* content, QWidget* parent) : QWidget(parent)
+LiveArea::LiveArea(QWidget* content, QWidget* parent) : QWidget(parent), m_aheadTimer(new QTimer(this))
 {
+    m_aheadTimer->setSingleShot(true);
+    m_aheadTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_aheadTimer, &QTimer::timeout, this, [this] { goAhead(); });
     setContent(content);
     // The island a view lands in is known once it is placed; the environment says when it moves.
     HubDesign::IslandEnvironment::follow(this, [this] { follow(); });
@@ -72,6 +97,7 @@ void LiveArea::setContent(QWidget* content)
     disconnect(m_changes);
     m_changes = {};
     m_paint = {};
+    m_timeline = {};
     if (m_content)
         m_content->deleteLater();
     m_content = content;
@@ -95,6 +121,7 @@ void LiveArea::follow()
     if (root != m_root) {
         lower();
         m_window.reset();
+        m_aheadRefused = false;
         delete m_surface;
         for (const QMetaObject::Connection& connection : m_rootConnections)
             disconnect(connection);
@@ -188,8 +215,11 @@ void LiveArea::lower()
 void LiveArea::showWindow()
 {
     QWidget* host = m_surface->window();
-    if (!m_window || m_window->hostId() != static_cast<xcb_window_t>(host->winId()))
+    if (!m_window || m_window->hostId() != static_cast<xcb_window_t>(host->winId())) {
+        leaveAhead();
         m_window = X11LiveWindow::create(m_surface);
+        m_aheadRefused = false;
+    }
     if (!m_window)
         return;
     const qreal ratio = m_surface->devicePixelRatioF();
@@ -200,15 +230,22 @@ void LiveArea::showWindow()
         hideWindow();
         return;
     }
+    // Frames handed ahead still fit a window that only moved; the views around it move often.
+    if (m_ahead && (place.size() != m_window->geometry().size() || ratio != m_frame.devicePixelRatio()))
+        leaveAhead();
     m_window->setGeometry(place);
+    if (m_ahead)
+        return;
     // Painted by the area from now on: the part's own repaints would only paint under the window.
     m_content->setUpdatesEnabled(false);
     render();
     m_window->setVisible(true);
+    goAhead();
 }
 
 void LiveArea::hideWindow()
 {
+    leaveAhead();
     if (!m_window || !m_window->isVisible())
         return;
     m_painter.reset();
@@ -221,11 +258,130 @@ void LiveArea::hideWindow()
 
 void LiveArea::drawFrame()
 {
+    // The part left its loop: what the server holds ahead is no longer its drawing.
+    leaveAhead();
+    if (!drawsDirectly())
+        return;
+    render();
+    goAhead();
+}
+
+void LiveArea::drawAhead(Timeline timeline)
+{
+    leaveAhead();
+    m_timeline = std::move(timeline);
+    refresh();
+    if (drawsDirectly())
+        goAhead();
+}
+
+bool LiveArea::canShowAhead() const
+{
+    return m_timeline.running && m_timeline.changesBetween && m_timeline.paintAt && m_timeline.setShownAhead
+           && !m_aheadRefused && drawsDirectly() && m_window->canShowAhead() && m_timeline.running();
+}
+
+void LiveArea::goAhead()
+{
+    if (m_asking || !canShowAhead()) {
+        if (!m_asking)
+            leaveAhead();
+        return;
+    }
+    if (m_window->isTimedWithin(answerKeptFor)) {
+        showMoreAhead();
+        return;
+    }
+    // Where the screen's refreshes stand is asked again every few seconds, so the frames keep
+    // to the refreshes however the two clocks drift.
+    m_asking = true;
+    const unsigned question = ++m_question;
+    m_window->askTiming([this, question] {
+        if (question != m_question || !m_asking)
+            return;
+        m_asking = false;
+        showMoreAhead();
+    });
+    QTimer::singleShot(answerWithinMs, this, [this, question] {
+        if (question != m_question || !m_asking)
+            return;
+        m_aheadRefused = true;
+        leaveAhead();
+    });
+}
+
+void LiveArea::showMoreAhead()
+{
+    if (!canShowAhead()) {
+        leaveAhead();
+        return;
+    }
+    const double now = steadySeconds();
+    if (!m_ahead) {
+        m_ahead = true;
+        m_aheadUntil = now;
+        m_timeline.setShownAhead(true);
+    }
+    const double from = std::max(m_aheadUntil, now);
+    const double until = now + aheadSpan;
+    const qreal ratio = m_surface->devicePixelRatioF();
+    const std::vector<double> moments = m_timeline.changesBetween(from, until, ratio);
+    m_window->showAhead(moments, [this](double moment) -> const QImage& {
+        paintFrame([this, moment](QPainter& painter) { m_timeline.paintAt(painter, moment); });
+        return m_frame;
+    });
+    m_aheadUntil = until;
+    // A part that rests by then (a roll that ends) needs no more: its last frame is its rest.
+    if (!m_timeline.changesBetween(until, until + aheadSpan, ratio).empty())
+        m_aheadTimer->start(static_cast<int>(std::max(0.0, (until - now - aheadMargin) * 1000.0)));
+}
+
+void LiveArea::leaveAhead()
+{
+    ++m_question;
+    m_asking = false;
+    m_aheadTimer->stop();
+    if (!m_ahead)
+        return;
+    m_ahead = false;
+    if (m_window && m_window->hasFramesAhead())
+        m_window->dropAhead();
+    // Last: the part may draw at once, and its drawing goes to the window as it comes.
+    m_timeline.setShownAhead(false);
+    // The window shows what was drawn before the frames ahead; a part at rest draws nothing.
     if (drawsDirectly())
         render();
 }
 
 void LiveArea::render()
+{
+    if (!m_paint) {
+        prepareFrame();
+        m_painter.reset();
+        m_frame.fill(HubDesign::HubColor::Notch::background());
+        m_content->render(&m_frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_window->draw(m_frame);
+        return;
+    }
+    paintFrame(m_paint);
+    m_window->draw(m_frame);
+}
+
+void LiveArea::paintFrame(const std::function<void(QPainter&)>& paint)
+{
+    prepareFrame();
+    // One painter for every frame: setting one up costs more than the part's drawing.
+    if (!m_painter)
+        m_painter = std::make_unique<QPainter>(&m_frame);
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter->fillRect(QRectF(QPointF(0, 0), m_frame.deviceIndependentSize()), HubDesign::HubColor::Notch::background());
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paint(*m_painter);
+    m_painter->restore();
+}
+
+void LiveArea::prepareFrame()
 {
     const QSize pixels = m_window->geometry().size();
     const qreal ratio = m_surface->devicePixelRatioF();
@@ -234,23 +390,6 @@ void LiveArea::render()
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(ratio);
     }
-    if (!m_paint) {
-        m_painter.reset();
-        m_frame.fill(HubDesign::HubColor::Notch::background());
-        m_content->render(&m_frame, QPoint(), QRegion(), QWidget::DrawChildren);
-        m_window->draw(m_frame);
-        return;
-    }
-    // One painter for every frame: setting one up costs more than the part's drawing.
-    if (!m_painter)
-        m_painter = std::make_unique<QPainter>(&m_frame);
-    m_painter->save();
-    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
-    m_painter->fillRect(QRectF(QPointF(0, 0), m_frame.deviceIndependentSize()), HubDesign::HubColor::Notch::background());
-    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_paint(*m_painter);
-    m_painter->restore();
-    m_window->draw(m_frame);
 }
 
 // The area keeps the part's size wherever the part is, so lifting it moves nothing.

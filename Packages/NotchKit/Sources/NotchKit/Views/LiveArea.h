@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QTimer;
 
 namespace NotchKit {
 
@@ -56,6 +59,27 @@ public:
     // The part is drawn on its own window now, past Qt's painting.
     bool drawsDirectly() const;
 
+    // A part that loops (moving bars) can also say its drawing ahead of time. Drawn on its own
+    // window where the X server shows frames at set moments, the area then hands the server a
+    // second of frames at once and the program sleeps in between, where a step a wake costs
+    // the program a wake-up for every step. With `drawOnChange`: the part's signal says when its
+    // drawing leaves the loop.
+    struct Timeline {
+        // The part loops now.
+        std::function<bool()> running;
+        // The moments (steady-clock seconds) in [from, until) at which the drawing at `ratio`
+        // changes.
+        std::function<std::vector<double>(double from, double until, double ratio)> changesBetween;
+        // The part's drawing at one of those moments, in its own coordinates, over the black.
+        std::function<void(QPainter&, double moment)> paintAt;
+        // The area shows the loop ahead now (true) or no more (false): the part stops or takes
+        // again its own steps.
+        std::function<void(bool)> setShownAhead;
+    };
+    void drawAhead(Timeline timeline);
+    // Frames of the loop are with the server, ahead of their time.
+    bool showsAhead() const { return m_ahead; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -76,6 +100,12 @@ private:
     void hideWindow();
     void drawFrame();
     void render();
+    void prepareFrame();
+    void paintFrame(const std::function<void(QPainter&)>& paint);
+    bool canShowAhead() const;
+    void goAhead();
+    void showMoreAhead();
+    void leaveAhead();
 
     QPointer<QWidget> m_content;
     // Held as a widget: while the root is being destroyed it is no longer a NotchRootView, and its
@@ -93,6 +123,17 @@ private:
     // The last frame drawn on the window, kept for the next, and the painter kept open on it.
     QImage m_frame;
     std::unique_ptr<QPainter> m_painter;
+
+    Timeline m_timeline;
+    bool m_ahead = false;
+    // A timing question is out; its number, so that a late answer to an old one is ignored.
+    bool m_asking = false;
+    unsigned m_question = 0;
+    // The server never answered on this window: no frames ahead on it.
+    bool m_aheadRefused = false;
+    // Frames are with the server up to this moment (steady-clock seconds).
+    double m_aheadUntil = 0;
+    QTimer* m_aheadTimer = nullptr;
 };
 
 } // namespace NotchKit
