@@ -15,7 +15,7 @@ namespace NotchKit {
 template <typename Draw>
 void paintInBands(QPainter& painter, const QRectF& area, qreal ratio, Draw&& draw)
 {
-    constexpr int deviceRows = 16;
+    constexpr int deviceRows = 32;
     const QRect bounds = area.toAlignedRect();
     if (ratio < 1 || ratio != std::floor(ratio) || bounds.height() * ratio <= deviceRows) {
         draw();
