@@ -192,7 +192,6 @@ private:
         QImage image;
         // Where the picture has any shadow, in its pixels.
         QRect drawn;
-        int serial = 0;
         // The picture with the shadow's opacity baked in.
         double tintOpacity = -1;
         QImage tinted;
@@ -333,7 +332,7 @@ private:
         made.image = picture(QRectF(QPointF(key.x, key.y) + QPointF(margin, margin), QSizeF(key.width, key.height)),
                              exact, key.ratio);
         made.drawn = drawnPart(made.image);
-        made.serial = ++m_picturesMade;
+        ++m_picturesMade;
         return made;
     }
 
