@@ -111,11 +111,12 @@ QProcess* PrivatePulse::record(const QString& name, const QString& source, std::
 int PrivatePulse::clientsOf(qint64 pid) const
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"),
-                {QStringLiteral("-s"), QString::fromUtf8(address()), QStringLiteral("list"), QStringLiteral("clients")});
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), QString::fromUtf8(address()), QStringLiteral("list"),
+                                          QStringLiteral("clients")});
     if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
         return -1;
-    return int(pactl.readAllStandardOutput().count(QStringLiteral("application.process.id = \"%1\"").arg(pid).toUtf8()));
+    const QByteArray property = QStringLiteral("application.process.id = \"%1\"").arg(pid).toUtf8();
+    return int(pactl.readAllStandardOutput().count(property));
 }
 
 void PrivatePulse::stopProcess(QProcess& process)

@@ -179,7 +179,8 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
             attributes.maxlength = UINT32_MAX;
             // The peak is only read at each capture check (every 0.25 s): a fragment of that
             // length wakes us four times a second instead of fifty.
-            attributes.fragsize = static_cast<std::uint32_t>(libpulse().pa_usec_to_bytes(250 * PA_USEC_PER_MSEC, libpulse().pa_stream_get_sample_spec(stream.stream)));
+            attributes.fragsize = static_cast<std::uint32_t>(libpulse().pa_usec_to_bytes(
+                250 * PA_USEC_PER_MSEC, libpulse().pa_stream_get_sample_spec(stream.stream)));
             const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
             const QByteArray source = QByteArray::number(found[i].monitor);
             if (libpulse().pa_stream_connect_record(stream.stream, source.constData(), &attributes, flags) < 0)
@@ -238,12 +239,14 @@ void PulseAudioTap::applyVolumes(float gain)
 {
     PulseConnection::Lock lock(*m_connection);
     pa_context* context = m_connection->context();
-    if (!context || libpulse().pa_context_get_state(context) != PA_CONTEXT_READY || m_connection->session() != m_session)
+    if (!context || libpulse().pa_context_get_state(context) != PA_CONTEXT_READY
+        || m_connection->session() != m_session)
         return;
     for (const Changed& changed : m_changed) {
         pa_cvolume volume{};
         libpulse().pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
-        if (pa_operation* operation = libpulse().pa_context_set_sink_input_volume(context, changed.sinkInput, &volume, nullptr, nullptr))
+        if (pa_operation* operation
+            = libpulse().pa_context_set_sink_input_volume(context, changed.sinkInput, &volume, nullptr, nullptr))
             libpulse().pa_operation_unref(operation);
     }
 }

@@ -678,7 +678,8 @@ void PulseConnection::fail()
         postDevices();
     }
     timeval when{};
-    libpulse().pa_timeval_add(libpulse().pa_gettimeofday(&when), static_cast<pa_usec_t>(m_retryDelay) * PA_USEC_PER_SEC);
+    libpulse().pa_timeval_add(libpulse().pa_gettimeofday(&when),
+                              static_cast<pa_usec_t>(m_retryDelay) * PA_USEC_PER_SEC);
     m_retryDelay = std::min(m_retryDelay * 2, longestRetryDelay);
     m_retryEvent = m_shared->api()->time_new(m_shared->api(), &when,
                                                                   &PulseConnection::retry, this);

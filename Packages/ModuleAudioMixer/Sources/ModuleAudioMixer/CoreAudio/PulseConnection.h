@@ -56,7 +56,8 @@ public:
         {
             return a.index == b.index && a.name == b.name && a.description == b.description && a.bus == b.bus
                 && a.formFactor == b.formFactor && a.isRaop == b.isRaop && a.isHardware == b.isHardware
-                && a.portType == b.portType && a.muted == b.muted && HubCore::libpulse().pa_cvolume_equal(&a.volume, &b.volume);
+                && a.portType == b.portType && a.muted == b.muted
+                && HubCore::libpulse().pa_cvolume_equal(&a.volume, &b.volume);
         }
     };
 

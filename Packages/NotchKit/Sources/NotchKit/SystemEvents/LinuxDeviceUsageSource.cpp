@@ -66,8 +66,8 @@ public:
         , m_onReady(std::move(onReady))
         , m_onLost(std::move(onLost))
     {
-        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
-                                                              | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+        const auto mask = static_cast<pa_subscription_mask_t>(
+            PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
         if (!m_connection.attach(*this, mask))
             reportLost();
     }
@@ -135,7 +135,8 @@ private:
         m_outputs.clear();
         const HubCore::PulseLibrary& pulse = HubCore::libpulse();
         pa_context* context = m_connection.context();
-        pa_operation* sources = pulse.pa_context_get_source_info_list(context, &PulseSourceOutputWatch::sourceListed, this);
+        pa_operation* sources
+            = pulse.pa_context_get_source_info_list(context, &PulseSourceOutputWatch::sourceListed, this);
         if (sources)
             m_connection.track(*this, sources);
         else

@@ -17,7 +17,8 @@ std::optional<PulseLibrary> open()
     QString error;
     void* handle = OpenedLibrary::open(BRIMVALE_PULSE_LIBRARY, &error);
     if (!handle) {
-        qCWarning(log()).noquote() << QStringLiteral("Cannot open libpulse (%1); no sound server is reached").arg(error);
+        qCWarning(log()).noquote()
+            << QStringLiteral("Cannot open libpulse (%1); no sound server is reached").arg(error);
         return std::nullopt;
     }
     PulseLibrary library;

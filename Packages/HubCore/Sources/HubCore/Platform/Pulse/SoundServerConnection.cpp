@@ -18,16 +18,16 @@ SoundServerConnection::~SoundServerConnection()
     m_library->pa_threaded_mainloop_free(m_loop);
 }
 
-SoundServerConnection::Lock::Lock(SoundServerConnection& c) : m_loop(c.m_loop)
+SoundServerConnection::Lock::Lock(SoundServerConnection& c) : m_library(c.m_library), m_loop(c.m_loop)
 {
     if (m_loop)
-        c.m_library->pa_threaded_mainloop_lock(m_loop);
+        m_library->pa_threaded_mainloop_lock(m_loop);
 }
 
 SoundServerConnection::Lock::~Lock()
 {
     if (m_loop)
-        libpulse().pa_threaded_mainloop_unlock(m_loop);
+        m_library->pa_threaded_mainloop_unlock(m_loop);
 }
 
 bool SoundServerConnection::attach(Client& client, pa_subscription_mask_t mask)

@@ -61,6 +61,7 @@ public:
         Lock& operator=(const Lock&) = delete;
 
     private:
+        const PulseLibrary* m_library;
         pa_threaded_mainloop* m_loop;
     };
 
