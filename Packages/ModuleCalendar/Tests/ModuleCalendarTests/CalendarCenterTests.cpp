@@ -118,7 +118,8 @@ struct CenterFixture {
 // Catches the info and debug lines of the calendar category while it lives.
 struct LogCapture : TestSupport::LogCapture {
     LogCapture()
-        : TestSupport::LogCapture({.categoryEnding = ".calendar", .types = {QtInfoMsg, QtDebugMsg}, .passesOnCaptured = false})
+        : TestSupport::LogCapture(
+              {.categoryEnding = ".calendar", .types = {QtInfoMsg, QtDebugMsg}, .passesOnCaptured = false})
     {
     }
 };

@@ -62,7 +62,8 @@ SystemTimeNotices::SystemTimeNotices(Environment environment, QObject* parent)
     }
 
     if (m_environment.systemBus.isConnected()) {
-        m_timedate = new DBusPropertyWatch(m_environment.systemBus, Timedate::service, Timedate::path, Timedate::interfaceName,
+        m_timedate = new DBusPropertyWatch(m_environment.systemBus, Timedate::service, Timedate::path,
+                                           Timedate::interfaceName,
                                            QStringLiteral("Timezone"), QMetaType::fromType<QString>(), this);
         connect(m_timedate, &DBusPropertyWatch::valueChanged, this,
                 [this](const QVariant& value) { onTimedateZone(value.toString()); });

@@ -15,8 +15,9 @@ void PowerProfilesPresenceSource::start(Report report)
     m_report = std::move(report);
     if (!m_bus.isConnected())
         return;
-    m_activeProfile = new DBusPropertyWatch(m_bus, PowerProfiles::service, PowerProfiles::path, PowerProfiles::interfaceName,
-                                            QStringLiteral("ActiveProfile"), QMetaType::fromType<QString>(), this);
+    m_activeProfile = new DBusPropertyWatch(m_bus, PowerProfiles::service, PowerProfiles::path,
+                                            PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
+                                            QMetaType::fromType<QString>(), this);
     connect(m_activeProfile, &DBusPropertyWatch::valueChanged, this, [this](const QVariant& profile) {
         reportLowPower(profile.toString() == QStringLiteral("power-saver"));
     });

@@ -64,8 +64,8 @@ QString MprisPlayerRemote::busName(MusicPlayer player) const
 
 void MprisPlayerRemote::access(MusicPlayer player, std::function<void(AutomationAccess)> done)
 {
-    const QDBusPendingCall ask =
-        HubCore::MessageBus::Daemon(m_bus).nameHasOwner(busName(player), {.timeoutMs = m_callTimeoutMs, .autoStart = true});
+    const QDBusPendingCall ask = HubCore::MessageBus::Daemon(m_bus).nameHasOwner(
+        busName(player), {.timeoutMs = m_callTimeoutMs, .autoStart = true});
     auto* watcher = new QDBusPendingCallWatcher(ask, m_context.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
                      [done = std::move(done)](QDBusPendingCallWatcher* finished) {

@@ -179,7 +179,8 @@ std::vector<QVariantMap> UPowerAccessoryBatteries::descriptions(const QDBusConne
     const QDeadlineTimer deadline(timeoutMs);
     const auto remaining = [&] { return int(std::max<qint64>(1, deadline.remainingTime())); };
 
-    const QDBusMessage listed = HubCore::UPower::Daemon(bus).enumerateDevicesBlocking({.timeoutMs = remaining(), .autoStart = true});
+    const QDBusMessage listed =
+        HubCore::UPower::Daemon(bus).enumerateDevicesBlocking({.timeoutMs = remaining(), .autoStart = true});
     if (listed.type() != QDBusMessage::ReplyMessage || listed.signature() != QLatin1StringView("ao"))
         return result;
     QList<QDBusObjectPath> paths;
@@ -189,7 +190,8 @@ std::vector<QVariantMap> UPowerAccessoryBatteries::descriptions(const QDBusConne
         if (deadline.hasExpired())
             break;
         const HubCore::MessageBus::Properties device(bus, QString(HubCore::UPower::service), path.path());
-        const QDBusMessage reply = device.getAllBlocking(HubCore::UPower::deviceInterface, {.timeoutMs = remaining(), .autoStart = true});
+        const QDBusMessage reply =
+            device.getAllBlocking(HubCore::UPower::deviceInterface, {.timeoutMs = remaining(), .autoStart = true});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1StringView("a{sv}"))
             continue;
         QVariantMap properties;

@@ -163,8 +163,8 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
 
     const HubCore::DBusCallOptions options{.timeoutMs = timeoutMilliseconds(), .autoStart = false};
     const HubCore::Logind::Manager logind(system, m_environment.logindService);
-    const QDBusPendingCall inhibit =
-        logind.inhibit(QStringLiteral("sleep:idle"), QStringLiteral("Brimvale"), lockName(), QStringLiteral("block"), options);
+    const QDBusPendingCall inhibit = logind.inhibit(QStringLiteral("sleep:idle"), QStringLiteral("Brimvale"), lockName(),
+                                                    QStringLiteral("block"), options);
     watch(inhibit, [attempt](const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage) {
             qCInfo(log).noquote() << "logind refused the inhibitor lock:" << reply.errorName();
@@ -215,8 +215,8 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
 void LogindSleepBlocker::askScreenSaver(const std::shared_ptr<Attempt>& attempt)
 {
     const HubCore::ScreenSaver::Proxy screenSaver(attempt->hold.sessionBus, m_environment.screenSaverService);
-    const QDBusPendingCall inhibit =
-        screenSaver.inhibit(QStringLiteral("Brimvale"), lockName(), {.timeoutMs = timeoutMilliseconds(), .autoStart = false});
+    const QDBusPendingCall inhibit = screenSaver.inhibit(QStringLiteral("Brimvale"), lockName(),
+                                                         {.timeoutMs = timeoutMilliseconds(), .autoStart = false});
     ++attempt->waiting;
     auto* watcher = new QDBusPendingCallWatcher(inhibit, m_context.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(), [this, attempt, watcher] {

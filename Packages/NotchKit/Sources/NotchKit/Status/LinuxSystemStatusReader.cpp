@@ -133,9 +133,9 @@ LinuxSystemStatusReader::LinuxSystemStatusReader(QString rootFolder, std::option
     if (!bus || !bus->isConnected())
         return;
     namespace PowerProfiles = HubCore::PowerProfiles;
-    m_activeProfile = std::make_unique<HubCore::DBusPropertyWatch>(*bus, PowerProfiles::service, PowerProfiles::path,
-                                                                   PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
-                                                                   QMetaType::fromType<QString>());
+    m_activeProfile = std::make_unique<HubCore::DBusPropertyWatch>(
+        *bus, PowerProfiles::service, PowerProfiles::path, PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
+        QMetaType::fromType<QString>());
     QObject::connect(m_activeProfile.get(), &HubCore::DBusPropertyWatch::valueChanged, m_activeProfile.get(),
                      [this](const QVariant& profile) { m_lowPowerMode = profile.toString() == QStringLiteral("power-saver"); });
     QObject::connect(m_activeProfile.get(), &HubCore::DBusPropertyWatch::serviceLost, m_activeProfile.get(),

@@ -46,7 +46,8 @@ void LinuxNetworkPathSource::start(Handler handler)
                             if (generation != m_generation)
                                 return;
                             const QDBusPendingReply<QStringList> names = *listed;
-                            const bool activatable = names.isValid() && names.value().contains(HubCore::NetworkManager::service);
+                            const bool activatable =
+                                names.isValid() && names.value().contains(HubCore::NetworkManager::service);
                             run(activatable ? Choice::networkManager : Choice::netlink);
                         });
             });

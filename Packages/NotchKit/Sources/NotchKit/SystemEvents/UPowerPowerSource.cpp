@@ -110,7 +110,8 @@ void UPowerPowerSource::followBus()
         watch->start();
     }
 
-    auto* owner = new QDBusServiceWatcher(UPower::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, m_context.get());
+    auto* owner =
+        new QDBusServiceWatcher(UPower::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, m_context.get());
     connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, m_context.get(),
             [this](const QString&, const QString&, const QString& newOwner) {
                 if (newOwner.isEmpty()) {
