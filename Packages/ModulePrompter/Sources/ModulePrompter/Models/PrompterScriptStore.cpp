@@ -113,7 +113,7 @@ void PrompterScriptStore::load()
                                    : HubMotion::prompterDefaultSpeed;
 
     if (const auto text = m_defaults.stringValue(textSizeKey))
-        m_textSize = prompterTextSizeFromString(*text).value_or(PrompterTextSize::medium);
+        m_textSize = HubCore::fromString<PrompterTextSize>(*text).value_or(PrompterTextSize::medium);
 
     if (usesSample)
         saveScripts();
