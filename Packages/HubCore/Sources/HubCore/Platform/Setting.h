@@ -55,13 +55,19 @@ public:
     // For a stored `T` its owner cannot use: the raw value is kept aside as for one that did not
     // read. Nothing happens when the key is absent.
     void markUnreadable() { m_unreadable = m_defaults && m_defaults->contains(m_key); }
+    // Keeps a value marked unreadable aside now, not only before the first write over it.
+    void keepAside()
+    {
+        if (std::exchange(m_unreadable, false) && m_defaults)
+            m_defaults->preserveUnreadable(m_key, m_logCategory);
+    }
 
     // Writes `value`, also an unchanged one.
     UserDefaults::SaveResult write(const T& value)
     {
         if (!m_defaults)
             return {};
-        keepUnreadable();
+        keepAside();
         if constexpr (NamedEnum<T>)
             return m_defaults->setString(m_key, toString(value));
         else if constexpr (std::is_same_v<T, QDateTime>)
@@ -82,7 +88,7 @@ public:
     {
         if (!m_defaults)
             return {};
-        keepUnreadable();
+        keepAside();
         return m_defaults->remove(m_key);
     }
 
@@ -108,12 +114,6 @@ private:
             const std::optional<QString> name = d.stringValue(m_key);
             return name ? fromString<T>(*name) : std::nullopt;
         }
-    }
-
-    void keepUnreadable()
-    {
-        if (std::exchange(m_unreadable, false))
-            m_defaults->preserveUnreadable(m_key, m_logCategory);
     }
 
     QPointer<UserDefaults> m_defaults;
