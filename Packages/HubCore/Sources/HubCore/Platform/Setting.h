@@ -25,7 +25,7 @@ class Setting {
                   "a Setting keeps one of the store's value types or a named enumeration");
 
 public:
-    // The store must outlive the setting, or at least no read or write may follow its end.
+    // A store that ends before the setting counts as none from then on.
     Setting(UserDefaults* defaults, QString key, QString logCategory, T defaultValue = T{})
         : m_defaults(defaults), m_key(std::move(key)), m_logCategory(std::move(logCategory)),
           m_default(std::move(defaultValue))
