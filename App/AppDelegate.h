@@ -129,6 +129,7 @@ private:
     std::unique_ptr<NotchKit::ActivityCenter> m_activityCenter;
     HubCore::PermissionCenter::Environment m_permissions;
     std::unique_ptr<HubCore::ProcessRunner> m_processRunner;
+    std::unique_ptr<HubCore::SoundServerConnection> m_soundServer;
     std::unique_ptr<HubCore::X11EventConnection> m_x11;
     std::unique_ptr<NotchKit::XInputPointerEventSource> m_pointer;
     std::unique_ptr<NotchKit::X11CompositorWatch> m_compositorWatch;

@@ -9,6 +9,9 @@
 #include <HubCore/Logging/HubLog.h>
 
 #include <QApplication>
+#include <QTimer>
+
+#include <malloc.h>
 
 int brimvale_app_main(int argc, char** argv)
 {
@@ -48,6 +51,7 @@ int brimvale_app_main(int argc, char** argv)
     // Lost the name to a copy started at the same moment: handed over already, and never runs the loop.
     if (const std::optional<int> code = delegate.requestedExit())
         return *code;
+    QTimer::singleShot(std::chrono::seconds(3), [] { ::malloc_trim(0); });
     const std::unique_ptr<Brimvale::ViewReporter> viewReporter = Brimvale::ViewReporter::fromEnvironment(delegate);
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <App/StatusBoard/StatusBusAddress.h>
 
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/DBus/DBusProxy.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -18,12 +19,11 @@ Answer askToReopen(const QDBusConnection& bus, int timeoutMilliseconds)
     if (!bus.isConnected() || !names || !names->isServiceRegistered(name).value())
         return Answer::noCopy;
 
-    QDBusMessage call = QDBusMessage::createMethodCall(name, QString(StatusBusAddress::objectPath),
-                                                       QString(StatusBusAddress::interfaceName),
-                                                       QStringLiteral("Reopen"));
+    const HubCore::DBusProxy runningCopy(bus, name, QString(StatusBusAddress::objectPath),
+                                         QString(StatusBusAddress::interfaceName));
     // Never started on demand: only a copy already running may answer.
-    call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMilliseconds);
+    const QDBusMessage reply =
+        runningCopy.blockingCall(QStringLiteral("Reopen"), {}, {.timeoutMs = timeoutMilliseconds, .autoStart = false});
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Answer::reopened;
 

@@ -1,6 +1,9 @@
 #include <App/Intents/AutomationService.h>
 
+#include <App/Intents/AutomationIntrospection.h>
+
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/DBus/MessageBus.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QDBusArgument>
@@ -37,36 +40,8 @@ namespace {
 
 const QLoggingCategory& logger() { return HubCore::HubLog::logger(QStringLiteral("automation")); }
 
-const QString introspection = QStringLiteral(R"xml(  <interface name="com.tessmerrow.brimvale.Automation">
-    <method name="Describe">
-      <arg name="description" type="s" direction="out"/>
-    </method>
-    <method name="Perform">
-      <arg name="action" type="s" direction="in"/>
-      <arg name="parameters" type="a{sv}" direction="in"/>
-      <arg name="dialog" type="s" direction="out"/>
-      <arg name="value" type="a{sv}" direction="out"/>
-    </method>
-    <method name="Suggested">
-      <arg name="type" type="s" direction="in"/>
-      <arg name="entities" type="a(sss)" direction="out"/>
-    </method>
-    <method name="Resolve">
-      <arg name="type" type="s" direction="in"/>
-      <arg name="ids" type="as" direction="in"/>
-      <arg name="entities" type="a(sss)" direction="out"/>
-    </method>
-    <method name="Match">
-      <arg name="type" type="s" direction="in"/>
-      <arg name="text" type="s" direction="in"/>
-      <arg name="entities" type="a(sss)" direction="out"/>
-    </method>
-    <method name="ApplyFocusFilter">
-      <arg name="parameters" type="a{sv}" direction="in"/>
-      <arg name="title" type="s" direction="out"/>
-    </method>
-  </interface>
-)xml");
+// The interface as written down beside this file.
+const QString introspection = QString::fromUtf8(automationIntrospection);
 
 // What tools such as gdbus read to learn the methods' argument types.
 const QString document = QStringLiteral(
@@ -158,24 +133,24 @@ bool AutomationService::handleMessage(const QDBusMessage& message, const QDBusCo
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    if (message.interface() == QLatin1StringView("org.freedesktop.DBus.Introspectable")) {
+    if (message.interface() == HubCore::MessageBus::introspectableInterface) {
         if (message.member() == QLatin1StringView("Introspect") && message.signature().isEmpty())
             m_connection.send(message.createReply(document));
         else
-            sendError(message, {QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+            sendError(message, {QString(HubCore::MessageBus::unknownMethodError),
                                 QStringLiteral("No method \"%1\" (%2)").arg(message.member(), message.signature())});
         return true;
     }
     // A call without an interface names its method alone.
     if (!message.interface().isEmpty() && message.interface() != interfaceName) {
-        sendError(message, {QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+        sendError(message, {QString(HubCore::MessageBus::unknownInterfaceError),
                             QStringLiteral("No interface \"%1\" here").arg(message.interface())});
         return true;
     }
     const QString member = message.member();
     const auto expected = signatures().constFind(member);
     if (expected == signatures().constEnd()) {
-        sendError(message, {QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+        sendError(message, {QString(HubCore::MessageBus::unknownMethodError),
                             QStringLiteral("No method \"%1\"").arg(member)});
         return true;
     }
@@ -360,11 +335,7 @@ void AutomationService::watchCaller(const QString& caller)
         return;
     m_callers->addWatchedService(caller);
     // The caller may have left before the watch was in place; the bus answers this after it is.
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                      QStringLiteral("/org/freedesktop/DBus"),
-                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    ask << caller;
-    auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(ask), this);
+    auto* pending = new QDBusPendingCallWatcher(HubCore::MessageBus::Daemon(m_connection).nameHasOwner(caller), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, caller](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<bool> owned = *finished;

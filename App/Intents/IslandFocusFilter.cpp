@@ -61,7 +61,7 @@ void setIslandFocusFilter(AutomationCatalogue& catalogue, const NotchKit::AppSer
         .apply =
             [settings, peeks, hidesIndicators](const QVariantMap& parameters) {
                 // Checked against the option list already.
-                settings->setFocusPeekLevel(NotchKit::focusPeekLevelFromString(parameters.value(peeks).toString())
+                settings->setFocusPeekLevel(HubCore::fromString<NotchKit::FocusPeekLevel>(parameters.value(peeks).toString())
                                                 .value_or(NotchKit::FocusPeekLevel::all));
                 settings->setFocusHidesIndicators(parameters.value(hidesIndicators).toBool());
             },

@@ -121,7 +121,7 @@ void addShipmentActions(AutomationCatalogue& catalogue, const NotchKit::AppServi
                 const QString number = parameters.value(QStringLiteral("number")).toString();
                 // The catalogue has checked the carrier against the nine.
                 const ShipmentCarrier carrier =
-                    ModuleShipments::shipmentCarrierFromString(parameters.value(QStringLiteral("carrier")).toString())
+                    HubCore::fromString<ModuleShipments::ShipmentCarrier>(parameters.value(QStringLiteral("carrier")).toString())
                         .value_or(ShipmentCarrier::yurtici);
                 std::optional<QString> name;
                 if (parameters.contains(QStringLiteral("name")))

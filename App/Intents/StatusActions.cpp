@@ -49,7 +49,7 @@ AutomationOptionList statusStateOption()
 
 std::optional<StatusUpdate::State> statusState(const QString& rawValue)
 {
-    return ModuleStatusBoard::statusStateFromString(rawValue);
+    return HubCore::fromString<ModuleStatusBoard::StatusUpdate::State>(rawValue);
 }
 
 void addStatusActions(AutomationCatalogue& catalogue, StatusBoardBridge& bridge)

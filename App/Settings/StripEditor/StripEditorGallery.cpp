@@ -3,7 +3,7 @@
 #include <App/Settings/StripEditor/StripAnimatedValue.h>
 #include <App/Settings/StripEditor/StripEditorItemContent.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
-#include <App/Settings/StripEditor/StripGalleryDropDelegate.h>
+#include <App/Settings/StripEditor/StripDropDelegate.h>
 #include <App/Settings/StripEditor/StripItemSymbol.h>
 #include <App/Settings/StripEditor/StripStaticRow.h>
 
@@ -367,7 +367,7 @@ void StripStandardSetTile::mouseMoveEvent(QMouseEvent* event)
 }
 
 StripEditorGallery::StripEditorGallery(StripEditorModel& model, QWidget* parent)
-    : QScrollArea(parent), m_model(model), m_drop(new StripGalleryDropDelegate(model, this))
+    : QScrollArea(parent), m_model(model), m_drop(new StripDropDelegate(model, StripDropDelegate::Surface::gallery, this))
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

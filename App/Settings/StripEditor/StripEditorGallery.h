@@ -16,7 +16,7 @@ namespace Brimvale {
 
 class StripEditorItemContent;
 class StripEditorModel;
-class StripGalleryDropDelegate;
+class StripDropDelegate;
 class StripAnimatedValue;
 class StripItemSymbol;
 class StripStaticRow;
@@ -109,7 +109,7 @@ public:
     // Group titles in order.
     QStringList groupTitles() const;
     StripStandardSetTile* standardSet() const { return m_standard; }
-    StripGalleryDropDelegate* dropDelegate() const { return m_drop; }
+    StripDropDelegate* dropDelegate() const { return m_drop; }
     int columnCount() const { return m_columns; }
 
 protected:
@@ -128,7 +128,7 @@ private:
     void arrange();
 
     StripEditorModel& m_model;
-    StripGalleryDropDelegate* m_drop;
+    StripDropDelegate* m_drop;
     QList<Group> m_groups;
     QList<StripGalleryTile*> m_tiles;
     StripStandardSetTile* m_standard;

@@ -6,7 +6,7 @@
 #include <App/Settings/StripEditor/StripEditorModel.h>
 #include <App/Settings/StripEditor/StripIslandShape.h>
 #include <App/Settings/StripEditor/StripItemAccessibility.h>
-#include <App/Settings/StripEditor/StripRowDropDelegate.h>
+#include <App/Settings/StripEditor/StripDropDelegate.h>
 #include <App/Settings/StripEditor/StripSettingsButtonGlyph.h>
 
 #include <NotchKit/State/NotchSettings.h>
@@ -112,7 +112,7 @@ StripEditorRow::StripEditorRow(StripEditorModel& model, Select select, QWidget* 
     : QWidget(parent)
     , m_model(model)
     , m_select(std::move(select))
-    , m_drop(new StripRowDropDelegate(model, this))
+    , m_drop(new StripDropDelegate(model, StripDropDelegate::Surface::row, this))
     , m_camera(new QWidget(this))
     , m_lens(new StripCameraLens(m_camera))
     , m_gear(new StripSettingsButtonGlyph(this))

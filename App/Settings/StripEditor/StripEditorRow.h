@@ -24,7 +24,7 @@ class StripAnimatedValue;
 class StripCameraLens;
 class StripEditorItem;
 class StripEditorModel;
-class StripRowDropDelegate;
+class StripDropDelegate;
 class StripSettingsButtonGlyph;
 
 // The editable copy of the island's open top row: the items the island would show on each side
@@ -53,7 +53,7 @@ public:
     StripCameraLens* lens() const { return m_lens; }
     QWidget* camera() const { return m_camera; }
     StripSettingsButtonGlyph* settingsGlyph() const { return m_gear; }
-    StripRowDropDelegate* dropDelegate() const { return m_drop; }
+    StripDropDelegate* dropDelegate() const { return m_drop; }
     // Items glide to their new places after a layout write; tests step it by hand.
     HubDesign::AnimationDriver* moveAnimation() const { return m_move; }
     // The caret's fade, 0 (gone) to 1 (at its full opacity).
@@ -77,7 +77,7 @@ private:
 
     StripEditorModel& m_model;
     Select m_select;
-    StripRowDropDelegate* m_drop;
+    StripDropDelegate* m_drop;
     QWidget* m_camera;
     StripCameraLens* m_lens;
     StripSettingsButtonGlyph* m_gear;

@@ -274,8 +274,7 @@ TEST(AppDelegateLaunch, losingTheNameToAnotherCopyReopensItAndQuits)
     const QString path(Brimvale::StatusBusAddress::objectPath);
     const QString interfaceName(Brimvale::StatusBusAddress::interfaceName);
     ASSERT_TRUE(fixture.bus.startMock(name, path, interfaceName));
-    const QString mock = QStringLiteral("org.freedesktop.DBus.Mock");
-    ASSERT_EQ(fixture.bus.call(name, path, mock, QStringLiteral("AddMethod"),
+    ASSERT_EQ(fixture.bus.mock(name, path, QStringLiteral("AddMethod"),
                                {interfaceName, QStringLiteral("Reopen"), QString(), QString(), QString()})
                   .type(),
               QDBusMessage::ReplyMessage);
@@ -286,9 +285,9 @@ TEST(AppDelegateLaunch, losingTheNameToAnotherCopyReopensItAndQuits)
     expected.expectWarning(QRegularExpression(QStringLiteral("^Could not claim com\\.tessmerrow\\.brimvale: another copy")));
     fixture.delegate->launch();
     settle();
-    const QDBusMessage calls = fixture.bus.call(name, path, mock, QStringLiteral("GetMethodCalls"), {QStringLiteral("Reopen")});
-    ASSERT_EQ(calls.type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(qdbus_cast<QVariantList>(calls.arguments().value(0)).size(), 1);
+    const auto calls = fixture.bus.mockCalls(name, path, QStringLiteral("Reopen"));
+    ASSERT_TRUE(calls.has_value());
+    EXPECT_EQ(calls->size(), 1);
     EXPECT_EQ(fixture.exits, QList<int>{0});
     EXPECT_EQ(fixture.delegate->requestedExit(), 0) << "readable by the entry, whose event loop never runs";
     EXPECT_TRUE(fixture.welcomedWithIslandRunning.isEmpty());
@@ -326,7 +325,7 @@ TEST(RunningCopy, handsOverOnlyToACopyThatAnswers)
     ASSERT_TRUE(bus.waitForOwner(name, false));
 
     ASSERT_TRUE(bus.startMock(name, path, interfaceName));
-    ASSERT_EQ(bus.call(name, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"),
+    ASSERT_EQ(bus.mock(name, path, QStringLiteral("AddMethod"),
                        {interfaceName, QStringLiteral("Reopen"), QString(), QString(), QString()})
                   .type(),
               QDBusMessage::ReplyMessage);

@@ -1,5 +1,5 @@
-#include <AutomationCall.h>
-#include <RunningApplication.h>
+#include <TestSupport/AutomationCall.h>
+#include <TestSupport/RunningApplication.h>
 #include <ModuleServerMonitor/Models/ServerJson.h>
 #include <TestSupport/LocalSshServer.h>
 #include <TestSupport/PrivateBus.h>

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,47 @@ TEST(AutomationService, answersAWaitingPerformOnceItsModuleHasStarted)
     EXPECT_EQ(reply.arguments().value(0).toString(), QStringLiteral("Shelved notes."));
     EXPECT_EQ(f.runs, 1);
     EXPECT_EQ(f.service->waitingCount(), 0);
+}
+
+// What tools read to learn the calls: a well-formed document naming each method with the
+// arguments the service checks its calls against.
+TEST(AutomationService, describesEachMethodWithTheArgumentsItTakes)
+{
+    ServiceFixture f;
+    ASSERT_TRUE(f.bus.isValid());
+    ASSERT_TRUE(f.service->start());
+    QDBusMessage introspect = QDBusMessage::createMethodCall(f.bus.connection().baseService(),
+                                                             QString(AutomationService::objectPath),
+                                                             QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                             QStringLiteral("Introspect"));
+    const QDBusMessage reply = f.call(introspect);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+
+    QXmlStreamReader xml(reply.arguments().value(0).toString());
+    QString interface;
+    QString method;
+    QMap<QString, QString> inArguments;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = [&] { return xml.attributes().value(QStringLiteral("name")).toString(); };
+        if (xml.name() == QStringLiteral("interface")) {
+            interface = name();
+        } else if (xml.name() == QStringLiteral("method") && interface == AutomationService::interfaceName) {
+            method = name();
+            inArguments[method];
+        } else if (xml.name() == QStringLiteral("arg") && interface == AutomationService::interfaceName
+                   && xml.attributes().value(QStringLiteral("direction")) == QStringLiteral("in")) {
+            inArguments[method] += xml.attributes().value(QStringLiteral("type")).toString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const QMap<QString, QString> expected{
+        {QStringLiteral("Describe"), QString()},         {QStringLiteral("Perform"), QStringLiteral("sa{sv}")},
+        {QStringLiteral("Suggested"), QStringLiteral("s")}, {QStringLiteral("Resolve"), QStringLiteral("sas")},
+        {QStringLiteral("Match"), QStringLiteral("ss")},    {QStringLiteral("ApplyFocusFilter"), QStringLiteral("a{sv}")},
+    };
+    EXPECT_EQ(inArguments, expected);
 }
 
 TEST(AutomationService, answersNotReadyAfterTwentySecondsAndNeverRunsTheActionLater)

@@ -1,4 +1,4 @@
-#include <RunningApplication.h>
+#include <TestSupport/RunningApplication.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/PrivateBus.h>
 

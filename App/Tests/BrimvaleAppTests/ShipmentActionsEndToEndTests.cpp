@@ -1,5 +1,5 @@
-#include <AutomationCall.h>
-#include <RunningApplication.h>
+#include <TestSupport/AutomationCall.h>
+#include <TestSupport/RunningApplication.h>
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/PrivateXServer.h>
 

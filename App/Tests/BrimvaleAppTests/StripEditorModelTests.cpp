@@ -4,8 +4,7 @@
 #include <App/Settings/StripEditor/StripDragPayload.h>
 #include <App/Settings/StripEditor/StripDropTarget.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
-#include <App/Settings/StripEditor/StripGalleryDropDelegate.h>
-#include <App/Settings/StripEditor/StripRowDropDelegate.h>
+#include <App/Settings/StripEditor/StripDropDelegate.h>
 
 #include <TestSupport/FakeScreenListing.h>
 
@@ -455,9 +454,13 @@ TEST(StripDragPayload, ReadsOnlyShortPlainTextFromADrop)
 // Forwards its drag events to the receivers, as the row and the gallery do.
 class DropHost final : public QWidget {
 public:
-    explicit DropHost(StripEditorModel& model) : row(model), gallery(model) { setAcceptDrops(true); }
-    StripRowDropDelegate row;
-    StripGalleryDropDelegate gallery;
+    explicit DropHost(StripEditorModel& model)
+        : row(model, StripDropDelegate::Surface::row), gallery(model, StripDropDelegate::Surface::gallery)
+    {
+        setAcceptDrops(true);
+    }
+    StripDropDelegate row;
+    StripDropDelegate gallery;
     bool isGallery = false;
 
 protected:
@@ -495,7 +498,7 @@ struct DropEvents {
     }
 };
 
-TEST(StripRowDropDelegate, FinishesAnEditorDropOnALaterTurnAtTheCaretItShowed)
+TEST(StripDropDelegate, RowFinishesAnEditorDropOnALaterTurnAtTheCaretItShowed)
 {
     Editor editor;
     editor.store(items({"date", "time"}), items({"battery"}));
@@ -523,7 +526,7 @@ TEST(StripRowDropDelegate, FinishesAnEditorDropOnALaterTurnAtTheCaretItShowed)
     EXPECT_EQ(editor.model->selection(), item("memory"));
 }
 
-TEST(StripRowDropDelegate, LetsALateFinishChangeNothingOnceANewDragHasBegun)
+TEST(StripDropDelegate, RowLetsALateFinishChangeNothingOnceANewDragHasBegun)
 {
     Editor editor;
     editor.store(items({"date"}), items({"time"}));
@@ -540,7 +543,7 @@ TEST(StripRowDropDelegate, LetsALateFinishChangeNothingOnceANewDragHasBegun)
     EXPECT_EQ(codes(editor.model->layout().leading), QStringList{"date"});
 }
 
-TEST(StripRowDropDelegate, RefusesDropsThatAreNotTheEditorsOwn)
+TEST(StripDropDelegate, RowRefusesDropsThatAreNotTheEditorsOwn)
 {
     struct Case {
         const char* name;
@@ -582,7 +585,7 @@ TEST(StripRowDropDelegate, RefusesDropsThatAreNotTheEditorsOwn)
     }
 }
 
-TEST(StripGalleryDropDelegate, TakesOnlyARowItemAndRemovesIt)
+TEST(StripDropDelegate, GalleryTakesOnlyARowItemAndRemovesIt)
 {
     Editor editor;
     editor.store(items({"date"}), items({"time"}));
@@ -604,7 +607,7 @@ TEST(StripGalleryDropDelegate, TakesOnlyARowItemAndRemovesIt)
     EXPECT_EQ(editor.writes, 1);
 }
 
-TEST(StripRowDropDelegate, HighlightsTheWholeRowForTheStandardSetAndClearsOnLeave)
+TEST(StripDropDelegate, RowHighlightsTheWholeRowForTheStandardSetAndClearsOnLeave)
 {
     Editor editor;
     editor.store(items({"date"}), items({"time"}));

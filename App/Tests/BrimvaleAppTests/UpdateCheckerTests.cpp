@@ -5,6 +5,7 @@
 #include <HubDesign/Components/OneLineText.h>
 
 #include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/LogCapture.h>
 #include <TestSupport/TestServices.h>
 
 namespace Brimvale {
@@ -14,26 +15,9 @@ using namespace Testing;
 using TestSupport::HttpReply;
 
 // Collects what the "updates" category logs while it lives, passing everything on.
-class UpdatesLog {
-public:
-    UpdatesLog() { s_previous = qInstallMessageHandler(&UpdatesLog::handle); s_lines = &m_lines; }
-    ~UpdatesLog()
-    {
-        qInstallMessageHandler(s_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& infoLines() const { return m_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (s_lines && type == QtInfoMsg && qstrcmp(context.category, "com.tessmerrow.brimvale.updates") == 0)
-            s_lines->append(message);
-        s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
+struct UpdatesLog : TestSupport::LogCapture {
+    UpdatesLog() : TestSupport::LogCapture({.categoryEnding = "com.tessmerrow.brimvale.updates", .types = {QtInfoMsg}}) {}
+    QStringList infoLines() const { return lines(); }
 };
 
 TEST(UpdateChecker, announcesANewerVersionOnceSixtySecondsAfterStartThenChecksDaily)

@@ -1,4 +1,4 @@
-#include <RunningApplication.h>
+#include <TestSupport/RunningApplication.h>
 
 #include <ModuleWindowLayouts/Accessibility/X11WindowAccess.h>
 

@@ -1,4 +1,4 @@
-#include <RunningApplication.h>
+#include <TestSupport/RunningApplication.h>
 
 #include <TestSupport/FakeMprisPlayer.h>
 #include <TestSupport/PrivateBus.h>

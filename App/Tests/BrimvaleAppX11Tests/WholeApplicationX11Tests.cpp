@@ -4,14 +4,15 @@
 // tray host. It is seen from outside only: its automation interface through gdbus, the pointer
 // through xdotool, the tray menu over the bus, and the view report it writes on SIGUSR1.
 
-#include <AutomationCall.h>
-#include <RunningApplication.h>
+#include <TestSupport/AutomationCall.h>
+#include <TestSupport/RunningApplication.h>
 #include <StandInTrayHost.h>
 
 #include <ModuleServerMonitor/Models/ServerJson.h>
 #include <ModuleShelf/Models/ShelfItem.h>
 #include <TestSupport/FakeMprisPlayer.h>
 #include <TestSupport/LocalSshServer.h>
+#include <TestSupport/MockBlueZ.h>
 #include <TestSupport/PrivateBus.h>
 
 #include <QDateTime>
@@ -48,8 +49,6 @@ using TestSupport::gdbus;
 using TestSupport::RunningApplication;
 
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
-const QString bluez = QStringLiteral("org.bluez");
-const QString headsetAddress = QStringLiteral("11:22:33:44:55:66");
 // Longer than one case's wait: a peek waits its turn behind the others, 5 s each.
 constexpr int timeoutMilliseconds = 60'000;
 
@@ -58,7 +57,7 @@ const QStringList allModules{"serverMonitor", "portManager", "screenshots", "win
                              "shipments",     "tools",       "calendar",    "devices",       "shelf",
                              "statusBoard",   "prompter",    "turkey"};
 
-bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+using TestSupport::ok;
 
 QString soundServer() { return qEnvironmentVariable("BRIMVALE_TEST_PULSE_SERVER"); }
 
@@ -257,9 +256,7 @@ public:
 
     bool setHeadsetConnected(bool connected)
     {
-        return ok(system.call(bluez, "/", QStringLiteral("org.bluez.Mock"),
-                              connected ? QStringLiteral("ConnectDevice") : QStringLiteral("DisconnectDevice"),
-                              {QStringLiteral("hci0"), headsetAddress}));
+        return TestSupport::MockBlueZ(system).setConnected(connected);
     }
     bool connectHeadset() { return setHeadsetConnected(true); }
 
@@ -299,22 +296,10 @@ private:
     // One paired headset at 77 %, not yet connected.
     bool startBluez()
     {
-        const QString device = QStringLiteral("/org/bluez/hci0/dev_11_22_33_44_55_66");
-        return system.startTemplate(QStringLiteral("bluez5"), bluez)
-            && system.startTemplate(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"))
+        TestSupport::MockBlueZ blueZ(system);
+        return blueZ.start() && system.startTemplate(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"))
             && system.startTemplate(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"))
-            && ok(system.call(bluez, "/", QStringLiteral("org.bluez.Mock"), QStringLiteral("AddAdapter"),
-                              {QStringLiteral("hci0"), QStringLiteral("host")}))
-            && ok(system.call(bluez, "/", QStringLiteral("org.bluez.Mock"), QStringLiteral("AddDevice"),
-                              {QStringLiteral("hci0"), headsetAddress, QStringLiteral("Phones")}))
-            && ok(system.call(bluez, "/", QStringLiteral("org.bluez.Mock"), QStringLiteral("PairDevice"),
-                              {QStringLiteral("hci0"), headsetAddress, 0x240404u}))
-            && ok(system.call(bluez, device, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-                              {QStringLiteral("org.bluez.Device1"), QStringLiteral("Class"),
-                               QVariant::fromValue(QDBusVariant(0x240404u))}))
-            && ok(system.call(bluez, device, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddProperties"),
-                              {QStringLiteral("org.bluez.Battery1"),
-                               QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(uchar(77))}}}));
+            && blueZ.addHeadset(77);
     }
 
     // A minute of a quiet sine on the first null sink, looped by pacat until the test ends.

@@ -21,7 +21,6 @@ class StandInTrayHost {
 public:
     static inline const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
     static inline const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
-    static inline const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
     static inline const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
     static inline const QString menuPath = QStringLiteral("/MenuBar");
 
@@ -37,12 +36,12 @@ public:
     {
         if (!m_bus.startMock(watcherName, watcherPath, watcherName))
             return false;
-        return ok(m_bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddProperty"),
+        return ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddProperty"),
                              {watcherName, QStringLiteral("IsStatusNotifierHostRegistered"),
                               QVariant::fromValue(QDBusVariant(true))}))
-            && ok(m_bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddProperty"),
+            && ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddProperty"),
                              {watcherName, QStringLiteral("ProtocolVersion"), QVariant::fromValue(QDBusVariant(0))}))
-            && ok(m_bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("AddMethod"),
+            && ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddMethod"),
                              {watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"), QString(),
                               QString()}));
     }
@@ -50,22 +49,10 @@ public:
     // The services that registered an item so far.
     QStringList registeredItems()
     {
-        const QDBusMessage reply = m_bus.call(watcherName, watcherPath, mockInterface, QStringLiteral("GetMethodCalls"),
-                                              {QStringLiteral("RegisterStatusNotifierItem")});
         QStringList items;
-        if (!ok(reply))
-            return items;
-        const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
-        calls.beginArray();
-        while (!calls.atEnd()) {
-            quint64 time = 0;
-            QVariantList arguments;
-            calls.beginStructure();
-            calls >> time >> arguments;
-            calls.endStructure();
+        const auto calls = m_bus.mockCalls(watcherName, watcherPath, QStringLiteral("RegisterStatusNotifierItem"));
+        for (const QVariantList& arguments : calls.value_or(QList<QVariantList>()))
             items << arguments.value(0).toString();
-        }
-        calls.endArray();
         return items;
     }
 
@@ -92,8 +79,6 @@ public:
     }
 
 private:
-    static bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
-
     static void readLayout(const QDBusArgument& node, QList<MenuEntry>& entries)
     {
         MenuEntry entry;

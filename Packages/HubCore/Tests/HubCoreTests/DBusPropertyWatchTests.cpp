@@ -23,14 +23,10 @@ const QString path = QStringLiteral("/org/example/Thermostat");
 const QString thermostatInterface = QStringLiteral("org.example.Thermostat");
 const QString modeProperty = QStringLiteral("Mode");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 constexpr int signalMilliseconds = 5000;
 
-bool ok(const QDBusMessage& reply)
-{
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
+using TestSupport::ok;
 
 std::unique_ptr<DBusPropertyWatch> modeWatch(PrivateBus& bus)
 {
@@ -107,7 +103,7 @@ TEST(DBusPropertyWatch, readsFollowsAndLosesAMockedService)
     ASSERT_TRUE(bus.isValid());
     ASSERT_TRUE(bus.startMock(service, path, thermostatInterface));
     for (const auto& [name, value] : {std::pair{modeProperty, QVariant(QStringLiteral("heat"))}, {QStringLiteral("Target"), QVariant(20)}})
-        ASSERT_TRUE(ok(bus.call(service, path, mockInterface, QStringLiteral("AddProperty"), {thermostatInterface, name, value})));
+        ASSERT_TRUE(ok(bus.mock(service, path, QStringLiteral("AddProperty"), {thermostatInterface, name, value})));
 
     auto watch = modeWatch(bus);
     QSignalSpy values(watch.get(), &DBusPropertyWatch::valueChanged);
@@ -117,7 +113,7 @@ TEST(DBusPropertyWatch, readsFollowsAndLosesAMockedService)
     EXPECT_EQ(strings(values), QStringList{QStringLiteral("heat")});
 
     const auto update = [&](const QVariantMap& changed) {
-        return ok(bus.call(service, path, mockInterface, QStringLiteral("UpdateProperties"), {thermostatInterface, changed}));
+        return ok(bus.mock(service, path, QStringLiteral("UpdateProperties"), {thermostatInterface, changed}));
     };
     // Other properties and a mode of the wrong type pass unheard; the last change shows they were routed.
     ASSERT_TRUE(update({{QStringLiteral("Target"), 21}}));

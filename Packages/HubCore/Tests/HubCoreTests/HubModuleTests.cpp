@@ -58,8 +58,8 @@ TEST(HubPermission, rawTextsAreExactAndOrdered)
     for (HubPermission p : allHubPermissions)
         names << toString(p);
     EXPECT_EQ(names, (QStringList{"accessibility", "audioCapture", "notifications", "folderAccess", "calendars"}));
-    EXPECT_EQ(hubPermissionFromString(QStringLiteral("folderAccess")), HubPermission::folderAccess);
-    EXPECT_EQ(hubPermissionFromString(QStringLiteral("FolderAccess")), std::nullopt);
-    EXPECT_EQ(hubPermissionFromString(QStringLiteral("camera")), std::nullopt);
-    EXPECT_EQ(hubPermissionFromString(QString()), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<HubPermission>(QStringLiteral("folderAccess")), HubPermission::folderAccess);
+    EXPECT_EQ(HubCore::fromString<HubPermission>(QStringLiteral("FolderAccess")), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<HubPermission>(QStringLiteral("camera")), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<HubPermission>(QString()), std::nullopt);
 }

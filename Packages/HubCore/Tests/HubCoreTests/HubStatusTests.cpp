@@ -14,7 +14,7 @@ TEST(HubStatus, rawNamesRoundTripInDeclarationOrder)
     QStringList names;
     for (const HubStatus status : allHubStatuses) {
         names << toString(status);
-        EXPECT_EQ(hubStatusFromString(toString(status)), status);
+        EXPECT_EQ(HubCore::fromString<HubStatus>(toString(status)), status);
     }
     EXPECT_EQ(names, (QStringList{"ok", "warning", "critical"}));
     const QSet<HubStatus> distinct(allHubStatuses.begin(), allHubStatuses.end());
@@ -26,7 +26,7 @@ TEST(HubStatus, readsOnlyTheExactRawNames)
     const char* const rejected[] = {"Warning", "WARNING", " warning", "warning ", "warn", "okay", ""};
     for (const char* raw : rejected) {
         SCOPED_TRACE(raw);
-        EXPECT_EQ(hubStatusFromString(QString::fromUtf8(raw)), std::nullopt);
+        EXPECT_EQ(HubCore::fromString<HubStatus>(QString::fromUtf8(raw)), std::nullopt);
     }
 }
 

@@ -76,7 +76,6 @@ const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c7");
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString powerProfiles = QStringLiteral("net.hadess.PowerProfiles");
 const QString powerProfilesPath = QStringLiteral("/net/hadess/PowerProfiles");
 const QString screenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
@@ -84,10 +83,7 @@ const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 constexpr int signalMilliseconds = 5000;
 
-bool ok(const QDBusMessage& reply)
-{
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
+using TestSupport::ok;
 
 // The live sources, on a private bus that plays both the system and the session bus.
 std::unique_ptr<UserPresence> livePresence(PrivateBus& bus)
@@ -100,10 +96,10 @@ bool startLogind(PrivateBus& bus)
 {
     if (!bus.startTemplate(QStringLiteral("logind"), login1))
         return false;
-    if (!ok(bus.call(login1, managerPath, mockInterface, QStringLiteral("AddSession"),
+    if (!ok(bus.mock(login1, managerPath, QStringLiteral("AddSession"),
                      {QStringLiteral("c7"), QStringLiteral("seat0"), 1000u, QStringLiteral("user"), true})))
         return false;
-    return ok(bus.call(login1, managerPath, mockInterface, QStringLiteral("AddMethod"),
+    return ok(bus.mock(login1, managerPath, QStringLiteral("AddMethod"),
                        {managerInterface, QStringLiteral("GetSession"), QStringLiteral("s"), QStringLiteral("o"),
                         QStringLiteral("ret = '%1' if args[0] == 'auto' else '/'").arg(sessionPath)}));
 }
@@ -240,7 +236,7 @@ TEST(UserPresenceOnDBus, takesThePowerSaverProfileAsLowPowerMode)
     EXPECT_FALSE(presence->isAway());
 
     const auto setProfile = [&](const char* profile) {
-        return ok(bus.call(powerProfiles, powerProfilesPath, mockInterface, QStringLiteral("UpdateProperties"),
+        return ok(bus.mock(powerProfiles, powerProfilesPath, QStringLiteral("UpdateProperties"),
                            {powerProfiles, QVariantMap{{QStringLiteral("ActiveProfile"), QString::fromLatin1(profile)}}}));
     };
     ASSERT_TRUE(setProfile("balanced"));

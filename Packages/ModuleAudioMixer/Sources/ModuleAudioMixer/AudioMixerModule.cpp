@@ -30,7 +30,7 @@ namespace {
 AudioMixerModule::Parts liveParts(const NotchKit::AppServices& services)
 {
     AudioMixerModule::Parts parts;
-    parts.mixer = AudioMixer::Environment::live();
+    parts.mixer = AudioMixer::Environment::live(services.soundServer);
     const auto pulse = std::static_pointer_cast<PulseAudioSystem>(parts.mixer.system);
     parts.replies = services.activityCenter;
     parts.volumeSource = std::make_unique<PulseAudioOutputVolume>(pulse->connection());

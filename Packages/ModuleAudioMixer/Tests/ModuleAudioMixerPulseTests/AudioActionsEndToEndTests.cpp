@@ -2,8 +2,7 @@
 // private sound server.
 #include "PulseTestSupport.h"
 
-#include <RunningApplication.h>
-
+#include <TestSupport/AutomationCall.h>
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/PrivateXServer.h>
 
@@ -18,30 +17,8 @@ namespace {
 QString server() { return qEnvironmentVariable("BRIMVALE_TEST_PULSE_SERVER"); }
 QString pactl(const QStringList& arguments) { return PulseTestSupport::pactl(server(), arguments); }
 
-struct Answer {
-    int exitCode = -1;
-    QString output;
-    QString error;
-};
-
-Answer gdbus(const QString& bus, const QString& method, const QStringList& arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("gdbus"),
-                  QStringList{"call", "--session", "--dest", "com.tessmerrow.brimvale", "--object-path",
-                              "/com/tessmerrow/brimvale/Automation", "--method",
-                              "com.tessmerrow.brimvale.Automation." + method}
-                      + arguments);
-    Answer answer;
-    if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit)
-        answer.exitCode = process.exitCode();
-    answer.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    answer.error = QString::fromUtf8(process.readAllStandardError());
-    return answer;
-}
+using Answer = TestSupport::GdbusAnswer;
+using TestSupport::gdbus;
 
 } // namespace
 

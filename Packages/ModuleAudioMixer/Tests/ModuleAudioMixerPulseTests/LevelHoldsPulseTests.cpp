@@ -10,7 +10,7 @@
 
 #include "PulseTestSupport.h"
 
-#include <RunningApplication.h>
+#include <TestSupport/RunningApplication.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Platform/SystemClock.h>

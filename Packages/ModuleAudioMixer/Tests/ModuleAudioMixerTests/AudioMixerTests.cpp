@@ -6,6 +6,7 @@
 
 #include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/FakeAudioSystem.h>
+#include <TestSupport/LogCapture.h>
 #include <TestSupport/ManualScheduler.h>
 
 #include <gtest/gtest.h>
@@ -70,30 +71,12 @@ private:
 // Counts the info lines of the mixer's category that match, passing every message on.
 class InfoCounter {
 public:
-    explicit InfoCounter(QString text) : m_text(std::move(text))
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&InfoCounter::handle);
-    }
-    ~InfoCounter()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    int count = 0;
+    explicit InfoCounter(QString text) : m_text(std::move(text)) {}
+    int count() const { return m_capture.count(m_text); }
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtInfoMsg && message == s_current->m_text) {
-            ++s_current->count;
-            return;
-        }
-        s_current->m_previous(type, context, message);
-    }
-    static inline InfoCounter* s_current = nullptr;
-    QString m_text;
-    QtMessageHandler m_previous = nullptr;
+    const QString m_text;
+    TestSupport::LogCapture m_capture{{.types = {QtInfoMsg}, .passesOnCaptured = false}};
 };
 
 // Owners by bundle id: each scripted process is its own app, named after its id.
@@ -173,12 +156,12 @@ TEST_F(MixerFixture, startSaysHowManyLeftoverDevicesItRemovedAndNothingWhenNone)
         InfoCounter removed(QStringLiteral("Removed 2 leftover audio devices"));
         system->staleDevices = 2;
         mixer->start();
-        EXPECT_EQ(removed.count, 1);
+        EXPECT_EQ(removed.count(), 1);
         mixer->stop();
     }
     InfoCounter none(QStringLiteral("Removed 0 leftover audio devices"));
     mixer->start();
-    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.count(), 0);
 }
 
 TEST_F(MixerFixture, aSliderPassingThroughFullLingersThenTheTapGoes)
@@ -360,7 +343,7 @@ TEST_F(MixerFixture, aStoredConfirmationFallsBackOnlyWhenNoAppIsHeard)
     for (const QString& build : rebuilt)
         EXPECT_TRUE(build.contains(QStringLiteral(" listen "))) << build.toStdString();
     scheduler.advance(10);
-    EXPECT_EQ(fallBacks.count, 1) << "written once";
+    EXPECT_EQ(fallBacks.count(), 1) << "written once";
 }
 
 TEST_F(MixerFixture, oneMutedAppAloneNeverClearsTheConfirmation)

@@ -5,6 +5,7 @@
 
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/FakeCalendarSource.h>
+#include <TestSupport/LogCapture.h>
 #include <TestSupport/ManualScheduler.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
@@ -115,33 +116,12 @@ struct CenterFixture {
 };
 
 // Catches the info and debug lines of the calendar category while it lives.
-class LogCapture {
-public:
+struct LogCapture : TestSupport::LogCapture {
     LogCapture()
+        : TestSupport::LogCapture(
+              {.categoryEnding = ".calendar", .types = {QtInfoMsg, QtDebugMsg}, .passesOnCaptured = false})
     {
-        current = this;
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
     }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        current = nullptr;
-    }
-    int count(const QString& line) const { return static_cast<int>(lines.count(line)); }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (current && context.category && QByteArray(context.category).endsWith(".calendar")
-            && (type == QtInfoMsg || type == QtDebugMsg)) {
-            current->lines.append(message);
-            return;
-        }
-        current->m_previous(type, context, message);
-    }
-    static inline LogCapture* current = nullptr;
-    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace

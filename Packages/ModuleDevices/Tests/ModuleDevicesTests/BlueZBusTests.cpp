@@ -10,6 +10,7 @@
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/FakeSleepWakeSource.h>
 #include <TestSupport/ManualScheduler.h>
+#include <TestSupport/MockBlueZ.h>
 #include <TestSupport/PrivateBus.h>
 
 #include <gtest/gtest.h>
@@ -26,45 +27,23 @@ using TestSupport::PrivateBus;
 
 namespace {
 
-const QString bluez = QStringLiteral("org.bluez");
-const QString bluezMock = QStringLiteral("org.bluez.Mock");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
-const QString address = QStringLiteral("11:22:33:44:55:66");
-const QString devicePath = QStringLiteral("/org/bluez/hci0/dev_11_22_33_44_55_66");
+const QString bluez = TestSupport::MockBlueZ::service;
+const QString address = TestSupport::MockBlueZ::headsetAddress;
+const QString devicePath = TestSupport::MockBlueZ::headsetPath;
 constexpr int waitMs = 5000;
 
-bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+using TestSupport::ok;
 
 // dbusmock's BlueZ with one adapter.
-bool startBlueZ(PrivateBus& bus)
-{
-    return bus.startTemplate(QStringLiteral("bluez5"), bluez)
-        && ok(bus.call(bluez, QStringLiteral("/"), bluezMock, QStringLiteral("AddAdapter"), {QStringLiteral("hci0"), QStringLiteral("host")}));
-}
+bool startBlueZ(PrivateBus& bus) { return TestSupport::MockBlueZ(bus).start(); }
 
 // A paired headset with a modalias and, when given, a battery; not connected yet.
 bool addHeadset(PrivateBus& bus, std::optional<uchar> battery)
 {
-    if (!ok(bus.call(bluez, QStringLiteral("/"), bluezMock, QStringLiteral("AddDevice"), {QStringLiteral("hci0"), address, QStringLiteral("Phones")}))
-        || !ok(bus.call(bluez, QStringLiteral("/"), bluezMock, QStringLiteral("PairDevice"), {QStringLiteral("hci0"), address, 0x240404u})))
-        return false;
-    const auto set = [&](const QString& name, const QVariant& value) {
-        return ok(bus.call(bluez, devicePath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-                           {QStringLiteral("org.bluez.Device1"), name, QVariant::fromValue(QDBusVariant(value))}));
-    };
-    if (!set(QStringLiteral("Modalias"), QStringLiteral("bluetooth:v1452p0102d0001")) || !set(QStringLiteral("Class"), 0x240404u))
-        return false;
-    if (!battery)
-        return true;
-    return ok(bus.call(bluez, devicePath, mockInterface, QStringLiteral("AddProperties"),
-                       {QStringLiteral("org.bluez.Battery1"), QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(*battery)}}}));
+    return TestSupport::MockBlueZ(bus).addHeadset(battery, QStringLiteral("bluetooth:v1452p0102d0001"));
 }
 
-bool setConnected(PrivateBus& bus, bool connected)
-{
-    return ok(bus.call(bluez, QStringLiteral("/"), bluezMock, connected ? QStringLiteral("ConnectDevice") : QStringLiteral("DisconnectDevice"),
-                       {QStringLiteral("hci0"), address}));
-}
+bool setConnected(PrivateBus& bus, bool connected) { return TestSupport::MockBlueZ(bus).setConnected(connected); }
 
 // Blocks only as long as the bus takes to answer.
 DeviceReadResult readOnce(PrivateBus& bus, int timeoutMs = waitMs)
@@ -107,7 +86,7 @@ TEST(BlueZDeviceReader, aWrongOrMissingAnswerIsAFailure)
     ASSERT_TRUE(bus.isValid());
     ASSERT_TRUE(bus.startMock(bluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager")));
     const auto answer = [&](const QString& signature, const QString& code) {
-        return ok(bus.call(bluez, QStringLiteral("/"), mockInterface, QStringLiteral("AddMethod"),
+        return ok(bus.mock(bluez, QStringLiteral("/"), QStringLiteral("AddMethod"),
                            {QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"), QString(), signature, code}));
     };
     ASSERT_TRUE(answer(QStringLiteral("s"), QStringLiteral("ret = 'devices'")));
@@ -130,17 +109,17 @@ TEST(UPowerAccessoryBatteries, takesPeripheralsWithSanePercentagesOnly)
     const QString upower = QStringLiteral("org.freedesktop.UPower");
     ASSERT_TRUE(bus.startTemplate(QStringLiteral("upower"), upower));
     const QString root = QStringLiteral("/org/freedesktop/UPower");
-    ASSERT_TRUE(ok(bus.call(upower, root, mockInterface, QStringLiteral("AddAC"), {QStringLiteral("ac"), QStringLiteral("Mains")})));
-    ASSERT_TRUE(ok(bus.call(upower, root, mockInterface, QStringLiteral("AddDischargingBattery"),
+    ASSERT_TRUE(ok(bus.mock(upower, root, QStringLiteral("AddAC"), {QStringLiteral("ac"), QStringLiteral("Mains")})));
+    ASSERT_TRUE(ok(bus.mock(upower, root, QStringLiteral("AddDischargingBattery"),
                             {QStringLiteral("bat0"), QStringLiteral("Laptop"), 50.0, qint64(3600)})));
     // Each peripheral starts as a battery and is turned into its kind.
     const auto addPeripheral = [&](const QString& name, uint type, const QString& model, double percentage) {
-        const QDBusMessage added = bus.call(upower, root, mockInterface, QStringLiteral("AddDischargingBattery"),
+        const QDBusMessage added = bus.mock(upower, root, QStringLiteral("AddDischargingBattery"),
                                             {name, model, 0.0, qint64(0)});
         if (!ok(added))
             return false;
         const QDBusObjectPath path(root + QStringLiteral("/devices/") + name);
-        return ok(bus.call(upower, root, mockInterface, QStringLiteral("SetDeviceProperties"),
+        return ok(bus.mock(upower, root, QStringLiteral("SetDeviceProperties"),
                            {QVariant::fromValue(path),
                             QVariantMap{{QStringLiteral("Type"), type}, {QStringLiteral("PowerSupply"), false},
                                         {QStringLiteral("Percentage"), percentage}}}));

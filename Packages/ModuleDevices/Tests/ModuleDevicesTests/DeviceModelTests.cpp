@@ -65,8 +65,8 @@ TEST(BatteryPart, TitlesAndStoredNames)
     EXPECT_EQ(shortTitle(BatteryPart::main), std::nullopt);
     EXPECT_EQ(accessibilityTitle(BatteryPart::main), QStringLiteral("Battery"));
     for (BatteryPart part : allBatteryParts)
-        EXPECT_EQ(batteryPartFromString(toString(part)), part);
-    EXPECT_EQ(batteryPartFromString(QStringLiteral("Left")), std::nullopt);
+        EXPECT_EQ(HubCore::fromString<BatteryPart>(toString(part)), part);
+    EXPECT_EQ(HubCore::fromString<BatteryPart>(QStringLiteral("Left")), std::nullopt);
 }
 
 TEST(DeviceKind, DetectionByProductIdThenMinorType)
@@ -124,8 +124,8 @@ TEST(DeviceKind, MinorTypesAreFoundUnderATurkishLocale)
 TEST(DeviceKind, StoredNamesTitlesAndSymbols)
 {
     for (DeviceKind kind : allDeviceKinds)
-        EXPECT_EQ(deviceKindFromString(toString(kind)), kind);
-    EXPECT_EQ(deviceKindFromString(QStringLiteral("toaster")), DeviceKind::other);
+        EXPECT_EQ(HubCore::fromString<DeviceKind>(toString(kind)), kind);
+    EXPECT_EQ(HubCore::fromString<DeviceKind>(QStringLiteral("toaster")), std::nullopt);
     EXPECT_EQ(title(DeviceKind::other), QStringLiteral("Bluetooth device"));
 
     auto mouse = device(QStringLiteral("m"), QStringLiteral("Mouse"), DeviceKind::mouse);

@@ -6,12 +6,12 @@
 #include <ModuleDevices/Views/DevicesSettingsView.h>
 
 #include <HubCore/Presence/LogindPresenceSource.h>
+#include <TestSupport/MockBlueZ.h>
 #include <TestSupport/PrivateBus.h>
 #include <TestSupport/TestServices.h>
 
 #include <gtest/gtest.h>
 
-#include <QDBusVariant>
 #include <QSet>
 #include <QTest>
 
@@ -22,19 +22,14 @@ using TestSupport::PrivateBus;
 
 namespace {
 
-const QString bluez = QStringLiteral("org.bluez");
-const QString bluezMock = QStringLiteral("org.bluez.Mock");
 const QString login1 = QStringLiteral("org.freedesktop.login1");
-const QString address = QStringLiteral("11:22:33:44:55:66");
-const QString devicePath = QStringLiteral("/org/bluez/hci0/dev_11_22_33_44_55_66");
 constexpr int waitMs = 5000;
-
-bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
 // The module over a private system bus with dbusmock's BlueZ (one paired headset at 77 %),
 // UPower and logind; the real activity centre in virtual time.
 struct Rig {
     PrivateBus bus;
+    TestSupport::MockBlueZ blueZ{bus};
     TestSupport::TestServices services;
     std::unique_ptr<HubCore::LogindPresenceSource> logind;
     std::unique_ptr<DevicesModule> module;
@@ -43,17 +38,11 @@ struct Rig {
 
     bool setUp()
     {
-        if (!bus.isValid() || !bus.startTemplate(QStringLiteral("bluez5"), bluez)
+        if (!bus.isValid() || !blueZ.start()
             || !bus.startTemplate(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"))
             || !bus.startTemplate(QStringLiteral("logind"), login1))
             return false;
-        if (!ok(bus.call(bluez, "/", bluezMock, "AddAdapter", {QStringLiteral("hci0"), QStringLiteral("host")}))
-            || !ok(bus.call(bluez, "/", bluezMock, "AddDevice", {QStringLiteral("hci0"), address, QStringLiteral("Phones")}))
-            || !ok(bus.call(bluez, "/", bluezMock, "PairDevice", {QStringLiteral("hci0"), address, 0x240404u}))
-            || !ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Properties", "Set",
-                            {QStringLiteral("org.bluez.Device1"), QStringLiteral("Class"),
-                             QVariant::fromValue(QDBusVariant(0x240404u))}))
-            || !setBattery(77))
+        if (!blueZ.addHeadset(77))
             return false;
         logind = std::make_unique<HubCore::LogindPresenceSource>(bus.connection());
         logind->start({});
@@ -70,23 +59,9 @@ struct Rig {
         return true;
     }
 
-    bool setBattery(uchar percent)
-    {
-        const bool exists = ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Properties", "Get",
-                                        {QStringLiteral("org.bluez.Battery1"), QStringLiteral("Percentage")}));
-        if (exists)
-            return ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Properties", "Set",
-                               {QStringLiteral("org.bluez.Battery1"), QStringLiteral("Percentage"),
-                                QVariant::fromValue(QDBusVariant(QVariant::fromValue(percent)))}));
-        return ok(bus.call(bluez, devicePath, "org.freedesktop.DBus.Mock", "AddProperties",
-                           {QStringLiteral("org.bluez.Battery1"),
-                            QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(percent)}}}));
-    }
+    bool setBattery(uchar percent) { return blueZ.setBattery(percent); }
 
-    bool setConnected(bool connected)
-    {
-        return ok(bus.call(bluez, "/", bluezMock, connected ? "ConnectDevice" : "DisconnectDevice", {QStringLiteral("hci0"), address}));
-    }
+    bool setConnected(bool connected) { return blueZ.setConnected(connected); }
 
     bool sleep(bool going)
     {

@@ -177,6 +177,24 @@ TEST(PrompterScriptStore, repairsOtherValuesInMemoryOnly)
     }
 }
 
+TEST(PrompterScriptStore, keepsAChoiceOfAnotherTypeAsideBeforeWritingOverIt)
+{
+    HubCore::InMemoryDefaults defaults;
+    defaults.setData(PrompterScriptStore::scriptsKey, listData({element("A", "a")}));
+    defaults.setValue(PrompterScriptStore::textSizeKey, 2.0);
+    defaults.setValue(PrompterScriptStore::speedKey, QString("fast"));
+    PrompterScriptStore store(defaults);
+    EXPECT_FALSE(defaults.contains("prompter.textSize.unreadable")) << "reading writes nothing";
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression("prompter.textSize.unreadable"));
+    expected.expectWarning(QRegularExpression("prompter.speed.unreadable"));
+    store.setTextSize(PrompterTextSize::large);
+    store.setSpeed(60);
+    EXPECT_EQ(defaults.doubleValue("prompter.textSize.unreadable"), 2.0);
+    EXPECT_EQ(defaults.stringValue("prompter.speed.unreadable"), "fast");
+    EXPECT_EQ(defaults.stringValue(PrompterScriptStore::textSizeKey), "large");
+}
+
 TEST(PrompterScriptStore, writesEveryAssignmentAndSignalsOnlyChanges)
 {
     HubCore::InMemoryDefaults defaults;

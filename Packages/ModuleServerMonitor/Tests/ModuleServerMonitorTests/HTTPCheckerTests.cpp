@@ -4,6 +4,7 @@
 
 #include <HubCore/Logging/HubLog.h>
 
+#include <TestSupport/LogCapture.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
 #include <TestSupport/RoutedHttpServer.h>
@@ -237,32 +238,15 @@ TEST(HTTPChecker, keepsCookiesWithinTheSessionOnly)
 
 namespace {
 
+// Every line, private values shown, while it lives.
 class LogLines {
 public:
-    LogLines()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("com.tessmerrow.brimvale.*=true"));
-        HubCore::HubLog::setLogsPrivateValues(true);
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(&LogLines::handle);
-    }
-    ~LogLines()
-    {
-        qInstallMessageHandler(s_previous);
-        HubCore::HubLog::setLogsPrivateValues(false);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    const QStringList& lines() const { return s_lines; }
+    LogLines() { HubCore::HubLog::setLogsPrivateValues(true); }
+    ~LogLines() { HubCore::HubLog::setLogsPrivateValues(false); }
+    QStringList lines() const { return m_capture.lines(); }
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        s_lines << message;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
+    TestSupport::LogCapture m_capture{{.filterRules = QStringLiteral("com.tessmerrow.brimvale.*=true")}};
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <HubCore/Platform/JsonFileDefaults.h>
 
 #include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/LogCapture.h>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -45,34 +46,9 @@ QRegularExpression keptAside(const QString& key)
 
 // Every message logged while it lives, at every level, also those no one would see; each is
 // passed on to the handler that was in place.
-class LogRecorder {
-public:
-    LogRecorder()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("com.tessmerrow.brimvale.*=true"));
-        s_messages.clear();
-        s_previous = qInstallMessageHandler(&LogRecorder::handle);
-    }
-    ~LogRecorder()
-    {
-        qInstallMessageHandler(s_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    const QStringList& messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        s_messages << message;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-
-    static inline QStringList s_messages;
-    static inline QtMessageHandler s_previous = nullptr;
+struct LogRecorder : TestSupport::LogCapture {
+    LogRecorder() : TestSupport::LogCapture({.filterRules = QStringLiteral("com.tessmerrow.brimvale.*=true")}) {}
+    QStringList messages() const { return lines(); }
 };
 
 } // namespace

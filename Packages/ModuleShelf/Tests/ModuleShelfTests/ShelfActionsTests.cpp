@@ -21,16 +21,15 @@ namespace {
 const QString kdeConnect = QStringLiteral("org.kde.kdeconnect");
 const QString daemonPath = QStringLiteral("/modules/kdeconnect");
 const QString daemonInterface = QStringLiteral("org.kde.kdeconnect.daemon");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 constexpr int waitMs = 5000;
 
-bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+using TestSupport::ok;
 
 // A daemon with one reachable paired phone and one device that is neither.
 bool startDaemon(PrivateBus& bus)
 {
     return bus.startMock(kdeConnect, daemonPath, daemonInterface)
-        && ok(bus.call(kdeConnect, daemonPath, mockInterface, QStringLiteral("AddMethod"),
+        && ok(bus.mock(kdeConnect, daemonPath, QStringLiteral("AddMethod"),
                        {daemonInterface, QStringLiteral("devices"), QStringLiteral("bb"), QStringLiteral("as"),
                         QStringLiteral("ret = ['phone'] if args[0] and args[1] else ['phone', 'far']")}));
 }
@@ -106,7 +105,7 @@ TEST(ShelfActions, ASilentPhoneLinkServiceNeverStallsTheIsland)
     PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     ASSERT_TRUE(bus.startMock(kdeConnect, daemonPath, daemonInterface));
-    ASSERT_TRUE(ok(bus.call(kdeConnect, daemonPath, mockInterface, QStringLiteral("AddMethod"),
+    ASSERT_TRUE(ok(bus.mock(kdeConnect, daemonPath, QStringLiteral("AddMethod"),
                             {daemonInterface, QStringLiteral("devices"), QStringLiteral("bb"), QStringLiteral("as"),
                              QStringLiteral("import time\ntime.sleep(3)\nret = ['phone']")})));
     HubCore::ProcessRunner runner;
@@ -132,23 +131,11 @@ namespace {
 // The lists of the ShowItems requests the mock file manager got, in order.
 QList<QStringList> showItemsCalls(PrivateBus& bus)
 {
-    const QDBusMessage reply = bus.call(QStringLiteral("org.freedesktop.FileManager1"),
-                                        QStringLiteral("/org/freedesktop/FileManager1"), mockInterface,
-                                        QStringLiteral("GetMethodCalls"), {QStringLiteral("ShowItems")});
     QList<QStringList> shown;
-    if (!ok(reply) || reply.arguments().isEmpty())
-        return shown;
-    const auto calls = reply.arguments().constFirst().value<QDBusArgument>();
-    calls.beginArray();
-    while (!calls.atEnd()) {
-        quint64 time = 0;
-        QVariantList arguments;
-        calls.beginStructure();
-        calls >> time >> arguments;
-        calls.endStructure();
+    const auto calls = bus.mockCalls(QStringLiteral("org.freedesktop.FileManager1"),
+                                     QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("ShowItems"));
+    for (const QVariantList& arguments : calls.value_or(QList<QVariantList>()))
         shown.append(arguments.isEmpty() ? QStringList() : qdbus_cast<QStringList>(arguments.constFirst()));
-    }
-    calls.endArray();
     return shown;
 }
 
@@ -161,7 +148,7 @@ TEST(ShelfActions, RevealShowsAllExistingFilesInOneRequest)
     const QString manager = QStringLiteral("org.freedesktop.FileManager1");
     const QString path = QStringLiteral("/org/freedesktop/FileManager1");
     ASSERT_TRUE(bus.startMock(manager, path, manager));
-    ASSERT_TRUE(ok(bus.call(manager, path, mockInterface, QStringLiteral("AddMethod"),
+    ASSERT_TRUE(ok(bus.mock(manager, path, QStringLiteral("AddMethod"),
                             {manager, QStringLiteral("ShowItems"), QStringLiteral("ass"), QString(), QString()})));
     QTemporaryDir dir;
     QStringList names;

@@ -194,6 +194,22 @@ TEST(ShelfStore, AssignmentsSaveAlwaysAndNotifyOnlyOnChange)
     EXPECT_TRUE(fresh.showsCount());
 }
 
+TEST(ShelfStore, KeepsASwitchThatIsNoBooleanAsideBeforeWritingOverIt)
+{
+    HubCore::InMemoryDefaults defaults;
+    defaults.setString(ShelfStore::keepsItemsKey(), "yes");
+    defaults.setString(ShelfStore::showsCountKey(), "no");
+    ShelfStore store(defaults, always());
+    TestSupport::ExpectedMessages expected;
+    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of shelf.keepsItems ")));
+    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of shelf.showsCount ")));
+    store.setKeepsItems(false);
+    store.setShowsCount(false);
+    EXPECT_EQ(defaults.stringValue(ShelfStore::keepsItemsKey() + ".unreadable"), "yes");
+    EXPECT_EQ(defaults.stringValue(ShelfStore::showsCountKey() + ".unreadable"), "no");
+    EXPECT_EQ(defaults.boolValue(ShelfStore::keepsItemsKey()), false);
+}
+
 TEST(ShelfStore, PruningForgetsOnlyFilesGoneFromAFolderThatIsStillThere)
 {
     QTemporaryDir root;

@@ -107,11 +107,11 @@ TEST(ShipmentCarrier, namesAndRawValuesInOrder)
         SCOPED_TRACE(raw[i].toStdString());
         EXPECT_EQ(toString(allShipmentCarriers[i]), raw[i]);
         EXPECT_EQ(displayName(allShipmentCarriers[i]), names[i]);
-        EXPECT_EQ(shipmentCarrierFromString(raw[i]), allShipmentCarriers[i]);
+        EXPECT_EQ(HubCore::fromString<ShipmentCarrier>(raw[i]), allShipmentCarriers[i]);
         EXPECT_TRUE(isBareHostName(siteHost(allShipmentCarriers[i])));
     }
     for (const char* unknown : {"", "UPS", "Yurtici", "dhl", "ups "})
-        EXPECT_EQ(shipmentCarrierFromString(QString::fromLatin1(unknown)), std::nullopt) << unknown;
+        EXPECT_EQ(HubCore::fromString<ShipmentCarrier>(QString::fromLatin1(unknown)), std::nullopt) << unknown;
 }
 
 TEST(ShipmentCarrier, formsEachCarriersPage)

@@ -4,6 +4,7 @@
 #include <ModuleStatusBoard/Commands/StatusAnswers.h>
 #include <ModuleStatusBoard/StatusBoardModule.h>
 #include <TestSupport/FakeActivityPoster.h>
+#include <TestSupport/LogCapture.h>
 #include <TestSupport/ManualScheduler.h>
 #include <TestSupport/TestServices.h>
 
@@ -31,18 +32,11 @@ struct Module : ::testing::Test, StatusFixtures::StatusViewHarness {
 };
 
 // Collects what the module logs while it lives.
-struct LogCapture {
-    static inline QStringList lines;
-    QtMessageHandler previous;
+struct LogCapture : TestSupport::LogCapture {
     LogCapture()
+        : TestSupport::LogCapture({.categoryEnding = ".statusBoard", .passesOnCaptured = false, .passesOnOthers = false})
     {
-        lines.clear();
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (QByteArray(context.category).endsWith(".statusBoard"))
-                lines << text;
-        });
     }
-    ~LogCapture() { qInstallMessageHandler(previous); }
 };
 
 } // namespace
@@ -77,7 +71,7 @@ TEST_F(Module, refusesAStatusWithoutSourceOrTitleUncountedAndUnlogged)
     EXPECT_EQ(send("ci", "\u200B\n"), invalid);
     EXPECT_TRUE(module->limiter().accepted().empty());
     EXPECT_TRUE(module->board().rows().isEmpty());
-    EXPECT_TRUE(LogCapture::lines.isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST_F(Module, showsCleanedStatusesAndAnswersAddedOrUpdated)
@@ -92,9 +86,9 @@ TEST_F(Module, showsCleanedStatusesAndAnswersAddedOrUpdated)
     const CommandOutcome updated = send("ci", "Tests failed", State::failed, StatusChannel::commandLine, "build");
     EXPECT_EQ(updated, CommandOutcome("Updated in Brimvale: Tests failed.", "Command line \u00B7 ci", "Failed"));
     EXPECT_EQ(module->board().rows().size(), 1);
-    EXPECT_EQ(LogCapture::lines.filter("Status from").size(), 2);
-    EXPECT_TRUE(LogCapture::lines.contains(QStringLiteral("Status from <private>: failed")))
-        << LogCapture::lines.join('\n').toStdString();
+    EXPECT_EQ(log.lines().filter("Status from").size(), 2);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Status from <private>: failed")))
+        << log.lines().join('\n').toStdString();
 }
 
 TEST_F(Module, limitsEachSenderAndAllSendersPerMinute)
@@ -109,14 +103,14 @@ TEST_F(Module, limitsEachSenderAndAllSendersPerMinute)
     EXPECT_EQ(send("ci", "job 10", State::running, StatusChannel::commandLine).status, std::nullopt)
         << "the same source from the other channel is another sender";
     EXPECT_EQ(module->board().rows().size(), 11);
-    EXPECT_TRUE(LogCapture::lines.contains(QStringLiteral("Dropped a status from <private>: too many updates")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Dropped a status from <private>: too many updates")));
 
     for (int index = 0; index < 19; ++index)
         send(QStringLiteral("tool %1").arg(index), "job");
     EXPECT_EQ(send("newcomer", "job"), CommandOutcome("Too many updates. Try again in a minute.", "Status Board",
                                                       "Too many updates", HubStatus::warning));
     EXPECT_TRUE(
-        LogCapture::lines.contains(QStringLiteral("Dropped a status from <private>: too many updates overall")));
+        log.lines().contains(QStringLiteral("Dropped a status from <private>: too many updates overall")));
 
     scheduler.advance(60);
     EXPECT_EQ(send("newcomer", "job").status, std::nullopt) << "a minute later the window has moved on";

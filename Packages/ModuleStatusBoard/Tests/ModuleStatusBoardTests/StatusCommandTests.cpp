@@ -49,14 +49,14 @@ QVariantMap paddedTo(QVariantMap map, qsizetype count)
 TEST(StatusUpdate, readsStateNamesExactly)
 {
     for (State state : ModuleStatusBoard::allStatusStates)
-        EXPECT_EQ(ModuleStatusBoard::statusStateFromString(ModuleStatusBoard::toString(state)), state);
+        EXPECT_EQ(HubCore::fromString<ModuleStatusBoard::StatusUpdate::State>(ModuleStatusBoard::toString(state)), state);
     for (const char* name : {"Done", "DONE", " done", "finished", ""}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ModuleStatusBoard::statusStateFromString(QString::fromUtf8(name)), std::nullopt);
+        EXPECT_EQ(HubCore::fromString<ModuleStatusBoard::StatusUpdate::State>(QString::fromUtf8(name)), std::nullopt);
     }
-    EXPECT_EQ(ModuleStatusBoard::statusChannelFromString(u"commandLine"),
+    EXPECT_EQ(HubCore::fromString<ModuleStatusBoard::StatusChannel>(u"commandLine"),
               ModuleStatusBoard::StatusChannel::commandLine);
-    EXPECT_EQ(ModuleStatusBoard::statusChannelFromString(u"CommandLine"), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<ModuleStatusBoard::StatusChannel>(u"CommandLine"), std::nullopt);
 }
 
 TEST(StatusUpdate, comparesTextsByCanonicalEquivalence)

@@ -42,24 +42,9 @@ std::optional<bool> ask(LogindSleepBlocker& blocker, bool keepsDisplayOn)
 
 int screenSaverCalls(PowerBuses& buses, const QString& method)
 {
-    const QDBusMessage reply = buses.session.call(PowerBuses::screenSaver, QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                  QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                  QStringLiteral("GetMethodCalls"), {method});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return -1;
-    int count = 0;
-    const auto calls = reply.arguments().constFirst().value<QDBusArgument>();
-    calls.beginArray();
-    while (!calls.atEnd()) {
-        quint64 time = 0;
-        QVariantList arguments;
-        calls.beginStructure();
-        calls >> time >> arguments;
-        calls.endStructure();
-        ++count;
-    }
-    calls.endArray();
-    return count;
+    const auto calls =
+        buses.session.mockCalls(PowerBuses::screenSaver, QStringLiteral("/org/freedesktop/ScreenSaver"), method);
+    return calls ? static_cast<int>(calls->size()) : -1;
 }
 
 } // namespace

@@ -12,12 +12,11 @@ namespace {
 
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString portalInterface = QStringLiteral("org.freedesktop.portal.Inhibit");
 const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
-bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+using TestSupport::ok;
 
 std::vector<std::uint32_t> unsignedList(const QDBusMessage& reply)
 {
@@ -71,14 +70,14 @@ bool PowerBuses::startLogind()
         "from dbusmock import mockobject\n"
         "self.heldAtInhibit = getattr(self, 'heldAtInhibit', []) + [len(getattr(mockobject, 'inhibitors', []))]\n"
         "ret = t.Inhibit(self, *args)"))
-        && ok(system.call(login1, managerPath, mockInterface, QStringLiteral("AddMethod"),
+        && ok(system.mock(login1, managerPath, QStringLiteral("AddMethod"),
                           {managerInterface, QStringLiteral("HeldAtInhibit"), QString(), QStringLiteral("au"),
                            QStringLiteral("ret = dbus.Array(getattr(self, 'heldAtInhibit', []), signature='u')")}));
 }
 
 bool PowerBuses::replaceInhibit(const QString& outSignature, const QString& code)
 {
-    return ok(system.call(login1, managerPath, mockInterface, QStringLiteral("AddMethod"),
+    return ok(system.mock(login1, managerPath, QStringLiteral("AddMethod"),
                           {managerInterface, QStringLiteral("Inhibit"), QStringLiteral("ssss"), outSignature, code}));
 }
 
@@ -123,9 +122,9 @@ bool PowerBuses::startPortal(bool grants, double delaySeconds)
                          "self.AddObject(path, 'org.freedesktop.portal.Request', {}, [('Close', '', '', '')])\n"
                          "ret = dbus.ObjectPath(path)")
         : QStringLiteral("raise dbus.exceptions.DBusException('not now', name='org.freedesktop.portal.Error.Failed')"));
-    return ok(session.call(portal, portalPath, mockInterface, QStringLiteral("AddMethod"),
+    return ok(session.mock(portal, portalPath, QStringLiteral("AddMethod"),
                            {portalInterface, QStringLiteral("Inhibit"), QStringLiteral("sua{sv}"), QStringLiteral("o"), inhibit}))
-        && ok(session.call(portal, portalPath, mockInterface, QStringLiteral("AddMethod"),
+        && ok(session.mock(portal, portalPath, QStringLiteral("AddMethod"),
                            {portalInterface, QStringLiteral("Flags"), QString(), QStringLiteral("au"),
                             QStringLiteral("ret = dbus.Array(getattr(self, 'flags', []), signature='u')")}));
 }
@@ -140,14 +139,9 @@ int PowerBuses::closedPortalRequests()
     int closed = 0;
     for (std::size_t i = 1; i <= portalFlags().size(); ++i) {
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/t%1").arg(i);
-        const QDBusMessage reply = session.call(portal, path, mockInterface, QStringLiteral("GetMethodCalls"),
-                                                {QStringLiteral("Close")});
-        if (ok(reply) && !reply.arguments().isEmpty()) {
-            const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
-            argument.beginArray();
-            if (!argument.atEnd())
-                ++closed;
-        }
+        const auto calls = session.mockCalls(portal, path, QStringLiteral("Close"));
+        if (calls && !calls->isEmpty())
+            ++closed;
     }
     return closed;
 }
@@ -157,15 +151,15 @@ bool PowerBuses::startScreenSaver(double delaySeconds)
     const QString iface = QStringLiteral("org.freedesktop.ScreenSaver");
     if (!session.startMock(screenSaver, screenSaverPath, iface))
         return false;
-    return ok(session.call(screenSaver, screenSaverPath, mockInterface, QStringLiteral("AddMethod"),
+    return ok(session.mock(screenSaver, screenSaverPath, QStringLiteral("AddMethod"),
                            {iface, QStringLiteral("Inhibit"), QStringLiteral("ss"), QStringLiteral("u"),
                             delayed(delaySeconds, QStringLiteral("self.n = getattr(self, 'n', 0) + 1\n"
                                                                  "self.held = getattr(self, 'held', []) + [self.n]\n"
                                                                  "ret = dbus.UInt32(self.n)"))}))
-        && ok(session.call(screenSaver, screenSaverPath, mockInterface, QStringLiteral("AddMethod"),
+        && ok(session.mock(screenSaver, screenSaverPath, QStringLiteral("AddMethod"),
                            {iface, QStringLiteral("UnInhibit"), QStringLiteral("u"), QString(),
                             QStringLiteral("self.held.remove(args[0])")}))
-        && ok(session.call(screenSaver, screenSaverPath, mockInterface, QStringLiteral("AddMethod"),
+        && ok(session.mock(screenSaver, screenSaverPath, QStringLiteral("AddMethod"),
                            {iface, QStringLiteral("Held"), QString(), QStringLiteral("au"),
                             QStringLiteral("ret = dbus.Array(getattr(self, 'held', []), signature='u')")}));
 }

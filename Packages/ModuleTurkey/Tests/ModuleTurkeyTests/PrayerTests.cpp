@@ -105,9 +105,9 @@ TEST(PrayerDay, currentAndNextAroundTheDay)
     EXPECT_FALSE(day.next(day.times[Prayer::yatsi]).has_value());
     day.times.erase(Prayer::gunes);
     EXPECT_EQ(day.ordered().size(), 5u);
-    EXPECT_EQ(prayerFromString(QStringLiteral("gunes")), Prayer::gunes);
-    EXPECT_EQ(prayerFromString(QStringLiteral("Gunes")), std::nullopt);
-    EXPECT_EQ(prayerFromString(QStringLiteral("Sunrise")), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<Prayer>(QStringLiteral("gunes")), Prayer::gunes);
+    EXPECT_EQ(HubCore::fromString<Prayer>(QStringLiteral("Gunes")), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<Prayer>(QStringLiteral("Sunrise")), std::nullopt);
 }
 
 TEST(PrayerCalculator, julianDaysAndTheSun)

@@ -7,6 +7,7 @@
 #include <HubDesign/Components/PillButton.h>
 
 #include <TestSupport/ExpectedMessages.h>
+#include <TestSupport/LogCapture.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,26 +33,8 @@ DisplaySetup sameFingerprint(const DisplaySetup& setup)
 }
 
 // Counts the info lines logged while it lives; everything else goes on to the test main.
-class InfoLines {
-public:
-    InfoLines()
-    {
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(&InfoLines::handle);
-    }
-    ~InfoLines() { qInstallMessageHandler(s_previous); }
-    int count(const QString& line) const { return static_cast<int>(s_lines.count(line)); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtInfoMsg)
-            s_lines.append(message);
-        else if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QStringList s_lines;
+struct InfoLines : TestSupport::LogCapture {
+    InfoLines() : TestSupport::LogCapture({.types = {QtInfoMsg}, .passesOnCaptured = false}) {}
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <HubCore/Logging/HubLog.h>
 
+#include <TestSupport/LogCapture.h>
 #include <TestSupport/ManualScheduler.h>
 #include <TestSupport/PrivateBus.h>
 
@@ -20,24 +21,14 @@ namespace {
 constexpr int busWait = 5000;
 
 // Messages of the notifications category while it lives.
-class NotificationLog {
-public:
+struct NotificationLog : TestSupport::LogCapture {
     NotificationLog()
+        : TestSupport::LogCapture({.categoryEnding = "com.tessmerrow.brimvale.notifications",
+                                   .passesOnCaptured = false,
+                                   .passesOnOthers = false})
     {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&NotificationLog::handle);
     }
-    ~NotificationLog() { qInstallMessageHandler(m_previous); }
-    const QStringList& messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (context.category && QByteArray(context.category) == "com.tessmerrow.brimvale.notifications")
-            s_messages << message;
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
+    QStringList messages() const { return lines(); }
 };
 
 // Waits on the bus until every listed identifier has nothing more on its way.

@@ -23,12 +23,12 @@ QStringList namesOf(const std::array<Enum, N>& cases)
     return names;
 }
 
-template <typename Enum, std::size_t N, typename Parse>
-void expectRoundTrip(const std::array<Enum, N>& cases, Parse parse)
+template <typename Enum, std::size_t N>
+void expectRoundTrip(const std::array<Enum, N>& cases)
 {
     for (Enum value : cases) {
         SCOPED_TRACE(toString(value).toStdString());
-        EXPECT_EQ(parse(toString(value)), value);
+        EXPECT_EQ(HubCore::fromString<Enum>(toString(value)), value);
     }
 }
 
@@ -42,22 +42,22 @@ TEST(IslandBehaviour, casesAreListedInOrderByTheirStoredNames)
     EXPECT_EQ(namesOf(allFocusPeekLevels), (QStringList{"all", "important", "criticalOnly", "none"}));
     EXPECT_EQ(namesOf(allNotchDisplayModes), (QStringList{"notchOnly", "mainScreen", "allScreens"}));
 
-    expectRoundTrip(allIslandOpenTriggers, islandOpenTriggerFromString);
-    expectRoundTrip(allIslandHoverDelays, islandHoverDelayFromString);
-    expectRoundTrip(allIslandMotionStyles, islandMotionStyleFromString);
-    expectRoundTrip(allFocusPeekLevels, focusPeekLevelFromString);
-    expectRoundTrip(allNotchDisplayModes, notchDisplayModeFromString);
+    expectRoundTrip(allIslandOpenTriggers);
+    expectRoundTrip(allIslandHoverDelays);
+    expectRoundTrip(allIslandMotionStyles);
+    expectRoundTrip(allFocusPeekLevels);
+    expectRoundTrip(allNotchDisplayModes);
 }
 
 TEST(IslandBehaviour, onlyExactCaseNamesAreRead)
 {
     for (const char* raw : {"Click", "HOVER", " hover", "hover ", "", "quick"}) {
         SCOPED_TRACE(raw);
-        EXPECT_EQ(islandOpenTriggerFromString(QString::fromUtf8(raw)), std::nullopt);
+        EXPECT_EQ(HubCore::fromString<IslandOpenTrigger>(QString::fromUtf8(raw)), std::nullopt);
     }
-    EXPECT_EQ(islandHoverDelayFromString(QStringLiteral("Slow")), std::nullopt);
-    EXPECT_EQ(focusPeekLevelFromString(QStringLiteral("critical")), std::nullopt);
-    EXPECT_EQ(notchDisplayModeFromString(QStringLiteral("notchonly")), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<IslandHoverDelay>(QStringLiteral("Slow")), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<FocusPeekLevel>(QStringLiteral("critical")), std::nullopt);
+    EXPECT_EQ(HubCore::fromString<NotchDisplayMode>(QStringLiteral("notchonly")), std::nullopt);
 }
 
 TEST(IslandBehaviour, hoverDelaysAndMotionStylesUseTheirTokens)

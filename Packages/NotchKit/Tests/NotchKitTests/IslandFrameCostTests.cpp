@@ -103,6 +103,53 @@ TEST(ViewTransition, takesTheViewsPictureOnceUnlessTheViewChanges)
 
 namespace {
 
+// The view's host after every posted event, as a window's frame sees it.
+QImage settledFrame(QWidget& host, HubDesign::AnimationDriver* driver, int milliseconds, qreal ratio)
+{
+    QCoreApplication::sendPostedEvents();
+    return frame(host, driver, milliseconds, ratio);
+}
+
+} // namespace
+
+// Prepared ahead, a transition's first frames draw the picture taken then, laid out as the view
+// will be: a layout still pending at that moment does not call for a second picture.
+TEST(ViewTransition, aPreparedPictureServesTheFramesThatFollow)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        std::vector<QImage> runs[2];
+        for (const bool prepared : {true, false}) {
+            QWidget host;
+            host.resize(120, 60);
+            auto* view = new QWidget(&host);
+            view->setGeometry(10, 10, 100, 40);
+            auto* row = new QHBoxLayout(view);
+            auto* grown = new Swatch(Qt::white);
+            row->addWidget(grown);
+            row->addWidget(new Swatch(QColor(255, 0, 0)));
+            host.show();
+            QCoreApplication::sendPostedEvents();
+            // Its layout has yet to make room.
+            grown->setFixedSize(30, 20);
+            ViewTransition* transition = ViewTransition::content(view, ViewTransition::Direction::insertion, false);
+            QPointer<HubDesign::AnimationDriver> driver = transition->driver();
+            if (prepared) {
+                transition->prepare(ratio);
+                EXPECT_EQ(transition->picturesMade(), 1);
+            }
+            for (int time = 16; runs[prepared].size() < 12; time += 16)
+                runs[prepared].push_back(settledFrame(host, driver, time, ratio));
+            if (prepared) {
+                EXPECT_EQ(transition->picturesMade(), 1) << "a frame took the view's picture anew";
+            }
+        }
+        EXPECT_EQ(runs[true], runs[false]) << "the prepared picture is not the view as it shows";
+    }
+}
+
+namespace {
+
 // A module whose compact item is a processor reading.
 class LoadModule final : public ViewModule {
 public:

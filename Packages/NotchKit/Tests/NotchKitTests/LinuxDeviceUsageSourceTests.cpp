@@ -4,12 +4,12 @@
 #include <TestSupport/FakeActivityPoster.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
+#include <TestSupport/PrivatePulse.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,6 +24,7 @@
 
 using NotchKit::DeviceUsage;
 using NotchKit::LinuxDeviceUsageSource;
+using TestSupport::PrivatePulse;
 
 namespace {
 
@@ -172,136 +173,6 @@ TEST(LinuxDeviceUsageSource, listensToACameraNodeThatAppearsLater)
 }
 
 namespace {
-
-// For things no event announces, such as the server's socket appearing: looks again every 20 ms
-// of real time while it waits on another process.
-bool waitForOutside(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QTimer look;
-    look.start(20);
-    return TestSupport::waitUntil(condition, timeoutMs);
-}
-
-// A sound server of the test's own, reachable only through its socket in a temporary folder.
-class PrivatePulse {
-public:
-    static bool isAvailable()
-    {
-        for (const char* program : {"pulseaudio", "parec", "pactl"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                return false;
-        return true;
-    }
-
-    PrivatePulse()
-    {
-        QDir(m_folder.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(m_folder.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile script(m_folder.filePath(QStringLiteral("server.pa")));
-        if (script.open(QIODevice::WriteOnly))
-            script.write(QStringLiteral("load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
-                                        "load-module module-null-source source_name=mic\n"
-                                        "load-module module-null-sink sink_name=speakers\n")
-                             .arg(socketPath())
-                             .toUtf8());
-    }
-    ~PrivatePulse()
-    {
-        for (auto& recorder : m_recorders)
-            stopProcess(*recorder);
-        stopServer();
-    }
-
-    QString socketPath() const { return m_folder.filePath(QStringLiteral("native")); }
-    QByteArray address() const { return QFile::encodeName(QStringLiteral("unix:") + socketPath()); }
-
-    bool startServer()
-    {
-        QFile::remove(socketPath());
-        m_server = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString runtime = m_folder.filePath(QStringLiteral("runtime"));
-        environment.insert(QStringLiteral("HOME"), m_folder.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
-        environment.insert(QStringLiteral("PULSE_STATE_PATH"), runtime);
-        // Off the test's session bus: servers running side by side would fight over their bus name.
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + m_folder.filePath(QStringLiteral("no-bus")));
-        m_server->setProcessEnvironment(environment);
-        m_server->setStandardOutputFile(QProcess::nullDevice());
-        m_server->setStandardErrorFile(QProcess::nullDevice());
-        // As root it warns and carries on as a per-user daemon in the given runtime folder.
-        m_server->start(QStringLiteral("pulseaudio"),
-                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                         QStringLiteral("-F"), m_folder.filePath(QStringLiteral("server.pa"))});
-        return m_server->waitForStarted() && waitForOutside([this] { return isReady(); });
-    }
-
-    // Answers with every module of its script loaded.
-    bool isReady() const
-    {
-        if (!QFile::exists(socketPath()))
-            return false;
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), QString::fromUtf8(address()),
-                                              QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")});
-        return pactl.waitForFinished(5000) && pactl.exitCode() == 0
-               && pactl.readAllStandardOutput().contains("speakers.monitor");
-    }
-
-    // As a crash would: no goodbye to the clients.
-    void killServer()
-    {
-        if (m_server) {
-            m_server->kill();
-            m_server->waitForFinished();
-        }
-    }
-
-    // Records from `source` under `name` until stopped; `pid` stands in for the recorder's own.
-    QProcess* record(const QString& name, const QString& source = QStringLiteral("mic"),
-                     std::optional<qint64> pid = std::nullopt)
-    {
-        auto recorder = std::make_unique<QProcess>();
-        recorder->setStandardOutputFile(QProcess::nullDevice());
-        recorder->setStandardErrorFile(QProcess::nullDevice());
-        QStringList arguments{QStringLiteral("-s"), QString::fromUtf8(address()), QStringLiteral("-d"), source,
-                              QStringLiteral("--property=application.name=") + name};
-        if (pid)
-            arguments << QStringLiteral("--property=application.process.id=%1").arg(*pid);
-        recorder->start(QStringLiteral("parec"), arguments);
-        recorder->waitForStarted();
-        m_recorders.push_back(std::move(recorder));
-        return m_recorders.back().get();
-    }
-
-    static void stopProcess(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-private:
-    void stopServer()
-    {
-        if (m_server) {
-            stopProcess(*m_server);
-            m_server.reset();
-        }
-    }
-
-    QTemporaryDir m_folder;
-    std::unique_ptr<QProcess> m_server;
-    std::vector<std::unique_ptr<QProcess>> m_recorders;
-};
 
 LinuxDeviceUsageSource::Options soundOnly(const QTemporaryDir& empty, const PrivatePulse& pulse)
 {

@@ -328,8 +328,7 @@ TEST(LinuxSystemStatusReaderOnDBus, followsThePowerSaverProfileAsLowPowerMode)
 
     const auto setProfile = [&](const char* profile) {
         const QDBusMessage reply =
-            bus.call(powerProfiles, powerProfilesPath, QStringLiteral("org.freedesktop.DBus.Mock"),
-                     QStringLiteral("UpdateProperties"),
+            bus.mock(powerProfiles, powerProfilesPath, QStringLiteral("UpdateProperties"),
                      {powerProfiles, QVariantMap{{QStringLiteral("ActiveProfile"), QString::fromLatin1(profile)}}});
         return reply.type() == QDBusMessage::ReplyMessage;
     };

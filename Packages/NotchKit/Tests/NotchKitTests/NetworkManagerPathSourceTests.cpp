@@ -52,7 +52,6 @@ using ConnectionSettings = QMap<QString, QVariantMap>;
 const QString nm = QStringLiteral("org.freedesktop.NetworkManager");
 const QString managerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString activeInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 constexpr int waitMilliseconds = 5000;
 
 const NetworkState offline{false, std::nullopt, false};
@@ -61,10 +60,7 @@ NetworkState online(NetworkState::Link link)
     return NetworkState{true, link, true};
 }
 
-bool ok(const QDBusMessage& reply)
-{
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
+using TestSupport::ok;
 
 // The string or object path a mock answered.
 QString firstString(const QDBusMessage& reply)
@@ -89,7 +85,7 @@ struct NetworkManagerFixture {
 
     QDBusMessage mock(const QString& method, const QVariantList& arguments, const QString& path = managerPath)
     {
-        return bus.call(nm, path, mockInterface, method, arguments);
+        return bus.mock(nm, path, method, arguments);
     }
 
     // A device with one connection of `type` made active on it; answers the active connection's path.

@@ -514,7 +514,8 @@ TEST(NotchRootView, blursAMovingShadowOnlyNowAndThenAndRestsOnTheExactShape)
 }
 
 // While the island moves, its shadow is the picture it had, stretched and shrunk slice by slice
-// with the island: no blur in a frame of the motion but, in its last, the shape it rests in.
+// with the island: no blur in any frame of the motion, its last one included: the shape it rests
+// in is blurred before the first.
 TEST(NotchRootView, drawsAMovingShadowFromThePictureItHadAndBlursOnlyTheRestingShape)
 {
     for (const qreal ratio : {1.0, 2.0}) {
@@ -528,19 +529,53 @@ TEST(NotchRootView, drawsAMovingShadowFromThePictureItHadAndBlursOnlyTheRestingS
             }
             QImage image = canvasFor(*island.root, ratio);
             island.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const int beforeChange = island.root->shadowPicturesMade();
             if (opening)
                 island.open(QStringLiteral("devices"));
             else
                 island.model->send(NotchStateMachine::Event::dismissRequested());
             island.settle();
+            // The resting shape is blurred as the motion starts, at the ratio last drawn at.
             const int before = island.root->shadowPicturesMade();
+            EXPECT_EQ(before, beforeChange + 1);
             ASSERT_GT(renderWhileMoving(island, image), 10);
-            EXPECT_EQ(island.root->shadowPicturesMade(), before + 1) << "a frame of the motion blurred";
+            EXPECT_EQ(island.root->shadowPicturesMade(), before) << "a frame of the motion blurred";
             // Dark under the island in every frame, the last one too.
             const QRectF outline = island.root->islandRect();
             const QPoint below = (QPointF(outline.center().x(), outline.bottom() + 6) * ratio).toPoint();
             EXPECT_GT(qAlpha(image.pixel(below)), 20);
         }
+    }
+}
+
+// The open island's content is laid out and drawn when the island starts to open, at the ratio it
+// was last drawn at, so that no frame of the opening draws it anew.
+TEST(NotchRootView, drawsNewContentBeforeTheIslandStartsMoving)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        RootIsland island(placeholderModules(), allPlaceholders);
+        QImage image = canvasFor(*island.root, ratio);
+        island.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        island.open(QStringLiteral("devices"));
+        island.settle();
+        ASSERT_TRUE(island.root->content());
+        QPointer<ViewTransition> transition = qobject_cast<ViewTransition*>(island.root->content()->graphicsEffect());
+        ASSERT_TRUE(transition);
+        EXPECT_EQ(transition->picturesMade(), 1) << "the content was not drawn ahead";
+        int frames = 0;
+        for (int time = 16; transition && frames < 120; time += 16, ++frames) {
+            for (auto* animation : island.root->findChildren<QAbstractAnimation*>())
+                if (animation->state() == QAbstractAnimation::Running && animation->duration() >= 0)
+                    animation->setCurrentTime(std::min(time, animation->totalDuration()));
+            QCoreApplication::sendPostedEvents();
+            image.fill(Qt::transparent);
+            island.root->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            if (transition) {
+                EXPECT_EQ(transition->picturesMade(), 1) << "frame " << frames << " drew the content anew";
+            }
+        }
+        EXPECT_GT(frames, 5);
     }
 }
 

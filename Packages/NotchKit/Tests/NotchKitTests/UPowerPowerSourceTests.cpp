@@ -35,16 +35,12 @@ const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
 const QString displayDevice = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
 const QString deviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 constexpr int busMilliseconds = 5000;
 
 const BatteryState pluggedIn(0.8, false, true, false);
 const BatteryState onBattery(0.8, false, false, false);
 
-bool ok(const QDBusMessage& reply)
-{
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
+using TestSupport::ok;
 
 // A source over the test's bus whose battery the test sets, recording every delivery.
 struct SourceFixture {
@@ -75,7 +71,7 @@ bool startUPower(PrivateBus& bus)
     if (!bus.startTemplate(QStringLiteral("upower"), upower, QStringLiteral(R"({"OnBattery": false})")))
         return false;
     // A laptop's display device: a battery, fully charged, at 80 %.
-    return ok(bus.call(upower, upowerPath, mockInterface, QStringLiteral("SetupDisplayDevice"),
+    return ok(bus.mock(upower, upowerPath, QStringLiteral("SetupDisplayDevice"),
                        {2u, 4u, 80.0, 40.0, 50.0, 0.0, qint64(0), qint64(0), true, QStringLiteral("battery-full"), 1u}));
 }
 
@@ -87,7 +83,7 @@ bool setOnBattery(PrivateBus& bus, bool on)
 
 bool updateDisplayDevice(PrivateBus& bus, const QVariantMap& properties)
 {
-    return ok(bus.call(upower, displayDevice, mockInterface, QStringLiteral("UpdateProperties"),
+    return ok(bus.mock(upower, displayDevice, QStringLiteral("UpdateProperties"),
                        {deviceInterface, properties}));
 }
 
@@ -221,8 +217,8 @@ TEST(UPowerPowerSource, followsTheDisplayDeviceAndThePowerProfile)
                                 busMilliseconds));
 
     SCOPED_TRACE("the power profile");
-    ASSERT_TRUE(ok(bus.call(QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
-                            mockInterface, QStringLiteral("UpdateProperties"),
+    ASSERT_TRUE(ok(bus.mock(QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
+                            QStringLiteral("UpdateProperties"),
                             {QStringLiteral("net.hadess.PowerProfiles"),
                              QVariantMap{{QStringLiteral("ActiveProfile"), QStringLiteral("power-saver")}}})));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.delivered.back() == BatteryState(0.81, true, true, true); },

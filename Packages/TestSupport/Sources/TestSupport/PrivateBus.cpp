@@ -1,5 +1,6 @@
 #include <TestSupport/PrivateBus.h>
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QDir>
@@ -171,13 +172,39 @@ QDBusMessage PrivateBus::call(const QString& service, const QString& path, const
     return connection().call(message, QDBus::Block, startMilliseconds);
 }
 
+QDBusMessage PrivateBus::mock(const QString& service, const QString& path, const QString& method,
+                              const QVariantList& arguments)
+{
+    return call(service, path, QStringLiteral("org.freedesktop.DBus.Mock"), method, arguments);
+}
+
+std::optional<QList<QVariantList>> PrivateBus::mockCalls(const QString& service, const QString& path,
+                                                       const QString& method)
+{
+    const QDBusMessage reply = mock(service, path, QStringLiteral("GetMethodCalls"), {method});
+    if (!ok(reply) || reply.arguments().isEmpty())
+        return std::nullopt;
+    // a(tav): when, and the arguments.
+    QList<QVariantList> calls;
+    const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        argument.beginStructure();
+        argument >> time >> arguments;
+        argument.endStructure();
+        calls.append(arguments);
+    }
+    argument.endArray();
+    return calls;
+}
+
 bool PrivateBus::emitSignal(const QString& service, const QString& path, const QString& interfaceName,
                             const QString& name, const QString& signature, const QVariantList& arguments)
 {
     // A QVariantList goes out as "av", the form dbusmock takes the arguments in.
-    const QDBusMessage reply = call(service, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"),
-                                    {interfaceName, name, signature, QVariant::fromValue(arguments)});
-    return reply.type() == QDBusMessage::ReplyMessage;
+    return ok(mock(service, path, QStringLiteral("EmitSignal"), {interfaceName, name, signature, QVariant::fromValue(arguments)}));
 }
 
 } // namespace TestSupport

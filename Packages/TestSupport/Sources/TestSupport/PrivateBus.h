@@ -10,9 +10,13 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace TestSupport {
+
+// The call was answered, not refused.
+inline bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
 // A message bus of the test's own (its own dbus-daemon and configuration), standing in for the
 // system or the session bus, with python3-dbusmock services on it. Tests that run in parallel
@@ -42,6 +46,12 @@ public:
     // A blocking call on the test's connection; the reply, or an error message.
     QDBusMessage call(const QString& service, const QString& path, const QString& interfaceName,
                       const QString& method, const QVariantList& arguments = {});
+    // A call of dbusmock's control interface (org.freedesktop.DBus.Mock) on a mock object.
+    QDBusMessage mock(const QString& service, const QString& path, const QString& method,
+                      const QVariantList& arguments = {});
+    // The arguments of each call of `method` the mock object took, in order; none when it does
+    // not answer.
+    std::optional<QList<QVariantList>> mockCalls(const QString& service, const QString& path, const QString& method);
     // Asks a mock object to emit a signal, through dbusmock's control interface.
     bool emitSignal(const QString& service, const QString& path, const QString& interfaceName,
                     const QString& name, const QString& signature, const QVariantList& arguments);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 
 #include <array>
@@ -14,8 +16,15 @@ inline constexpr std::array<HubPermission, 5> allHubPermissions{
     HubPermission::accessibility, HubPermission::audioCapture, HubPermission::notifications,
     HubPermission::folderAccess, HubPermission::calendars};
 
-QString toString(HubPermission permission);
-// Exact, case-sensitive; an unknown text gives none.
-std::optional<HubPermission> hubPermissionFromString(const QString& raw);
-
 } // namespace HubCore
+
+template <>
+struct HubCore::EnumNames<HubCore::HubPermission> {
+    static constexpr std::array<EnumName<HubCore::HubPermission>, 5> table{{
+        {HubCore::HubPermission::accessibility, "accessibility"},
+        {HubCore::HubPermission::audioCapture, "audioCapture"},
+        {HubCore::HubPermission::notifications, "notifications"},
+        {HubCore::HubPermission::folderAccess, "folderAccess"},
+        {HubCore::HubPermission::calendars, "calendars"},
+    }};
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QHashFunctions>
 #include <QString>
 #include <QtGlobal>
@@ -15,14 +17,18 @@ enum class HubStatus { ok, warning, critical };
 
 inline constexpr std::array<HubStatus, 3> allHubStatuses{HubStatus::ok, HubStatus::warning, HubStatus::critical};
 
-// Raw names "ok", "warning", "critical".
-QString toString(HubStatus status);
-// Exact and case-sensitive; any other text gives none.
-std::optional<HubStatus> hubStatusFromString(const QString& raw);
-
 constexpr size_t qHash(HubStatus status, size_t seed = 0) noexcept
 {
     return ::qHash(static_cast<int>(status), seed);
 }
 
 } // namespace HubCore
+
+template <>
+struct HubCore::EnumNames<HubCore::HubStatus> {
+    static constexpr std::array<EnumName<HubCore::HubStatus>, 3> table{{
+        {HubCore::HubStatus::ok, "ok"},
+        {HubCore::HubStatus::warning, "warning"},
+        {HubCore::HubStatus::critical, "critical"},
+    }};
+};

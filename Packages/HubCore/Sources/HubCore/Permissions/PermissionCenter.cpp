@@ -1,9 +1,10 @@
 #include <HubCore/Permissions/PermissionCenter.h>
 
 #include <HubCore/Permissions/X11WindowManagerProbe.h>
+#include <HubCore/Platform/DBus/MessageBus.h>
+#include <HubCore/Platform/DBus/Notifications.h>
 
 #include <QCoreApplication>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QMetaObject>
@@ -16,8 +17,6 @@
 namespace HubCore::PermissionCenter {
 
 namespace {
-
-const QString notificationService = QStringLiteral("org.freedesktop.Notifications");
 
 QObject* receiver(QObject* context)
 {
@@ -54,12 +53,6 @@ void answerFromWorker(QObject* context, std::function<PermissionStatus()> probe,
         });
 }
 
-QDBusMessage busCall(const QString& method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), method);
-}
-
 // A running server takes notifications; so does one the bus starts on the first of them.
 void readNotificationStatus(QObject* context, StatusHandler done, QDBusConnection bus)
 {
@@ -67,9 +60,8 @@ void readNotificationStatus(QObject* context, StatusHandler done, QDBusConnectio
         answerLater(context, std::move(done), PermissionStatus::denied);
         return;
     }
-    QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
-    hasOwner << notificationService;
-    auto* ownerWatcher = new QDBusPendingCallWatcher(bus.asyncCall(hasOwner), receiver(context));
+    auto* ownerWatcher = new QDBusPendingCallWatcher(MessageBus::Daemon(bus).nameHasOwner(Notifications::service),
+                                                     receiver(context));
     QObject::connect(ownerWatcher, &QDBusPendingCallWatcher::finished, ownerWatcher,
                      [done = std::move(done), bus](QDBusPendingCallWatcher* finished) mutable {
                          finished->deleteLater();
@@ -79,13 +71,13 @@ void readNotificationStatus(QObject* context, StatusHandler done, QDBusConnectio
                              return;
                          }
                          auto* listWatcher = new QDBusPendingCallWatcher(
-                             bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"))), finished->parent());
+                             MessageBus::Daemon(bus).listActivatableNames(), finished->parent());
                          QObject::connect(listWatcher, &QDBusPendingCallWatcher::finished, listWatcher,
                                           [done = std::move(done)](QDBusPendingCallWatcher* listed) {
                                               listed->deleteLater();
                                               const QDBusPendingReply<QStringList> names = *listed;
                                               const bool activatable =
-                                                  names.isValid() && names.value().contains(notificationService);
+                                                  names.isValid() && names.value().contains(Notifications::service);
                                               done(activatable ? PermissionStatus::granted : PermissionStatus::denied);
                                           });
                      });

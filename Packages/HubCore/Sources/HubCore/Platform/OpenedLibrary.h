@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <dlfcn.h>
 
 #include <initializer_list>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace HubCore::OpenedLibrary {
@@ -30,6 +33,37 @@ bool resolve(void* handle, const char* name, Function& into, const char** missin
     if (!into && missing)
         *missing = name;
     return into != nullptr;
+}
+
+// A table of a library's functions, opened and filled once for the whole process (once per call
+// site) by `fill(handle, table, missing)`, which answers whether it found every function. None
+// when the library cannot be opened or lacks a function: logged once under `log`, naming the
+// library by `label` and saying what goes without it (`without`).
+template <typename Table, typename Fill>
+const Table* tableOnce(const char* name, const char* label, const char* without, const QLoggingCategory& log,
+                       Fill fill)
+{
+    static std::once_flag once;
+    static std::optional<Table> table;
+    std::call_once(once, [&] {
+        QString error;
+        void* handle = open(name, &error);
+        if (!handle) {
+            qCWarning(log).noquote() << QStringLiteral("Cannot open %1 (%2); %3")
+                                            .arg(QLatin1StringView(label), error, QLatin1StringView(without));
+            return;
+        }
+        Table filled;
+        const char* missing = nullptr;
+        if (!fill(handle, filled, &missing)) {
+            qCWarning(log).noquote() << QStringLiteral("%1 lacks %2; %3")
+                                            .arg(QLatin1StringView(label), QLatin1StringView(missing),
+                                                 QLatin1StringView(without));
+            return;
+        }
+        table = filled;
+    });
+    return table ? &*table : nullptr;
 }
 
 } // namespace HubCore::OpenedLibrary

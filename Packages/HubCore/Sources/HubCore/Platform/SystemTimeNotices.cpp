@@ -2,6 +2,7 @@
 
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Platform/DBus/DBusPropertyWatch.h>
+#include <HubCore/Platform/DBus/Timedate.h>
 #include <HubCore/Presence/SleepWakeSource.h>
 
 #include <QDBusConnection>
@@ -23,8 +24,6 @@ namespace HubCore {
 
 namespace {
 const QLoggingCategory& log() { return HubLog::logger(QStringLiteral("time")); }
-const QString timedateService = QStringLiteral("org.freedesktop.timedate1");
-const QString timedatePath = QStringLiteral("/org/freedesktop/timedate1");
 } // namespace
 
 SystemTimeNotices::Environment SystemTimeNotices::Environment::live(Scheduler& scheduler, SleepWakeSource* sleepWake)
@@ -63,7 +62,8 @@ SystemTimeNotices::SystemTimeNotices(Environment environment, QObject* parent)
     }
 
     if (m_environment.systemBus.isConnected()) {
-        m_timedate = new DBusPropertyWatch(m_environment.systemBus, timedateService, timedatePath, timedateService,
+        m_timedate = new DBusPropertyWatch(m_environment.systemBus, Timedate::service, Timedate::path,
+                                           Timedate::interfaceName,
                                            QStringLiteral("Timezone"), QMetaType::fromType<QString>(), this);
         connect(m_timedate, &DBusPropertyWatch::valueChanged, this,
                 [this](const QVariant& value) { onTimedateZone(value.toString()); });

@@ -1,21 +1,14 @@
 #include <HubCore/Presence/LogindPresenceSource.h>
 
 #include <HubCore/Platform/DBus/DBusPropertyWatch.h>
+#include <HubCore/Platform/DBus/Logind.h>
 
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 
 namespace HubCore {
-
-namespace {
-const QString service = QStringLiteral("org.freedesktop.login1");
-const QString managerPath = QStringLiteral("/org/freedesktop/login1");
-const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
-const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-} // namespace
 
 LogindPresenceSource::LogindPresenceSource(QDBusConnection bus, QObject* parent)
     : SleepWakeSource(parent), m_bus(std::move(bus))
@@ -27,14 +20,11 @@ void LogindPresenceSource::start(Report report)
     m_report = std::move(report);
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(service, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), this,
-                  SLOT(onPrepareForSleep(bool)));
+    const Logind::Manager manager(m_bus);
+    manager.connectPrepareForSleep(this, SLOT(onPrepareForSleep(bool)));
     takeDelayLock();
 
-    // "auto" is the caller's own session, or else the user's graphical one.
-    QDBusMessage call = QDBusMessage::createMethodCall(service, managerPath, managerInterface, QStringLiteral("GetSession"));
-    call << QStringLiteral("auto");
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(manager.getSession(QStringLiteral("auto")), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
@@ -45,10 +35,11 @@ void LogindPresenceSource::start(Report report)
 
 void LogindPresenceSource::watchSession(const QString& sessionPath)
 {
-    m_bus.connect(service, sessionPath, sessionInterface, QStringLiteral("Lock"), this, SLOT(onLock()));
-    m_bus.connect(service, sessionPath, sessionInterface, QStringLiteral("Unlock"), this, SLOT(onUnlock()));
-    m_lockedHint = new DBusPropertyWatch(m_bus, service, sessionPath, sessionInterface, QStringLiteral("LockedHint"),
-                                         QMetaType::fromType<bool>(), this);
+    const Logind::Session session(m_bus, sessionPath);
+    session.connectLock(this, SLOT(onLock()));
+    session.connectUnlock(this, SLOT(onUnlock()));
+    m_lockedHint = new DBusPropertyWatch(m_bus, session.service(), sessionPath, session.interfaceName(),
+                                         QStringLiteral("LockedHint"), QMetaType::fromType<bool>(), this);
     connect(m_lockedHint, &DBusPropertyWatch::valueChanged, this, [this](const QVariant& value) { reportLocked(value.toBool()); });
     m_lockedHint->start();
 }
@@ -73,10 +64,10 @@ void LogindPresenceSource::takeDelayLock()
     if (m_delayLock.isValid() || m_takingDelayLock)
         return;
     m_takingDelayLock = true;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, managerPath, managerInterface, QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Brimvale") << QStringLiteral("Finishing what must be done before sleep")
-         << QStringLiteral("delay");
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    const QDBusPendingCall call = Logind::Manager(m_bus).inhibit(
+        QStringLiteral("sleep"), QStringLiteral("Brimvale"), QStringLiteral("Finishing what must be done before sleep"),
+        QStringLiteral("delay"));
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         m_takingDelayLock = false;

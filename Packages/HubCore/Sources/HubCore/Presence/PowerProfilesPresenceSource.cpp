@@ -1,14 +1,9 @@
 #include <HubCore/Presence/PowerProfilesPresenceSource.h>
 
 #include <HubCore/Platform/DBus/DBusPropertyWatch.h>
+#include <HubCore/Platform/DBus/PowerProfiles.h>
 
 namespace HubCore {
-
-namespace {
-const QString service = QStringLiteral("net.hadess.PowerProfiles");
-const QString objectPath = QStringLiteral("/net/hadess/PowerProfiles");
-const QString profilesInterface = QStringLiteral("net.hadess.PowerProfiles");
-} // namespace
 
 PowerProfilesPresenceSource::PowerProfilesPresenceSource(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus))
@@ -20,7 +15,8 @@ void PowerProfilesPresenceSource::start(Report report)
     m_report = std::move(report);
     if (!m_bus.isConnected())
         return;
-    m_activeProfile = new DBusPropertyWatch(m_bus, service, objectPath, profilesInterface, QStringLiteral("ActiveProfile"),
+    m_activeProfile = new DBusPropertyWatch(m_bus, PowerProfiles::service, PowerProfiles::path,
+                                            PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
                                             QMetaType::fromType<QString>(), this);
     connect(m_activeProfile, &DBusPropertyWatch::valueChanged, this, [this](const QVariant& profile) {
         reportLowPower(profile.toString() == QStringLiteral("power-saver"));

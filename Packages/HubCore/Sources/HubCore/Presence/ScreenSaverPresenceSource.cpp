@@ -1,5 +1,7 @@
 #include <HubCore/Presence/ScreenSaverPresenceSource.h>
 
+#include <HubCore/Platform/DBus/ScreenSaver.h>
+
 namespace HubCore {
 
 ScreenSaverPresenceSource::ScreenSaverPresenceSource(QDBusConnection bus, QObject* parent)
@@ -12,9 +14,7 @@ void ScreenSaverPresenceSource::start(Report report)
     m_report = std::move(report);
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                  QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), this,
-                  SLOT(onActiveChanged(bool)));
+    ScreenSaver::Proxy(m_bus).connectActiveChanged(this, SLOT(onActiveChanged(bool)));
 }
 
 void ScreenSaverPresenceSource::onActiveChanged(bool active)

@@ -190,7 +190,7 @@ namespace AccentTint {
 
 QColor colorFor(const std::optional<QString>& storedAccent)
 {
-    const auto accent = storedAccent ? hubAccentFromString(*storedAccent) : std::nullopt;
+    const auto accent = storedAccent ? HubCore::fromString<HubAccent>(*storedAccent) : std::nullopt;
     return color(accent.value_or(HubAccent::blue));
 }
 

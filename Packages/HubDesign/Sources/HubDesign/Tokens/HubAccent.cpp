@@ -4,30 +4,6 @@
 
 namespace HubDesign {
 
-QString toString(HubAccent accent)
-{
-    switch (accent) {
-    case HubAccent::blue:
-        return QStringLiteral("blue");
-    case HubAccent::indigo:
-        return QStringLiteral("indigo");
-    case HubAccent::green:
-        return QStringLiteral("green");
-    case HubAccent::orange:
-        return QStringLiteral("orange");
-    }
-    return QStringLiteral("blue");
-}
-
-std::optional<HubAccent> hubAccentFromString(const QString& raw)
-{
-    for (const HubAccent accent : allHubAccents) {
-        if (raw == toString(accent))
-            return accent;
-    }
-    return std::nullopt;
-}
-
 QColor color(HubAccent accent)
 {
     switch (accent) {

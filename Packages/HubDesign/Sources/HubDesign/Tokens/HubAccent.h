@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QColor>
 #include <QString>
 #include <QtGlobal>
@@ -15,14 +17,12 @@ enum class HubAccent { blue, indigo, green, orange };
 inline constexpr std::array<HubAccent, 4> allHubAccents{HubAccent::blue, HubAccent::indigo, HubAccent::green,
                                                         HubAccent::orange};
 
+// The stored name, from the table at the end.
+using HubCore::toString;
+
 // User-defaults key of the string holding the choice's raw name.
 inline constexpr QLatin1StringView hubAccentStorageKey{"appearance.accent"};
 inline constexpr HubAccent hubAccentDefaultValue = HubAccent::blue;
-
-// Raw names "blue", "indigo", "green", "orange"; the raw name is also the accent's id.
-QString toString(HubAccent accent);
-// Exact and case-sensitive; any other text gives none (the caller falls back to the default).
-std::optional<HubAccent> hubAccentFromString(const QString& raw);
 
 QColor color(HubAccent accent);
 
@@ -32,3 +32,13 @@ constexpr size_t qHash(HubAccent accent, size_t seed = 0) noexcept
 }
 
 } // namespace HubDesign
+
+template <>
+struct HubCore::EnumNames<HubDesign::HubAccent> {
+    static constexpr std::array<EnumName<HubDesign::HubAccent>, 4> table{{
+        {HubDesign::HubAccent::blue, "blue"},
+        {HubDesign::HubAccent::indigo, "indigo"},
+        {HubDesign::HubAccent::green, "green"},
+        {HubDesign::HubAccent::orange, "orange"},
+    }};
+};

@@ -10,6 +10,8 @@
 
 namespace ModuleAudioMixer {
 
+using HubCore::libpulse;
+
 namespace {
 
 const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("audioMixer")); }
@@ -27,7 +29,7 @@ pa_cvolume onChannels(const pa_cvolume& level, std::uint8_t channels)
     if (level.channels == channels)
         return level;
     pa_cvolume volume{};
-    pa_cvolume_set(&volume, channels, pa_cvolume_max(&level));
+    libpulse().pa_cvolume_set(&volume, channels, libpulse().pa_cvolume_max(&level));
     return volume;
 }
 
@@ -157,14 +159,14 @@ std::optional<int> LevelHolds::giveBack(PulseConnection& connection, const TapRe
         if (error == 0)
             ++set;
         else if (error != PA_ERR_NOENTITY)
-            qCWarning(log) << "Could not give an app its volume back:" << pa_strerror(error);
+            qCWarning(log) << "Could not give an app its volume back:" << libpulse().pa_strerror(error);
     }
     const int error = connection.writeRestoredVolume(record.restoreKeys, record.volume);
     if (error == PA_ERR_CONNECTIONTERMINATED || error == PA_ERR_TIMEOUT)
         return std::nullopt;
     // Without the stream-restore module the server remembers no level to put right.
     if (error != 0 && error != PA_ERR_NOEXTENSION && error != PA_ERR_NOENTITY)
-        qCWarning(log) << "Could not give an app its remembered volume back:" << pa_strerror(error);
+        qCWarning(log) << "Could not give an app its remembered volume back:" << libpulse().pa_strerror(error);
     return set;
 }
 

@@ -21,11 +21,13 @@ PulseAudioSystem::PulseAudioSystem(Options options) : m_options(std::move(option
 {
     if (m_options.recordsPath.isEmpty())
         m_options.recordsPath = TapRecords::defaultPath();
-    m_connection = std::make_shared<PulseConnection>(m_options.server, [this](AudioSystemChange change) {
+    auto onChange = [this](AudioSystemChange change) {
         // The handler may stop observing.
         if (const ChangeHandler handler = m_handler)
             handler(change);
-    });
+    };
+    m_connection = m_options.connection ? std::make_shared<PulseConnection>(*m_options.connection, onChange)
+                                        : std::make_shared<PulseConnection>(m_options.server, onChange);
     m_holds = std::make_shared<LevelHolds>(m_connection, m_options.recordsPath);
 }
 
@@ -100,6 +102,7 @@ void PulseAudioSystem::giveBackLevels(const std::function<bool(const QString&)>&
 
 void PulseAudioSystem::startObserving(ChangeHandler handler)
 {
+    m_connection->open();
     stopObserving();
     m_handler = std::move(handler);
 }

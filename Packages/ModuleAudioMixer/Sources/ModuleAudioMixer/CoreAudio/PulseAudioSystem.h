@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace HubCore {
+class SoundServerConnection;
+}
+
 namespace ModuleAudioMixer {
 
 class LevelHolds;
@@ -23,6 +27,9 @@ public:
         QByteArray server;
         // Empty: TapRecords::defaultPath().
         QString recordsPath;
+        // The application's shared connection, which must outlive the system; none: one of its
+        // own to `server`.
+        HubCore::SoundServerConnection* connection = nullptr;
     };
 
     PulseAudioSystem();

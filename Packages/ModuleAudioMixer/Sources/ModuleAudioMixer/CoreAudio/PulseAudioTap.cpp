@@ -20,6 +20,8 @@
 
 namespace ModuleAudioMixer {
 
+using HubCore::libpulse;
+
 namespace {
 
 const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("audioMixer")); }
@@ -37,7 +39,7 @@ pa_volume_t volumeFor(float gain)
 {
     if (!(gain > 0))
         return PA_VOLUME_MUTED;
-    return pa_sw_volume_from_linear(std::min(gain, highestGain));
+    return libpulse().pa_sw_volume_from_linear(std::min(gain, highestGain));
 }
 
 } // namespace
@@ -52,7 +54,7 @@ struct PulseAudioTap::PeakStream {
     static void stateChanged(pa_stream* stream, void* data)
     {
         auto* self = static_cast<PeakStream*>(data);
-        self->streamState = pa_stream_get_state(stream);
+        self->streamState = libpulse().pa_stream_get_state(stream);
         self->connection->signal();
     }
 
@@ -62,8 +64,8 @@ struct PulseAudioTap::PeakStream {
         auto* self = static_cast<PeakStream*>(data);
         const void* samples = nullptr;
         std::size_t bytes = 0;
-        while (pa_stream_readable_size(stream) > 0) {
-            if (pa_stream_peek(stream, &samples, &bytes) < 0 || bytes == 0)
+        while (libpulse().pa_stream_readable_size(stream) > 0) {
+            if (libpulse().pa_stream_peek(stream, &samples, &bytes) < 0 || bytes == 0)
                 return;
             if (samples) {
                 brimvale_buffer_list list{};
@@ -72,7 +74,7 @@ struct PulseAudioTap::PeakStream {
                                    const_cast<void*>(samples)};
                 brimvale_tap_render(self->state, &list, nullptr);
             }
-            pa_stream_drop(stream);
+            libpulse().pa_stream_drop(stream);
         }
     }
 };
@@ -121,7 +123,7 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
         if (error == 0)
             error = connection.readMonitorSource(entry.input.sink, entry.monitor);
         if (error != 0) {
-            qCInfo(log) << "Skipped a stream that cannot be read:" << index << pa_strerror(error);
+            qCInfo(log) << "Skipped a stream that cannot be read:" << index << libpulse().pa_strerror(error);
             lastError = error;
             continue;
         }
@@ -147,10 +149,10 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
             const QString name = QStringLiteral("com.tessmerrow.brimvale.tap.")
                 + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
             stream->stream = connection.context()
-                ? pa_stream_new(connection.context(), name.toUtf8().constData(), &spec, nullptr)
+                ? libpulse().pa_stream_new(connection.context(), name.toUtf8().constData(), &spec, nullptr)
                 : nullptr;
             if (!stream->stream) {
-                const int error = connection.context() ? pa_context_errno(connection.context())
+                const int error = connection.context() ? libpulse().pa_context_errno(connection.context())
                                                        : int(PA_ERR_CONNECTIONTERMINATED);
                 m_streams.push_back(std::move(stream));
                 return AudioTapError{Kind::aggregateCreationFailed, error};
@@ -169,19 +171,20 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
         for (std::size_t i = 0; i < m_streams.size(); ++i) {
             PeakStream& stream = *m_streams[i];
             stream.state = m_state;
-            pa_stream_set_state_callback(stream.stream, &PeakStream::stateChanged, &stream);
-            pa_stream_set_read_callback(stream.stream, &PeakStream::readable, &stream);
-            if (pa_stream_set_monitor_stream(stream.stream, found[i].input.index) < 0)
-                return AudioTapError{Kind::ioProcCreationFailed, pa_context_errno(connection.context())};
+            libpulse().pa_stream_set_state_callback(stream.stream, &PeakStream::stateChanged, &stream);
+            libpulse().pa_stream_set_read_callback(stream.stream, &PeakStream::readable, &stream);
+            if (libpulse().pa_stream_set_monitor_stream(stream.stream, found[i].input.index) < 0)
+                return AudioTapError{Kind::ioProcCreationFailed, libpulse().pa_context_errno(connection.context())};
             pa_buffer_attr attributes{};
             attributes.maxlength = UINT32_MAX;
             // The peak is only read at each capture check (every 0.25 s): a fragment of that
             // length wakes us four times a second instead of fifty.
-            attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(250 * PA_USEC_PER_MSEC, pa_stream_get_sample_spec(stream.stream)));
+            attributes.fragsize = static_cast<std::uint32_t>(libpulse().pa_usec_to_bytes(
+                250 * PA_USEC_PER_MSEC, libpulse().pa_stream_get_sample_spec(stream.stream)));
             const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
             const QByteArray source = QByteArray::number(found[i].monitor);
-            if (pa_stream_connect_record(stream.stream, source.constData(), &attributes, flags) < 0)
-                return AudioTapError{Kind::ioProcCreationFailed, pa_context_errno(connection.context())};
+            if (libpulse().pa_stream_connect_record(stream.stream, source.constData(), &attributes, flags) < 0)
+                return AudioTapError{Kind::ioProcCreationFailed, libpulse().pa_context_errno(connection.context())};
         }
     }
 
@@ -197,7 +200,7 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
             int error = PA_ERR_TIMEOUT;
             PulseConnection::Lock lock(connection);
             if (stream->streamState == PA_STREAM_FAILED && connection.context())
-                error = pa_context_errno(connection.context());
+                error = libpulse().pa_context_errno(connection.context());
             else if (!connection.isReady())
                 error = PA_ERR_CONNECTIONTERMINATED;
             return AudioTapError{Kind::startFailed, error};
@@ -214,7 +217,7 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
         m_holding = true;
         for (const Changed& changed : m_changed) {
             pa_cvolume volume{};
-            pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
+            libpulse().pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
             if (const int error = connection.setSinkInputVolume(changed.sinkInput, volume))
                 return AudioTapError{Kind::startFailed, error};
         }
@@ -236,13 +239,15 @@ void PulseAudioTap::applyVolumes(float gain)
 {
     PulseConnection::Lock lock(*m_connection);
     pa_context* context = m_connection->context();
-    if (!context || pa_context_get_state(context) != PA_CONTEXT_READY || m_connection->session() != m_session)
+    if (!context || libpulse().pa_context_get_state(context) != PA_CONTEXT_READY
+        || m_connection->session() != m_session)
         return;
     for (const Changed& changed : m_changed) {
         pa_cvolume volume{};
-        pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
-        if (pa_operation* operation = pa_context_set_sink_input_volume(context, changed.sinkInput, &volume, nullptr, nullptr))
-            pa_operation_unref(operation);
+        libpulse().pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
+        if (pa_operation* operation
+            = libpulse().pa_context_set_sink_input_volume(context, changed.sinkInput, &volume, nullptr, nullptr))
+            libpulse().pa_operation_unref(operation);
     }
 }
 
@@ -258,11 +263,11 @@ void PulseAudioTap::invalidate()
         for (const auto& stream : m_streams) {
             if (!stream->stream)
                 continue;
-            pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
-            pa_stream_set_read_callback(stream->stream, nullptr, nullptr);
-            if (pa_stream_get_state(stream->stream) != PA_STREAM_UNCONNECTED)
-                pa_stream_disconnect(stream->stream);
-            pa_stream_unref(stream->stream);
+            libpulse().pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
+            libpulse().pa_stream_set_read_callback(stream->stream, nullptr, nullptr);
+            if (libpulse().pa_stream_get_state(stream->stream) != PA_STREAM_UNCONNECTED)
+                libpulse().pa_stream_disconnect(stream->stream);
+            libpulse().pa_stream_unref(stream->stream);
         }
         m_streams.clear();
     }

@@ -5,20 +5,17 @@
 #include <QMetaObject>
 #include <QStringDecoder>
 
-#include <pulse/error.h>
-#include <pulse/ext-stream-restore.h>
-#include <pulse/introspect.h>
-#include <pulse/proplist.h>
-#include <pulse/subscribe.h>
-#include <pulse/timeval.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace ModuleAudioMixer {
+
+using HubCore::libpulse;
 
 namespace {
 
@@ -30,7 +27,7 @@ QByteArray boundedProperty(const pa_proplist* list, const char* key)
 {
     const void* data = nullptr;
     std::size_t size = 0;
-    if (!list || pa_proplist_get(list, key, &data, &size) != 0 || !data)
+    if (!list || libpulse().pa_proplist_get(list, key, &data, &size) != 0 || !data)
         return {};
     const auto* bytes = static_cast<const char*>(data);
     return QByteArray(bytes, static_cast<qsizetype>(strnlen(bytes, std::min(size, textByteLimit))));
@@ -109,8 +106,8 @@ PulseConnection::Sink sinkFrom(const pa_sink_info& info)
         sink.portType = info.active_port->type;
     sink.muted = info.mute != 0;
     sink.volume = info.volume;
-    if (!pa_cvolume_valid(&sink.volume))
-        pa_cvolume_init(&sink.volume);
+    if (!libpulse().pa_cvolume_valid(&sink.volume))
+        libpulse().pa_cvolume_init(&sink.volume);
     return sink;
 }
 
@@ -161,38 +158,43 @@ struct PulseConnection::Call {
     }
 };
 
-PulseConnection::PulseConnection(const QByteArray& server, std::function<void(AudioSystemChange)> onChange)
-    : m_server(server), m_onChange(std::move(onChange))
+PulseConnection::PulseConnection(HubCore::SoundServerConnection& connection,
+                                 std::function<void(AudioSystemChange)> onChange)
+    : m_shared(&connection), m_onChange(std::move(onChange))
 {
-    m_loop = pa_threaded_mainloop_new();
-    if (!m_loop) {
-        m_failed = true;
+}
+
+PulseConnection::PulseConnection(const QByteArray& server, std::function<void(AudioSystemChange)> onChange)
+    : m_own(std::make_unique<HubCore::SoundServerConnection>(server))
+    , m_shared(m_own.get())
+    , m_onChange(std::move(onChange))
+{
+}
+
+void PulseConnection::open()
+{
+    if (std::exchange(m_attached, true))
         return;
-    }
-    Lock lock(*this);
-    connect();
-    if (pa_threaded_mainloop_start(m_loop) < 0)
+    const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK
+                                                          | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+    if (!m_shared->attach(*this, mask)) {
+        std::lock_guard lock(m_mutex);
         m_failed = true;
+    }
 }
 
 PulseConnection::~PulseConnection()
 {
-    if (!m_loop)
+    if (!m_attached)
         return;
     {
         Lock lock(*this);
         m_closing = true;
+        if (m_retryEvent)
+            m_shared->api()->time_free(m_retryEvent);
+        m_retryEvent = nullptr;
     }
-    pa_threaded_mainloop_stop(m_loop);
-    if (m_retryEvent)
-        pa_threaded_mainloop_get_api(m_loop)->time_free(m_retryEvent);
-    if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-    }
-    pa_threaded_mainloop_free(m_loop);
+    m_shared->detach(*this);
 }
 
 std::map<std::uint32_t, PulseConnection::SinkInput> PulseConnection::sinkInputs() const
@@ -245,6 +247,7 @@ std::optional<PulseConnection::Source> PulseConnection::sourceNamed(const QStrin
 
 int PulseConnection::addDeviceObserver(std::function<void()> onChange)
 {
+    open();
     const int id = m_nextObserverID++;
     m_deviceObservers.emplace(id, std::move(onChange));
     return id;
@@ -286,6 +289,7 @@ bool PulseConnection::isReady() const
 
 bool PulseConnection::waitUntilReady(std::chrono::milliseconds timeout)
 {
+    open();
     std::unique_lock lock(m_mutex);
     m_wake.wait_for(lock, timeout, [this] { return m_ready || m_failed; });
     return m_ready;
@@ -299,6 +303,7 @@ void PulseConnection::signal()
 
 bool PulseConnection::waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout)
 {
+    open();
     std::unique_lock lock(m_mutex);
     const std::uint64_t session = m_session;
     m_wake.wait_for(lock, timeout, [&] { return ready() || m_session != session || !m_ready; });
@@ -319,11 +324,12 @@ int PulseConnection::run(Call& call, Start start, std::chrono::steady_clock::tim
     pa_operation* operation = nullptr;
     {
         Lock lock(*this);
-        if (!m_context || pa_context_get_state(m_context) != PA_CONTEXT_READY)
+        pa_context* context = m_shared->context();
+        if (!context || libpulse().pa_context_get_state(context) != PA_CONTEXT_READY)
             return PA_ERR_CONNECTIONTERMINATED;
-        operation = start(m_context);
+        operation = start(context);
         if (!operation)
-            return pa_context_errno(m_context);
+            return libpulse().pa_context_errno(context);
     }
     bool done = false;
     int error = 0;
@@ -335,9 +341,9 @@ int PulseConnection::run(Call& call, Start start, std::chrono::steady_clock::tim
     }
     // Once cancelled, the operation never calls back into `call`, which lives on our stack.
     Lock lock(*this);
-    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-        pa_operation_cancel(operation);
-    pa_operation_unref(operation);
+    if (libpulse().pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        libpulse().pa_operation_cancel(operation);
+    libpulse().pa_operation_unref(operation);
     return error;
 }
 
@@ -346,7 +352,7 @@ int PulseConnection::readSinkInput(std::uint32_t index, SinkInput& out)
     Call call;
     call.sinkInput = &out;
     return run(call, [&](pa_context* context) {
-        return pa_context_get_sink_input_info(
+        return libpulse().pa_context_get_sink_input_info(
             context, index,
             [](pa_context* c, const pa_sink_input_info* info, int eol, void* data) {
                 auto* self = static_cast<Call*>(data);
@@ -354,7 +360,7 @@ int PulseConnection::readSinkInput(std::uint32_t index, SinkInput& out)
                     *self->sinkInput = sinkInputFrom(*info);
                     self->found = true;
                 } else if (eol < 0) {
-                    self->finish(pa_context_errno(c));
+                    self->finish(libpulse().pa_context_errno(c));
                 } else {
                     self->finish(self->found ? 0 : PA_ERR_NOENTITY);
                 }
@@ -368,7 +374,7 @@ int PulseConnection::readMonitorSource(std::uint32_t sink, std::uint32_t& source
     Call call;
     call.source = &source;
     return run(call, [&](pa_context* context) {
-        return pa_context_get_sink_info_by_index(
+        return libpulse().pa_context_get_sink_info_by_index(
             context, sink,
             [](pa_context* c, const pa_sink_info* info, int eol, void* data) {
                 auto* self = static_cast<Call*>(data);
@@ -376,7 +382,7 @@ int PulseConnection::readMonitorSource(std::uint32_t sink, std::uint32_t& source
                     *self->source = info->monitor_source;
                     self->found = info->monitor_source != PA_INVALID_INDEX;
                 } else if (eol < 0) {
-                    self->finish(pa_context_errno(c));
+                    self->finish(libpulse().pa_context_errno(c));
                 } else {
                     self->finish(self->found ? 0 : PA_ERR_NOENTITY);
                 }
@@ -389,10 +395,10 @@ int PulseConnection::setSinkInputVolume(std::uint32_t index, const pa_cvolume& v
 {
     Call call;
     return run(call, [&](pa_context* context) {
-        return pa_context_set_sink_input_volume(
+        return libpulse().pa_context_set_sink_input_volume(
             context, index, &volume,
             [](pa_context* c, int success, void* data) {
-                static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                static_cast<Call*>(data)->finish(success ? 0 : libpulse().pa_context_errno(c));
             },
             &call);
     });
@@ -400,7 +406,7 @@ int PulseConnection::setSinkInputVolume(std::uint32_t index, const pa_cvolume& v
 
 int PulseConnection::writeRestoredVolume(const QStringList& keys, const pa_cvolume& volume)
 {
-    if (keys.isEmpty() || !pa_cvolume_valid(&volume))
+    if (keys.isEmpty() || !libpulse().pa_cvolume_valid(&volume))
         return 0;
     const auto deadline = std::chrono::steady_clock::now() + callTimeout;
     struct Entry {
@@ -421,14 +427,14 @@ int PulseConnection::writeRestoredVolume(const QStringList& keys, const pa_cvolu
     int error = run(
         call,
         [&](pa_context* context) {
-            return pa_ext_stream_restore_read(
+            return libpulse().pa_ext_stream_restore_read(
                 context,
                 [](pa_context* c, const pa_ext_stream_restore_info* info, int eol, void* data) {
                     auto* self = static_cast<Call*>(data);
                     auto* r = static_cast<Read*>(self->extra);
                     if (eol == 0 && info && info->name) {
                         const QByteArray name(info->name, qsizetype(strnlen(info->name, 1024)));
-                        if (r->wanted.contains(name) && pa_cvolume_valid(&info->volume)
+                        if (r->wanted.contains(name) && libpulse().pa_cvolume_valid(&info->volume)
                             && info->volume.channels == info->channel_map.channels) {
                             Entry entry{name, info->channel_map, info->volume, std::nullopt, info->mute};
                             if (info->device)
@@ -436,7 +442,7 @@ int PulseConnection::writeRestoredVolume(const QStringList& keys, const pa_cvolu
                             r->entries.push_back(std::move(entry));
                         }
                     } else if (eol != 0) {
-                        self->finish(eol < 0 ? pa_context_errno(c) : 0);
+                        self->finish(eol < 0 ? libpulse().pa_context_errno(c) : 0);
                     }
                 },
                 &call);
@@ -450,7 +456,7 @@ int PulseConnection::writeRestoredVolume(const QStringList& keys, const pa_cvolu
         info.name = entry.name.constData();
         info.channel_map = entry.map;
         // The app's level, on the entry's own channels.
-        pa_cvolume_set(&info.volume, entry.map.channels, pa_cvolume_max(&volume));
+        libpulse().pa_cvolume_set(&info.volume, entry.map.channels, libpulse().pa_cvolume_max(&volume));
         if (volume.channels == entry.map.channels)
             info.volume = volume;
         info.device = entry.device ? entry.device->constData() : nullptr;
@@ -461,10 +467,10 @@ int PulseConnection::writeRestoredVolume(const QStringList& keys, const pa_cvolu
     error = run(
         write,
         [&](pa_context* context) {
-            return pa_ext_stream_restore_write(
+            return libpulse().pa_ext_stream_restore_write(
                 context, PA_UPDATE_REPLACE, infos.data(), unsigned(infos.size()), 0,
                 [](pa_context* c, int success, void* data) {
-                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                    static_cast<Call*>(data)->finish(success ? 0 : libpulse().pa_context_errno(c));
                 },
                 &write);
         },
@@ -480,7 +486,7 @@ int PulseConnection::rereadSink(std::uint32_t index, std::chrono::steady_clock::
     const int error = run(
         call,
         [&](pa_context* context) {
-            return pa_context_get_sink_info_by_index(
+            return libpulse().pa_context_get_sink_info_by_index(
                 context, index,
                 [](pa_context* c, const pa_sink_info* info, int eol, void* data) {
                     auto* self = static_cast<Call*>(data);
@@ -488,7 +494,7 @@ int PulseConnection::rereadSink(std::uint32_t index, std::chrono::steady_clock::
                         *self->sinkInfo = sinkFrom(*info);
                         self->found = true;
                     } else {
-                        self->finish(eol < 0 ? pa_context_errno(c) : (self->found ? 0 : PA_ERR_NOENTITY));
+                        self->finish(eol < 0 ? libpulse().pa_context_errno(c) : (self->found ? 0 : PA_ERR_NOENTITY));
                     }
                 },
                 &call);
@@ -509,7 +515,7 @@ int PulseConnection::rereadSource(std::uint32_t index, std::chrono::steady_clock
     const int error = run(
         call,
         [&](pa_context* context) {
-            return pa_context_get_source_info_by_index(
+            return libpulse().pa_context_get_source_info_by_index(
                 context, index,
                 [](pa_context* c, const pa_source_info* info, int eol, void* data) {
                     auto* self = static_cast<Call*>(data);
@@ -517,7 +523,7 @@ int PulseConnection::rereadSource(std::uint32_t index, std::chrono::steady_clock
                         *self->sourceInfo = sourceFrom(*info);
                         self->found = true;
                     } else {
-                        self->finish(eol < 0 ? pa_context_errno(c) : (self->found ? 0 : PA_ERR_NOENTITY));
+                        self->finish(eol < 0 ? libpulse().pa_context_errno(c) : (self->found ? 0 : PA_ERR_NOENTITY));
                     }
                 },
                 &call);
@@ -540,12 +546,12 @@ int PulseConnection::rereadServer(std::chrono::steady_clock::time_point deadline
     const int error = run(
         call,
         [&](pa_context* context) {
-            return pa_context_get_server_info(
+            return libpulse().pa_context_get_server_info(
                 context,
                 [](pa_context* c, const pa_server_info* info, void* data) {
                     auto* self = static_cast<Call*>(data);
                     if (!info) {
-                        self->finish(pa_context_errno(c));
+                        self->finish(libpulse().pa_context_errno(c));
                         return;
                     }
                     *self->defaultSinkName = boundedText(info->default_sink_name);
@@ -571,10 +577,10 @@ int PulseConnection::setDefaultSink(const QString& name)
     const int error = run(
         call,
         [&](pa_context* context) {
-            return pa_context_set_default_sink(
+            return libpulse().pa_context_set_default_sink(
                 context, bytes.constData(),
                 [](pa_context* c, int success, void* data) {
-                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                    static_cast<Call*>(data)->finish(success ? 0 : libpulse().pa_context_errno(c));
                 },
                 &call);
         },
@@ -589,10 +595,10 @@ int PulseConnection::setSourceMute(std::uint32_t index, bool muted)
     const int error = run(
         call,
         [&](pa_context* context) {
-            return pa_context_set_source_mute_by_index(
+            return libpulse().pa_context_set_source_mute_by_index(
                 context, index, muted ? 1 : 0,
                 [](pa_context* c, int success, void* data) {
-                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                    static_cast<Call*>(data)->finish(success ? 0 : libpulse().pa_context_errno(c));
                 },
                 &call);
         },
@@ -607,10 +613,10 @@ int PulseConnection::setSinkVolume(std::uint32_t index, const pa_cvolume& volume
     const int error = run(
         call,
         [&](pa_context* context) {
-            return pa_context_set_sink_volume_by_index(
+            return libpulse().pa_context_set_sink_volume_by_index(
                 context, index, &volume,
                 [](pa_context* c, int success, void* data) {
-                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                    static_cast<Call*>(data)->finish(success ? 0 : libpulse().pa_context_errno(c));
                 },
                 &call);
         },
@@ -625,34 +631,15 @@ int PulseConnection::setSinkMute(std::uint32_t index, bool muted)
     const int error = run(
         call,
         [&](pa_context* context) {
-            return pa_context_set_sink_mute_by_index(
+            return libpulse().pa_context_set_sink_mute_by_index(
                 context, index, muted ? 1 : 0,
                 [](pa_context* c, int success, void* data) {
-                    static_cast<Call*>(data)->finish(success ? 0 : pa_context_errno(c));
+                    static_cast<Call*>(data)->finish(success ? 0 : libpulse().pa_context_errno(c));
                 },
                 &call);
         },
         deadline);
     return error != 0 ? error : rereadSink(index, deadline);
-}
-
-// Loop thread (or the constructor, before the loop runs).
-void PulseConnection::connect()
-{
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Brimvale");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.tessmerrow.brimvale");
-    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Brimvale", properties);
-    pa_proplist_free(properties);
-    if (!m_context) {
-        fail();
-        return;
-    }
-    pa_context_set_state_callback(m_context, &PulseConnection::stateChanged, this);
-    if (pa_context_connect(m_context, m_server.isEmpty() ? nullptr : m_server.constData(), PA_CONTEXT_NOAUTOSPAWN,
-                           nullptr)
-        < 0)
-        fail();
 }
 
 void PulseConnection::post(AudioSystemChange change)
@@ -691,9 +678,10 @@ void PulseConnection::fail()
         postDevices();
     }
     timeval when{};
-    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(m_retryDelay) * PA_USEC_PER_SEC);
+    libpulse().pa_timeval_add(libpulse().pa_gettimeofday(&when),
+                              static_cast<pa_usec_t>(m_retryDelay) * PA_USEC_PER_SEC);
     m_retryDelay = std::min(m_retryDelay * 2, longestRetryDelay);
-    m_retryEvent = pa_threaded_mainloop_get_api(m_loop)->time_new(pa_threaded_mainloop_get_api(m_loop), &when,
+    m_retryEvent = m_shared->api()->time_new(m_shared->api(), &when,
                                                                   &PulseConnection::retry, this);
 }
 
@@ -702,39 +690,17 @@ void PulseConnection::retry(pa_mainloop_api* api, pa_time_event* event, const st
     auto* self = static_cast<PulseConnection*>(data);
     api->time_free(event);
     self->m_retryEvent = nullptr;
-    if (self->m_context) {
-        pa_context_set_state_callback(self->m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(self->m_context, nullptr, nullptr);
-        pa_context_disconnect(self->m_context);
-        pa_context_unref(self->m_context);
-        self->m_context = nullptr;
-    }
-    self->connect();
+    self->m_shared->reconnect();
 }
 
-void PulseConnection::stateChanged(pa_context* context, void* data)
+// Loop thread, or the attach when the connection was ready already.
+void PulseConnection::ready(pa_context*)
 {
-    auto* self = static_cast<PulseConnection*>(data);
-    switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY: {
-        self->m_retryDelay = 1;
-        pa_context_set_subscribe_callback(context, &PulseConnection::eventArrived, self);
-        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK
-                                                              | PA_SUBSCRIPTION_MASK_SOURCE
-                                                              | PA_SUBSCRIPTION_MASK_SERVER);
-        if (pa_operation* operation = pa_context_subscribe(context, mask, nullptr, nullptr))
-            pa_operation_unref(operation);
-        self->refreshAll();
-        break;
-    }
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-        self->fail();
-        break;
-    default:
-        break;
-    }
+    m_retryDelay = 1;
+    refreshAll();
 }
+
+void PulseConnection::lost() { fail(); }
 
 // A fresh session: both lists are read, then both changes reported and waiters woken.
 void PulseConnection::refreshAll()
@@ -769,9 +735,10 @@ void PulseConnection::refreshAll()
             delete this;
         }
     };
+    pa_context* context = m_shared->context();
     auto* round = new Round{this, {}, {}, {}, {}, {}};
-    pa_operation* list = pa_context_get_sink_input_info_list(
-        m_context,
+    pa_operation* list = libpulse().pa_context_get_sink_input_info_list(
+        context,
         [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
             auto* r = static_cast<Round*>(data);
             if (eol == 0 && info)
@@ -781,11 +748,11 @@ void PulseConnection::refreshAll()
         },
         round);
     if (list)
-        pa_operation_unref(list);
+        m_shared->track(*this, list);
     else
         round->finishOne();
-    pa_operation* server = pa_context_get_server_info(
-        m_context,
+    pa_operation* server = libpulse().pa_context_get_server_info(
+        context,
         [](pa_context*, const pa_server_info* info, void* data) {
             auto* r = static_cast<Round*>(data);
             if (info && info->default_sink_name && *info->default_sink_name)
@@ -796,11 +763,11 @@ void PulseConnection::refreshAll()
         },
         round);
     if (server)
-        pa_operation_unref(server);
+        m_shared->track(*this, server);
     else
         round->finishOne();
-    pa_operation* sinks = pa_context_get_sink_info_list(
-        m_context,
+    pa_operation* sinks = libpulse().pa_context_get_sink_info_list(
+        context,
         [](pa_context*, const pa_sink_info* info, int eol, void* data) {
             auto* r = static_cast<Round*>(data);
             if (eol == 0 && info)
@@ -810,11 +777,11 @@ void PulseConnection::refreshAll()
         },
         round);
     if (sinks)
-        pa_operation_unref(sinks);
+        m_shared->track(*this, sinks);
     else
         round->finishOne();
-    pa_operation* sources = pa_context_get_source_info_list(
-        m_context,
+    pa_operation* sources = libpulse().pa_context_get_source_info_list(
+        context,
         [](pa_context*, const pa_source_info* info, int eol, void* data) {
             auto* r = static_cast<Round*>(data);
             if (eol == 0 && info)
@@ -824,16 +791,15 @@ void PulseConnection::refreshAll()
         },
         round);
     if (sources)
-        pa_operation_unref(sources);
+        m_shared->track(*this, sources);
     else
         round->finishOne();
 }
 
 void PulseConnection::refreshSinkInput(std::uint32_t index)
 {
-    pa_operation* operation = pa_context_get_sink_input_info(m_context, index, &PulseConnection::sinkInputListed, this);
-    if (operation)
-        pa_operation_unref(operation);
+    m_shared->track(*this, libpulse().pa_context_get_sink_input_info(m_shared->context(), index,
+                                                                     &PulseConnection::sinkInputListed, this));
 }
 
 void PulseConnection::sinkInputListed(pa_context*, const pa_sink_input_info* info, int eol, void* data)
@@ -855,15 +821,14 @@ void PulseConnection::sinkInputListed(pa_context*, const pa_sink_input_info* inf
 
 void PulseConnection::refreshSink(std::uint32_t index)
 {
-    if (pa_operation* operation = pa_context_get_sink_info_by_index(m_context, index, &PulseConnection::sinkListed, this))
-        pa_operation_unref(operation);
+    m_shared->track(*this, libpulse().pa_context_get_sink_info_by_index(m_shared->context(), index,
+                                                                        &PulseConnection::sinkListed, this));
 }
 
 void PulseConnection::refreshSource(std::uint32_t index)
 {
-    if (pa_operation* operation
-        = pa_context_get_source_info_by_index(m_context, index, &PulseConnection::sourceListed, this))
-        pa_operation_unref(operation);
+    m_shared->track(*this, libpulse().pa_context_get_source_info_by_index(m_shared->context(), index,
+                                                                          &PulseConnection::sourceListed, this));
 }
 
 void PulseConnection::sinkListed(pa_context*, const pa_sink_info* info, int eol, void* data)
@@ -922,10 +887,10 @@ void PulseConnection::serverRead(pa_context*, const pa_server_info* info, void* 
         self->postDevices();
 }
 
-void PulseConnection::eventArrived(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
-                                   void* data)
+void PulseConnection::changed(pa_subscription_event_type_t type, std::uint32_t index)
 {
-    auto* self = static_cast<PulseConnection*>(data);
+    PulseConnection* self = this;
+    pa_context* context = m_shared->context();
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
     if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
@@ -961,8 +926,7 @@ void PulseConnection::eventArrived(pa_context* context, pa_subscription_event_ty
             return;
     }
     // A sink that comes or goes may change the default one; the server event says so too.
-    if (pa_operation* operation = pa_context_get_server_info(context, &PulseConnection::serverRead, self))
-        pa_operation_unref(operation);
+    m_shared->track(*this, libpulse().pa_context_get_server_info(context, &PulseConnection::serverRead, self));
 }
 
 } // namespace ModuleAudioMixer

@@ -2,29 +2,28 @@
 
 #include <ModuleAudioMixer/CoreAudio/AudioSystem.h>
 
+#include <HubCore/Platform/Pulse/SoundServerConnection.h>
+
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
-
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/thread-mainloop.h>
-#include <pulse/volume.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 namespace ModuleAudioMixer {
 
-// The one connection to the sound server, on libpulse's own thread. It keeps what the mixer
-// reads (sink inputs, sinks, the default sink) as a cache that the server's change events keep
-// current, and reconnects when the server goes. Changes reach the main thread queued.
-class PulseConnection {
+// The mixer's side of the sound-server connection, on libpulse's own thread. It keeps what the
+// mixer reads (sink inputs, sinks, the default sink) as a cache that the server's change events
+// keep current, and asks for a new connection when the server goes. Changes reach the main
+// thread queued.
+class PulseConnection final : public HubCore::SoundServerConnection::Client {
 public:
     struct SinkInput {
         std::uint32_t index = 0;
@@ -57,7 +56,8 @@ public:
         {
             return a.index == b.index && a.name == b.name && a.description == b.description && a.bus == b.bus
                 && a.formFactor == b.formFactor && a.isRaop == b.isRaop && a.isHardware == b.isHardware
-                && a.portType == b.portType && a.muted == b.muted && pa_cvolume_equal(&a.volume, &b.volume);
+                && a.portType == b.portType && a.muted == b.muted
+                && HubCore::libpulse().pa_cvolume_equal(&a.volume, &b.volume);
         }
     };
 
@@ -75,11 +75,17 @@ public:
     // How long one blocking call may keep the main thread.
     static constexpr std::chrono::milliseconds callTimeout{2000};
 
-    // `onChange` runs on the main thread, never after destruction. An empty server is the default one.
+    // `onChange` runs on the main thread, never after destruction. `connection` must outlive it.
+    PulseConnection(HubCore::SoundServerConnection& connection, std::function<void(AudioSystemChange)> onChange);
+    // On a connection of its own; an empty server is the default one.
     PulseConnection(const QByteArray& server, std::function<void(AudioSystemChange)> onChange);
-    ~PulseConnection();
+    ~PulseConnection() override;
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
+
+    // Connects, once: nothing is connected (nor libpulse opened) before the first observer, wait
+    // or call, so a mixer that never starts never reaches the server. Main thread.
+    void open();
 
     std::map<std::uint32_t, SinkInput> sinkInputs() const;
     std::optional<QString> defaultSinkName() const;
@@ -103,15 +109,12 @@ public:
     // Under the loop's lock; `context()` only inside it.
     class Lock {
     public:
-        explicit Lock(PulseConnection& c) : m_c(c) { pa_threaded_mainloop_lock(m_c.m_loop); }
-        ~Lock() { pa_threaded_mainloop_unlock(m_c.m_loop); }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
+        explicit Lock(PulseConnection& c) : m_lock(*c.m_shared) {}
 
     private:
-        PulseConnection& m_c;
+        HubCore::SoundServerConnection::Lock m_lock;
     };
-    pa_context* context() const { return m_context; }
+    pa_context* context() const { return m_shared->context(); }
 
     // Blocking, bounded calls from the main thread (never under Lock). Each answers the
     // server's error code (0 on success) and gives up when the connection is lost.
@@ -154,25 +157,25 @@ private:
     static void sinkListed(pa_context*, const pa_sink_info* info, int eol, void* data);
     static void sourceListed(pa_context*, const pa_source_info* info, int eol, void* data);
 
-    void connect();
+    void ready(pa_context* context) override;
+    void lost() override;
+    void changed(pa_subscription_event_type_t type, std::uint32_t index) override;
     void post(AudioSystemChange change);
     void fail();
     void refreshAll();
     void refreshSinkInput(std::uint32_t index);
-    static void stateChanged(pa_context* context, void* data);
-    static void eventArrived(pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* data);
     static void sinkInputListed(pa_context*, const pa_sink_input_info* info, int eol, void* data);
     static void serverRead(pa_context*, const pa_server_info* info, void* data);
     static void retry(pa_mainloop_api*, pa_time_event* event, const struct timeval*, void* data);
 
-    QByteArray m_server;
+    std::unique_ptr<HubCore::SoundServerConnection> m_own;
+    HubCore::SoundServerConnection* m_shared = nullptr;
     std::function<void(AudioSystemChange)> m_onChange;
     QObject m_guard; // main thread; queued calls die with it
-    pa_threaded_mainloop* m_loop = nullptr;
-    pa_context* m_context = nullptr; // loop thread, or under Lock
     pa_time_event* m_retryEvent = nullptr;
     int m_retryDelay = 1;
     bool m_closing = false;
+    bool m_attached = false; // main thread
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

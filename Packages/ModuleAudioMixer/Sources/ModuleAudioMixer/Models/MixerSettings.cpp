@@ -13,15 +13,17 @@ namespace {
 
 const QString logCategory = QStringLiteral("audioMixer");
 
-std::optional<QJsonObject> storedObject(const HubCore::UserDefaults& defaults, const QString& key)
+std::optional<QJsonObject> storedObject(HubCore::Setting<QByteArray>& setting)
 {
-    const auto data = defaults.dataValue(key);
+    const auto data = setting.stored();
     if (!data)
         return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        setting.markUnreadable();
         return std::nullopt;
+    }
     return document.object();
 }
 
@@ -37,15 +39,19 @@ bool codePointLess(const QString& a, const QString& b)
 
 } // namespace
 
-MixerSettings::MixerSettings(HubCore::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+MixerSettings::MixerSettings(HubCore::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_levelsSetting(defaults, levelsKey(), logCategory),
+      m_mutedSetting(defaults, mutedKey(), logCategory), m_namesSetting(defaults, namesKey(), logCategory),
+      m_allowsBoostSetting(defaults, allowsBoostKey(), logCategory, false),
+      m_captureConfirmedSetting(defaults, captureConfirmedKey(), logCategory, false),
+      m_showsSoundBarsSetting(defaults, showsSoundBarsKey(), logCategory, true),
+      m_showsVolumeFeedbackSetting(defaults, showsVolumeFeedbackKey(), logCategory, true),
+      m_hidesSystemVolumeIndicatorSetting(defaults, hidesSystemVolumeIndicatorKey(), logCategory, false),
+      m_showsNowPlayingSetting(defaults, showsNowPlayingKey(), logCategory, true),
+      m_announcesTrackChangesSetting(defaults, announcesTrackChangesKey(), logCategory, true)
 {
-    const auto noteUnreadable = [this](const QString& key) {
-        if (m_defaults.contains(key))
-            m_unreadableKeys.insert(key);
-    };
-
     // One value that is not a number makes the whole map unread; values out of range are dropped.
-    if (const auto object = storedObject(m_defaults, levelsKey())) {
+    if (const auto object = storedObject(m_levelsSetting)) {
         bool allNumbers = true;
         std::map<QString, double> read;
         for (auto it = object->begin(); it != object->end(); ++it) {
@@ -60,17 +66,13 @@ MixerSettings::MixerSettings(HubCore::UserDefaults& defaults, QObject* parent) :
         if (allNumbers)
             m_levels = std::move(read);
         if (!allNumbers || m_levels.size() != std::size_t(object->size()))
-            m_unreadableKeys.insert(levelsKey());
-    } else {
-        noteUnreadable(levelsKey());
+            m_levelsSetting.markUnreadable();
     }
 
-    if (const auto muted = m_defaults.stringListValue(mutedKey()))
+    if (const auto muted = m_mutedSetting.stored())
         m_mutedApps = QSet<QString>(muted->begin(), muted->end());
-    else
-        noteUnreadable(mutedKey());
 
-    if (const auto object = storedObject(m_defaults, namesKey())) {
+    if (const auto object = storedObject(m_namesSetting)) {
         std::map<QString, QString> read;
         bool allStrings = true;
         for (auto it = object->begin(); it != object->end() && allStrings; ++it) {
@@ -80,31 +82,16 @@ MixerSettings::MixerSettings(HubCore::UserDefaults& defaults, QObject* parent) :
         if (allStrings)
             m_names = std::move(read);
         else
-            m_unreadableKeys.insert(namesKey());
-    } else {
-        noteUnreadable(namesKey());
+            m_namesSetting.markUnreadable();
     }
 
-    const auto readFlag = [&](const QString& key, bool fallback) {
-        const auto value = m_defaults.boolValue(key);
-        if (!value)
-            noteUnreadable(key);
-        return value.value_or(fallback);
-    };
-    m_allowsBoost = readFlag(allowsBoostKey(), false);
-    m_captureConfirmed = readFlag(captureConfirmedKey(), false);
-    m_showsSoundBars = readFlag(showsSoundBarsKey(), true);
-    m_showsVolumeFeedback = readFlag(showsVolumeFeedbackKey(), true);
-    m_hidesSystemVolumeIndicator = readFlag(hidesSystemVolumeIndicatorKey(), false);
-    m_showsNowPlaying = readFlag(showsNowPlayingKey(), true);
-    m_announcesTrackChanges = readFlag(announcesTrackChangesKey(), true);
-}
-
-void MixerSettings::write(const QString& key, const HubCore::UserDefaults::Value& value)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, logCategory);
-    m_defaults.setValue(key, value);
+    m_allowsBoost = m_allowsBoostSetting.read();
+    m_captureConfirmed = m_captureConfirmedSetting.read();
+    m_showsSoundBars = m_showsSoundBarsSetting.read();
+    m_showsVolumeFeedback = m_showsVolumeFeedbackSetting.read();
+    m_hidesSystemVolumeIndicator = m_hidesSystemVolumeIndicatorSetting.read();
+    m_showsNowPlaying = m_showsNowPlayingSetting.read();
+    m_announcesTrackChanges = m_announcesTrackChangesSetting.read();
 }
 
 void MixerSettings::setLevels(const std::map<QString, double>& levels)
@@ -114,7 +101,7 @@ void MixerSettings::setLevels(const std::map<QString, double>& levels)
     QJsonObject object;
     for (const auto& [id, level] : m_levels)
         object.insert(id, level);
-    write(levelsKey(), encoded(object));
+    m_levelsSetting.write(encoded(object));
     if (differs)
         Q_EMIT changed();
 }
@@ -125,7 +112,7 @@ void MixerSettings::setMutedApps(const QSet<QString>& muted)
     m_mutedApps = muted;
     QStringList sorted(m_mutedApps.begin(), m_mutedApps.end());
     std::sort(sorted.begin(), sorted.end(), codePointLess);
-    write(mutedKey(), sorted);
+    m_mutedSetting.write(sorted);
     if (differs)
         Q_EMIT changed();
 }
@@ -137,23 +124,20 @@ void MixerSettings::setNames(const std::map<QString, QString>& names)
     QJsonObject object;
     for (const auto& [id, name] : m_names)
         object.insert(id, name);
-    write(namesKey(), encoded(object));
+    m_namesSetting.write(encoded(object));
     if (differs)
         Q_EMIT changed();
 }
 
-void MixerSettings::setFlag(bool& field, bool on, const QString& key)
+void MixerSettings::setFlag(HubCore::Setting<bool>& setting, bool& field, bool on)
 {
-    const bool differs = field != on;
-    field = on;
-    write(key, on);
-    if (differs)
+    if (setting.assign(field, on))
         Q_EMIT changed();
 }
 
 void MixerSettings::setAllowsBoost(bool on)
 {
-    setFlag(m_allowsBoost, on, allowsBoostKey());
+    setFlag(m_allowsBoostSetting, m_allowsBoost, on);
     if (on)
         return;
     std::map<QString, double> trimmed;
@@ -163,15 +147,15 @@ void MixerSettings::setAllowsBoost(bool on)
     setLevels(trimmed);
 }
 
-void MixerSettings::setShowsSoundBars(bool on) { setFlag(m_showsSoundBars, on, showsSoundBarsKey()); }
-void MixerSettings::setShowsVolumeFeedback(bool on) { setFlag(m_showsVolumeFeedback, on, showsVolumeFeedbackKey()); }
-void MixerSettings::setShowsNowPlaying(bool on) { setFlag(m_showsNowPlaying, on, showsNowPlayingKey()); }
-void MixerSettings::setAnnouncesTrackChanges(bool on) { setFlag(m_announcesTrackChanges, on, announcesTrackChangesKey()); }
+void MixerSettings::setShowsSoundBars(bool on) { setFlag(m_showsSoundBarsSetting, m_showsSoundBars, on); }
+void MixerSettings::setShowsVolumeFeedback(bool on) { setFlag(m_showsVolumeFeedbackSetting, m_showsVolumeFeedback, on); }
+void MixerSettings::setShowsNowPlaying(bool on) { setFlag(m_showsNowPlayingSetting, m_showsNowPlaying, on); }
+void MixerSettings::setAnnouncesTrackChanges(bool on) { setFlag(m_announcesTrackChangesSetting, m_announcesTrackChanges, on); }
 void MixerSettings::setHidesSystemVolumeIndicator(bool on)
 {
-    setFlag(m_hidesSystemVolumeIndicator, on, hidesSystemVolumeIndicatorKey());
+    setFlag(m_hidesSystemVolumeIndicatorSetting, m_hidesSystemVolumeIndicator, on);
 }
-void MixerSettings::setCaptureConfirmed(bool on) { setFlag(m_captureConfirmed, on, captureConfirmedKey()); }
+void MixerSettings::setCaptureConfirmed(bool on) { setFlag(m_captureConfirmedSetting, m_captureConfirmed, on); }
 
 double MixerSettings::level(const QString& appID) const
 {
@@ -209,7 +193,7 @@ void MixerSettings::setLevel(double level, const QString& appID)
     QJsonObject object;
     for (const auto& [id, value] : m_levels)
         object.insert(id, value);
-    write(levelsKey(), encoded(object));
+    m_levelsSetting.write(encoded(object));
     Q_EMIT changed();
     forgetNameIfUnused(appID);
 }

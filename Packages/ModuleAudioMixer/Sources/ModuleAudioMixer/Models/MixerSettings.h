@@ -2,6 +2,7 @@
 
 #include <ModuleAudioMixer/Models/AudioApp.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QObject>
@@ -84,10 +85,18 @@ Q_SIGNALS:
 
 private:
     void forgetNameIfUnused(const QString& appID);
-    void write(const QString& key, const HubCore::UserDefaults::Value& value);
-    void setFlag(bool& field, bool on, const QString& key);
+    void setFlag(HubCore::Setting<bool>& setting, bool& field, bool on);
 
-    HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QByteArray> m_levelsSetting;
+    HubCore::Setting<QStringList> m_mutedSetting;
+    HubCore::Setting<QByteArray> m_namesSetting;
+    HubCore::Setting<bool> m_allowsBoostSetting;
+    HubCore::Setting<bool> m_captureConfirmedSetting;
+    HubCore::Setting<bool> m_showsSoundBarsSetting;
+    HubCore::Setting<bool> m_showsVolumeFeedbackSetting;
+    HubCore::Setting<bool> m_hidesSystemVolumeIndicatorSetting;
+    HubCore::Setting<bool> m_showsNowPlayingSetting;
+    HubCore::Setting<bool> m_announcesTrackChangesSetting;
     std::map<QString, double> m_levels;
     QSet<QString> m_mutedApps;
     std::map<QString, QString> m_names;
@@ -98,8 +107,6 @@ private:
     bool m_announcesTrackChanges = true;
     bool m_hidesSystemVolumeIndicator = false;
     bool m_captureConfirmed = false;
-    // Keys whose stored value was not read whole; kept aside before the first write over them.
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleAudioMixer

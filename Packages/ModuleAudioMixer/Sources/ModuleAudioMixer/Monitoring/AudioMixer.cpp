@@ -23,11 +23,13 @@ constexpr double lingerSlack = 0.05;
 
 } // namespace
 
-AudioMixer::Environment AudioMixer::Environment::live()
+AudioMixer::Environment AudioMixer::Environment::live(HubCore::SoundServerConnection* soundServer)
 {
     auto resolver = std::make_shared<ProcessOwnerResolver>();
     Environment environment;
-    environment.system = std::make_shared<PulseAudioSystem>();
+    PulseAudioSystem::Options options;
+    options.connection = soundServer;
+    environment.system = std::make_shared<PulseAudioSystem>(std::move(options));
     environment.owner = [resolver](const AudioProcess& process) { return resolver->owner(process); };
     environment.ownPID = static_cast<std::int32_t>(::getpid());
     return environment;

@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace HubCore {
+class SoundServerConnection;
+}
+
 namespace ModuleAudioMixer {
 
 class MixerSettings;
@@ -35,8 +39,9 @@ public:
         double lingerDuration = 2;
         double deviceChangeDelay = 0.3;
 
-        // The sound server, owners from /proc and the desktop entries, this process's pid.
-        static Environment live();
+        // The sound server (over `soundServer`, which must outlive the mixer; none: a connection
+        // of its own), owners from /proc and the desktop entries, this process's pid.
+        static Environment live(HubCore::SoundServerConnection* soundServer = nullptr);
     };
 
     struct TapKey {

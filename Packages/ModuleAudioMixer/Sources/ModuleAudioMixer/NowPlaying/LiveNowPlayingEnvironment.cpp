@@ -6,13 +6,13 @@
 #include <ModuleAudioMixer/NowPlaying/MprisPlayerRemote.h>
 #include <ModuleAudioMixer/NowPlaying/MprisPlayers.h>
 
+#include <HubCore/Platform/DBus/Mpris.h>
 #include <HubCore/Platform/DesktopEntries.h>
 #include <HubCore/Platform/Scheduler.h>
 #include <HubCore/Platform/UserDefaults.h>
 #include <HubCore/Platform/X11/X11Clients.h>
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
@@ -79,12 +79,8 @@ private:
         auto* watcher = new QDBusServiceWatcher(s.name, m_bus, QDBusServiceWatcher::WatchForOwnerChange, s.context.get());
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, s.context.get(),
                 [this, player](const QString&, const QString&, const QString& newOwner) { ownerChanged(player, newOwner); });
-        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("GetNameOwner"));
-        ask << s.name;
-        auto* asking = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), s.context.get());
+        auto* asking =
+            new QDBusPendingCallWatcher(HubCore::MessageBus::Daemon(m_bus).getNameOwner(s.name), s.context.get());
         connect(asking, &QDBusPendingCallWatcher::finished, s.context.get(), [this, player](QDBusPendingCallWatcher* done) {
             done->deleteLater();
             const QDBusPendingReply<QString> owner = *done;
@@ -104,13 +100,10 @@ private:
                 Q_EMIT quit(player);
             return;
         }
-        QDBusMessage get = QDBusMessage::createMethodCall(owner, QString(MprisPlayers::objectPath),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get.setAutoStartService(false);
-        get << QString(MprisPlayers::rootInterface) << QStringLiteral("DesktopEntry");
-        auto* reading = new QDBusPendingCallWatcher(m_bus.asyncCall(get, MprisPlayerRemote::defaultCallTimeoutMs),
-                                                    s.context.get());
+        const QDBusPendingCall get = HubCore::Mpris::Properties(m_bus, owner).get(
+            MprisPlayers::rootInterface, QStringLiteral("DesktopEntry"),
+            {.timeoutMs = MprisPlayerRemote::defaultCallTimeoutMs, .autoStart = false});
+        auto* reading = new QDBusPendingCallWatcher(get, s.context.get());
         connect(reading, &QDBusPendingCallWatcher::finished, s.context.get(),
                 [this, player, owner](QDBusPendingCallWatcher* done) {
                     done->deleteLater();

@@ -4,7 +4,6 @@
 
 #include <HubCore/Platform/UserDefaults.h>
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
@@ -15,23 +14,17 @@
 
 namespace ModuleAudioMixer {
 
-namespace {
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-} // namespace
-
 // One player's name: its owner's Player properties and their changes.
 class MprisPlayerWatch final : public QObject {
     Q_OBJECT
 public:
     MprisPlayerWatch(QDBusConnection bus, MusicPlayer player, QString busName, MprisAnnouncementSource* source)
-        : m_bus(std::move(bus)), m_player(player), m_busName(std::move(busName)), m_source(source)
+        : m_bus(std::move(bus)), m_player(player), m_busName(std::move(busName)), m_source(source),
+          m_playerObject(m_bus, m_busName), m_propertiesObject(m_bus, m_busName)
     {
         // A match on the well-known name lets through only signals of its current owner.
-        m_bus.connect(m_busName, QString(MprisPlayers::objectPath), propertiesInterface,
-                      QStringLiteral("PropertiesChanged"), this,
-                      SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
-        m_bus.connect(m_busName, QString(MprisPlayers::objectPath), QString(MprisPlayers::playerInterface),
-                      QStringLiteral("Seeked"), this, SLOT(onSeeked(qlonglong)));
+        m_propertiesObject.connectChanged(this, SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+        m_playerObject.connectSeeked(this, SLOT(onSeeked(qlonglong)));
         auto* owners = new QDBusServiceWatcher(m_busName, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& newOwner) {
@@ -51,11 +44,8 @@ public:
 
     ~MprisPlayerWatch() override
     {
-        m_bus.disconnect(m_busName, QString(MprisPlayers::objectPath), propertiesInterface,
-                         QStringLiteral("PropertiesChanged"), this,
-                         SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
-        m_bus.disconnect(m_busName, QString(MprisPlayers::objectPath), QString(MprisPlayers::playerInterface),
-                         QStringLiteral("Seeked"), this, SLOT(onSeeked(qlonglong)));
+        m_propertiesObject.disconnectChanged(this, SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+        m_playerObject.disconnectSeeked(this, SLOT(onSeeked(qlonglong)));
     }
 
     const QString& busName() const { return m_busName; }
@@ -119,14 +109,12 @@ private:
     // What the owner holds now; changes heard before the answer are newer and stay.
     void read()
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(m_busName, QString(MprisPlayers::objectPath),
-                                                           propertiesInterface, QStringLiteral("GetAll"));
-        call.setAutoStartService(false);
-        call << QString(MprisPlayers::playerInterface);
         const quint64 number = ++m_readNumber;
         m_changedSinceRead.clear();
         m_isReading = true;
-        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+        const QDBusPendingCall call =
+            m_propertiesObject.getAll(MprisPlayers::playerInterface, {.timeoutMs = -1, .autoStart = false});
+        auto* watcher = new QDBusPendingCallWatcher(call, this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, number](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
             const QDBusPendingReply<QVariantMap> reply = *finished;
@@ -158,6 +146,8 @@ private:
     const MusicPlayer m_player;
     const QString m_busName;
     MprisAnnouncementSource* m_source;
+    const HubCore::Mpris::Player m_playerObject;
+    const HubCore::Mpris::Properties m_propertiesObject;
     QVariantMap m_properties;
     QSet<QString> m_changedSinceRead;
     quint64 m_readNumber = 0;

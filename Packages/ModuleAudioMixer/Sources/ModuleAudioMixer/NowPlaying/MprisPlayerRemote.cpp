@@ -3,6 +3,7 @@
 #include <ModuleAudioMixer/NowPlaying/MprisPlayers.h>
 #include <ModuleAudioMixer/NowPlaying/PlayerAnnouncementParser.h>
 
+#include <HubCore/Platform/DBus/Mpris.h>
 #include <HubCore/Platform/Scheduler.h>
 #include <HubCore/Platform/UserDefaults.h>
 
@@ -15,9 +16,6 @@
 namespace ModuleAudioMixer {
 
 namespace {
-
-const QString busService = QStringLiteral("org.freedesktop.DBus");
-const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 
 QString method(PlaybackCommand command)
 {
@@ -66,9 +64,9 @@ QString MprisPlayerRemote::busName(MusicPlayer player) const
 
 void MprisPlayerRemote::access(MusicPlayer player, std::function<void(AutomationAccess)> done)
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("NameHasOwner"));
-    ask << busName(player);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, m_callTimeoutMs), m_context.get());
+    const QDBusPendingCall ask = HubCore::MessageBus::Daemon(m_bus).nameHasOwner(
+        busName(player), {.timeoutMs = m_callTimeoutMs, .autoStart = true});
+    auto* watcher = new QDBusPendingCallWatcher(ask, m_context.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
                      [done = std::move(done)](QDBusPendingCallWatcher* finished) {
                          finished->deleteLater();
@@ -85,17 +83,19 @@ void MprisPlayerRemote::requestAccess(MusicPlayer player, std::function<void(Aut
 
 void MprisPlayerRemote::send(PlaybackCommand command, MusicPlayer player, std::function<void(bool)> done)
 {
-    const QDBusMessage call = QDBusMessage::createMethodCall(busName(player), QString(MprisPlayers::objectPath),
-                                                             QString(MprisPlayers::playerInterface), method(command));
+    const auto call = [this, command](const QString& owner) {
+        return HubCore::Mpris::Player(m_bus, owner)
+            .command(method(command), {.timeoutMs = m_callTimeoutMs, .autoStart = false});
+    };
     callOwner(player, call, [done = std::move(done)](std::optional<QDBusMessage> reply) { done(reply.has_value()); });
 }
 
 void MprisPlayerRemote::currentTrack(MusicPlayer player, std::function<void(std::optional<PlayerAnnouncement>)> done)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(busName(player), QString(MprisPlayers::objectPath),
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("GetAll"));
-    call << QString(MprisPlayers::playerInterface);
+    const auto call = [this](const QString& owner) {
+        return HubCore::Mpris::Properties(m_bus, owner)
+            .getAll(MprisPlayers::playerInterface, {.timeoutMs = m_callTimeoutMs, .autoStart = false});
+    };
     callOwner(player, call, [this, player, done = std::move(done)](std::optional<QDBusMessage> reply) {
         if (!reply) {
             done(std::nullopt);
@@ -126,7 +126,7 @@ void MprisPlayerRemote::currentTrack(MusicPlayer player, std::function<void(std:
     });
 }
 
-void MprisPlayerRemote::callOwner(MusicPlayer player, QDBusMessage call,
+void MprisPlayerRemote::callOwner(MusicPlayer player, std::function<QDBusPendingCall(const QString& owner)> call,
                                   std::function<void(std::optional<QDBusMessage>)> done)
 {
     const QString name = busName(player);
@@ -149,21 +149,17 @@ void MprisPlayerRemote::callOwner(MusicPlayer player, QDBusMessage call,
     QObject::connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, context,
                      [finishOnce] { finishOnce(std::nullopt); });
 
-    QDBusMessage ask = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
-    ask << name;
-    auto* asking = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, m_callTimeoutMs), context);
+    const QDBusPendingCall ask =
+        HubCore::MessageBus::Daemon(m_bus).getNameOwner(name, {.timeoutMs = m_callTimeoutMs, .autoStart = true});
+    auto* asking = new QDBusPendingCallWatcher(ask, context);
     QObject::connect(asking, &QDBusPendingCallWatcher::finished, context,
-                     [this, context, call, finishOnce](QDBusPendingCallWatcher* answered) {
+                     [context, call = std::move(call), finishOnce](QDBusPendingCallWatcher* answered) {
                          const QDBusPendingReply<QString> owner = *answered;
                          if (!owner.isValid()) {
                              finishOnce(std::nullopt);
                              return;
                          }
-                         QDBusMessage toOwner = QDBusMessage::createMethodCall(owner.value(), call.path(),
-                                                                               call.interface(), call.member());
-                         toOwner.setArguments(call.arguments());
-                         toOwner.setAutoStartService(false);
-                         auto* calling = new QDBusPendingCallWatcher(m_bus.asyncCall(toOwner, m_callTimeoutMs), context);
+                         auto* calling = new QDBusPendingCallWatcher(call(owner.value()), context);
                          QObject::connect(calling, &QDBusPendingCallWatcher::finished, context,
                                           [finishOnce](QDBusPendingCallWatcher* replied) {
                                               const QDBusMessage reply = replied->reply();

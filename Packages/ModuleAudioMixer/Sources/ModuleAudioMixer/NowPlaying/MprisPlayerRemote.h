@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QObject>
 
 #include <functional>
@@ -39,7 +40,9 @@ private:
     QString busName(MusicPlayer player) const;
     // `call` (addressed to `player`'s name) goes to the name's owner; the reply, or nothing when
     // there is no owner, the call fails or times out, or the owner changes meanwhile.
-    void callOwner(MusicPlayer player, QDBusMessage call, std::function<void(std::optional<QDBusMessage>)> done);
+    // `call` makes the call to the name's owner, given its unique name.
+    void callOwner(MusicPlayer player, std::function<QDBusPendingCall(const QString& owner)> call,
+                   std::function<void(std::optional<QDBusMessage>)> done);
 
     QDBusConnection m_bus;
     const HubCore::UserDefaults& m_defaults;

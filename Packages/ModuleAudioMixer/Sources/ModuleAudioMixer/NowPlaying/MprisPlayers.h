@@ -2,6 +2,8 @@
 
 #include <ModuleAudioMixer/NowPlaying/MusicPlayer.h>
 
+#include <HubCore/Platform/DBus/Mpris.h>
+
 #include <QLatin1StringView>
 #include <QString>
 #include <QVariantMap>
@@ -16,10 +18,10 @@ namespace ModuleAudioMixer::MprisPlayers {
 
 inline constexpr QLatin1StringView musicPlayerKey{"audioMixer.musicPlayer"};
 inline constexpr QLatin1StringView defaultMusicPlayer{"rhythmbox"};
-inline constexpr QLatin1StringView namePrefix{"org.mpris.MediaPlayer2."};
-inline constexpr QLatin1StringView objectPath{"/org/mpris/MediaPlayer2"};
-inline constexpr QLatin1StringView rootInterface{"org.mpris.MediaPlayer2"};
-inline constexpr QLatin1StringView playerInterface{"org.mpris.MediaPlayer2.Player"};
+using HubCore::Mpris::namePrefix;
+using HubCore::Mpris::objectPath;
+using HubCore::Mpris::playerInterface;
+using HubCore::Mpris::rootInterface;
 
 // Texts longer than this are cut: any client can own a player's name.
 inline constexpr qsizetype textLimit = 1024;

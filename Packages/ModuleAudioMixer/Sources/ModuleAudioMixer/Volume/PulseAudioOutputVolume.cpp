@@ -7,6 +7,8 @@
 
 namespace ModuleAudioMixer {
 
+using HubCore::libpulse;
+
 PulseAudioOutputVolume::PulseAudioOutputVolume(std::shared_ptr<PulseConnection> connection)
     : m_connection(std::move(connection))
 {
@@ -16,9 +18,9 @@ PulseAudioOutputVolume::~PulseAudioOutputVolume() { stopObserving(); }
 
 std::optional<OutputVolume> PulseAudioOutputVolume::volumeOf(const PulseConnection::Sink& sink)
 {
-    if (!pa_cvolume_valid(&sink.volume))
+    if (!libpulse().pa_cvolume_valid(&sink.volume))
         return std::nullopt;
-    const double level = static_cast<double>(pa_cvolume_max(&sink.volume)) / PA_VOLUME_NORM;
+    const double level = static_cast<double>(libpulse().pa_cvolume_max(&sink.volume)) / PA_VOLUME_NORM;
     if (!std::isfinite(level))
         return std::nullopt;
     OutputVolume volume;
@@ -52,7 +54,7 @@ bool PulseAudioOutputVolume::set(double level, bool isMuted)
     if (std::abs(level - current->level) > 0.0001) {
         pa_cvolume volume = sink->volume;
         const double wanted = std::clamp(level, 0.0, 1.0) * PA_VOLUME_NORM;
-        pa_cvolume_scale(&volume, static_cast<pa_volume_t>(std::lround(wanted)));
+        libpulse().pa_cvolume_scale(&volume, static_cast<pa_volume_t>(std::lround(wanted)));
         ok = m_connection->setSinkVolume(sink->index, volume) == 0;
     }
     if (isMuted == current->isMuted)

@@ -18,51 +18,34 @@ const QList<int>& CalendarSettings::leadChoices()
     return choices;
 }
 
+namespace {
+const QString logCategory = QStringLiteral("calendar");
+} // namespace
+
 CalendarSettings::CalendarSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+    : QObject(parent), m_excludedCalendars(defaults, excludedCalendarsKey(), logCategory),
+      m_leadMinutesSetting(defaults, leadMinutesKey(), logCategory, defaultLeadMinutes),
+      m_remindsEventsWithoutLinkSetting(defaults, remindsEventsWithoutLinkKey(), logCategory, false),
+      m_showsAllDayEventsSetting(defaults, showsAllDayEventsKey(), logCategory, true),
+      m_showsRemindersSetting(defaults, showsRemindersKey(), logCategory, false)
 {
-    const auto noteUnreadable = [this](const QString& key, bool read) {
-        if (!read && m_defaults.contains(key))
-            m_unreadableKeys.insert(key);
-    };
-    const auto excluded = m_defaults.stringListValue(excludedCalendarsKey());
-    noteUnreadable(excludedCalendarsKey(), excluded.has_value());
-    if (excluded)
+    if (const auto excluded = m_excludedCalendars.stored())
         m_excludedCalendarIDs = QSet<QString>(excluded->cbegin(), excluded->cend());
 
     // A number that is no choice (also 0 or a negative one) reads as the default.
-    const auto lead = m_defaults.integerValue(leadMinutesKey());
-    noteUnreadable(leadMinutesKey(), lead.has_value());
+    const auto lead = m_leadMinutesSetting.stored();
     m_leadMinutes = lead && leadChoices().contains(*lead) ? static_cast<int>(*lead) : defaultLeadMinutes;
 
-    const auto readBool = [&](const QString& key, bool fallback) {
-        const auto value = m_defaults.boolValue(key);
-        noteUnreadable(key, value.has_value());
-        return value.value_or(fallback);
-    };
-    m_remindsEventsWithoutLink = readBool(remindsEventsWithoutLinkKey(), false);
-    m_showsAllDayEvents = readBool(showsAllDayEventsKey(), true);
-    m_showsReminders = readBool(showsRemindersKey(), false);
-}
-
-void CalendarSettings::prepareWrite(const QString& key)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, QStringLiteral("calendar"));
+    m_remindsEventsWithoutLink = m_remindsEventsWithoutLinkSetting.read();
+    m_showsAllDayEvents = m_showsAllDayEventsSetting.read();
+    m_showsReminders = m_showsRemindersSetting.read();
 }
 
 void CalendarSettings::storeExcluded()
 {
     QStringList sorted(m_excludedCalendarIDs.cbegin(), m_excludedCalendarIDs.cend());
     std::sort(sorted.begin(), sorted.end());
-    prepareWrite(excludedCalendarsKey());
-    m_defaults.setStringList(excludedCalendarsKey(), sorted);
-}
-
-void CalendarSettings::storeBool(const QString& key, bool value)
-{
-    prepareWrite(key);
-    m_defaults.setBool(key, value);
+    m_excludedCalendars.write(sorted);
 }
 
 void CalendarSettings::setExcludedCalendarIDs(const QSet<QString>& ids)
@@ -79,36 +62,26 @@ void CalendarSettings::setLeadMinutes(int minutes)
     const int kept = std::max(minutes, 0);
     const bool changed = kept != m_leadMinutes;
     m_leadMinutes = kept;
-    prepareWrite(leadMinutesKey());
-    m_defaults.setInteger(leadMinutesKey(), kept);
+    m_leadMinutesSetting.write(kept);
     if (changed)
         Q_EMIT leadMinutesChanged();
 }
 
 void CalendarSettings::setRemindsEventsWithoutLink(bool on)
 {
-    const bool changed = on != m_remindsEventsWithoutLink;
-    m_remindsEventsWithoutLink = on;
-    storeBool(remindsEventsWithoutLinkKey(), on);
-    if (changed)
+    if (m_remindsEventsWithoutLinkSetting.assign(m_remindsEventsWithoutLink, on))
         Q_EMIT remindsEventsWithoutLinkChanged();
 }
 
 void CalendarSettings::setShowsAllDayEvents(bool on)
 {
-    const bool changed = on != m_showsAllDayEvents;
-    m_showsAllDayEvents = on;
-    storeBool(showsAllDayEventsKey(), on);
-    if (changed)
+    if (m_showsAllDayEventsSetting.assign(m_showsAllDayEvents, on))
         Q_EMIT showsAllDayEventsChanged();
 }
 
 void CalendarSettings::setShowsReminders(bool on)
 {
-    const bool changed = on != m_showsReminders;
-    m_showsReminders = on;
-    storeBool(showsRemindersKey(), on);
-    if (changed)
+    if (m_showsRemindersSetting.assign(m_showsReminders, on))
         Q_EMIT showsRemindersChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <ModuleCalendar/Models/CalendarInfo.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QList>
@@ -54,18 +55,18 @@ Q_SIGNALS:
     void showsRemindersChanged();
 
 private:
-    void prepareWrite(const QString& key);
     void storeExcluded();
-    void storeBool(const QString& key, bool value);
 
-    HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QStringList> m_excludedCalendars;
+    HubCore::Setting<std::int64_t> m_leadMinutesSetting;
+    HubCore::Setting<bool> m_remindsEventsWithoutLinkSetting;
+    HubCore::Setting<bool> m_showsAllDayEventsSetting;
+    HubCore::Setting<bool> m_showsRemindersSetting;
     QSet<QString> m_excludedCalendarIDs;
     int m_leadMinutes = defaultLeadMinutes;
     bool m_remindsEventsWithoutLink = false;
     bool m_showsAllDayEvents = true;
     bool m_showsReminders = false;
-    // Keys holding what no getter could read: kept aside before the first write over them.
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleCalendar

@@ -1,31 +1,23 @@
 #include <ModuleCalendar/Store/IcsFile.h>
 
 #include <ModuleCalendar/Links/MeetingLinkParser.h>
+#include <ModuleCalendar/Store/IcalLibrary.h>
 
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QStringDecoder>
 
-#include <libical/ical.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace ModuleCalendar::IcsFileParser {
 
 namespace {
 
 using Tree = std::shared_ptr<icalcomponent>;
-
-void quietLibical()
-{
-    // A malformed value must never abort the process.
-    static std::once_flag once;
-    std::call_once(once, [] { icalerror_set_errors_are_fatal(0); });
-}
 
 QString text(const char* value) { return value ? QString::fromUtf8(value) : QString(); }
 
@@ -69,7 +61,7 @@ std::optional<double> instantIn(const icaltimetype& fields, const IcsZone& zone)
         icaltimetype local = fields;
         local.zone = nullptr;
         local.is_date = 0;
-        return static_cast<double>(icaltime_as_timet_with_zone(local, zone.fileZone));
+        return static_cast<double>(libical().icaltime_as_timet_with_zone(local, zone.fileZone));
     }
     if (fields.is_date)
         return static_cast<double>(date.startOfDay(zone.zone).toSecsSinceEpoch());
@@ -84,10 +76,10 @@ icaltimetype fieldsAt(double instant, const IcsZone& zone, bool isDate)
     const auto seconds = static_cast<time_t>(std::floor(instant));
     icaltimetype fields;
     if (zone.fileZone) {
-        fields = icaltime_from_timet_with_zone(seconds, isDate, zone.fileZone);
+        fields = libical().icaltime_from_timet_with_zone(seconds, isDate, zone.fileZone);
     } else {
         const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, zone.zone);
-        fields = icaltime_null_time();
+        fields = libical().icaltime_null_time();
         fields.year = at.date().year();
         fields.month = at.date().month();
         fields.day = at.date().day();
@@ -115,12 +107,12 @@ public:
     {
         if (value.is_date)
             return IcsZone{m_local, {}, nullptr};
-        if (icaltime_is_utc(value))
+        if (libical().icaltime_is_utc(value))
             return IcsZone{QTimeZone::utc(), {}, nullptr};
-        icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+        icalparameter* tzid = libical().icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
         if (!tzid)
             return IcsZone{m_local, {}, nullptr}; // floating
-        return named(text(icalparameter_get_tzid(tzid)));
+        return named(text(libical().icalparameter_get_tzid(tzid)));
     }
 
 private:
@@ -134,7 +126,7 @@ private:
             found = IcsZone{QTimeZone(iana), {}, nullptr};
         } else if (const QByteArray mapped = QTimeZone::windowsIdToDefaultIanaId(iana); !mapped.isEmpty()) {
             found = IcsZone{QTimeZone(mapped), {}, nullptr};
-        } else if (icaltimezone* own = m_calendar ? icalcomponent_get_timezone(m_calendar, iana.constData())
+        } else if (icaltimezone* own = m_calendar ? libical().icalcomponent_get_timezone(m_calendar, iana.constData())
                                                   : nullptr) {
             found = IcsZone{QTimeZone::utc(), m_tree, own};
         }
@@ -156,7 +148,7 @@ struct TimeValue {
 
 std::optional<TimeValue> timeOf(icalproperty* property, icaltimetype value, ZoneFinder& zones)
 {
-    if (icaltime_is_null_time(value) || !icaltime_is_valid_time(value))
+    if (libical().icaltime_is_null_time(value) || !libical().icaltime_is_valid_time(value))
         return std::nullopt;
     const std::optional<IcsZone> zone = zones.zoneOf(property, value);
     if (!zone)
@@ -179,37 +171,37 @@ enum class Read { kept, skipped, badTime };
 
 Read readEvent(icalcomponent* component, const QString& fallbackUID, ZoneFinder& zones, IcsEvent& event)
 {
-    icalproperty* startProperty = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
+    icalproperty* startProperty = libical().icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
     if (!startProperty)
         return Read::skipped;
-    const icaltimetype startValue = icalproperty_get_dtstart(startProperty);
-    if (icaltime_is_null_time(startValue))
+    const icaltimetype startValue = libical().icalproperty_get_dtstart(startProperty);
+    if (libical().icaltime_is_null_time(startValue))
         return Read::skipped;
     const std::optional<TimeValue> start = timeOf(startProperty, startValue, zones);
     if (!start)
         return Read::badTime;
 
-    event.uid = text(icalcomponent_get_uid(component));
+    event.uid = text(libical().icalcomponent_get_uid(component));
     if (event.uid.isEmpty())
         event.uid = fallbackUID;
-    event.title = text(icalcomponent_get_summary(component));
+    event.title = text(libical().icalcomponent_get_summary(component));
     event.isAllDay = startValue.is_date;
     event.start = start->instant;
     event.zone = start->zone;
-    event.isCanceled = icalcomponent_get_status(component) == ICAL_STATUS_CANCELLED;
+    event.isCanceled = libical().icalcomponent_get_status(component) == ICAL_STATUS_CANCELLED;
 
-    if (icalproperty* endProperty = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)) {
-        const std::optional<TimeValue> end = timeOf(endProperty, icalproperty_get_dtend(endProperty), zones);
+    if (icalproperty* endProperty = libical().icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)) {
+        const std::optional<TimeValue> end = timeOf(endProperty, libical().icalproperty_get_dtend(endProperty), zones);
         if (!end)
             return Read::badTime;
         event.end = end->instant;
-    } else if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
-        const icaldurationtype length = icalproperty_get_duration(duration);
+    } else if (icalproperty* duration = libical().icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype length = libical().icalproperty_get_duration(duration);
         if (event.isAllDay && length.is_neg == 0 && length.hours == 0 && length.minutes == 0 && length.seconds == 0) {
             const int days = static_cast<int>(length.days + 7 * length.weeks);
             event.end = static_cast<double>(dateOf(startValue).addDays(days).startOfDay(start->zone.zone).toSecsSinceEpoch());
         } else {
-            event.end = event.start + icaldurationtype_as_int(length);
+            event.end = event.start + libical().icaldurationtype_as_int(length);
         }
     } else {
         event.end = event.isAllDay
@@ -217,77 +209,77 @@ Read readEvent(icalcomponent* component, const QString& fallbackUID, ZoneFinder&
                         : event.start;
     }
 
-    if (icalproperty* location = icalcomponent_get_first_property(component, ICAL_LOCATION_PROPERTY))
-        event.location = optionalText(icalproperty_get_location(location));
-    if (icalproperty* notes = icalcomponent_get_first_property(component, ICAL_DESCRIPTION_PROPERTY))
-        event.notes = optionalText(icalproperty_get_description(notes));
-    if (icalproperty* link = icalcomponent_get_first_property(component, ICAL_URL_PROPERTY)) {
-        const QUrl url(text(icalproperty_get_url(link)).trimmed(), QUrl::StrictMode);
+    if (icalproperty* location = libical().icalcomponent_get_first_property(component, ICAL_LOCATION_PROPERTY))
+        event.location = optionalText(libical().icalproperty_get_location(location));
+    if (icalproperty* notes = libical().icalcomponent_get_first_property(component, ICAL_DESCRIPTION_PROPERTY))
+        event.notes = optionalText(libical().icalproperty_get_description(notes));
+    if (icalproperty* link = libical().icalcomponent_get_first_property(component, ICAL_URL_PROPERTY)) {
+        const QUrl url(text(libical().icalproperty_get_url(link)).trimmed(), QUrl::StrictMode);
         if (url.isValid() && !url.isRelative())
             event.url = url;
     }
-    for (icalproperty* attendee = icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY); attendee;
-         attendee = icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
-        icalparameter* status = icalproperty_get_first_parameter(attendee, ICAL_PARTSTAT_PARAMETER);
-        if (status && icalparameter_get_partstat(status) == ICAL_PARTSTAT_DECLINED)
-            event.declinedBy.append(address(icalproperty_get_attendee(attendee)));
+    for (icalproperty* attendee = libical().icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY); attendee;
+         attendee = libical().icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
+        icalparameter* status = libical().icalproperty_get_first_parameter(attendee, ICAL_PARTSTAT_PARAMETER);
+        if (status && libical().icalparameter_get_partstat(status) == ICAL_PARTSTAT_DECLINED)
+            event.declinedBy.append(address(libical().icalproperty_get_attendee(attendee)));
     }
     event.meetingLink = MeetingLinkParser::meetingLink(event.url, event.location, event.notes);
 
-    if (icalproperty* recurrence = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
-        const std::optional<TimeValue> id = timeOf(recurrence, icalproperty_get_recurrenceid(recurrence), zones);
+    if (icalproperty* recurrence = libical().icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
+        const std::optional<TimeValue> id = timeOf(recurrence, libical().icalproperty_get_recurrenceid(recurrence), zones);
         if (!id)
             return Read::badTime;
         event.recurrenceID = id->instant;
         return Read::kept; // an overriding instance does not recur itself
     }
 
-    for (icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); rule;
-         rule = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
-        struct icalrecurrencetype value = icalproperty_get_rrule(rule);
+    for (icalproperty* rule = libical().icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); rule;
+         rule = libical().icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
+        struct icalrecurrencetype value = libical().icalproperty_get_rrule(rule);
         if (value.freq == ICAL_NO_RECURRENCE)
             continue;
-        if (char* written = icalrecurrencetype_as_string_r(&value)) {
+        if (char* written = libical().icalrecurrencetype_as_string_r(&value)) {
             event.rules.append(QString::fromUtf8(written));
-            icalmemory_free_buffer(written);
+            libical().icalmemory_free_buffer(written);
         }
     }
-    for (icalproperty* excluded = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); excluded;
-         excluded = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
-        if (const auto at = timeOf(excluded, icalproperty_get_exdate(excluded), zones))
+    for (icalproperty* excluded = libical().icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); excluded;
+         excluded = libical().icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
+        if (const auto at = timeOf(excluded, libical().icalproperty_get_exdate(excluded), zones))
             event.excluded.insert(static_cast<qint64>(at->instant));
     }
-    for (icalproperty* extra = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); extra;
-         extra = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
-        const icaldatetimeperiodtype value = icalproperty_get_rdate(extra);
+    for (icalproperty* extra = libical().icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); extra;
+         extra = libical().icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype value = libical().icalproperty_get_rdate(extra);
         if (const auto at = timeOf(extra, value.time, zones))
             event.extraStarts.append(at->instant);
     }
     if (!event.rules.isEmpty() || !event.extraStarts.isEmpty()) {
         icaltimetype fields = startValue;
         fields.zone = nullptr;
-        event.startFields = QByteArray(icaltime_as_ical_string(fields));
+        event.startFields = QByteArray(libical().icaltime_as_ical_string(fields));
     }
     return Read::kept;
 }
 
 std::optional<IcsReminder> readReminder(icalcomponent* component, const QString& fallbackUID, ZoneFinder& zones)
 {
-    const icalproperty_status status = icalcomponent_get_status(component);
+    const icalproperty_status status = libical().icalcomponent_get_status(component);
     if (status == ICAL_STATUS_COMPLETED || status == ICAL_STATUS_CANCELLED
-        || icalcomponent_get_first_property(component, ICAL_COMPLETED_PROPERTY))
+        || libical().icalcomponent_get_first_property(component, ICAL_COMPLETED_PROPERTY))
         return std::nullopt;
-    icalproperty* dueProperty = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
+    icalproperty* dueProperty = libical().icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
     if (!dueProperty)
         return std::nullopt;
-    const std::optional<TimeValue> due = timeOf(dueProperty, icalproperty_get_due(dueProperty), zones);
+    const std::optional<TimeValue> due = timeOf(dueProperty, libical().icalproperty_get_due(dueProperty), zones);
     if (!due)
         return std::nullopt;
     IcsReminder reminder;
-    reminder.uid = text(icalcomponent_get_uid(component));
+    reminder.uid = text(libical().icalcomponent_get_uid(component));
     if (reminder.uid.isEmpty())
         reminder.uid = fallbackUID;
-    reminder.title = text(icalcomponent_get_summary(component));
+    reminder.title = text(libical().icalcomponent_get_summary(component));
     reminder.due = due->instant;
     reminder.hasDueTime = !due->fields.is_date;
     return reminder;
@@ -296,17 +288,17 @@ std::optional<IcsReminder> readReminder(icalcomponent* component, const QString&
 void readCalendarProperties(icalcomponent* calendar, IcsFile& file)
 {
     std::optional<CalendarColor> appleColor;
-    for (icalproperty* property = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); property;
-         property = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
-        const icalproperty_kind kind = icalproperty_isa(property);
+    for (icalproperty* property = libical().icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); property;
+         property = libical().icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind kind = libical().icalproperty_isa(property);
         if (kind == ICAL_COLOR_PROPERTY && !file.color) {
-            file.color = parseColor(text(icalproperty_get_color(property)));
+            file.color = parseColor(text(libical().icalproperty_get_color(property)));
         } else if (kind == ICAL_X_PROPERTY) {
-            const QByteArray name = QByteArray(icalproperty_get_x_name(property)).toUpper();
+            const QByteArray name = QByteArray(libical().icalproperty_get_x_name(property)).toUpper();
             if (name == "X-WR-CALNAME" && file.calendarName.isEmpty())
-                file.calendarName = text(icalproperty_get_x(property)).trimmed();
+                file.calendarName = text(libical().icalproperty_get_x(property)).trimmed();
             else if (name == "X-APPLE-CALENDAR-COLOR" && !appleColor)
-                appleColor = parseColor(text(icalproperty_get_x(property)));
+                appleColor = parseColor(text(libical().icalproperty_get_x(property)));
         }
     }
     if (!file.color)
@@ -336,7 +328,6 @@ std::optional<CalendarColor> parseColor(const QString& written)
 
 std::expected<IcsFile, Error> parse(const QByteArray& bytes, const QString& fallbackUID, const QTimeZone& localZone)
 {
-    quietLibical();
     if (bytes.contains('\0'))
         return std::unexpected(Error::notText);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -345,17 +336,19 @@ std::expected<IcsFile, Error> parse(const QByteArray& bytes, const QString& fall
         return std::unexpected(Error::notText);
     if (!isBalanced(bytes))
         return std::unexpected(Error::unbalanced);
-    Tree tree(icalparser_parse_string(bytes.constData()), [](icalcomponent* c) {
+    if (!IcalLibrary::get())
+        return std::unexpected(Error::unreadable);
+    Tree tree(libical().icalparser_parse_string(bytes.constData()), [](icalcomponent* c) {
         if (c)
-            icalcomponent_free(c);
+            libical().icalcomponent_free(c);
     });
     if (!tree)
         return std::unexpected(Error::unreadable);
 
     QList<icalcomponent*> calendars;
-    if (icalcomponent_isa(tree.get()) == ICAL_XROOT_COMPONENT) {
-        for (icalcomponent* c = icalcomponent_get_first_component(tree.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(tree.get(), ICAL_VCALENDAR_COMPONENT))
+    if (libical().icalcomponent_isa(tree.get()) == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* c = libical().icalcomponent_get_first_component(tree.get(), ICAL_VCALENDAR_COMPONENT); c;
+             c = libical().icalcomponent_get_next_component(tree.get(), ICAL_VCALENDAR_COMPONENT))
             calendars.append(c);
     } else {
         calendars.append(tree.get());
@@ -363,19 +356,19 @@ std::expected<IcsFile, Error> parse(const QByteArray& bytes, const QString& fall
 
     IcsFile file;
     for (icalcomponent* calendar : calendars) {
-        ZoneFinder zones(tree, icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT ? calendar : nullptr, localZone);
+        ZoneFinder zones(tree, libical().icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT ? calendar : nullptr, localZone);
         readCalendarProperties(calendar, file);
         QList<icalcomponent*> items;
-        const icalcomponent_kind kind = icalcomponent_isa(calendar);
+        const icalcomponent_kind kind = libical().icalcomponent_isa(calendar);
         if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT) {
             items.append(calendar);
         } else {
-            for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-                 c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+            for (icalcomponent* c = libical().icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+                 c = libical().icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
                 items.append(c);
         }
         for (icalcomponent* item : items) {
-            const icalcomponent_kind itemKind = icalcomponent_isa(item);
+            const icalcomponent_kind itemKind = libical().icalcomponent_isa(item);
             if (itemKind == ICAL_VEVENT_COMPONENT) {
                 IcsEvent event;
                 if (readEvent(item, fallbackUID, zones, event) == Read::kept)
@@ -414,7 +407,7 @@ QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::Dat
         return found;
     }
 
-    const icaltimetype first = icaltime_from_string(event.startFields.constData());
+    const icaltimetype first = libical().icaltime_from_string(event.startFields.constData());
     const bool isDate = first.is_date;
     const double length = std::max(0.0, event.end - event.start);
     // All-day occurrences keep their length in days, which a daylight-saving change stretches.
@@ -446,13 +439,13 @@ QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::Dat
             return found;
 
     for (const QString& ruleText : event.rules) {
-        struct icalrecurrencetype rule = icalrecurrencetype_from_string(ruleText.toUtf8().constData());
+        struct icalrecurrencetype rule = libical().icalrecurrencetype_from_string(ruleText.toUtf8().constData());
         if (rule.freq == ICAL_NO_RECURRENCE)
             continue;
         double until = std::numeric_limits<double>::infinity();
-        if (!icaltime_is_null_time(rule.until)) {
+        if (!libical().icaltime_is_null_time(rule.until)) {
             // UNTIL in UTC or in the event's own fields; compared as instants, here.
-            const bool utc = icaltime_is_utc(rule.until);
+            const bool utc = libical().icaltime_is_utc(rule.until);
             IcsZone zone = utc ? IcsZone{QTimeZone::utc(), {}, nullptr} : event.zone;
             icaltimetype limit = rule.until;
             limit.zone = nullptr;
@@ -464,22 +457,22 @@ QList<Occurrence> occurrences(const IcsEvent& event, const CalendarSchedule::Dat
             }
             if (const auto instant = instantIn(limit, zone))
                 until = *instant;
-            rule.until = icaltime_null_time();
+            rule.until = libical().icaltime_null_time();
         }
         std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> iterator(
-            icalrecur_iterator_new(rule, first), &icalrecur_iterator_free);
+            libical().icalrecur_iterator_new(rule, first), libical().icalrecur_iterator_free);
         if (!iterator)
             continue;
         const double from = range.lower - length;
         if (rule.count == 0 && from > event.start)
-            icalrecur_iterator_set_start(iterator.get(), fieldsAt(from, event.zone, isDate));
+            libical().icalrecur_iterator_set_start(iterator.get(), fieldsAt(from, event.zone, isDate));
         while (true) {
             if (budget.instances <= 0) {
                 budget.isSpent = true;
                 return found;
             }
-            const icaltimetype next = icalrecur_iterator_next(iterator.get());
-            if (icaltime_is_null_time(next))
+            const icaltimetype next = libical().icalrecur_iterator_next(iterator.get());
+            if (libical().icaltime_is_null_time(next))
                 break;
             --budget.instances;
             const std::optional<double> start = instantIn(next, event.zone);

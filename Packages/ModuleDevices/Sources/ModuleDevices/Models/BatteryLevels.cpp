@@ -7,30 +7,6 @@
 
 namespace ModuleDevices {
 
-QString toString(BatteryPart part)
-{
-    switch (part) {
-    case BatteryPart::left:
-        return QStringLiteral("left");
-    case BatteryPart::right:
-        return QStringLiteral("right");
-    case BatteryPart::chargingCase:
-        return QStringLiteral("chargingCase");
-    case BatteryPart::main:
-        return QStringLiteral("main");
-    }
-    return QStringLiteral("main");
-}
-
-std::optional<BatteryPart> batteryPartFromString(const QString& name)
-{
-    for (BatteryPart part : allBatteryParts) {
-        if (toString(part) == name)
-            return part;
-    }
-    return std::nullopt;
-}
-
 std::optional<QString> shortTitle(BatteryPart part)
 {
     switch (part) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 
 #include <array>
@@ -14,9 +16,9 @@ enum class BatteryPart { left, right, chargingCase, main };
 inline constexpr std::array<BatteryPart, 4> allBatteryParts{BatteryPart::left, BatteryPart::right,
                                                             BatteryPart::chargingCase, BatteryPart::main};
 
-QString toString(BatteryPart part);
-// Unknown names read as none.
-std::optional<BatteryPart> batteryPartFromString(const QString& name);
+// The stored name, from the table at the end.
+using HubCore::toString;
+
 // The prefix of a level in short texts; none for the single main battery.
 std::optional<QString> shortTitle(BatteryPart part);
 QString accessibilityTitle(BatteryPart part);
@@ -61,3 +63,13 @@ constexpr bool isLowLevel(int level) { return level <= lowDisplayLevel; }
 QString percentText(int level);
 
 } // namespace ModuleDevices
+
+template <>
+struct HubCore::EnumNames<ModuleDevices::BatteryPart> {
+    static constexpr std::array<EnumName<ModuleDevices::BatteryPart>, 4> table{{
+        {ModuleDevices::BatteryPart::left, "left"},
+        {ModuleDevices::BatteryPart::right, "right"},
+        {ModuleDevices::BatteryPart::chargingCase, "chargingCase"},
+        {ModuleDevices::BatteryPart::main, "main"},
+    }};
+};

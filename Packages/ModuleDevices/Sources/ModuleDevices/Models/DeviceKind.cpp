@@ -6,40 +6,6 @@
 
 namespace ModuleDevices {
 
-QString toString(DeviceKind kind)
-{
-    switch (kind) {
-    case DeviceKind::airpods:
-        return QStringLiteral("airpods");
-    case DeviceKind::airpodsPro:
-        return QStringLiteral("airpodsPro");
-    case DeviceKind::airpodsMax:
-        return QStringLiteral("airpodsMax");
-    case DeviceKind::headphones:
-        return QStringLiteral("headphones");
-    case DeviceKind::keyboard:
-        return QStringLiteral("keyboard");
-    case DeviceKind::mouse:
-        return QStringLiteral("mouse");
-    case DeviceKind::trackpad:
-        return QStringLiteral("trackpad");
-    case DeviceKind::gamepad:
-        return QStringLiteral("gamepad");
-    case DeviceKind::other:
-        return QStringLiteral("other");
-    }
-    return QStringLiteral("other");
-}
-
-DeviceKind deviceKindFromString(const QString& name)
-{
-    for (DeviceKind kind : allDeviceKinds) {
-        if (toString(kind) == name)
-            return kind;
-    }
-    return DeviceKind::other;
-}
-
 QString title(DeviceKind kind)
 {
     switch (kind) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QSet>
 #include <QString>
 
@@ -14,10 +16,9 @@ inline constexpr std::array<DeviceKind, 9> allDeviceKinds{
     DeviceKind::airpods, DeviceKind::airpodsPro, DeviceKind::airpodsMax, DeviceKind::headphones, DeviceKind::keyboard,
     DeviceKind::mouse,   DeviceKind::trackpad,   DeviceKind::gamepad,    DeviceKind::other};
 
-// The stored name, equal to the case name.
-QString toString(DeviceKind kind);
-// Unknown names read as `other`.
-DeviceKind deviceKindFromString(const QString& name);
+// The stored name, from the table at the end.
+using HubCore::toString;
+
 QString title(DeviceKind kind);
 // Where the kind lists: audio first, then keyboards, pointing devices, controllers, the rest.
 int listingRank(DeviceKind kind);
@@ -41,3 +42,18 @@ DeviceKind detectDeviceKind(const std::optional<QString>& minorType, std::option
                             std::optional<int> productID, bool hasBuds);
 
 } // namespace ModuleDevices
+
+template <>
+struct HubCore::EnumNames<ModuleDevices::DeviceKind> {
+    static constexpr std::array<EnumName<ModuleDevices::DeviceKind>, 9> table{{
+        {ModuleDevices::DeviceKind::airpods, "airpods"},
+        {ModuleDevices::DeviceKind::airpodsPro, "airpodsPro"},
+        {ModuleDevices::DeviceKind::airpodsMax, "airpodsMax"},
+        {ModuleDevices::DeviceKind::headphones, "headphones"},
+        {ModuleDevices::DeviceKind::keyboard, "keyboard"},
+        {ModuleDevices::DeviceKind::mouse, "mouse"},
+        {ModuleDevices::DeviceKind::trackpad, "trackpad"},
+        {ModuleDevices::DeviceKind::gamepad, "gamepad"},
+        {ModuleDevices::DeviceKind::other, "other"},
+    }};
+};

@@ -2,48 +2,43 @@
 
 namespace ModuleDevices {
 
-DevicesSettings::DevicesSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
-{
-    m_announcesConnections = read(announcesConnectionsKey(), true);
-    m_announcesDisconnections = read(announcesDisconnectionsKey(), false);
-    m_announcesLowBattery = read(announcesLowBatteryKey(), true);
-    m_showsHeadphonesNextToNotch = read(showsHeadphonesNextToNotchKey(), false);
-}
+namespace {
+const QString logCategory = QStringLiteral("devices");
+} // namespace
 
-bool DevicesSettings::read(const QString& key, bool fallback)
+DevicesSettings::DevicesSettings(HubCore::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults),
+      m_announcesConnectionsSetting(defaults, announcesConnectionsKey(), logCategory, true),
+      m_announcesDisconnectionsSetting(defaults, announcesDisconnectionsKey(), logCategory, false),
+      m_announcesLowBatterySetting(defaults, announcesLowBatteryKey(), logCategory, true),
+      m_showsHeadphonesNextToNotchSetting(defaults, showsHeadphonesNextToNotchKey(), logCategory, false)
 {
-    const auto value = m_defaults.boolValue(key);
-    if (!value && m_defaults.contains(key))
-        m_unreadableKeys.insert(key);
-    return value.value_or(fallback);
+    m_announcesConnections = m_announcesConnectionsSetting.read();
+    m_announcesDisconnections = m_announcesDisconnectionsSetting.read();
+    m_announcesLowBattery = m_announcesLowBatterySetting.read();
+    m_showsHeadphonesNextToNotch = m_showsHeadphonesNextToNotchSetting.read();
 }
 
 void DevicesSettings::setAnnouncesConnections(bool on)
 {
-    assign(m_announcesConnections, announcesConnectionsKey(), on);
+    assign(m_announcesConnectionsSetting, m_announcesConnections, on);
 }
 
 void DevicesSettings::setAnnouncesDisconnections(bool on)
 {
-    assign(m_announcesDisconnections, announcesDisconnectionsKey(), on);
+    assign(m_announcesDisconnectionsSetting, m_announcesDisconnections, on);
 }
 
-void DevicesSettings::setAnnouncesLowBattery(bool on) { assign(m_announcesLowBattery, announcesLowBatteryKey(), on); }
+void DevicesSettings::setAnnouncesLowBattery(bool on) { assign(m_announcesLowBatterySetting, m_announcesLowBattery, on); }
 
 void DevicesSettings::setShowsHeadphonesNextToNotch(bool on)
 {
-    assign(m_showsHeadphonesNextToNotch, showsHeadphonesNextToNotchKey(), on);
+    assign(m_showsHeadphonesNextToNotchSetting, m_showsHeadphonesNextToNotch, on);
 }
 
-void DevicesSettings::assign(bool& field, const QString& key, bool on)
+void DevicesSettings::assign(HubCore::Setting<bool>& setting, bool& field, bool on)
 {
-    const bool changedValue = field != on;
-    field = on;
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, QStringLiteral("devices"));
-    m_defaults.setBool(key, on);
-    if (changedValue)
+    if (setting.assign(field, on))
         Q_EMIT changed();
 }
 

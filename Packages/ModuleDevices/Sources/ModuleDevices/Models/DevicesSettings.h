@@ -1,9 +1,9 @@
 #pragma once
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 namespace ModuleDevices {
@@ -39,16 +39,17 @@ Q_SIGNALS:
     void changed();
 
 private:
-    bool read(const QString& key, bool fallback);
-    void assign(bool& field, const QString& key, bool on);
+    void assign(HubCore::Setting<bool>& setting, bool& field, bool on);
 
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<bool> m_announcesConnectionsSetting;
+    HubCore::Setting<bool> m_announcesDisconnectionsSetting;
+    HubCore::Setting<bool> m_announcesLowBatterySetting;
+    HubCore::Setting<bool> m_showsHeadphonesNextToNotchSetting;
     bool m_announcesConnections = true;
     bool m_announcesDisconnections = false;
     bool m_announcesLowBattery = true;
     bool m_showsHeadphonesNextToNotch = false;
-    // Keys holding something that is no Boolean: kept aside before the first write over them.
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleDevices

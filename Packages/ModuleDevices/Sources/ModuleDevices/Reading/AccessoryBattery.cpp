@@ -1,5 +1,8 @@
 #include <ModuleDevices/Reading/AccessoryBattery.h>
 
+#include <HubCore/Platform/DBus/MessageBus.h>
+#include <HubCore/Platform/DBus/UPower.h>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -154,10 +157,6 @@ std::vector<BluetoothDevice> AccessoryBattery::merge(std::vector<BluetoothDevice
 
 namespace {
 
-const QString upowerService = QStringLiteral("org.freedesktop.UPower");
-const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
-const QString upowerDevice = QStringLiteral("org.freedesktop.UPower.Device");
-
 // UPower device kinds that are the machine's own power.
 constexpr uint linePower = 1;
 constexpr uint systemBattery = 2;
@@ -180,10 +179,8 @@ std::vector<QVariantMap> UPowerAccessoryBatteries::descriptions(const QDBusConne
     const QDeadlineTimer deadline(timeoutMs);
     const auto remaining = [&] { return int(std::max<qint64>(1, deadline.remainingTime())); };
 
-    QDBusConnection connection = bus;
-    const QDBusMessage listed = connection.call(
-        QDBusMessage::createMethodCall(upowerService, upowerPath, upowerService, QStringLiteral("EnumerateDevices")),
-        QDBus::Block, remaining());
+    const QDBusMessage listed =
+        HubCore::UPower::Daemon(bus).enumerateDevicesBlocking({.timeoutMs = remaining(), .autoStart = true});
     if (listed.type() != QDBusMessage::ReplyMessage || listed.signature() != QLatin1StringView("ao"))
         return result;
     QList<QDBusObjectPath> paths;
@@ -192,10 +189,9 @@ std::vector<QVariantMap> UPowerAccessoryBatteries::descriptions(const QDBusConne
     for (const QDBusObjectPath& path : std::as_const(paths)) {
         if (deadline.hasExpired())
             break;
-        QDBusMessage call = QDBusMessage::createMethodCall(upowerService, path.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("GetAll"));
-        call << upowerDevice;
-        const QDBusMessage reply = connection.call(call, QDBus::Block, remaining());
+        const HubCore::MessageBus::Properties device(bus, QString(HubCore::UPower::service), path.path());
+        const QDBusMessage reply =
+            device.getAllBlocking(HubCore::UPower::deviceInterface, {.timeoutMs = remaining(), .autoStart = true});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1StringView("a{sv}"))
             continue;
         QVariantMap properties;

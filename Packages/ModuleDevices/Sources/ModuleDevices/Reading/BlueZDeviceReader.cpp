@@ -3,6 +3,8 @@
 #include <ModuleDevices/Reading/AccessoryBattery.h>
 #include <ModuleDevices/Reading/BluetoothProfileParser.h>
 
+#include <HubCore/Platform/DBus/BlueZ.h>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -21,9 +23,8 @@ namespace ModuleDevices {
 
 namespace {
 
-const QString bluezService = QStringLiteral("org.bluez");
-const QString deviceInterface = QStringLiteral("org.bluez.Device1");
-const QString batteryInterface = QStringLiteral("org.bluez.Battery1");
+using HubCore::BlueZ::batteryInterface;
+using HubCore::BlueZ::deviceInterface;
 
 DeviceReadError failure(QString message) { return {DeviceReadError::Kind::failed, std::move(message)}; }
 
@@ -216,10 +217,8 @@ DeviceReadResult BlueZDeviceReader::readNow(QDBusConnection bus, int timeoutMs, 
         return std::unexpected(failure(QStringLiteral("the system bus is not connected")));
     const QDeadlineTimer deadline(timeoutMs);
 
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(bluezService, QStringLiteral("/"),
-                                                                       QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                                                       QStringLiteral("GetManagedObjects")),
-                                        QDBus::Block, timeoutMs);
+    const QDBusMessage reply =
+        HubCore::BlueZ::Objects(bus).getManagedObjectsBlocking({.timeoutMs = timeoutMs, .autoStart = true});
     if (cancelled())
         return std::unexpected(stopped);
     if (reply.type() == QDBusMessage::ErrorMessage)

@@ -1,5 +1,6 @@
 #include <ModuleDevices/Watching/BlueZDeviceWatcher.h>
 
+#include <HubCore/Platform/DBus/BlueZ.h>
 #include <HubCore/Presence/SleepWakeSource.h>
 
 #include <QDBusArgument>
@@ -14,10 +15,13 @@ namespace ModuleDevices {
 
 namespace {
 
-const QString bluezService = QStringLiteral("org.bluez");
-const QString deviceInterface = QStringLiteral("org.bluez.Device1");
-const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+using HubCore::BlueZ::deviceInterface;
+
+const HubCore::BlueZ::SignalSlots watcherSlots{
+    .interfacesAdded = SLOT(onInterfacesAdded(QDBusMessage)),
+    .interfacesRemoved = SLOT(onInterfacesRemoved(QDBusMessage)),
+    .propertiesChanged = SLOT(onPropertiesChanged(QDBusMessage)),
+};
 
 bool connectedIn(const QVariantMap& device)
 {
@@ -42,13 +46,9 @@ void BlueZDeviceWatcher::start(Handler handler)
 
     if (m_bus.isConnected()) {
         // Naming the service makes the bus filter on its owner: nobody else can speak for BlueZ.
-        m_bus.connect(bluezService, QString(), objectManager, QStringLiteral("InterfacesAdded"), this,
-                      SLOT(onInterfacesAdded(QDBusMessage)));
-        m_bus.connect(bluezService, QString(), objectManager, QStringLiteral("InterfacesRemoved"), this,
-                      SLOT(onInterfacesRemoved(QDBusMessage)));
-        m_bus.connect(bluezService, QString(), propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                      SLOT(onPropertiesChanged(QDBusMessage)));
-        m_serviceWatcher = new QDBusServiceWatcher(bluezService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        HubCore::BlueZ::Signals(m_bus).connectAll(this, watcherSlots);
+        m_serviceWatcher =
+            new QDBusServiceWatcher(HubCore::BlueZ::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(m_serviceWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& newOwner) {
                     if (newOwner.isEmpty())
@@ -71,12 +71,7 @@ void BlueZDeviceWatcher::stop()
         return;
     m_watching = false;
     if (m_bus.isConnected()) {
-        m_bus.disconnect(bluezService, QString(), objectManager, QStringLiteral("InterfacesAdded"), this,
-                         SLOT(onInterfacesAdded(QDBusMessage)));
-        m_bus.disconnect(bluezService, QString(), objectManager, QStringLiteral("InterfacesRemoved"), this,
-                         SLOT(onInterfacesRemoved(QDBusMessage)));
-        m_bus.disconnect(bluezService, QString(), propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(onPropertiesChanged(QDBusMessage)));
+        HubCore::BlueZ::Signals(m_bus).disconnectAll(this, watcherSlots);
     }
     delete m_serviceWatcher;
     m_serviceWatcher = nullptr;
@@ -90,9 +85,7 @@ void BlueZDeviceWatcher::stop()
 void BlueZDeviceWatcher::fetchAll(bool silent)
 {
     const std::uint64_t generation = ++m_generation;
-    const QDBusMessage call
-        = QDBusMessage::createMethodCall(bluezService, QStringLiteral("/"), objectManager, QStringLiteral("GetManagedObjects"));
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* pending = new QDBusPendingCallWatcher(HubCore::BlueZ::Objects(m_bus).getManagedObjects(), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, generation, silent](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (generation != m_generation || !m_watching)

@@ -29,35 +29,19 @@ std::optional<QList<std::int64_t>> decodePorts(const QStringList& texts)
 
 QList<std::int64_t> PortSettings::defaultFavoritePorts() { return {3000, 3001, 4200, 5000, 5173, 8000, 8080, 8888}; }
 
-PortSettings::PortSettings(HubCore::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+PortSettings::PortSettings(HubCore::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_favoritePortsSetting(defaults, favoritePortsKey, logCategory),
+      m_notifiesFavoritePortsSetting(defaults, notifiesFavoritePortsKey, logCategory, true),
+      m_notifiesOtherPortsSetting(defaults, notifiesOtherPortsKey, logCategory, false)
 {
-    const auto stored = m_defaults.stringListValue(favoritePortsKey);
+    const auto stored = m_favoritePortsSetting.stored();
     const auto ports = stored ? decodePorts(*stored) : std::nullopt;
     m_favoritePorts = ports.value_or(defaultFavoritePorts());
     if (!ports)
-        noteUnreadable(favoritePortsKey);
+        m_favoritePortsSetting.markUnreadable();
 
-    const auto favorites = m_defaults.boolValue(notifiesFavoritePortsKey);
-    m_notifiesFavoritePorts = favorites.value_or(true);
-    if (!favorites)
-        noteUnreadable(notifiesFavoritePortsKey);
-
-    const auto others = m_defaults.boolValue(notifiesOtherPortsKey);
-    m_notifiesOtherPorts = others.value_or(false);
-    if (!others)
-        noteUnreadable(notifiesOtherPortsKey);
-}
-
-void PortSettings::noteUnreadable(const QString& key)
-{
-    if (m_defaults.contains(key))
-        m_unreadableKeys.insert(key);
-}
-
-void PortSettings::beforeWriting(const QString& key)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, logCategory);
+    m_notifiesFavoritePorts = m_notifiesFavoritePortsSetting.read();
+    m_notifiesOtherPorts = m_notifiesOtherPortsSetting.read();
 }
 
 void PortSettings::setFavoritePorts(const QList<std::int64_t>& ports)
@@ -68,29 +52,20 @@ void PortSettings::setFavoritePorts(const QList<std::int64_t>& ports)
     texts.reserve(ports.size());
     for (const std::int64_t port : ports)
         texts << QString::number(port);
-    beforeWriting(favoritePortsKey);
-    m_defaults.setStringList(favoritePortsKey, texts);
+    m_favoritePortsSetting.write(texts);
     if (differs)
         Q_EMIT changed();
 }
 
 void PortSettings::setNotifiesFavoritePorts(bool on)
 {
-    const bool differs = on != m_notifiesFavoritePorts;
-    m_notifiesFavoritePorts = on;
-    beforeWriting(notifiesFavoritePortsKey);
-    m_defaults.setBool(notifiesFavoritePortsKey, on);
-    if (differs)
+    if (m_notifiesFavoritePortsSetting.assign(m_notifiesFavoritePorts, on))
         Q_EMIT changed();
 }
 
 void PortSettings::setNotifiesOtherPorts(bool on)
 {
-    const bool differs = on != m_notifiesOtherPorts;
-    m_notifiesOtherPorts = on;
-    beforeWriting(notifiesOtherPortsKey);
-    m_defaults.setBool(notifiesOtherPortsKey, on);
-    if (differs)
+    if (m_notifiesOtherPortsSetting.assign(m_notifiesOtherPorts, on))
         Q_EMIT changed();
 }
 

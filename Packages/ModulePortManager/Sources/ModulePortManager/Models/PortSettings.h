@@ -1,10 +1,10 @@
 #pragma once
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -45,14 +45,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void noteUnreadable(const QString& key);
-    void beforeWriting(const QString& key);
-
-    HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QStringList> m_favoritePortsSetting;
+    HubCore::Setting<bool> m_notifiesFavoritePortsSetting;
+    HubCore::Setting<bool> m_notifiesOtherPortsSetting;
     QList<std::int64_t> m_favoritePorts;
     bool m_notifiesFavoritePorts = true;
     bool m_notifiesOtherPorts = false;
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModulePortManager

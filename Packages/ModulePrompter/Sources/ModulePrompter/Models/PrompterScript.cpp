@@ -106,24 +106,6 @@ PrompterScript PrompterScript::sample()
                           paragraphs.join(QStringLiteral("\n\n"))};
 }
 
-QString toString(PrompterTextSize size)
-{
-    switch (size) {
-    case PrompterTextSize::small: return QStringLiteral("small");
-    case PrompterTextSize::medium: return QStringLiteral("medium");
-    case PrompterTextSize::large: return QStringLiteral("large");
-    }
-    return QStringLiteral("medium");
-}
-
-std::optional<PrompterTextSize> prompterTextSizeFromString(const QString& text)
-{
-    for (const PrompterTextSize size : allPrompterTextSizes)
-        if (toString(size) == text)
-            return size;
-    return std::nullopt;
-}
-
 QFont font(PrompterTextSize size)
 {
     switch (size) {

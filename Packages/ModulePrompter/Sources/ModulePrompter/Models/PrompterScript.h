@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -34,9 +36,9 @@ enum class PrompterTextSize { small, medium, large };
 inline constexpr PrompterTextSize allPrompterTextSizes[] = {PrompterTextSize::small, PrompterTextSize::medium,
                                                             PrompterTextSize::large};
 
-QString toString(PrompterTextSize size);
-// The stored raw value; any other text has no size.
-std::optional<PrompterTextSize> prompterTextSizeFromString(const QString& text);
+// The stored name, from the table at the end.
+using HubCore::toString;
+
 QFont font(PrompterTextSize size);
 QString title(PrompterTextSize size);
 
@@ -48,3 +50,12 @@ qsizetype characterCount(const QString& text);
 QString withoutLoneSurrogates(const QString& text);
 
 } // namespace ModulePrompter
+
+template <>
+struct HubCore::EnumNames<ModulePrompter::PrompterTextSize> {
+    static constexpr std::array<EnumName<ModulePrompter::PrompterTextSize>, 3> table{{
+        {ModulePrompter::PrompterTextSize::small, "small"},
+        {ModulePrompter::PrompterTextSize::medium, "medium"},
+        {ModulePrompter::PrompterTextSize::large, "large"},
+    }};
+};

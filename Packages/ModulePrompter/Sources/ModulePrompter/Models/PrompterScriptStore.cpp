@@ -1,6 +1,5 @@
 #include <ModulePrompter/Models/PrompterScriptStore.h>
 
-#include <HubCore/Platform/UserDefaults.h>
 #include <HubCore/Text/TextFolding.h>
 
 #include <HubDesign/Tokens/HubMotion.h>
@@ -75,7 +74,10 @@ double sanitisedSpeed(double speed)
 } // namespace
 
 PrompterScriptStore::PrompterScriptStore(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+    : QObject(parent), m_defaults(defaults), m_scriptsSetting(defaults, scriptsKey, logCategory),
+      m_selectedSetting(defaults, selectedKey, logCategory),
+      m_speedSetting(defaults, speedKey, logCategory, HubMotion::prompterDefaultSpeed),
+      m_textSizeSetting(defaults, textSizeKey, logCategory, PrompterTextSize::medium)
 {
     load();
 }
@@ -83,23 +85,22 @@ PrompterScriptStore::PrompterScriptStore(HubCore::UserDefaults& defaults, QObjec
 void PrompterScriptStore::load()
 {
     bool usesSample = false;
-    const bool stored = m_defaults.contains(scriptsKey);
-    const std::optional<QByteArray> data = m_defaults.dataValue(scriptsKey);
+    const std::optional<QByteArray> data = m_scriptsSetting.stored();
     const std::optional<DecodedList> decoded = data ? decodeList(*data) : std::nullopt;
+    if (data && (!decoded || decoded->droppedAny)) {
+        // Kept aside at once: a list read in part stays stored as it is until the next change.
+        m_scriptsSetting.markUnreadable();
+        m_scriptsSetting.keepAside();
+    }
     if (decoded) {
         m_scripts = decoded->scripts;
-        if (decoded->droppedAny)
-            m_defaults.preserveUnreadable(scriptsKey, logCategory);
     } else {
-        // Missing, of another type or unreadable: the sample stands in, and anything that was
-        // stored is kept aside first.
-        if (stored)
-            m_defaults.preserveUnreadable(scriptsKey, logCategory);
+        // Missing, of another type or unreadable: the sample stands in.
         m_scripts = {PrompterScript::sample()};
         usesSample = true;
     }
 
-    if (const auto text = m_defaults.stringValue(selectedKey)) {
+    if (const auto text = m_selectedSetting.stored()) {
         const QUuid id = QUuid::fromString(*text);
         if (!id.isNull() && indexOf(id) >= 0)
             m_selectedID = id;
@@ -107,13 +108,12 @@ void PrompterScriptStore::load()
     if (!m_selectedID && !m_scripts.isEmpty())
         m_selectedID = m_scripts.first().id;
 
-    const double speed = m_defaults.doubleValue(speedKey).value_or(HubMotion::prompterDefaultSpeed);
+    const double speed = m_speedSetting.read();
     m_speed = std::isfinite(speed) ? std::clamp(speed, HubMotion::prompterSpeedRange.lowerBound,
                                                 HubMotion::prompterSpeedRange.upperBound)
                                    : HubMotion::prompterDefaultSpeed;
 
-    if (const auto text = m_defaults.stringValue(textSizeKey))
-        m_textSize = prompterTextSizeFromString(*text).value_or(PrompterTextSize::medium);
+    m_textSize = m_textSizeSetting.read();
 
     if (usesSample)
         saveScripts();
@@ -127,7 +127,7 @@ void PrompterScriptStore::saveScripts()
                                  {QStringLiteral("name"), script.name},
                                  {QStringLiteral("text"), script.text}});
     }
-    m_defaults.setData(scriptsKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    m_scriptsSetting.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 void PrompterScriptStore::setScripts(const QList<PrompterScript>& scripts)
@@ -144,9 +144,9 @@ void PrompterScriptStore::setSelectedID(const std::optional<QUuid>& id)
     const bool differs = id != m_selectedID;
     m_selectedID = id;
     if (id)
-        m_defaults.setString(selectedKey, id->toString(QUuid::WithoutBraces));
+        m_selectedSetting.write(id->toString(QUuid::WithoutBraces));
     else
-        m_defaults.remove(selectedKey);
+        m_selectedSetting.remove();
     if (differs)
         Q_EMIT changed();
 }
@@ -162,19 +162,13 @@ std::optional<PrompterScript> PrompterScriptStore::selected() const
 void PrompterScriptStore::setSpeed(double speed)
 {
     speed = sanitisedSpeed(speed);
-    const bool differs = speed != m_speed;
-    m_speed = speed;
-    m_defaults.setDouble(speedKey, speed);
-    if (differs)
+    if (m_speedSetting.assign(m_speed, speed))
         Q_EMIT changed();
 }
 
 void PrompterScriptStore::setTextSize(PrompterTextSize size)
 {
-    const bool differs = size != m_textSize;
-    m_textSize = size;
-    m_defaults.setString(textSizeKey, toString(size));
-    if (differs)
+    if (m_textSizeSetting.assign(m_textSize, size))
         Q_EMIT changed();
 }
 

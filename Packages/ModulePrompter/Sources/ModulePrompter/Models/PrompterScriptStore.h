@@ -2,6 +2,8 @@
 
 #include <ModulePrompter/Models/PrompterScript.h>
 
+#include <HubCore/Platform/Setting.h>
+
 #include <QList>
 #include <QObject>
 #include <QUuid>
@@ -69,6 +71,10 @@ private:
     qsizetype indexOf(const QUuid& id) const;
 
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QByteArray> m_scriptsSetting;
+    HubCore::Setting<QString> m_selectedSetting;
+    HubCore::Setting<double> m_speedSetting;
+    HubCore::Setting<PrompterTextSize> m_textSizeSetting;
     QList<PrompterScript> m_scripts;
     std::optional<QUuid> m_selectedID;
     double m_speed = 0;

@@ -2,63 +2,51 @@
 
 namespace ModuleScreenshots {
 
+namespace {
+const QString logCategory = QStringLiteral("screenshots");
+} // namespace
+
 ScreenshotSettings::ScreenshotSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+    : QObject(parent), m_defaults(defaults), m_folderBookmark(defaults, folderBookmarkKey, logCategory),
+      m_renamesFilesSetting(defaults, renamesFilesKey, logCategory, false),
+      m_usesLanguageModelSetting(defaults, usesLanguageModelKey, logCategory, true),
+      m_showsPeekSetting(defaults, showsPeekKey, logCategory, true),
+      m_sortsIntoFoldersSetting(defaults, sortsIntoFoldersKey, logCategory, false),
+      m_rulesSetting(defaults, rulesKey, logCategory)
 {
-    m_customFolderBookmark = m_defaults.dataValue(folderBookmarkKey);
-    if (!m_customFolderBookmark && m_defaults.contains(folderBookmarkKey))
-        m_unreadableKeys.insert(folderBookmarkKey);
-    m_renamesFiles = readBool(renamesFilesKey, false);
-    m_usesLanguageModel = readBool(usesLanguageModelKey, true);
-    m_showsPeek = readBool(showsPeekKey, true);
-    m_sortsIntoFolders = readBool(sortsIntoFoldersKey, false);
+    m_customFolderBookmark = m_folderBookmark.stored();
+    m_renamesFiles = m_renamesFilesSetting.read();
+    m_usesLanguageModel = m_usesLanguageModelSetting.read();
+    m_showsPeek = m_showsPeekSetting.read();
+    m_sortsIntoFolders = m_sortsIntoFoldersSetting.read();
 
     std::optional<QList<SortingRule>> stored;
-    if (const auto data = m_defaults.dataValue(rulesKey))
+    if (const auto data = m_rulesSetting.stored())
         stored = SortingRule::fromJson(*data);
-    if (!stored && m_defaults.contains(rulesKey))
-        m_unreadableKeys.insert(rulesKey);
+    if (!stored)
+        m_rulesSetting.markUnreadable();
     m_rules = stored.value_or(SortingRule::defaults());
 }
 
-bool ScreenshotSettings::readBool(const QString& key, bool absent)
+void ScreenshotSettings::setBool(HubCore::Setting<bool>& setting, bool& field, bool on)
 {
-    const auto value = m_defaults.boolValue(key);
-    if (!value && m_defaults.contains(key))
-        m_unreadableKeys.insert(key);
-    return value.value_or(absent);
-}
-
-void ScreenshotSettings::preserveBeforeWriting(const QString& key)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, QStringLiteral("screenshots"));
-}
-
-void ScreenshotSettings::setBool(bool& field, const QString& key, bool on)
-{
-    const bool different = field != on;
-    field = on;
-    preserveBeforeWriting(key);
-    m_defaults.setBool(key, on);
-    if (different)
+    if (setting.assign(field, on))
         Q_EMIT changed();
 }
 
-void ScreenshotSettings::setRenamesFiles(bool on) { setBool(m_renamesFiles, renamesFilesKey, on); }
-void ScreenshotSettings::setUsesLanguageModel(bool on) { setBool(m_usesLanguageModel, usesLanguageModelKey, on); }
-void ScreenshotSettings::setShowsPeek(bool on) { setBool(m_showsPeek, showsPeekKey, on); }
-void ScreenshotSettings::setSortsIntoFolders(bool on) { setBool(m_sortsIntoFolders, sortsIntoFoldersKey, on); }
+void ScreenshotSettings::setRenamesFiles(bool on) { setBool(m_renamesFilesSetting, m_renamesFiles, on); }
+void ScreenshotSettings::setUsesLanguageModel(bool on) { setBool(m_usesLanguageModelSetting, m_usesLanguageModel, on); }
+void ScreenshotSettings::setShowsPeek(bool on) { setBool(m_showsPeekSetting, m_showsPeek, on); }
+void ScreenshotSettings::setSortsIntoFolders(bool on) { setBool(m_sortsIntoFoldersSetting, m_sortsIntoFolders, on); }
 
 void ScreenshotSettings::setCustomFolderBookmark(const std::optional<QByteArray>& bookmark)
 {
     const bool different = m_customFolderBookmark != bookmark;
     m_customFolderBookmark = bookmark;
-    preserveBeforeWriting(folderBookmarkKey);
     if (bookmark)
-        m_defaults.setData(folderBookmarkKey, *bookmark);
+        m_folderBookmark.write(*bookmark);
     else
-        m_defaults.remove(folderBookmarkKey);
+        m_folderBookmark.remove();
     if (different)
         Q_EMIT changed();
 }
@@ -67,8 +55,7 @@ void ScreenshotSettings::setRules(const QList<SortingRule>& rules)
 {
     const bool different = m_rules != rules;
     m_rules = rules;
-    preserveBeforeWriting(rulesKey);
-    m_defaults.setData(rulesKey, SortingRule::toJson(rules));
+    m_rulesSetting.write(SortingRule::toJson(rules));
     if (different)
         Q_EMIT changed();
 }

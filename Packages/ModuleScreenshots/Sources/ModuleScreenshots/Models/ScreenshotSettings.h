@@ -2,12 +2,12 @@
 
 #include <ModuleScreenshots/Models/SortingRule.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -54,19 +54,21 @@ Q_SIGNALS:
     void changed();
 
 private:
-    bool readBool(const QString& key, bool absent);
-    void setBool(bool& field, const QString& key, bool on);
-    // Keeps an unreadable value aside once, before the first write over it.
-    void preserveBeforeWriting(const QString& key);
+    void setBool(HubCore::Setting<bool>& setting, bool& field, bool on);
 
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QByteArray> m_folderBookmark;
+    HubCore::Setting<bool> m_renamesFilesSetting;
+    HubCore::Setting<bool> m_usesLanguageModelSetting;
+    HubCore::Setting<bool> m_showsPeekSetting;
+    HubCore::Setting<bool> m_sortsIntoFoldersSetting;
+    HubCore::Setting<QByteArray> m_rulesSetting;
     std::optional<QByteArray> m_customFolderBookmark;
     bool m_renamesFiles = false;
     bool m_usesLanguageModel = true;
     bool m_showsPeek = true;
     bool m_sortsIntoFolders = false;
     QList<SortingRule> m_rules;
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleScreenshots

@@ -12,6 +12,13 @@ namespace {
 
 const QString logCategory = QStringLiteral("serverMonitor");
 
+// Readable numbers of the wrong size are plain settings; only another type is kept aside.
+double readPositive(HubCore::Setting<double>& setting)
+{
+    const double value = setting.read();
+    return value > 0 ? value : setting.defaultValue();
+}
+
 } // namespace
 
 QString ServerStore::serversKey() { return QStringLiteral("serverMonitor.servers"); }
@@ -20,52 +27,37 @@ QString ServerStore::diskThresholdKey() { return QStringLiteral("serverMonitor.d
 QString ServerStore::memoryThresholdKey() { return QStringLiteral("serverMonitor.memoryThreshold"); }
 QString ServerStore::announcesRecoveryKey() { return QStringLiteral("serverMonitor.announcesRecovery"); }
 
-ServerStore::ServerStore(HubCore::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+ServerStore::ServerStore(HubCore::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_serversSetting(defaults, serversKey(), logCategory),
+      m_checkIntervalSetting(defaults, checkIntervalKey(), logCategory, defaultCheckInterval),
+      m_diskThresholdSetting(defaults, diskThresholdKey(), logCategory, Thresholds().disk),
+      m_memoryThresholdSetting(defaults, memoryThresholdKey(), logCategory, Thresholds().memory),
+      m_announcesRecoverySetting(defaults, announcesRecoveryKey(), logCategory, true)
 {
     readServers();
-
-    m_checkInterval = readPositive(checkIntervalKey(), defaultCheckInterval);
-
-    const Thresholds standard;
-    m_thresholds.disk = readPositive(diskThresholdKey(), standard.disk);
-    m_thresholds.memory = readPositive(memoryThresholdKey(), standard.memory);
-
-    const auto recovery = m_defaults.boolValue(announcesRecoveryKey());
-    if (!recovery && m_defaults.contains(announcesRecoveryKey()))
-        m_unreadableKeys.insert(announcesRecoveryKey());
-    m_announcesRecovery = recovery.value_or(true);
+    m_checkInterval = readPositive(m_checkIntervalSetting);
+    m_thresholds.disk = readPositive(m_diskThresholdSetting);
+    m_thresholds.memory = readPositive(m_memoryThresholdSetting);
+    m_announcesRecovery = m_announcesRecoverySetting.read();
 }
 
 void ServerStore::readServers()
 {
     if (!m_defaults.contains(serversKey()))
         return;
-    const auto data = m_defaults.dataValue(serversKey());
+    const auto data = m_serversSetting.stored();
     if (!data) {
         qCInfo(HubCore::HubLog::logger(logCategory)) << "The stored server list is not data; starting with none";
-        m_unreadableKeys.insert(serversKey());
         return;
     }
     auto decoded = ServerJson::decode(*data);
     if (!decoded) {
         qCInfo(HubCore::HubLog::logger(logCategory)).nospace()
             << "The stored server list cannot be read (" << ServerJson::name(decoded.error()) << "); starting with none";
-        m_unreadableKeys.insert(serversKey());
+        m_serversSetting.markUnreadable();
         return;
     }
     m_servers = std::move(*decoded);
-}
-
-double ServerStore::readPositive(const QString& key, double fallback)
-{
-    const auto value = m_defaults.doubleValue(key);
-    if (!value) {
-        // Readable numbers of the wrong size are plain settings; only another type is kept aside.
-        if (m_defaults.contains(key))
-            m_unreadableKeys.insert(key);
-        return fallback;
-    }
-    return *value > 0 ? *value : fallback;
 }
 
 void ServerStore::setServers(const QList<Server>& servers)
@@ -81,7 +73,7 @@ void ServerStore::setCheckInterval(double seconds)
 {
     const bool changed = m_checkInterval != seconds;
     m_checkInterval = seconds;
-    writeDouble(checkIntervalKey(), seconds);
+    m_checkIntervalSetting.write(seconds);
     if (changed)
         Q_EMIT checkIntervalChanged();
 }
@@ -90,19 +82,15 @@ void ServerStore::setThresholds(const Thresholds& thresholds)
 {
     const bool changed = m_thresholds != thresholds;
     m_thresholds = thresholds;
-    writeDouble(diskThresholdKey(), thresholds.disk);
-    writeDouble(memoryThresholdKey(), thresholds.memory);
+    m_diskThresholdSetting.write(thresholds.disk);
+    m_memoryThresholdSetting.write(thresholds.memory);
     if (changed)
         Q_EMIT thresholdsChanged();
 }
 
 void ServerStore::setAnnouncesRecovery(bool on)
 {
-    const bool changed = m_announcesRecovery != on;
-    m_announcesRecovery = on;
-    preserveBeforeWriting(announcesRecoveryKey());
-    m_defaults.setBool(announcesRecoveryKey(), on);
-    if (changed)
+    if (m_announcesRecoverySetting.assign(m_announcesRecovery, on))
         Q_EMIT announcesRecoveryChanged();
 }
 
@@ -130,22 +118,6 @@ void ServerStore::remove(const QUuid& id)
     Q_EMIT serversChanged();
 }
 
-void ServerStore::writeServers()
-{
-    preserveBeforeWriting(serversKey());
-    m_defaults.setData(serversKey(), ServerJson::encode(m_servers));
-}
-
-void ServerStore::writeDouble(const QString& key, double value)
-{
-    preserveBeforeWriting(key);
-    m_defaults.setDouble(key, value);
-}
-
-void ServerStore::preserveBeforeWriting(const QString& key)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, logCategory);
-}
+void ServerStore::writeServers() { m_serversSetting.write(ServerJson::encode(m_servers)); }
 
 } // namespace ModuleServerMonitor

@@ -3,11 +3,11 @@
 #include <ModuleServerMonitor/Models/Server.h>
 #include <ModuleServerMonitor/Models/Thresholds.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -67,18 +67,18 @@ Q_SIGNALS:
 
 private:
     void readServers();
-    double readPositive(const QString& key, double fallback);
     void writeServers();
-    void writeDouble(const QString& key, double value);
-    // Keeps an unreadable stored value aside before its first overwrite.
-    void preserveBeforeWriting(const QString& key);
 
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QByteArray> m_serversSetting;
+    HubCore::Setting<double> m_checkIntervalSetting;
+    HubCore::Setting<double> m_diskThresholdSetting;
+    HubCore::Setting<double> m_memoryThresholdSetting;
+    HubCore::Setting<bool> m_announcesRecoverySetting;
     QList<Server> m_servers;
     double m_checkInterval = defaultCheckInterval;
     Thresholds m_thresholds;
     bool m_announcesRecovery = true;
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleServerMonitor

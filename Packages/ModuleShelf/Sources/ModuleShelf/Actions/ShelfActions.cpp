@@ -1,6 +1,7 @@
 #include <ModuleShelf/Actions/ShelfActions.h>
 
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/DBus/KdeConnect.h>
 #include <HubCore/Process/ProcessRunner.h>
 #include <NotchKit/SystemEvents/DownloadsAnnouncer.h>
 
@@ -20,7 +21,6 @@ namespace ModuleShelf {
 
 namespace {
 
-const QString kdeConnect = QStringLiteral("org.kde.kdeconnect");
 // The chooser stays open while the user picks a device.
 constexpr std::chrono::minutes chooserTimeout{10};
 constexpr int busTimeoutMs = 500;
@@ -37,12 +37,9 @@ QStringList ShelfActions::reachableDevices(const QDBusConnection& bus)
 {
     if (!bus.isConnected())
         return {};
-    QDBusMessage call = QDBusMessage::createMethodCall(kdeConnect, QStringLiteral("/modules/kdeconnect"),
-                                                       QStringLiteral("org.kde.kdeconnect.daemon"), QStringLiteral("devices"));
-    call << true << true;
     // A daemon that is not running is not started for this; it simply is not there.
-    call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, busTimeoutMs);
+    const QDBusMessage reply =
+        HubCore::KdeConnect::Daemon(bus).devicesBlocking(true, true, {.timeoutMs = busTimeoutMs, .autoStart = false});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     QStringList devices = reply.arguments().constFirst().toStringList();

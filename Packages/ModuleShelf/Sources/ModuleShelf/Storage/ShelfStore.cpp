@@ -16,7 +16,9 @@ namespace ModuleShelf {
 
 namespace {
 
-const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("shelf")); }
+const QString logCategory = QStringLiteral("shelf");
+
+const QLoggingCategory& log() { return HubCore::HubLog::logger(logCategory); }
 
 bool existsOnDisk(const QByteArray& path)
 {
@@ -38,17 +40,20 @@ QByteArray parentOf(const QByteArray& path)
 } // namespace
 
 ShelfStore::ShelfStore(HubCore::UserDefaults& defaults, FileExists fileExists, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_fileExists(fileExists ? std::move(fileExists) : FileExists(existsOnDisk))
+    : QObject(parent), m_itemsSetting(defaults, itemsKey(), logCategory),
+      m_keepsItemsSetting(defaults, keepsItemsKey(), logCategory, true),
+      m_showsCountSetting(defaults, showsCountKey(), logCategory, true),
+      m_fileExists(fileExists ? std::move(fileExists) : FileExists(existsOnDisk))
 {
-    m_keepsItems = defaults.boolValue(keepsItemsKey()).value_or(true);
-    m_showsCount = defaults.boolValue(showsCountKey()).value_or(true);
+    m_keepsItems = m_keepsItemsSetting.read();
+    m_showsCount = m_showsCountSetting.read();
     if (!m_keepsItems || !defaults.contains(itemsKey()))
         return;
-    const std::optional<QByteArray> data = defaults.dataValue(itemsKey());
+    const std::optional<QByteArray> data = m_itemsSetting.stored();
     QJsonParseError error{};
     const QJsonDocument document = data ? QJsonDocument::fromJson(*data, &error) : QJsonDocument();
     if (!data || error.error != QJsonParseError::NoError || !document.isArray()) {
-        m_storedUnreadable = true;
+        m_itemsSetting.markUnreadable();
         qCWarning(log()) << "The stored shelf cannot be read; it starts empty and the stored value is kept aside.";
         return;
     }
@@ -58,7 +63,7 @@ ShelfStore::ShelfStore(HubCore::UserDefaults& defaults, FileExists fileExists, Q
                 m_items.append(std::move(*item));
             continue;
         }
-        m_storedUnreadable = true;
+        m_itemsSetting.markUnreadable();
         qCWarning(log()) << "Skipped an unreadable shelf entry.";
     }
 }
@@ -74,20 +79,14 @@ void ShelfStore::setItems(QList<ShelfItem> items)
 
 void ShelfStore::setKeepsItems(bool on)
 {
-    const bool changed = on != m_keepsItems;
-    m_keepsItems = on;
-    m_defaults.setBool(keepsItemsKey(), on);
-    if (changed)
+    if (m_keepsItemsSetting.assign(m_keepsItems, on))
         Q_EMIT settingsChanged();
     saveItems();
 }
 
 void ShelfStore::setShowsCount(bool on)
 {
-    const bool changed = on != m_showsCount;
-    m_showsCount = on;
-    m_defaults.setBool(showsCountKey(), on);
-    if (changed)
+    if (m_showsCountSetting.assign(m_showsCount, on))
         Q_EMIT settingsChanged();
 }
 
@@ -159,12 +158,8 @@ void ShelfStore::pruneMissing(std::function<void()> finished)
 
 void ShelfStore::saveItems()
 {
-    if (m_storedUnreadable) {
-        m_defaults.preserveUnreadable(itemsKey(), QStringLiteral("shelf"));
-        m_storedUnreadable = false;
-    }
     if (!m_keepsItems) {
-        m_defaults.remove(itemsKey());
+        m_itemsSetting.remove();
         return;
     }
     QJsonArray array;
@@ -176,7 +171,7 @@ void ShelfStore::saveItems()
         qCWarning(log()) << "The shelf could not be encoded; the stored list is kept.";
         return;
     }
-    m_defaults.setData(itemsKey(), data);
+    m_itemsSetting.write(data);
 }
 
 } // namespace ModuleShelf

@@ -2,6 +2,7 @@
 
 #include <ModuleShelf/Models/ShelfItem.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QByteArray>
@@ -57,13 +58,13 @@ Q_SIGNALS:
 private:
     void saveItems();
 
-    HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QByteArray> m_itemsSetting;
+    HubCore::Setting<bool> m_keepsItemsSetting;
+    HubCore::Setting<bool> m_showsCountSetting;
     FileExists m_fileExists;
     QList<ShelfItem> m_items;
     bool m_keepsItems = true;
     bool m_showsCount = true;
-    // The stored list held something unreadable: kept aside before the first write over it.
-    bool m_storedUnreadable = false;
 };
 
 } // namespace ModuleShelf

@@ -120,7 +120,7 @@ std::expected<Shipment, ShipmentDecodingError> decodeShipment(const QJsonValue& 
     if (!isCanonicalUuidText(idText))
         return std::unexpected(ShipmentDecodingError::badID);
     shipment.id = QUuid::fromString(idText);
-    const auto knownCarrier = shipmentCarrierFromString(carrier.toString());
+    const auto knownCarrier = HubCore::fromString<ShipmentCarrier>(carrier.toString());
     if (!knownCarrier)
         return std::unexpected(ShipmentDecodingError::unknownCarrier);
     shipment.carrier = *knownCarrier;

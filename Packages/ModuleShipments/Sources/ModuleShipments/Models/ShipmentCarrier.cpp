@@ -4,7 +4,6 @@
 
 #include <CarrierHosts.h>
 
-
 #include <utility>
 #include <vector>
 
@@ -55,31 +54,6 @@ std::optional<TrackingPage> pageWithNumberInPath(const QString& host, const QStr
 }
 
 } // namespace
-
-QString toString(ShipmentCarrier carrier)
-{
-    switch (carrier) {
-    case ShipmentCarrier::yurtici: return QStringLiteral("yurtici");
-    case ShipmentCarrier::aras: return QStringLiteral("aras");
-    case ShipmentCarrier::mng: return QStringLiteral("mng");
-    case ShipmentCarrier::ptt: return QStringLiteral("ptt");
-    case ShipmentCarrier::surat: return QStringLiteral("surat");
-    case ShipmentCarrier::trendyolExpress: return QStringLiteral("trendyolExpress");
-    case ShipmentCarrier::hepsijet: return QStringLiteral("hepsijet");
-    case ShipmentCarrier::kolayGelsin: return QStringLiteral("kolayGelsin");
-    case ShipmentCarrier::ups: return QStringLiteral("ups");
-    }
-    return {};
-}
-
-std::optional<ShipmentCarrier> shipmentCarrierFromString(QStringView rawValue)
-{
-    for (const ShipmentCarrier carrier : allShipmentCarriers) {
-        if (toString(carrier) == rawValue)
-            return carrier;
-    }
-    return std::nullopt;
-}
 
 QString displayName(ShipmentCarrier carrier)
 {

@@ -2,6 +2,8 @@
 
 #include <ModuleShipments/Models/TrackingPage.h>
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 #include <QStringView>
 
@@ -20,10 +22,8 @@ inline constexpr std::array<ShipmentCarrier, 9> allShipmentCarriers{
     ShipmentCarrier::hepsijet, ShipmentCarrier::kolayGelsin, ShipmentCarrier::ups,
 };
 
-// The raw value, also the carrier's id.
-QString toString(ShipmentCarrier carrier);
-// None for a text that is not exactly one of the nine raw values.
-std::optional<ShipmentCarrier> shipmentCarrierFromString(QStringView rawValue);
+// The stored name, from the table at the end.
+using HubCore::toString;
 
 // The carrier's own name, the same in every language.
 QString displayName(ShipmentCarrier carrier);
@@ -41,3 +41,18 @@ std::optional<TrackingPage> trackingPage(ShipmentCarrier carrier, const QString&
 std::optional<TrackingPage> trackingPage(ShipmentCarrier carrier, const QString& trackingNumber, const QString& host);
 
 } // namespace ModuleShipments
+
+template <>
+struct HubCore::EnumNames<ModuleShipments::ShipmentCarrier> {
+    static constexpr std::array<EnumName<ModuleShipments::ShipmentCarrier>, 9> table{{
+        {ModuleShipments::ShipmentCarrier::yurtici, "yurtici"},
+        {ModuleShipments::ShipmentCarrier::aras, "aras"},
+        {ModuleShipments::ShipmentCarrier::mng, "mng"},
+        {ModuleShipments::ShipmentCarrier::ptt, "ptt"},
+        {ModuleShipments::ShipmentCarrier::surat, "surat"},
+        {ModuleShipments::ShipmentCarrier::trendyolExpress, "trendyolExpress"},
+        {ModuleShipments::ShipmentCarrier::hepsijet, "hepsijet"},
+        {ModuleShipments::ShipmentCarrier::kolayGelsin, "kolayGelsin"},
+        {ModuleShipments::ShipmentCarrier::ups, "ups"},
+    }};
+};

@@ -3,7 +3,6 @@
 #include <ModuleShipments/Models/TrackingNumber.h>
 
 #include <HubCore/Logging/HubLog.h>
-#include <HubCore/Platform/UserDefaults.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,27 +22,28 @@ const QString logCategory = QStringLiteral("shipments");
 QString ShipmentStore::itemsKey() { return QStringLiteral("shipments.items"); }
 QString ShipmentStore::lastCarrierKey() { return QStringLiteral("shipments.lastCarrier"); }
 
-ShipmentStore::ShipmentStore(HubCore::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+ShipmentStore::ShipmentStore(HubCore::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_items(defaults, itemsKey(), logCategory),
+      m_lastCarrierSetting(defaults, lastCarrierKey(), logCategory, ShipmentCarrier::yurtici)
 {
     readShipments();
-    readLastCarrier();
+    m_lastCarrier = m_lastCarrierSetting.read();
 }
 
 void ShipmentStore::readShipments()
 {
     if (!m_defaults.contains(itemsKey()))
         return;
-    const auto data = m_defaults.dataValue(itemsKey());
+    const auto data = m_items.stored();
     if (!data) {
         qCWarning(HubCore::HubLog::logger(logCategory)) << "The stored shipments are not data; starting with none";
-        m_unreadableKeys.insert(itemsKey());
         return;
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         qCWarning(HubCore::HubLog::logger(logCategory)) << "The stored shipments are not a JSON array; starting with none";
-        m_unreadableKeys.insert(itemsKey());
+        m_items.markUnreadable();
         return;
     }
     // One by one, so a single bad record costs only itself.
@@ -53,49 +53,25 @@ void ShipmentStore::readShipments()
         if (!decoded) {
             qCWarning(HubCore::HubLog::logger(logCategory)).noquote()
                 << QStringLiteral("Skipped stored shipment %1: %2").arg(i).arg(toString(decoded.error()));
-            m_unreadableKeys.insert(itemsKey());
+            m_items.markUnreadable();
             continue;
         }
         m_shipments.append(std::move(*decoded));
     }
 }
 
-void ShipmentStore::readLastCarrier()
-{
-    if (!m_defaults.contains(lastCarrierKey()))
-        return;
-    const auto raw = m_defaults.stringValue(lastCarrierKey());
-    const auto carrier = raw ? shipmentCarrierFromString(*raw) : std::nullopt;
-    if (!carrier) {
-        m_unreadableKeys.insert(lastCarrierKey());
-        return;
-    }
-    m_lastCarrier = *carrier;
-}
-
-void ShipmentStore::preserveBeforeWriting(const QString& key)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, logCategory);
-}
-
 void ShipmentStore::setShipments(const QList<Shipment>& shipments)
 {
     const bool changed = m_shipments != shipments;
     m_shipments = shipments;
-    preserveBeforeWriting(itemsKey());
-    m_defaults.setData(itemsKey(), encodeShipments(m_shipments));
+    m_items.write(encodeShipments(m_shipments));
     if (changed)
         Q_EMIT shipmentsChanged();
 }
 
 void ShipmentStore::setLastCarrier(ShipmentCarrier carrier)
 {
-    const bool changed = m_lastCarrier != carrier;
-    m_lastCarrier = carrier;
-    preserveBeforeWriting(lastCarrierKey());
-    m_defaults.setString(lastCarrierKey(), toString(carrier));
-    if (changed)
+    if (m_lastCarrierSetting.assign(m_lastCarrier, carrier))
         Q_EMIT lastCarrierChanged();
 }
 

@@ -2,19 +2,16 @@
 
 #include <ModuleShipments/Models/Shipment.h>
 
+#include <HubCore/Platform/Setting.h>
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
 #include <variant>
-
-namespace HubCore {
-class UserDefaults;
-}
 
 namespace ModuleShipments {
 
@@ -76,15 +73,13 @@ Q_SIGNALS:
 
 private:
     void readShipments();
-    void readLastCarrier();
-    void preserveBeforeWriting(const QString& key);
     QList<Shipment> withDelivered(bool delivered) const;
 
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QByteArray> m_items;
+    HubCore::Setting<ShipmentCarrier> m_lastCarrierSetting;
     QList<Shipment> m_shipments;
     ShipmentCarrier m_lastCarrier = ShipmentCarrier::yurtici;
-    // Keys whose stored value was not (wholly) read: kept aside before the first write.
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleShipments

@@ -106,7 +106,7 @@ ShipmentSettingsView::ShipmentSettingsView(ShipmentTracker& tracker, std::functi
     syncCarrier();
     connect(&tracker.store(), &ShipmentStore::lastCarrierChanged, this, syncCarrier);
     connect(m_carrier, &QComboBox::currentIndexChanged, this, [this] {
-        if (const auto carrier = shipmentCarrierFromString(m_carrier->currentData().toString()))
+        if (const auto carrier = HubCore::fromString<ShipmentCarrier>(m_carrier->currentData().toString()))
             m_tracker.store().setLastCarrier(*carrier);
     });
     connect(m_number, &QLineEdit::textChanged, this, [this] {

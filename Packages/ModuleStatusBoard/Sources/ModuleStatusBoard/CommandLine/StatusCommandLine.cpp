@@ -28,7 +28,7 @@ std::optional<std::string> nonBlank(const std::optional<std::string>& value)
 }
 
 // "--name=value" splits at the first "="; anything else is all name.
-std::string_view nameOf(std::string_view argument)
+std::string_view optionName(std::string_view argument)
 {
     if (argument.starts_with("--")) {
         const size_t equals = argument.find('=');
@@ -40,7 +40,7 @@ std::string_view nameOf(std::string_view argument)
 
 bool namesAnOption(std::string_view name)
 {
-    return flagFromString(name) || name == clearSwitch || isHelpFlag(name);
+    return HubCore::valueNamed<Flag>(name) || name == clearSwitch || isHelpFlag(name);
 }
 
 // Decodes one scalar of valid UTF-8 at `position` and steps past it.
@@ -91,27 +91,6 @@ bool extendsCharacter(char32_t scalar)
 
 } // namespace
 
-std::string_view toString(Flag flag)
-{
-    switch (flag) {
-    case Flag::source: return "--source";
-    case Flag::state: return "--state";
-    case Flag::title: return "--title";
-    case Flag::detail: return "--detail";
-    case Flag::key: return "--key";
-    }
-    return {};
-}
-
-std::optional<Flag> flagFromString(std::string_view raw)
-{
-    for (Flag flag : allFlags) {
-        if (toString(flag) == raw)
-            return flag;
-    }
-    return std::nullopt;
-}
-
 bool isHelpFlag(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
 std::map<std::string, std::string> wireEntries(const Command& command)
@@ -150,7 +129,7 @@ std::expected<Command, StatusCommandLineError> parse(const std::vector<std::stri
         if (!argument.starts_with('-'))
             return failure(Kind::unexpectedArgument, argument);
 
-        const std::string_view name = nameOf(argument);
+        const std::string_view name = optionName(argument);
         const bool hasInlineValue = name.size() != argument.size();
         if (name == clearSwitch && !hasInlineValue) {
             if (clearing)
@@ -158,18 +137,18 @@ std::expected<Command, StatusCommandLineError> parse(const std::vector<std::stri
             clearing = true;
             continue;
         }
-        const std::optional<Flag> flag = flagFromString(name);
+        const std::optional<Flag> flag = HubCore::valueNamed<Flag>(name);
         if (!flag)
             return failure(Kind::unknownFlag, argument);
         if (values.contains(*flag))
-            return failure(Kind::duplicateFlag, std::string(toString(*flag)));
+            return failure(Kind::duplicateFlag, std::string(HubCore::nameOf(*flag)));
         if (hasInlineValue) {
             values[*flag] = argument.substr(name.size() + 1);
             continue;
         }
         // The value may begin with "-" (a negative number), but never names an option.
-        if (index + 1 == arguments.size() || namesAnOption(nameOf(arguments[index + 1])))
-            return failure(Kind::missingValue, std::string(toString(*flag)));
+        if (index + 1 == arguments.size() || namesAnOption(optionName(arguments[index + 1])))
+            return failure(Kind::missingValue, std::string(HubCore::nameOf(*flag)));
         values[*flag] = arguments[++index];
     }
 
@@ -181,14 +160,14 @@ std::expected<Command, StatusCommandLineError> parse(const std::vector<std::stri
     if (clearing) {
         for (Flag flag : {Flag::state, Flag::title, Flag::detail}) {
             if (values.contains(flag))
-                return failure(Kind::notAllowedWithClear, std::string(toString(flag)));
+                return failure(Kind::notAllowedWithClear, std::string(HubCore::nameOf(flag)));
         }
         return ClearCommand{nonBlank(valueOf(Flag::source)), nonBlank(valueOf(Flag::key))};
     }
 
     for (Flag flag : {Flag::source, Flag::state, Flag::title}) {
         if (!values.contains(flag))
-            return failure(Kind::missingFlag, std::string(toString(flag)));
+            return failure(Kind::missingFlag, std::string(HubCore::nameOf(flag)));
     }
     const std::string& stateValue = values[Flag::state];
     // Only letters of ASCII lower-case into a state's name.
@@ -198,9 +177,9 @@ std::expected<Command, StatusCommandLineError> parse(const std::vector<std::stri
     if (std::ranges::find(stateNames, lowered) == stateNames.end())
         return failure(Kind::invalidState, stateValue);
     if (isBlank(values[Flag::source]))
-        return failure(Kind::emptyValue, std::string(toString(Flag::source)));
+        return failure(Kind::emptyValue, std::string(HubCore::nameOf(Flag::source)));
     if (isBlank(values[Flag::title]))
-        return failure(Kind::emptyValue, std::string(toString(Flag::title)));
+        return failure(Kind::emptyValue, std::string(HubCore::nameOf(Flag::title)));
     return ShowCommand{values[Flag::source], values[Flag::title], nonBlank(valueOf(Flag::detail)), lowered,
                        nonBlank(valueOf(Flag::key))};
 }

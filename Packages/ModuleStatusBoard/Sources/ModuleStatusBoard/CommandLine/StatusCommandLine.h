@@ -1,8 +1,12 @@
 #pragma once
 
 #include <ModuleStatusBoard/CommandLine/StatusCommandLineError.h>
+#include <ModuleStatusBoard/Models/StatusState.h>
+
+#include <HubCore/Text/EnumNames.h>
 
 #include <array>
+#include <cstddef>
 #include <expected>
 #include <map>
 #include <optional>
@@ -22,11 +26,12 @@ inline constexpr std::array<Flag, 5> allFlags{Flag::source, Flag::state, Flag::t
                                               Flag::key};
 
 // The wire names of the states, in the order the usage lists them.
-inline constexpr std::array<std::string_view, 5> stateNames{"running", "waiting", "done", "failed", "info"};
-
-// The flag as typed: "--source", "--state", …
-std::string_view toString(Flag flag);
-std::optional<Flag> flagFromString(std::string_view raw);
+inline constexpr std::array<std::string_view, HubCore::EnumNames<StatusState>::table.size()> stateNames = [] {
+    std::array<std::string_view, HubCore::EnumNames<StatusState>::table.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = HubCore::EnumNames<StatusState>::table[i].name;
+    return names;
+}();
 
 inline constexpr std::string_view clearSwitch{"--clear"};
 // "--help" and "-h".
@@ -69,3 +74,16 @@ std::string validUtf8(std::string_view bytes);
 bool isBlank(std::string_view text);
 
 } // namespace ModuleStatusBoard::StatusCommandLine
+
+// The flag as typed: "--source", "--state", …
+template <>
+struct HubCore::EnumNames<ModuleStatusBoard::StatusCommandLine::Flag> {
+    using Flag = ModuleStatusBoard::StatusCommandLine::Flag;
+    static constexpr std::array<EnumName<Flag>, 5> table{{
+        {Flag::source, "--source"},
+        {Flag::state, "--state"},
+        {Flag::title, "--title"},
+        {Flag::detail, "--detail"},
+        {Flag::key, "--key"},
+    }};
+};

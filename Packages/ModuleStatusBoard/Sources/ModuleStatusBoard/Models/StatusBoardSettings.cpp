@@ -15,28 +15,26 @@ const StatusBoardSettings::StateSet& StatusBoardSettings::defaultPeekStates()
     return states;
 }
 
+namespace {
+const QString logCategory = QStringLiteral("statusBoard");
+} // namespace
+
 StatusBoardSettings::StatusBoardSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+    : QObject(parent), m_defaults(defaults), m_acceptsStatusesSetting(defaults, acceptsStatusesKey(), logCategory, false)
 {
-    const auto read = [this](const QString& key) {
-        const auto value = m_defaults.boolValue(key);
-        if (!value && m_defaults.contains(key))
-            m_unreadableKeys.insert(key);
-        return value;
-    };
-    m_acceptsStatuses = read(acceptsStatusesKey()).value_or(false);
+    m_acceptsStatuses = m_acceptsStatusesSetting.read();
+    m_peekSettings.reserve(allStatusStates.size());
     for (StatusUpdate::State state : allStatusStates) {
-        if (read(peekKey(state)).value_or(defaultPeekStates().contains(state)))
+        HubCore::Setting<bool>& setting =
+            m_peekSettings.emplace_back(defaults, peekKey(state), logCategory, defaultPeekStates().contains(state));
+        if (setting.read())
             m_peekStates.insert(state);
     }
 }
 
 void StatusBoardSettings::setAcceptsStatuses(bool on)
 {
-    const bool changed = m_acceptsStatuses != on;
-    m_acceptsStatuses = on;
-    store(acceptsStatusesKey(), on);
-    if (changed)
+    if (m_acceptsStatusesSetting.assign(m_acceptsStatuses, on))
         Q_EMIT acceptsStatusesChanged();
 }
 
@@ -47,14 +45,7 @@ void StatusBoardSettings::setPeeks(bool on, StatusUpdate::State state)
     else
         m_peekStates.erase(state);
     Q_EMIT peekStatesChanged();
-    store(peekKey(state), on);
-}
-
-void StatusBoardSettings::store(const QString& key, bool value)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, QStringLiteral("statusBoard"));
-    m_defaults.setBool(key, value);
+    m_peekSettings[std::size_t(state)].write(on);
 }
 
 } // namespace ModuleStatusBoard

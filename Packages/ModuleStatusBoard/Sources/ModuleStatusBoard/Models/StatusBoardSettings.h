@@ -2,13 +2,14 @@
 
 #include <ModuleStatusBoard/Models/StatusUpdate.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <set>
+#include <vector>
 
 namespace ModuleStatusBoard {
 
@@ -42,13 +43,12 @@ Q_SIGNALS:
     void peekStatesChanged();
 
 private:
-    void store(const QString& key, bool value);
-
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<bool> m_acceptsStatusesSetting;
+    // One a state, in the order of allStatusStates.
+    std::vector<HubCore::Setting<bool>> m_peekSettings;
     bool m_acceptsStatuses = false;
     StateSet m_peekStates;
-    // Keys holding something that is no Boolean: kept aside before the first write over them.
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleStatusBoard

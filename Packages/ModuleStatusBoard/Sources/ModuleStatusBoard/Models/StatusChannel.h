@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 
 #include <array>
@@ -13,10 +15,18 @@ enum class StatusChannel { shortcuts, commandLine };
 inline constexpr std::array<StatusChannel, 2> allStatusChannels{StatusChannel::shortcuts,
                                                                  StatusChannel::commandLine};
 
-QString toString(StatusChannel channel);
-// Exact and case-sensitive; any other text gives none.
-std::optional<StatusChannel> statusChannelFromString(QStringView raw);
+// The stored name, from the table at the end.
+using HubCore::toString;
+
 // Part of behaviour: it begins the sender key of the rate limits and the peek's message.
 QString displayName(StatusChannel channel);
 
 } // namespace ModuleStatusBoard
+
+template <>
+struct HubCore::EnumNames<ModuleStatusBoard::StatusChannel> {
+    static constexpr std::array<EnumName<ModuleStatusBoard::StatusChannel>, 2> table{{
+        {ModuleStatusBoard::StatusChannel::shortcuts, "shortcuts"},
+        {ModuleStatusBoard::StatusChannel::commandLine, "commandLine"},
+    }};
+};

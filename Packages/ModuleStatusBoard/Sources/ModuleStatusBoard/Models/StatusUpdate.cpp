@@ -48,7 +48,7 @@ std::optional<StatusUpdate> StatusUpdate::fromUserInfo(const QVariantMap& userIn
     const auto stateName = lookup(userInfo, StatusWire::stateKey).value();
     if (!source || !title || !stateName)
         return std::nullopt;
-    const auto state = statusStateFromString(*stateName);
+    const auto state = HubCore::fromString<State>(*stateName);
     if (!state)
         return std::nullopt;
     const auto detail = lookup(userInfo, StatusWire::detailKey);
@@ -63,27 +63,6 @@ bool operator==(const StatusUpdate& lhs, const StatusUpdate& rhs)
     return lhs.state == rhs.state && canonicallyEqual(lhs.source, rhs.source)
         && canonicallyEqual(lhs.title, rhs.title) && canonicallyEqual(lhs.detail, rhs.detail)
         && canonicallyEqual(lhs.key, rhs.key);
-}
-
-QString toString(StatusUpdate::State state)
-{
-    switch (state) {
-    case StatusUpdate::State::running: return QStringLiteral("running");
-    case StatusUpdate::State::waiting: return QStringLiteral("waiting");
-    case StatusUpdate::State::done: return QStringLiteral("done");
-    case StatusUpdate::State::failed: return QStringLiteral("failed");
-    case StatusUpdate::State::info: return QStringLiteral("info");
-    }
-    return {};
-}
-
-std::optional<StatusUpdate::State> statusStateFromString(QStringView raw)
-{
-    for (StatusUpdate::State state : allStatusStates) {
-        if (toString(state) == raw)
-            return state;
-    }
-    return std::nullopt;
 }
 
 QString displayName(StatusUpdate::State state)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <ModuleStatusBoard/Models/StatusState.h>
+
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 #include <QVariantMap>
 
@@ -11,8 +15,7 @@ namespace ModuleStatusBoard {
 // One status as a script, tool or Shortcuts action reports it. Texts are kept as sent;
 // cleaning them is the sanitizer's job.
 struct StatusUpdate {
-    // Declaration order is the order states are listed in (usage text, settings).
-    enum class State { running, waiting, done, failed, info };
+    using State = StatusState;
 
     QString source;
     QString title;
@@ -35,9 +38,7 @@ inline constexpr std::array<StatusUpdate::State, 5> allStatusStates{
     StatusUpdate::State::failed, StatusUpdate::State::info};
 
 // The name on the wire and on the command line: "running", "waiting", …
-QString toString(StatusUpdate::State state);
-// Exact and case-sensitive; any other text gives none.
-std::optional<StatusUpdate::State> statusStateFromString(QStringView raw);
+using HubCore::toString;
 QString displayName(StatusUpdate::State state);
 
 } // namespace ModuleStatusBoard

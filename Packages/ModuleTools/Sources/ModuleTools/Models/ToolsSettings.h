@@ -1,9 +1,9 @@
 #pragma once
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -42,15 +42,13 @@ Q_SIGNALS:
     void focusMinutesChanged();
 
 private:
-    bool readBool(const QString& key, bool fallback);
-    // Copies a value that could not be read aside before its key is first written over.
-    void keepUnreadable(const QString& key);
-
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<bool> m_focusSound;
+    HubCore::Setting<bool> m_keepsDisplayOnSetting;
+    HubCore::Setting<std::int64_t> m_focusMinutesSetting;
     bool m_playsSoundWhenFocusEnds = true;
     bool m_keepsDisplayOn = true;
     std::int64_t m_focusMinutes = 25;
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleTools

@@ -1,9 +1,12 @@
 #include <ModuleTools/Power/LogindSleepBlocker.h>
 
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/DBus/DesktopPortal.h>
+#include <HubCore/Platform/DBus/Logind.h>
+#include <HubCore/Platform/DBus/MessageBus.h>
+#include <HubCore/Platform/DBus/ScreenSaver.h>
 
 #include <QDBusError>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QVariantMap>
@@ -14,17 +17,7 @@ namespace ModuleTools {
 
 namespace {
 
-const QString logindPath = QStringLiteral("/org/freedesktop/login1");
-const QString logindInterface = QStringLiteral("org.freedesktop.login1.Manager");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString portalInterface = QStringLiteral("org.freedesktop.portal.Inhibit");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString screenSaverInterface = QStringLiteral("org.freedesktop.ScreenSaver");
-
-// The portal's inhibit flags.
-constexpr std::uint32_t portalSuspend = 4;
-constexpr std::uint32_t portalIdle = 8;
+namespace MessageBus = HubCore::MessageBus;
 
 const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("tools")); }
 
@@ -32,11 +25,8 @@ const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("t
 bool isAbsent(const QDBusMessage& reply)
 {
     static const QStringList absentErrors{
-        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
-        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+        MessageBus::serviceUnknownError, MessageBus::nameHasNoOwnerError,    MessageBus::unknownMethodError,
+        MessageBus::unknownObjectError,  MessageBus::unknownInterfaceError,
     };
     return reply.type() == QDBusMessage::ErrorMessage && absentErrors.contains(reply.errorName());
 }
@@ -44,8 +34,7 @@ bool isAbsent(const QDBusMessage& reply)
 bool isUnanswered(const QDBusMessage& reply)
 {
     return reply.type() == QDBusMessage::ErrorMessage
-        && (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-            || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
+        && (reply.errorName() == MessageBus::noReplyError || reply.errorName() == MessageBus::timeoutError);
 }
 
 } // namespace
@@ -66,14 +55,9 @@ struct LogindSleepBlocker::Hold {
         // Closing the descriptor ends logind's lock.
         sleepLock = QDBusUnixFileDescriptor();
         if (!portalRequest.isEmpty() && sessionBus.isConnected())
-            sessionBus.send(QDBusMessage::createMethodCall(portalService, portalRequest, requestInterface,
-                                                           QStringLiteral("Close")));
-        if (screenSaverCookie && sessionBus.isConnected()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
-                                                               screenSaverInterface, QStringLiteral("UnInhibit"));
-            call << *screenSaverCookie;
-            sessionBus.send(call);
-        }
+            HubCore::DesktopPortal::Request(sessionBus, portalService, portalRequest).close();
+        if (screenSaverCookie && sessionBus.isConnected())
+            HubCore::ScreenSaver::Proxy(sessionBus, screenSaverService).unInhibit(*screenSaverCookie);
         portalRequest.clear();
         screenSaverCookie.reset();
     }
@@ -165,11 +149,9 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
 
     // A service that is not running is not started for this: that could take longer than the
     // caller waits, and a desktop without it is simply not asked.
-    const auto send = [this, attempt](const QDBusConnection& bus, QDBusMessage call,
-                                      std::function<void(const QDBusMessage&)> handle) {
-        call.setAutoStartService(false);
+    const auto watch = [this, attempt](const QDBusPendingCall& call, std::function<void(const QDBusMessage&)> handle) {
         ++attempt->waiting;
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMilliseconds()), m_context.get());
+        auto* watcher = new QDBusPendingCallWatcher(call, m_context.get());
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
                          [this, attempt, watcher, handle = std::move(handle)] {
                              watcher->deleteLater();
@@ -179,10 +161,11 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
                          });
     };
 
-    QDBusMessage inhibit = QDBusMessage::createMethodCall(m_environment.logindService, logindPath, logindInterface,
-                                                          QStringLiteral("Inhibit"));
-    inhibit << QStringLiteral("sleep:idle") << QStringLiteral("Brimvale") << lockName() << QStringLiteral("block");
-    send(system, inhibit, [attempt](const QDBusMessage& reply) {
+    const HubCore::DBusCallOptions options{.timeoutMs = timeoutMilliseconds(), .autoStart = false};
+    const HubCore::Logind::Manager logind(system, m_environment.logindService);
+    const QDBusPendingCall inhibit = logind.inhibit(QStringLiteral("sleep:idle"), QStringLiteral("Brimvale"), lockName(),
+                                                    QStringLiteral("block"), options);
+    watch(inhibit, [attempt](const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage) {
             qCInfo(log).noquote() << "logind refused the inhibitor lock:" << reply.errorName();
             return;
@@ -204,11 +187,12 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
 
     if (!session.isConnected())
         return;
-    QDBusMessage portal = QDBusMessage::createMethodCall(m_environment.portalService, portalPath, portalInterface,
-                                                         QStringLiteral("Inhibit"));
-    const bool display = attempt->keepsDisplayOn;
-    portal << QString() << (portalSuspend | (display ? portalIdle : 0)) << QVariantMap{{QStringLiteral("reason"), lockName()}};
-    send(session, portal, [this, attempt](const QDBusMessage& reply) {
+    namespace DesktopPortal = HubCore::DesktopPortal;
+    const uint flags = DesktopPortal::inhibitSuspend | (attempt->keepsDisplayOn ? DesktopPortal::inhibitIdle : 0);
+    const DesktopPortal::Inhibit portal(session, m_environment.portalService);
+    const QDBusPendingCall portalInhibit =
+        portal.inhibit(QString(), flags, QVariantMap{{QStringLiteral("reason"), lockName()}}, options);
+    watch(portalInhibit, [this, attempt](const QDBusMessage& reply) {
         if (isAbsent(reply) || isUnanswered(reply)) {
             if (isUnanswered(reply))
                 qCInfo(log) << "The desktop portal did not answer the inhibit request";
@@ -230,13 +214,11 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
 
 void LogindSleepBlocker::askScreenSaver(const std::shared_ptr<Attempt>& attempt)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_environment.screenSaverService, screenSaverPath,
-                                                       screenSaverInterface, QStringLiteral("Inhibit"));
-    call << QStringLiteral("Brimvale") << lockName();
-    call.setAutoStartService(false);
+    const HubCore::ScreenSaver::Proxy screenSaver(attempt->hold.sessionBus, m_environment.screenSaverService);
+    const QDBusPendingCall inhibit = screenSaver.inhibit(QStringLiteral("Brimvale"), lockName(),
+                                                         {.timeoutMs = timeoutMilliseconds(), .autoStart = false});
     ++attempt->waiting;
-    auto* watcher = new QDBusPendingCallWatcher(attempt->hold.sessionBus.asyncCall(call, timeoutMilliseconds()),
-                                                m_context.get());
+    auto* watcher = new QDBusPendingCallWatcher(inhibit, m_context.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(), [this, attempt, watcher] {
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();

@@ -2,6 +2,10 @@
 
 #include <ModuleTools/Power/SleepBlocking.h>
 
+#include <HubCore/Platform/DBus/DesktopPortal.h>
+#include <HubCore/Platform/DBus/Logind.h>
+#include <HubCore/Platform/DBus/ScreenSaver.h>
+
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
@@ -35,9 +39,9 @@ public:
         // Asked for at each begin; an unconnected bus, or none, stands for a missing one.
         std::function<QDBusConnection()> systemBus;
         std::function<QDBusConnection()> sessionBus;
-        QString logindService = QStringLiteral("org.freedesktop.login1");
-        QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-        QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+        QString logindService = QString(HubCore::Logind::service);
+        QString portalService = QString(HubCore::DesktopPortal::service);
+        QString screenSaverService = QString(HubCore::ScreenSaver::service);
         std::chrono::milliseconds callTimeout{1000};
 
         // The system and session buses of this process.

@@ -2,13 +2,15 @@
 
 #include <ModuleTurkey/Prayer/Province.h>
 
-#include <HubCore/Platform/UserDefaults.h>
+#include <QSet>
 
 #include <algorithm>
 
 namespace ModuleTurkey {
 
 namespace {
+
+const QString logCategory = QStringLiteral("turkey");
 
 bool isCurrencyCode(const QString& code)
 {
@@ -36,17 +38,13 @@ std::set<Prayer> TurkeySettings::defaultAnnouncedPrayers()
     return {Prayer::imsak, Prayer::ogle, Prayer::ikindi, Prayer::aksam, Prayer::yatsi};
 }
 
-TurkeySettings::TurkeySettings(HubCore::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+TurkeySettings::TurkeySettings(HubCore::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_currencies(defaults, currenciesKey, logCategory),
+      m_islandRowItemSetting(defaults, islandRowItemKey, logCategory), m_province(defaults, provinceKey, logCategory, 34),
+      m_announcesPrayerTimesSetting(defaults, announcesPrayerTimesKey, logCategory, false),
+      m_announcedPrayersSetting(defaults, announcedPrayersKey, logCategory)
 {
-    // A present value no rule can read is remembered, so the first write keeps a copy.
-    auto unreadable = [this](const QString& key, bool readable) {
-        if (m_defaults.contains(key) && !readable)
-            m_unreadable.insert(key);
-    };
-
-    const auto currencies = defaults.stringListValue(currenciesKey);
-    unreadable(currenciesKey, currencies.has_value());
-    if (currencies) {
+    if (const auto currencies = m_currencies.stored()) {
         for (const QString& code : *currencies) {
             if (isCurrencyCode(code))
                 m_shownCurrencies.append(code);
@@ -55,24 +53,22 @@ TurkeySettings::TurkeySettings(HubCore::UserDefaults& defaults, QObject* parent)
         m_shownCurrencies = defaultCurrencies();
     }
 
-    const auto item = defaults.stringValue(islandRowItemKey);
-    unreadable(islandRowItemKey, item && IslandRowItem::isReadable(*item));
+    const auto item = m_islandRowItemSetting.stored();
+    if (item && !IslandRowItem::isReadable(*item))
+        m_islandRowItemSetting.markUnreadable();
     m_islandRowItem = IslandRowItem::fromStorage(item);
 
-    const auto plate = defaults.integerValue(provinceKey);
+    const auto plate = m_province.stored();
     const bool knownPlate = plate && Province::withPlate(*plate).has_value();
-    unreadable(provinceKey, knownPlate);
-    m_provincePlate = knownPlate ? *plate : 34;
+    if (plate && !knownPlate)
+        m_province.markUnreadable();
+    m_provincePlate = knownPlate ? *plate : m_province.defaultValue();
 
-    const auto announces = defaults.boolValue(announcesPrayerTimesKey);
-    unreadable(announcesPrayerTimesKey, announces.has_value());
-    m_announcesPrayerTimes = announces.value_or(false);
+    m_announcesPrayerTimes = m_announcesPrayerTimesSetting.read();
 
-    const auto prayers = defaults.stringListValue(announcedPrayersKey);
-    unreadable(announcedPrayersKey, prayers.has_value());
-    if (prayers) {
+    if (const auto prayers = m_announcedPrayersSetting.stored()) {
         for (const QString& name : *prayers) {
-            if (const auto prayer = prayerFromString(name))
+            if (const auto prayer = HubCore::fromString<Prayer>(name))
                 m_announcedPrayers.insert(*prayer);
         }
     } else {
@@ -80,18 +76,9 @@ TurkeySettings::TurkeySettings(HubCore::UserDefaults& defaults, QObject* parent)
     }
 }
 
-void TurkeySettings::write(const QString& key, const auto& value)
-{
-    if (m_unreadable.contains(key)) {
-        m_defaults.preserveUnreadable(key, QStringLiteral("turkey"));
-        m_unreadable.remove(key);
-    }
-    m_defaults.setValue(key, HubCore::UserDefaults::Value{value});
-}
-
 void TurkeySettings::setShownCurrencies(const QStringList& codes)
 {
-    write(currenciesKey, codes);
+    m_currencies.write(codes);
     if (codes == m_shownCurrencies)
         return;
     m_shownCurrencies = codes;
@@ -100,7 +87,7 @@ void TurkeySettings::setShownCurrencies(const QStringList& codes)
 
 void TurkeySettings::setIslandRowItem(const IslandRowItem& item)
 {
-    write(islandRowItemKey, item.storage());
+    m_islandRowItemSetting.write(item.storage());
     if (item == m_islandRowItem)
         return;
     m_islandRowItem = item;
@@ -109,7 +96,7 @@ void TurkeySettings::setIslandRowItem(const IslandRowItem& item)
 
 void TurkeySettings::setProvincePlate(std::int64_t plate)
 {
-    write(provinceKey, plate);
+    m_province.write(plate);
     if (plate == m_provincePlate)
         return;
     m_provincePlate = plate;
@@ -118,7 +105,7 @@ void TurkeySettings::setProvincePlate(std::int64_t plate)
 
 void TurkeySettings::setAnnouncesPrayerTimes(bool on)
 {
-    write(announcesPrayerTimesKey, on);
+    m_announcesPrayerTimesSetting.write(on);
     if (on == m_announcesPrayerTimes)
         return;
     m_announcesPrayerTimes = on;
@@ -127,7 +114,7 @@ void TurkeySettings::setAnnouncesPrayerTimes(bool on)
 
 void TurkeySettings::setAnnouncedPrayers(const std::set<Prayer>& prayers)
 {
-    write(announcedPrayersKey, prayerNames(prayers));
+    m_announcedPrayersSetting.write(prayerNames(prayers));
     if (prayers == m_announcedPrayers)
         return;
     m_announcedPrayers = prayers;
@@ -162,7 +149,7 @@ void TurkeySettings::setAnnounced(bool on, Prayer prayer)
         prayers.insert(prayer);
     else
         prayers.erase(prayer);
-    write(announcedPrayersKey, prayerNames(prayers));
+    m_announcedPrayersSetting.write(prayerNames(prayers));
     m_announcedPrayers = prayers;
     // Told whether or not the set changed.
     Q_EMIT changed();

@@ -3,16 +3,13 @@
 #include <ModuleTurkey/Models/IslandRowItem.h>
 #include <ModuleTurkey/Prayer/Prayer.h>
 
+#include <HubCore/Platform/Setting.h>
+
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
 #include <set>
-
-namespace HubCore {
-class UserDefaults;
-}
 
 namespace ModuleTurkey {
 
@@ -55,10 +52,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void write(const QString& key, const auto& value);
-
-    HubCore::UserDefaults& m_defaults;
-    QSet<QString> m_unreadable;
+    HubCore::Setting<QStringList> m_currencies;
+    HubCore::Setting<QString> m_islandRowItemSetting;
+    HubCore::Setting<std::int64_t> m_province;
+    HubCore::Setting<bool> m_announcesPrayerTimesSetting;
+    HubCore::Setting<QStringList> m_announcedPrayersSetting;
     QStringList m_shownCurrencies;
     IslandRowItem m_islandRowItem;
     std::int64_t m_provincePlate = 34;

@@ -4,28 +4,6 @@
 
 namespace ModuleTurkey {
 
-QString toString(Prayer prayer)
-{
-    switch (prayer) {
-    case Prayer::imsak: return QStringLiteral("imsak");
-    case Prayer::gunes: return QStringLiteral("gunes");
-    case Prayer::ogle: return QStringLiteral("ogle");
-    case Prayer::ikindi: return QStringLiteral("ikindi");
-    case Prayer::aksam: return QStringLiteral("aksam");
-    case Prayer::yatsi: return QStringLiteral("yatsi");
-    }
-    return {};
-}
-
-std::optional<Prayer> prayerFromString(const QString& name)
-{
-    for (const Prayer prayer : allPrayers) {
-        if (toString(prayer) == name)
-            return prayer;
-    }
-    return std::nullopt;
-}
-
 QString prayerName(Prayer prayer)
 {
     switch (prayer) {

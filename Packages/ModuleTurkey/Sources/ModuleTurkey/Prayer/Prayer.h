@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QDateTime>
 #include <QString>
 
@@ -17,9 +19,9 @@ enum class Prayer { imsak, gunes, ogle, ikindi, aksam, yatsi };
 inline constexpr std::array<Prayer, 6> allPrayers = {Prayer::imsak, Prayer::gunes, Prayer::ogle,
                                                      Prayer::ikindi, Prayer::aksam, Prayer::yatsi};
 
-QString toString(Prayer prayer);
-// Exactly one of the six names; anything else is none.
-std::optional<Prayer> prayerFromString(const QString& name);
+// The stored name, from the table at the end.
+using HubCore::toString;
+
 // Localised name shown to the user.
 QString prayerName(Prayer prayer);
 QString prayerSymbol(Prayer prayer);
@@ -42,3 +44,15 @@ struct PrayerDay {
 };
 
 } // namespace ModuleTurkey
+
+template <>
+struct HubCore::EnumNames<ModuleTurkey::Prayer> {
+    static constexpr std::array<EnumName<ModuleTurkey::Prayer>, 6> table{{
+        {ModuleTurkey::Prayer::imsak, "imsak"},
+        {ModuleTurkey::Prayer::gunes, "gunes"},
+        {ModuleTurkey::Prayer::ogle, "ogle"},
+        {ModuleTurkey::Prayer::ikindi, "ikindi"},
+        {ModuleTurkey::Prayer::aksam, "aksam"},
+        {ModuleTurkey::Prayer::yatsi, "yatsi"},
+    }};
+};

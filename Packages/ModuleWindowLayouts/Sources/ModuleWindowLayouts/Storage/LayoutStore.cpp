@@ -17,23 +17,21 @@ const QString logCategory = QStringLiteral("windowLayouts");
 QString LayoutStore::layoutsKey() { return QStringLiteral("windowLayouts.layouts"); }
 QString LayoutStore::restoresAutomaticallyKey() { return QStringLiteral("windowLayouts.restoresAutomatically"); }
 
-LayoutStore::LayoutStore(HubCore::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+LayoutStore::LayoutStore(HubCore::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_layoutsSetting(defaults, layoutsKey(), logCategory),
+      m_restoresAutomaticallySetting(defaults, restoresAutomaticallyKey(), logCategory, true)
 {
     readLayouts();
-    const auto on = m_defaults.boolValue(restoresAutomaticallyKey());
-    if (!on && m_defaults.contains(restoresAutomaticallyKey()))
-        m_unreadableKeys.insert(restoresAutomaticallyKey());
-    m_restoresAutomatically = on.value_or(true);
+    m_restoresAutomatically = m_restoresAutomaticallySetting.read();
 }
 
 void LayoutStore::readLayouts()
 {
     if (!m_defaults.contains(layoutsKey()))
         return;
-    const auto data = m_defaults.dataValue(layoutsKey());
+    const auto data = m_layoutsSetting.stored();
     if (!data) {
         qCInfo(HubCore::HubLog::logger(logCategory)) << "The stored layouts are not data; starting with none";
-        m_unreadableKeys.insert(layoutsKey());
         return;
     }
     auto decoded = LayoutJson::decode(*data);
@@ -41,7 +39,7 @@ void LayoutStore::readLayouts()
         qCInfo(HubCore::HubLog::logger(logCategory)).nospace()
             << "The stored layouts cannot be read (" << DisplaySetupJson::name(decoded.error())
             << "); starting with none";
-        m_unreadableKeys.insert(layoutsKey());
+        m_layoutsSetting.markUnreadable();
         return;
     }
     m_layouts = std::move(*decoded);
@@ -58,11 +56,7 @@ void LayoutStore::setLayouts(const QList<SavedLayout>& layouts)
 
 void LayoutStore::setRestoresAutomatically(bool on)
 {
-    const bool different = m_restoresAutomatically != on;
-    m_restoresAutomatically = on;
-    preserveBeforeWriting(restoresAutomaticallyKey());
-    m_defaults.setBool(restoresAutomaticallyKey(), on);
-    if (different)
+    if (m_restoresAutomaticallySetting.assign(m_restoresAutomatically, on))
         Q_EMIT changed();
 }
 
@@ -154,14 +148,7 @@ void LayoutStore::writeLayouts()
             << "The layouts hold a frame that cannot be stored; the stored layouts stay as they were";
         return;
     }
-    preserveBeforeWriting(layoutsKey());
-    m_defaults.setData(layoutsKey(), *encoded);
-}
-
-void LayoutStore::preserveBeforeWriting(const QString& key)
-{
-    if (m_unreadableKeys.remove(key))
-        m_defaults.preserveUnreadable(key, logCategory);
+    m_layoutsSetting.write(*encoded);
 }
 
 qsizetype LayoutStore::indexOf(const QUuid& id) const

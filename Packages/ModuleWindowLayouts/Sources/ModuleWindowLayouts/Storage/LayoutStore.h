@@ -2,11 +2,11 @@
 
 #include <ModuleWindowLayouts/Models/SavedLayout.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -60,13 +60,13 @@ Q_SIGNALS:
 private:
     void readLayouts();
     void writeLayouts();
-    void preserveBeforeWriting(const QString& key);
     qsizetype indexOf(const QUuid& id) const;
 
     HubCore::UserDefaults& m_defaults;
+    HubCore::Setting<QByteArray> m_layoutsSetting;
+    HubCore::Setting<bool> m_restoresAutomaticallySetting;
     QList<SavedLayout> m_layouts;
     bool m_restoresAutomatically = true;
-    QSet<QString> m_unreadableKeys;
 };
 
 } // namespace ModuleWindowLayouts

@@ -6,6 +6,7 @@ class ModuleRegistry;
 class ProcessRunner;
 class Scheduler;
 class SleepWakeSource;
+class SoundServerConnection;
 class UserDefaults;
 class UserPresence;
 class X11EventConnection;
@@ -51,6 +52,9 @@ struct AppServices {
     X11CompositorWatch* compositorWatch = nullptr;
     // Set once every module is made: a module's constructor sees it still empty.
     HubCore::ModuleRegistry* registry = nullptr;
+    // The one connection to the sound server, made on first attach: the microphone watch and
+    // the mixer listen on it.
+    HubCore::SoundServerConnection* soundServer = nullptr;
     // What the application offers to scripts; each feature adds its actions at launch.
     Brimvale::AutomationCatalogue* automation = nullptr;
 };

@@ -2,8 +2,9 @@
 
 #include <HubCore/Bundle/BundleInfo.h>
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/DBus/MessageBus.h>
+#include <HubCore/Platform/DBus/Notifications.h>
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
@@ -12,15 +13,11 @@ namespace NotchKit {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
-const QString interface = QStringLiteral("org.freedesktop.Notifications");
-
 // No server (or no bus) is the Linux form of "notifications not allowed", not a failure.
 bool meansNoServer(const QDBusError& error)
 {
     return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::Disconnected
-        || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        || error.name() == HubCore::MessageBus::nameHasNoOwnerError;
 }
 
 void logFailure(const QDBusError& error)
@@ -63,8 +60,9 @@ void DBusSystemNotifier::start(const QString& identifier, const Request& request
         QMetaObject::invokeMethod(this, [this, identifier] { finish(identifier); }, Qt::QueuedConnection);
         return;
     }
-    const QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
-    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, callTimeoutMilliseconds), this);
+    const QDBusPendingCall call = HubCore::Notifications::Server(m_connection)
+                                      .getCapabilities({.timeoutMs = callTimeoutMilliseconds, .autoStart = true});
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, identifier, request] {
         watcher->deleteLater();
         const QDBusPendingReply<QStringList> reply = *watcher;
@@ -91,10 +89,11 @@ void DBusSystemNotifier::notify(const QString& identifier, const Request& reques
         {QStringLiteral("desktop-entry"), HubCore::BundleInfo::identifier()},
         {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
     };
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << QStringLiteral("Brimvale") << m_slots.value(identifier).serverID << QString() << request.title << body
-         << QStringList() << hints << qint32(-1);
-    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, callTimeoutMilliseconds), this);
+    const QDBusPendingCall call = HubCore::Notifications::Server(m_connection)
+                                      .notify(QStringLiteral("Brimvale"), m_slots.value(identifier).serverID, QString(),
+                                              request.title, body, QStringList(), hints, qint32(-1),
+                                              {.timeoutMs = callTimeoutMilliseconds, .autoStart = true});
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, identifier] {
         watcher->deleteLater();
         const QDBusPendingReply<quint32> reply = *watcher;

@@ -2,6 +2,8 @@
 
 #include <NotchKit/State/NotchActivity.h>
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 #include <QHashFunctions>
 
@@ -17,10 +19,8 @@ enum class FocusPeekLevel { all, important, criticalOnly, none };
 inline constexpr std::array<FocusPeekLevel, 4> allFocusPeekLevels{
     FocusPeekLevel::all, FocusPeekLevel::important, FocusPeekLevel::criticalOnly, FocusPeekLevel::none};
 
-// The case name, also the value's id.
-QString toString(FocusPeekLevel value);
-// Exact and case-sensitive: any other text gives none.
-std::optional<FocusPeekLevel> focusPeekLevelFromString(const QString& raw);
+// The stored name, from the table at the end.
+using HubCore::toString;
 
 // Whether the activity may show at all under this level. Requested and feedback activities
 // always pass; otherwise only the priority counts.
@@ -32,3 +32,13 @@ constexpr size_t qHash(FocusPeekLevel value, size_t seed = 0) noexcept
 }
 
 } // namespace NotchKit
+
+template <>
+struct HubCore::EnumNames<NotchKit::FocusPeekLevel> {
+    static constexpr std::array<EnumName<NotchKit::FocusPeekLevel>, 4> table{{
+        {NotchKit::FocusPeekLevel::all, "all"},
+        {NotchKit::FocusPeekLevel::important, "important"},
+        {NotchKit::FocusPeekLevel::criticalOnly, "criticalOnly"},
+        {NotchKit::FocusPeekLevel::none, "none"},
+    }};
+};

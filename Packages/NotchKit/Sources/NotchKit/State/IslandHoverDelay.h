@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 #include <QHashFunctions>
 
@@ -15,10 +17,8 @@ enum class IslandHoverDelay { quick, relaxed, slow };
 inline constexpr std::array<IslandHoverDelay, 3> allIslandHoverDelays{
     IslandHoverDelay::quick, IslandHoverDelay::relaxed, IslandHoverDelay::slow};
 
-// The case name, also the value's id.
-QString toString(IslandHoverDelay value);
-// Exact and case-sensitive: any other text gives none.
-std::optional<IslandHoverDelay> islandHoverDelayFromString(const QString& raw);
+// The stored name, from the table at the end.
+using HubCore::toString;
 
 // Seconds of rest before a hover opens the island.
 double duration(IslandHoverDelay delay);
@@ -29,3 +29,12 @@ constexpr size_t qHash(IslandHoverDelay value, size_t seed = 0) noexcept
 }
 
 } // namespace NotchKit
+
+template <>
+struct HubCore::EnumNames<NotchKit::IslandHoverDelay> {
+    static constexpr std::array<EnumName<NotchKit::IslandHoverDelay>, 3> table{{
+        {NotchKit::IslandHoverDelay::quick, "quick"},
+        {NotchKit::IslandHoverDelay::relaxed, "relaxed"},
+        {NotchKit::IslandHoverDelay::slow, "slow"},
+    }};
+};

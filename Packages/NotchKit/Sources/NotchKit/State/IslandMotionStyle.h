@@ -2,6 +2,8 @@
 
 #include <HubDesign/Tokens/HubAnimation.h>
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 #include <QHashFunctions>
 
@@ -17,10 +19,8 @@ enum class IslandMotionStyle { lively, calm };
 inline constexpr std::array<IslandMotionStyle, 2> allIslandMotionStyles{
     IslandMotionStyle::lively, IslandMotionStyle::calm};
 
-// The case name, also the value's id.
-QString toString(IslandMotionStyle value);
-// Exact and case-sensitive: any other text gives none.
-std::optional<IslandMotionStyle> islandMotionStyleFromString(const QString& raw);
+// The stored name, from the table at the end.
+using HubCore::toString;
 
 // The spring the island grows with.
 HubDesign::HubAnimation expand(IslandMotionStyle style);
@@ -31,3 +31,11 @@ constexpr size_t qHash(IslandMotionStyle value, size_t seed = 0) noexcept
 }
 
 } // namespace NotchKit
+
+template <>
+struct HubCore::EnumNames<NotchKit::IslandMotionStyle> {
+    static constexpr std::array<EnumName<NotchKit::IslandMotionStyle>, 2> table{{
+        {NotchKit::IslandMotionStyle::lively, "lively"},
+        {NotchKit::IslandMotionStyle::calm, "calm"},
+    }};
+};

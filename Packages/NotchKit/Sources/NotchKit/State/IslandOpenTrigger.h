@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 #include <QHashFunctions>
 
@@ -15,10 +17,8 @@ enum class IslandOpenTrigger { hover, click };
 inline constexpr std::array<IslandOpenTrigger, 2> allIslandOpenTriggers{
     IslandOpenTrigger::hover, IslandOpenTrigger::click};
 
-// The case name, also the value's id.
-QString toString(IslandOpenTrigger value);
-// Exact and case-sensitive: any other text gives none.
-std::optional<IslandOpenTrigger> islandOpenTriggerFromString(const QString& raw);
+// The stored name, from the table at the end.
+using HubCore::toString;
 
 constexpr size_t qHash(IslandOpenTrigger value, size_t seed = 0) noexcept
 {
@@ -26,3 +26,11 @@ constexpr size_t qHash(IslandOpenTrigger value, size_t seed = 0) noexcept
 }
 
 } // namespace NotchKit
+
+template <>
+struct HubCore::EnumNames<NotchKit::IslandOpenTrigger> {
+    static constexpr std::array<EnumName<NotchKit::IslandOpenTrigger>, 2> table{{
+        {NotchKit::IslandOpenTrigger::hover, "hover"},
+        {NotchKit::IslandOpenTrigger::click, "click"},
+    }};
+};

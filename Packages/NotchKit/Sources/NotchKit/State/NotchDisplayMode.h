@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Text/EnumText.h>
+
 #include <QString>
 #include <QHashFunctions>
 
@@ -16,10 +18,8 @@ enum class NotchDisplayMode { notchOnly, mainScreen, allScreens };
 inline constexpr std::array<NotchDisplayMode, 3> allNotchDisplayModes{
     NotchDisplayMode::notchOnly, NotchDisplayMode::mainScreen, NotchDisplayMode::allScreens};
 
-// The case name, also the value's id.
-QString toString(NotchDisplayMode value);
-// Exact and case-sensitive: any other text gives none.
-std::optional<NotchDisplayMode> notchDisplayModeFromString(const QString& raw);
+// The stored name, from the table at the end.
+using HubCore::toString;
 
 constexpr size_t qHash(NotchDisplayMode value, size_t seed = 0) noexcept
 {
@@ -27,3 +27,12 @@ constexpr size_t qHash(NotchDisplayMode value, size_t seed = 0) noexcept
 }
 
 } // namespace NotchKit
+
+template <>
+struct HubCore::EnumNames<NotchKit::NotchDisplayMode> {
+    static constexpr std::array<EnumName<NotchKit::NotchDisplayMode>, 3> table{{
+        {NotchKit::NotchDisplayMode::notchOnly, "notchOnly"},
+        {NotchKit::NotchDisplayMode::mainScreen, "mainScreen"},
+        {NotchKit::NotchDisplayMode::allScreens, "allScreens"},
+    }};
+};

@@ -8,6 +8,8 @@ namespace {
 
 using HubCore::UserDefaults;
 
+const QString logCategory = QStringLiteral("notch");
+
 namespace Key {
 const QString displayMode = QStringLiteral("notch.displayMode");
 const QString notificationOnly = QStringLiteral("notch.notificationOnly");
@@ -29,7 +31,27 @@ const QString mutedModules = QStringLiteral("notch.mutedModules");
 
 } // namespace
 
-NotchSettings::NotchSettings(UserDefaults* defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+NotchSettings::Stored::Stored(UserDefaults* defaults)
+    : displayMode(defaults, Key::displayMode, logCategory, NotchDisplayMode::notchOnly),
+      notificationOnly(defaults, Key::notificationOnly, logCategory, false),
+      hidesInFullscreen(defaults, Key::hidesInFullscreen, logCategory, true),
+      announcesNetworkChanges(defaults, Key::announcesNetworkChanges, logCategory, true),
+      checksInternet(defaults, Key::checksInternet, logCategory, false),
+      announcesDownloads(defaults, Key::announcesDownloads, logCategory, false),
+      announcesDeviceUsage(defaults, Key::announcesDeviceUsage, logCategory, false),
+      stripLayout(defaults, Key::stripLayout, logCategory), stripOptions(defaults, Key::stripOptions, logCategory),
+      announcesPowerChanges(defaults, Key::announcesPowerChanges, logCategory, true),
+      openTrigger(defaults, Key::openTrigger, logCategory, IslandOpenTrigger::hover),
+      hoverDelay(defaults, Key::hoverDelay, logCategory, IslandHoverDelay::quick),
+      motionStyle(defaults, Key::motionStyle, logCategory, IslandMotionStyle::lively),
+      focusPeekLevel(defaults, Key::focusPeekLevel, logCategory, FocusPeekLevel::all),
+      focusHidesIndicators(defaults, Key::focusHidesIndicators, logCategory, false),
+      mutedModules(defaults, Key::mutedModules, logCategory)
+{
+}
+
+NotchSettings::NotchSettings(UserDefaults* defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_stored(defaults)
 {
     if (m_defaults)
         load();
@@ -37,69 +59,41 @@ NotchSettings::NotchSettings(UserDefaults* defaults, QObject* parent) : QObject(
 
 void NotchSettings::load()
 {
-    const UserDefaults& d = *m_defaults;
-    // A key that holds something that does not read as its setting is remembered, so its raw
-    // value can be kept aside before it is first overwritten.
-    const auto note = [&](const QString& key, bool readable) {
-        if (!readable && d.contains(key))
-            m_unreadableKeys.insert(key);
-    };
-    const auto readBool = [&](const QString& key, bool& field) {
-        const auto value = d.boolValue(key);
-        note(key, value.has_value());
-        if (value)
-            field = *value;
-    };
-    const auto readName = [&](const QString& key, auto& field, auto fromString) {
-        const auto name = d.stringValue(key);
-        const auto value = name ? fromString(*name) : std::nullopt;
-        note(key, value.has_value());
-        if (value)
-            field = *value;
-    };
-
-    readName(Key::displayMode, m_displayMode, notchDisplayModeFromString);
-    readBool(Key::notificationOnly, m_isNotificationOnly);
-    readBool(Key::hidesInFullscreen, m_hidesInFullscreen);
-    const auto muted = d.stringListValue(Key::mutedModules);
-    note(Key::mutedModules, muted.has_value());
-    if (muted)
+    m_displayMode = m_stored.displayMode.read();
+    m_isNotificationOnly = m_stored.notificationOnly.read();
+    m_hidesInFullscreen = m_stored.hidesInFullscreen.read();
+    if (const auto muted = m_stored.mutedModules.stored())
         m_mutedModuleIDs = QSet<QString>(muted->begin(), muted->end());
-    readBool(Key::announcesNetworkChanges, m_announcesNetworkChanges);
-    readBool(Key::announcesPowerChanges, m_announcesPowerChanges);
-    readBool(Key::checksInternet, m_checksInternet);
-    readBool(Key::announcesDownloads, m_announcesDownloads);
-    readBool(Key::announcesDeviceUsage, m_announcesDeviceUsage);
-    readName(Key::openTrigger, m_openTrigger, islandOpenTriggerFromString);
-    readName(Key::hoverDelay, m_hoverDelay, islandHoverDelayFromString);
-    readName(Key::motionStyle, m_motionStyle, islandMotionStyleFromString);
-    readName(Key::focusPeekLevel, m_focusPeekLevel, focusPeekLevelFromString);
-    readBool(Key::focusHidesIndicators, m_focusHidesIndicators);
+    m_announcesNetworkChanges = m_stored.announcesNetworkChanges.read();
+    m_announcesPowerChanges = m_stored.announcesPowerChanges.read();
+    m_checksInternet = m_stored.checksInternet.read();
+    m_announcesDownloads = m_stored.announcesDownloads.read();
+    m_announcesDeviceUsage = m_stored.announcesDeviceUsage.read();
+    m_openTrigger = m_stored.openTrigger.read();
+    m_hoverDelay = m_stored.hoverDelay.read();
+    m_motionStyle = m_stored.motionStyle.read();
+    m_focusPeekLevel = m_stored.focusPeekLevel.read();
+    m_focusHidesIndicators = m_stored.focusHidesIndicators.read();
 
-    const auto layoutData = d.dataValue(Key::stripLayout);
-    auto layout = layoutData ? IslandStripLayout::fromJson(*layoutData)
-                             : std::unexpected(IslandStripDecodingError::typeMismatch);
-    note(Key::stripLayout, layout.has_value());
-    if (layout)
-        m_stripLayout = std::move(*layout);
-    const auto optionsData = d.dataValue(Key::stripOptions);
-    const auto options = optionsData ? IslandStripOptions::fromJson(*optionsData)
-                                     : std::unexpected(IslandStripDecodingError::typeMismatch);
-    note(Key::stripOptions, options.has_value());
-    if (options)
-        m_stripOptions = *options;
+    if (const auto layoutData = m_stored.stripLayout.stored()) {
+        if (auto layout = IslandStripLayout::fromJson(*layoutData))
+            m_stripLayout = std::move(*layout);
+        else
+            m_stored.stripLayout.markUnreadable();
+    }
+    if (const auto optionsData = m_stored.stripOptions.stored()) {
+        if (const auto options = IslandStripOptions::fromJson(*optionsData))
+            m_stripOptions = *options;
+        else
+            m_stored.stripOptions.markUnreadable();
+    }
 }
 
-void NotchSettings::store(const QString& key, const std::optional<UserDefaults::Value>& value)
+template <typename T>
+void NotchSettings::store(HubCore::Setting<T>& setting, T& field, const T& value)
 {
-    if (!m_defaults)
-        return;
-    if (m_unreadableKeys.remove(key))
-        m_defaults->preserveUnreadable(key, QStringLiteral("notch"));
-    if (value)
-        m_defaults->setValue(key, *value);
-    else
-        m_defaults->remove(key);
+    setting.write(value);
+    assign(field, value);
 }
 
 template <typename T>
@@ -111,106 +105,73 @@ void NotchSettings::assign(T& field, const T& value)
     Q_EMIT changed();
 }
 
-void NotchSettings::setDisplayMode(NotchDisplayMode mode)
-{
-    store(Key::displayMode, UserDefaults::Value{toString(mode)});
-    assign(m_displayMode, mode);
-}
+void NotchSettings::setDisplayMode(NotchDisplayMode mode) { store(m_stored.displayMode, m_displayMode, mode); }
 
-void NotchSettings::setNotificationOnly(bool on)
-{
-    store(Key::notificationOnly, UserDefaults::Value{on});
-    assign(m_isNotificationOnly, on);
-}
+void NotchSettings::setNotificationOnly(bool on) { store(m_stored.notificationOnly, m_isNotificationOnly, on); }
 
-void NotchSettings::setHidesInFullscreen(bool on)
-{
-    store(Key::hidesInFullscreen, UserDefaults::Value{on});
-    assign(m_hidesInFullscreen, on);
-}
+void NotchSettings::setHidesInFullscreen(bool on) { store(m_stored.hidesInFullscreen, m_hidesInFullscreen, on); }
 
 void NotchSettings::setAnnouncesNetworkChanges(bool on)
 {
-    store(Key::announcesNetworkChanges, UserDefaults::Value{on});
-    assign(m_announcesNetworkChanges, on);
+    store(m_stored.announcesNetworkChanges, m_announcesNetworkChanges, on);
 }
 
-void NotchSettings::setChecksInternet(bool on)
-{
-    store(Key::checksInternet, UserDefaults::Value{on});
-    assign(m_checksInternet, on);
-}
+void NotchSettings::setChecksInternet(bool on) { store(m_stored.checksInternet, m_checksInternet, on); }
 
-void NotchSettings::setAnnouncesDownloads(bool on)
-{
-    store(Key::announcesDownloads, UserDefaults::Value{on});
-    assign(m_announcesDownloads, on);
-}
+void NotchSettings::setAnnouncesDownloads(bool on) { store(m_stored.announcesDownloads, m_announcesDownloads, on); }
 
 void NotchSettings::setAnnouncesDeviceUsage(bool on)
 {
-    store(Key::announcesDeviceUsage, UserDefaults::Value{on});
-    assign(m_announcesDeviceUsage, on);
+    store(m_stored.announcesDeviceUsage, m_announcesDeviceUsage, on);
 }
 
 void NotchSettings::setDownloadsFolderUnreadable(bool unreadable) { assign(m_downloadsFolderUnreadable, unreadable); }
 
 void NotchSettings::setStripLayout(const std::optional<IslandStripLayout>& layout)
 {
-    store(Key::stripLayout, layout ? std::optional(UserDefaults::Value{layout->toJson()}) : std::nullopt);
+    if (layout)
+        m_stored.stripLayout.write(layout->toJson());
+    else
+        m_stored.stripLayout.remove();
     assign(m_stripLayout, layout);
 }
 
 void NotchSettings::setStripOptions(const IslandStripOptions& options)
 {
     // The standard options are the absence of the key.
-    store(Key::stripOptions, options == IslandStripOptions::standard()
-                                 ? std::nullopt
-                                 : std::optional(UserDefaults::Value{options.toJson()}));
+    if (options == IslandStripOptions::standard())
+        m_stored.stripOptions.remove();
+    else
+        m_stored.stripOptions.write(options.toJson());
     assign(m_stripOptions, options);
 }
 
 void NotchSettings::setAnnouncesPowerChanges(bool on)
 {
-    store(Key::announcesPowerChanges, UserDefaults::Value{on});
-    assign(m_announcesPowerChanges, on);
+    store(m_stored.announcesPowerChanges, m_announcesPowerChanges, on);
 }
 
-void NotchSettings::setOpenTrigger(IslandOpenTrigger trigger)
-{
-    store(Key::openTrigger, UserDefaults::Value{toString(trigger)});
-    assign(m_openTrigger, trigger);
-}
+void NotchSettings::setOpenTrigger(IslandOpenTrigger trigger) { store(m_stored.openTrigger, m_openTrigger, trigger); }
 
-void NotchSettings::setHoverDelay(IslandHoverDelay delay)
-{
-    store(Key::hoverDelay, UserDefaults::Value{toString(delay)});
-    assign(m_hoverDelay, delay);
-}
+void NotchSettings::setHoverDelay(IslandHoverDelay delay) { store(m_stored.hoverDelay, m_hoverDelay, delay); }
 
-void NotchSettings::setMotionStyle(IslandMotionStyle style)
-{
-    store(Key::motionStyle, UserDefaults::Value{toString(style)});
-    assign(m_motionStyle, style);
-}
+void NotchSettings::setMotionStyle(IslandMotionStyle style) { store(m_stored.motionStyle, m_motionStyle, style); }
 
 void NotchSettings::setFocusPeekLevel(FocusPeekLevel level)
 {
-    store(Key::focusPeekLevel, UserDefaults::Value{toString(level)});
-    assign(m_focusPeekLevel, level);
+    store(m_stored.focusPeekLevel, m_focusPeekLevel, level);
 }
 
 void NotchSettings::setFocusHidesIndicators(bool on)
 {
-    store(Key::focusHidesIndicators, UserDefaults::Value{on});
-    assign(m_focusHidesIndicators, on);
+    store(m_stored.focusHidesIndicators, m_focusHidesIndicators, on);
 }
 
 void NotchSettings::storeMutedModules()
 {
     QStringList sorted(m_mutedModuleIDs.begin(), m_mutedModuleIDs.end());
     std::ranges::sort(sorted);
-    store(Key::mutedModules, UserDefaults::Value{sorted});
+    m_stored.mutedModules.write(sorted);
 }
 
 void NotchSettings::setMutedModuleIDs(const QSet<QString>& moduleIDs)

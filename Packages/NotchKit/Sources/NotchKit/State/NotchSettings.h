@@ -8,8 +8,10 @@
 #include <NotchKit/Status/IslandStripLayout.h>
 #include <NotchKit/Status/IslandStripOptions.h>
 
+#include <HubCore/Platform/Setting.h>
 #include <HubCore/Platform/UserDefaults.h>
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -88,15 +90,33 @@ Q_SIGNALS:
 
 private:
     void load();
-    // Writes `value` under `key`, or removes the key for none. A stored value that could not be
-    // read is kept aside before its first overwrite.
-    void store(const QString& key, const std::optional<HubCore::UserDefaults::Value>& value);
     void storeMutedModules();
+    // Writes the setting, then takes the value.
+    template <typename T>
+    void store(HubCore::Setting<T>& setting, T& field, const T& value);
     template <typename T>
     void assign(T& field, const T& value);
 
     QPointer<HubCore::UserDefaults> m_defaults;
-    QSet<QString> m_unreadableKeys;
+    struct Stored {
+        explicit Stored(HubCore::UserDefaults* defaults);
+        HubCore::Setting<NotchDisplayMode> displayMode;
+        HubCore::Setting<bool> notificationOnly;
+        HubCore::Setting<bool> hidesInFullscreen;
+        HubCore::Setting<bool> announcesNetworkChanges;
+        HubCore::Setting<bool> checksInternet;
+        HubCore::Setting<bool> announcesDownloads;
+        HubCore::Setting<bool> announcesDeviceUsage;
+        HubCore::Setting<QByteArray> stripLayout;
+        HubCore::Setting<QByteArray> stripOptions;
+        HubCore::Setting<bool> announcesPowerChanges;
+        HubCore::Setting<IslandOpenTrigger> openTrigger;
+        HubCore::Setting<IslandHoverDelay> hoverDelay;
+        HubCore::Setting<IslandMotionStyle> motionStyle;
+        HubCore::Setting<FocusPeekLevel> focusPeekLevel;
+        HubCore::Setting<bool> focusHidesIndicators;
+        HubCore::Setting<QStringList> mutedModules;
+    } m_stored;
 
     NotchDisplayMode m_displayMode = NotchDisplayMode::notchOnly;
     bool m_isNotificationOnly = false;

@@ -1,6 +1,7 @@
 #include <NotchKit/Status/LinuxSystemStatusReader.h>
 
 #include <HubCore/Platform/DBus/DBusPropertyWatch.h>
+#include <HubCore/Platform/DBus/PowerProfiles.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -25,10 +26,6 @@ namespace {
 
 // No file read here is legitimately longer; the first line of /proc/stat always fits.
 constexpr qint64 readLimit = 64 * 1024;
-
-const QString powerProfilesService = QStringLiteral("net.hadess.PowerProfiles");
-const QString powerProfilesPath = QStringLiteral("/net/hadess/PowerProfiles");
-const QString powerProfilesInterface = QStringLiteral("net.hadess.PowerProfiles");
 
 // The one way files are read here: at most readLimit bytes, none when the file cannot be read.
 // Plain system calls into a buffer grown a page at a time: a sample reads about a dozen small
@@ -135,9 +132,10 @@ LinuxSystemStatusReader::LinuxSystemStatusReader(QString rootFolder, std::option
 {
     if (!bus || !bus->isConnected())
         return;
-    m_activeProfile = std::make_unique<HubCore::DBusPropertyWatch>(*bus, powerProfilesService, powerProfilesPath,
-                                                                   powerProfilesInterface, QStringLiteral("ActiveProfile"),
-                                                                   QMetaType::fromType<QString>());
+    namespace PowerProfiles = HubCore::PowerProfiles;
+    m_activeProfile = std::make_unique<HubCore::DBusPropertyWatch>(
+        *bus, PowerProfiles::service, PowerProfiles::path, PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
+        QMetaType::fromType<QString>());
     QObject::connect(m_activeProfile.get(), &HubCore::DBusPropertyWatch::valueChanged, m_activeProfile.get(),
                      [this](const QVariant& profile) { m_lowPowerMode = profile.toString() == QStringLiteral("power-saver"); });
     QObject::connect(m_activeProfile.get(), &HubCore::DBusPropertyWatch::serviceLost, m_activeProfile.get(),

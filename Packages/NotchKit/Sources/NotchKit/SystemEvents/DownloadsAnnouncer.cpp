@@ -6,9 +6,9 @@
 #include <NotchKit/SystemEvents/FolderWatching.h>
 #include <NotchKit/Views/DownloadPeekView.h>
 
+#include <HubCore/Platform/DBus/FileManager.h>
 #include <HubDesign/Tokens/HubTiming.h>
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
@@ -51,11 +51,7 @@ void revealItems(const QDBusConnection& bus, const QStringList& paths, std::func
         return;
     }
     // One request for all of them, so the file manager shows them together.
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << shown << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    auto* watcher = new QDBusPendingCallWatcher(HubCore::FileManager::Proxy(bus).showItems(shown, QString()));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [watcher, folder, openFolder = std::move(openFolder)] {
                          watcher->deleteLater();

@@ -1,5 +1,6 @@
 #include <NotchKit/SystemEvents/LinuxDeviceUsageSource.h>
 
+#include <HubCore/Platform/Pulse/SoundServerConnection.h>
 #include <HubCore/Platform/SystemClock.h>
 
 #include <QDir>
@@ -10,11 +11,6 @@
 #include <QSet>
 #include <QSocketNotifier>
 
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/proplist.h>
-#include <pulse/subscribe.h>
-#include <pulse/thread-mainloop.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,7 +38,7 @@ QByteArray boundedProperty(const pa_proplist* list, const char* key, std::size_t
 {
     const void* data = nullptr;
     std::size_t size = 0;
-    if (!list || pa_proplist_get(list, key, &data, &size) != 0 || !data)
+    if (!list || HubCore::libpulse().pa_proplist_get(list, key, &data, &size) != 0 || !data)
         return {};
     const auto* bytes = static_cast<const char*>(data);
     const std::size_t kept = std::min(size, limit);
@@ -52,9 +48,9 @@ QByteArray boundedProperty(const pa_proplist* list, const char* key, std::size_t
 
 } // namespace
 
-// One connection to the sound server on libpulse's own thread. What it learns is kept as a
-// snapshot behind a mutex; changes and the loss of the server are handed to the main thread.
-class PulseSourceOutputWatch {
+// Listens on the shared sound-server connection. What it learns is kept as a snapshot behind a
+// mutex; changes and the loss of the server are handed to the main thread.
+class PulseSourceOutputWatch final : public HubCore::SoundServerConnection::Client {
 public:
     struct Snapshot {
         bool inUse = false;
@@ -62,47 +58,21 @@ public:
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
 
-    // Both callbacks run on the main thread, never after destruction.
-    PulseSourceOutputWatch(const QByteArray& server, std::function<void()> onChange, std::function<void()> onReady,
-                           std::function<void()> onLost)
-        : m_onChange(std::move(onChange)), m_onReady(std::move(onReady)), m_onLost(std::move(onLost))
+    // The callbacks run on the main thread, never after destruction.
+    PulseSourceOutputWatch(HubCore::SoundServerConnection& connection, std::function<void()> onChange,
+                           std::function<void()> onReady, std::function<void()> onLost)
+        : m_connection(connection)
+        , m_onChange(std::move(onChange))
+        , m_onReady(std::move(onReady))
+        , m_onLost(std::move(onLost))
     {
-        m_loop = pa_threaded_mainloop_new();
-        if (!m_loop) {
+        const auto mask = static_cast<pa_subscription_mask_t>(
+            PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+        if (!m_connection.attach(*this, mask))
             reportLost();
-            return;
-        }
-        pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Brimvale");
-        m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Brimvale", properties);
-        pa_proplist_free(properties);
-        if (!m_context) {
-            reportLost();
-            return;
-        }
-        pa_context_set_state_callback(m_context, &PulseSourceOutputWatch::contextStateChanged, this);
-        pa_threaded_mainloop_lock(m_loop);
-        const bool connecting = pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(),
-                                                   PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-        const bool running = connecting && pa_threaded_mainloop_start(m_loop) >= 0;
-        if (!running)
-            reportLost();
-        pa_threaded_mainloop_unlock(m_loop);
     }
 
-    ~PulseSourceOutputWatch()
-    {
-        if (m_loop)
-            pa_threaded_mainloop_stop(m_loop);
-        if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
-        if (m_loop)
-            pa_threaded_mainloop_free(m_loop);
-    }
+    ~PulseSourceOutputWatch() override { m_connection.detach(*this); }
 
     PulseSourceOutputWatch(const PulseSourceOutputWatch&) = delete;
     PulseSourceOutputWatch& operator=(const PulseSourceOutputWatch&) = delete;
@@ -127,29 +97,17 @@ private:
         QMetaObject::invokeMethod(&m_guard, call, Qt::QueuedConnection);
     }
 
-    static void contextStateChanged(pa_context* context, void* data)
+    void ready(pa_context*) override
     {
-        auto* self = static_cast<PulseSourceOutputWatch*>(data);
-        switch (pa_context_get_state(context)) {
-        case PA_CONTEXT_READY: {
-            pa_context_set_subscribe_callback(context, &PulseSourceOutputWatch::eventArrived, self);
-            const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
-                                                                  | PA_SUBSCRIPTION_MASK_SOURCE
-                                                                  | PA_SUBSCRIPTION_MASK_SERVER);
-            if (pa_operation* operation = pa_context_subscribe(context, mask, nullptr, nullptr))
-                pa_operation_unref(operation);
-            self->query();
-            self->toMainThread([self] { self->m_onReady(); });
-            break;
-        }
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-            self->reportLost();
-            break;
-        default:
-            break;
-        }
+        if (m_isLost)
+            return;
+        query();
+        toMainThread([this] { m_onReady(); });
     }
+
+    void lost() override { reportLost(); }
+
+    void changed(pa_subscription_event_type_t, std::uint32_t) override { query(); }
 
     // Once per watch; the snapshot counts as no microphone from here on.
     void reportLost()
@@ -161,11 +119,6 @@ private:
             m_snapshot = Snapshot();
         }
         toMainThread([this] { m_onLost(); });
-    }
-
-    static void eventArrived(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* data)
-    {
-        static_cast<PulseSourceOutputWatch*>(data)->query();
     }
 
     // Loop thread. A request during a round runs one more round after it.
@@ -180,15 +133,18 @@ private:
         m_pendingLists = 2;
         m_nonMonitorSources.clear();
         m_outputs.clear();
-        pa_operation* sources = pa_context_get_source_info_list(m_context, &PulseSourceOutputWatch::sourceListed, this);
+        const HubCore::PulseLibrary& pulse = HubCore::libpulse();
+        pa_context* context = m_connection.context();
+        pa_operation* sources
+            = pulse.pa_context_get_source_info_list(context, &PulseSourceOutputWatch::sourceListed, this);
         if (sources)
-            pa_operation_unref(sources);
+            m_connection.track(*this, sources);
         else
             --m_pendingLists;
         pa_operation* outputs
-            = pa_context_get_source_output_info_list(m_context, &PulseSourceOutputWatch::outputListed, this);
+            = pulse.pa_context_get_source_output_info_list(context, &PulseSourceOutputWatch::outputListed, this);
         if (outputs)
-            pa_operation_unref(outputs);
+            m_connection.track(*this, outputs);
         else
             --m_pendingLists;
         if (m_pendingLists == 0)
@@ -253,13 +209,12 @@ private:
             query();
     }
 
+    HubCore::SoundServerConnection& m_connection;
     std::function<void()> m_onChange;
     std::function<void()> m_onReady;
     std::function<void()> m_onLost;
     // Lives on the main thread; calls queued to it die with it.
     QObject m_guard;
-    pa_threaded_mainloop* m_loop = nullptr;
-    pa_context* m_context = nullptr;
 
     mutable std::mutex m_mutex;
     Snapshot m_snapshot;
@@ -278,7 +233,10 @@ struct LinuxDeviceUsageSource::OwnScheduler {
 };
 
 LinuxDeviceUsageSource::LinuxDeviceUsageSource()
-    : m_ownScheduler(std::make_unique<OwnScheduler>()), m_scheduler(m_ownScheduler->scheduler)
+    : m_ownScheduler(std::make_unique<OwnScheduler>())
+    , m_scheduler(m_ownScheduler->scheduler)
+    , m_ownSoundConnection(std::make_unique<HubCore::SoundServerConnection>())
+    , m_soundConnection(m_ownSoundConnection.get())
 {
 }
 
@@ -288,7 +246,12 @@ LinuxDeviceUsageSource::LinuxDeviceUsageSource(HubCore::Scheduler& scheduler)
 }
 
 LinuxDeviceUsageSource::LinuxDeviceUsageSource(HubCore::Scheduler& scheduler, Options options)
-    : m_scheduler(scheduler), m_options(std::move(options))
+    : m_scheduler(scheduler)
+    , m_options(std::move(options))
+    , m_ownSoundConnection(m_options.soundConnection
+                               ? nullptr
+                               : std::make_unique<HubCore::SoundServerConnection>(m_options.soundServer))
+    , m_soundConnection(m_options.soundConnection ? m_options.soundConnection : m_ownSoundConnection.get())
 {
 }
 
@@ -462,7 +425,7 @@ void LinuxDeviceUsageSource::connectSoundServer()
     // A watch that lost its server is freed here, outside its own callbacks.
     m_retiredMicrophone.reset();
     m_microphone = std::make_unique<PulseSourceOutputWatch>(
-        m_options.soundServer, [this] { scheduleRefresh(false); },
+        *m_soundConnection, [this] { scheduleRefresh(false); },
         [this] { m_nextReconnectDelay = firstReconnectDelay; }, [this] { onSoundServerLost(); });
 }
 

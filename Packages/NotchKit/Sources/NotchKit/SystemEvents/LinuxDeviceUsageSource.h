@@ -12,6 +12,10 @@
 
 class QSocketNotifier;
 
+namespace HubCore {
+class SoundServerConnection;
+}
+
 namespace NotchKit {
 
 class PulseSourceOutputWatch;
@@ -22,8 +26,8 @@ class PulseSourceOutputWatch;
 // Camera: the capture nodes listed in sysfs (never opened here) count as in use while some
 // process's fd table links to one. inotify on each node (open, close) and on the device folder
 // (`video*` appearing or going) asks for a refresh; nothing is polled.
-// Microphone: libpulse on its own threaded loop, subscribed to source outputs, sources and the
-// server; some uncorked output on a source that is not a monitor counts as in use. A sound server
+// Microphone: a client of the sound-server connection, subscribed to source outputs, sources and
+// the server; some uncorked output on a source that is not a monitor counts as in use. A sound server
 // that is absent or goes away counts as no microphone and is tried again with a growing delay.
 // Every change hops to the main thread; bursts closer than 0.15 s give one report.
 class LinuxDeviceUsageSource final : public DeviceUsageSource {
@@ -34,6 +38,9 @@ public:
         QString sysRoot = QStringLiteral("/sys");
         // libpulse server string ("unix:/path"); empty for the session's default server.
         QByteArray soundServer;
+        // The application's shared connection, which must outlive the source; without one, the
+        // source makes its own to `soundServer`.
+        HubCore::SoundServerConnection* soundConnection = nullptr;
     };
 
     static constexpr double refreshGathering = 0.15;
@@ -81,6 +88,8 @@ private:
     int m_inotifyFd = -1;
     int m_devWatch = -1;
     std::unique_ptr<QSocketNotifier> m_inotifyNotifier;
+    std::unique_ptr<HubCore::SoundServerConnection> m_ownSoundConnection;
+    HubCore::SoundServerConnection* m_soundConnection = nullptr;
     std::unique_ptr<PulseSourceOutputWatch> m_microphone;
     // The last watch whose server went away, freed at the next attempt.
     std::unique_ptr<PulseSourceOutputWatch> m_retiredMicrophone;

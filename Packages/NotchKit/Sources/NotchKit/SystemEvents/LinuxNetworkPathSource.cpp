@@ -3,24 +3,14 @@
 #include <NotchKit/SystemEvents/NetlinkPathSource.h>
 #include <NotchKit/SystemEvents/NetworkManagerPathSource.h>
 
-#include <QDBusMessage>
+#include <HubCore/Platform/DBus/MessageBus.h>
+#include <HubCore/Platform/DBus/NetworkManager.h>
+
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
 
 namespace NotchKit {
-
-namespace {
-
-const QString networkManager = QStringLiteral("org.freedesktop.NetworkManager");
-
-QDBusMessage busCall(const QString& method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), method);
-}
-
-} // namespace
 
 LinuxNetworkPathSource::LinuxNetworkPathSource(QDBusConnection systemBus, QString sysfsNetRoot, QObject* parent)
     : QObject(parent), m_bus(std::move(systemBus)), m_sysfsNetRoot(std::move(sysfsNetRoot))
@@ -37,11 +27,10 @@ void LinuxNetworkPathSource::start(Handler handler)
         run(Choice::netlink);
         return;
     }
-    QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
-    hasOwner << networkManager;
-    auto* ownerWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(hasOwner), this);
+    const HubCore::MessageBus::Daemon daemon(m_bus);
+    auto* ownerWatcher = new QDBusPendingCallWatcher(daemon.nameHasOwner(HubCore::NetworkManager::service), this);
     connect(ownerWatcher, &QDBusPendingCallWatcher::finished, this,
-            [this, generation = m_generation](QDBusPendingCallWatcher* owned) {
+            [this, daemon, generation = m_generation](QDBusPendingCallWatcher* owned) {
                 owned->deleteLater();
                 if (generation != m_generation)
                     return;
@@ -50,15 +39,15 @@ void LinuxNetworkPathSource::start(Handler handler)
                     run(Choice::networkManager);
                     return;
                 }
-                auto* listWatcher =
-                    new QDBusPendingCallWatcher(m_bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"))), this);
+                auto* listWatcher = new QDBusPendingCallWatcher(daemon.listActivatableNames(), this);
                 connect(listWatcher, &QDBusPendingCallWatcher::finished, this,
                         [this, generation](QDBusPendingCallWatcher* listed) {
                             listed->deleteLater();
                             if (generation != m_generation)
                                 return;
                             const QDBusPendingReply<QStringList> names = *listed;
-                            const bool activatable = names.isValid() && names.value().contains(networkManager);
+                            const bool activatable =
+                                names.isValid() && names.value().contains(HubCore::NetworkManager::service);
                             run(activatable ? Choice::networkManager : Choice::netlink);
                         });
             });

@@ -1,7 +1,8 @@
 #include <NotchKit/SystemEvents/NetworkManagerPathSource.h>
 
+#include <HubCore/Platform/DBus/NetworkManager.h>
+
 #include <QDBusArgument>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -14,19 +15,12 @@ namespace NotchKit {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.NetworkManager");
-const QString managerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString managerInterface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString activeInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString propertiesChanged = QStringLiteral("PropertiesChanged");
+namespace NetworkManager = HubCore::NetworkManager;
+using NetworkManager::activeConnectionInterface;
+using NetworkManager::managerInterface;
+using NetworkManager::managerPath;
 // Bounds what a daemon can make us hold and ask about.
 constexpr qsizetype maxActiveConnections = 64;
-
-QDBusMessage propertiesCall(const QString& path, const QString& method)
-{
-    return QDBusMessage::createMethodCall(service, path, propertiesInterface, method);
-}
 
 std::optional<QVariantMap> asVariantMap(const QVariant& value)
 {
@@ -106,7 +100,8 @@ void NetworkManagerPathSource::start(Handler handler)
     if (!m_bus.isConnected())
         return;
     connectSignals(true);
-    m_ownerWatcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    m_ownerWatcher =
+        new QDBusServiceWatcher(NetworkManager::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 // What the old daemon said is forgotten; its last state stands until the new one answers.
@@ -140,22 +135,21 @@ void NetworkManagerPathSource::connectSignals(bool connect)
     // Matching on the well-known name lets through only signals sent by its current owner.
     // NetworkManager sends the standard signal; older versions the one of each interface.
     const auto hook = [&](const QString& path, const QString& interfaceName) {
+        const HubCore::DBusProxy object(m_bus, QString(NetworkManager::service), path, interfaceName);
         if (connect)
-            m_bus.connect(service, path, interfaceName, propertiesChanged, this, SLOT(onPropertiesChanged(QDBusMessage)));
+            object.connectSignal(QStringLiteral("PropertiesChanged"), this, SLOT(onPropertiesChanged(QDBusMessage)));
         else
-            m_bus.disconnect(service, path, interfaceName, propertiesChanged, this,
-                             SLOT(onPropertiesChanged(QDBusMessage)));
+            object.disconnectSignal(QStringLiteral("PropertiesChanged"), this,
+                                    SLOT(onPropertiesChanged(QDBusMessage)));
     };
-    hook(QString(), propertiesInterface);
+    hook(QString(), HubCore::MessageBus::propertiesInterface);
     hook(managerPath, managerInterface);
-    hook(QString(), activeInterface);
+    hook(QString(), activeConnectionInterface);
 }
 
 void NetworkManagerPathSource::readManager()
 {
-    QDBusMessage call = propertiesCall(managerPath, QStringLiteral("GetAll"));
-    call << managerInterface;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(NetworkManager::Properties(m_bus).getAll(managerInterface), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, generation = m_generation](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
@@ -171,9 +165,9 @@ void NetworkManagerPathSource::readManager()
 
 void NetworkManagerPathSource::readType(const QString& path)
 {
-    QDBusMessage call = propertiesCall(path, QStringLiteral("Get"));
-    call << activeInterface << QStringLiteral("Type");
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    const QDBusPendingCall call =
+        NetworkManager::Properties(m_bus, path).get(activeConnectionInterface, QStringLiteral("Type"));
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, path, generation = m_generation](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
@@ -221,7 +215,7 @@ void NetworkManagerPathSource::onPropertiesChanged(const QDBusMessage& message)
     const QList<QVariant> arguments = message.arguments();
     QString interfaceName = message.interface();
     std::optional<QVariantMap> changed;
-    if (interfaceName == propertiesInterface) {
+    if (interfaceName == HubCore::MessageBus::propertiesInterface) {
         if (arguments.size() < 2 || arguments.at(0).metaType() != QMetaType::fromType<QString>())
             return;
         interfaceName = arguments.at(0).toString();
@@ -237,7 +231,7 @@ void NetworkManagerPathSource::onPropertiesChanged(const QDBusMessage& message)
     }
     const auto known = m_types.find(message.path());
     const auto type = changed->constFind(QStringLiteral("Type"));
-    if (interfaceName != activeInterface || known == m_types.end() || type == changed->constEnd()
+    if (interfaceName != activeConnectionInterface || known == m_types.end() || type == changed->constEnd()
         || type->metaType() != QMetaType::fromType<QString>())
         return;
     known->second = type->toString();

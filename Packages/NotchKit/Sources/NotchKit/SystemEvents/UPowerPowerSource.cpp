@@ -1,9 +1,11 @@
 #include <NotchKit/SystemEvents/UPowerPowerSource.h>
 
 #include <HubCore/Platform/DBus/DBusPropertyWatch.h>
+#include <HubCore/Platform/DBus/MessageBus.h>
+#include <HubCore/Platform/DBus/PowerProfiles.h>
+#include <HubCore/Platform/DBus/UPower.h>
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusServiceWatcher>
 #include <QMetaObject>
@@ -15,24 +17,17 @@ namespace NotchKit {
 
 namespace {
 
-const QString upowerService = QStringLiteral("org.freedesktop.UPower");
-const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
-const QString upowerInterface = QStringLiteral("org.freedesktop.UPower");
-const QString displayDevicePath = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
-const QString deviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
-const QString powerProfilesService = QStringLiteral("net.hadess.PowerProfiles");
-const QString powerProfilesPath = QStringLiteral("/net/hadess/PowerProfiles");
-const QString powerProfilesInterface = QStringLiteral("net.hadess.PowerProfiles");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+namespace PowerProfiles = HubCore::PowerProfiles;
+namespace UPower = HubCore::UPower;
 
 // UPower's device kind and state numbers.
 constexpr uint batteryType = 2;
 constexpr uint chargingState = 1;
 
 struct Followed {
-    const QString& service;
-    const QString& path;
-    const QString& interfaceName;
+    QLatin1StringView service;
+    QLatin1StringView path;
+    QLatin1StringView interfaceName;
     QString property;
     QMetaType type;
 };
@@ -64,7 +59,7 @@ void UPowerPowerSource::start(Handler handler)
     m_context = std::make_unique<QObject>();
     followBus();
     const bool upowerRuns = m_bus.isConnected() && m_bus.interface() &&
-                            m_bus.interface()->isServiceRegistered(upowerService).value();
+                            m_bus.interface()->isServiceRegistered(UPower::service).value();
     if (upowerRuns)
         readNow();
     else
@@ -90,12 +85,16 @@ void UPowerPowerSource::followBus()
     if (!m_bus.isConnected())
         return;
     const Followed followed[] = {
-        {upowerService, upowerPath, upowerInterface, QStringLiteral("OnBattery"), QMetaType::fromType<bool>()},
-        {upowerService, displayDevicePath, deviceInterface, QStringLiteral("Type"), QMetaType::fromType<uint>()},
-        {upowerService, displayDevicePath, deviceInterface, QStringLiteral("State"), QMetaType::fromType<uint>()},
-        {upowerService, displayDevicePath, deviceInterface, QStringLiteral("Percentage"), QMetaType::fromType<double>()},
-        {upowerService, displayDevicePath, deviceInterface, QStringLiteral("IsPresent"), QMetaType::fromType<bool>()},
-        {powerProfilesService, powerProfilesPath, powerProfilesInterface, QStringLiteral("ActiveProfile"),
+        {UPower::service, UPower::path, UPower::interfaceName, QStringLiteral("OnBattery"), QMetaType::fromType<bool>()},
+        {UPower::service, UPower::displayDevicePath, UPower::deviceInterface, QStringLiteral("Type"),
+         QMetaType::fromType<uint>()},
+        {UPower::service, UPower::displayDevicePath, UPower::deviceInterface, QStringLiteral("State"),
+         QMetaType::fromType<uint>()},
+        {UPower::service, UPower::displayDevicePath, UPower::deviceInterface, QStringLiteral("Percentage"),
+         QMetaType::fromType<double>()},
+        {UPower::service, UPower::displayDevicePath, UPower::deviceInterface, QStringLiteral("IsPresent"),
+         QMetaType::fromType<bool>()},
+        {PowerProfiles::service, PowerProfiles::path, PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
          QMetaType::fromType<QString>()},
     };
     for (const Followed& one : followed) {
@@ -111,7 +110,8 @@ void UPowerPowerSource::followBus()
         watch->start();
     }
 
-    auto* owner = new QDBusServiceWatcher(upowerService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, m_context.get());
+    auto* owner =
+        new QDBusServiceWatcher(UPower::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, m_context.get());
     connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, m_context.get(),
             [this](const QString&, const QString&, const QString& newOwner) {
                 if (newOwner.isEmpty()) {
@@ -126,20 +126,20 @@ void UPowerPowerSource::followBus()
 void UPowerPowerSource::readNow()
 {
     const auto readAll = [this](const QString& service, const QString& path, const QString& interfaceName) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("GetAll"));
-        call << interfaceName;
-        const QDBusMessage reply = m_bus.call(call, QDBus::Block, startReadMilliseconds);
+        const HubCore::MessageBus::Properties object(m_bus, service, path);
+        const QDBusMessage reply =
+            object.getAllBlocking(interfaceName, {.timeoutMs = startReadMilliseconds, .autoStart = true});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return;
         const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
         for (auto property = properties.constBegin(); property != properties.constEnd(); ++property)
             take(property.key(), property.value());
     };
-    readAll(upowerService, upowerPath, upowerInterface);
-    readAll(upowerService, displayDevicePath, deviceInterface);
+    readAll(UPower::service, UPower::path, UPower::interfaceName);
+    readAll(UPower::service, UPower::displayDevicePath, UPower::deviceInterface);
     // Asked only when it runs: the call would start the daemon on a bus that activates it.
-    if (m_bus.interface()->isServiceRegistered(powerProfilesService).value())
-        readAll(powerProfilesService, powerProfilesPath, powerProfilesInterface);
+    if (m_bus.interface()->isServiceRegistered(PowerProfiles::service).value())
+        readAll(PowerProfiles::service, PowerProfiles::path, PowerProfiles::interfaceName);
 }
 
 void UPowerPowerSource::take(const QString& property, const QVariant& value)

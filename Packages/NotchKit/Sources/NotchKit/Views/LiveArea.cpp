@@ -29,8 +29,10 @@ double steadySeconds()
 // A second of frames at once, and the next second's asked for while this much of it is left.
 constexpr double aheadSpan = 1.0;
 constexpr double aheadMargin = 0.35;
-// A server that has not said where its refreshes stand by then never will.
+// A server that has not said where its refreshes stand by then never will; it is asked again
+// later (a screen asleep has no refreshes to tell of).
 constexpr int answerWithinMs = 500;
+constexpr double askAgainAfter = 30.0;
 // Where the refreshes stood this long ago still places frames well: the two clocks drift
 // far less than a refresh in that time.
 constexpr double answerKeptFor = 5.0;
@@ -121,7 +123,7 @@ void LiveArea::follow()
     if (root != m_root) {
         lower();
         m_window.reset();
-        m_aheadRefused = false;
+        m_refusedUntil = 0;
         delete m_surface;
         for (const QMetaObject::Connection& connection : m_rootConnections)
             disconnect(connection);
@@ -218,7 +220,7 @@ void LiveArea::showWindow()
     if (!m_window || m_window->hostId() != static_cast<xcb_window_t>(host->winId())) {
         leaveAhead();
         m_window = X11LiveWindow::create(m_surface);
-        m_aheadRefused = false;
+        m_refusedUntil = 0;
     }
     if (!m_window)
         return;
@@ -278,7 +280,7 @@ void LiveArea::drawAhead(Timeline timeline)
 bool LiveArea::canShowAhead() const
 {
     return m_timeline.running && m_timeline.changesBetween && m_timeline.paintAt && m_timeline.setShownAhead
-           && !m_aheadRefused && drawsDirectly() && m_window->canShowAhead() && m_timeline.running();
+           && steadySeconds() >= m_refusedUntil && drawsDirectly() && m_window->canShowAhead() && m_timeline.running();
 }
 
 void LiveArea::goAhead()
@@ -305,7 +307,7 @@ void LiveArea::goAhead()
     QTimer::singleShot(answerWithinMs, this, [this, question] {
         if (question != m_question || !m_asking)
             return;
-        m_aheadRefused = true;
+        m_refusedUntil = steadySeconds() + askAgainAfter;
         leaveAhead();
     });
 }

@@ -129,8 +129,8 @@ private:
     // A timing question is out; its number, so that a late answer to an old one is ignored.
     bool m_asking = false;
     unsigned m_question = 0;
-    // The server never answered on this window: no frames ahead on it.
-    bool m_aheadRefused = false;
+    // The server did not answer on this window: no frames ahead on it before this moment.
+    double m_refusedUntil = 0;
     // Frames are with the server up to this moment (steady-clock seconds).
     double m_aheadUntil = 0;
     QTimer* m_aheadTimer = nullptr;

@@ -3,6 +3,7 @@
 #include <NotchKit/Geometry/IslandShapeRegion.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Views/BandedPaint.h>
 #include <NotchKit/Views/CompactView.h>
 #include <NotchKit/Views/ExpandedView.h>
 #include <NotchKit/Views/FileDropTarget.h>
@@ -56,6 +57,8 @@ double lerp(double from, double to, double progress) { return from + (to - from)
 // shrink with it, which no one sees in a 40-pixel blur in motion, and the exact shape is blurred
 // once the island rests.
 class IslandShadow {
+    using Corners = NotchRootView::Corners;
+
 public:
     // `region` is what the paint needs, in the painter's logical pixels; empty for everything.
     void paint(QPainter& painter, const QRectF& island, double topRadius, double bottomRadius, double opacity,
@@ -68,41 +71,32 @@ public:
         const qreal ratio = device->devicePixelRatioF();
         const Corners exact = NotchRootView::corners(island.size(), topRadius, bottomRadius);
         const double maxRadius = std::max(exact.top, exact.bottom);
-        if (!moving || m_picture.isNull() || m_key.ratio != ratio) {
-            const double stretchable = 2 * (blur + offset) + 4;
-            const bool longRow = island.width() > 2 * maxRadius + stretchable + 1;
-            const bool longColumn = island.height() > exact.top + exact.bottom + stretchable + 1;
-            // The picture's shape sits at the island's own fraction of a logical pixel and has the
-            // island's own fraction of width and height, so every piece lands on whole pixels
-            // unscaled but for the one middle column and row.
-            const auto fraction = [](double value) { return value - std::floor(value); };
-            const double width = longRow ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width()) : island.width();
-            const double height = longColumn ? std::ceil(exact.top + exact.bottom + stretchable) + fraction(island.height())
-                                             : island.height();
-            const QPointF at(fraction(island.left()), fraction(island.top()));
-            const Key key{width, height, exact.top, exact.bottom, at.x(), at.y(), ratio};
-            if (!(key == m_key) || m_picture.isNull()) {
-                m_key = key;
-                m_picture = picture(QRectF(at + QPointF(margin, margin), QSizeF(width, height)), exact, ratio);
-                m_drawn = drawnPart(m_picture);
-                ++m_picturesMade;
+        if (!moving || m_current.image.isNull() || m_current.key.ratio != ratio) {
+            const Key key = keyFor(island, exact, ratio);
+            if (!(key == m_current.key) || m_current.image.isNull()) {
+                // The one it replaces is kept: the island often goes back to the shape it had.
+                std::swap(m_current, m_spare);
+                if (!(key == m_current.key) || m_current.image.isNull())
+                    m_current = make(key, exact);
             }
         }
-        const double width = m_key.width;
-        const double height = m_key.height;
-        const QPointF at(m_key.x, m_key.y);
+        const Key& key = m_current.key;
+        const double width = key.width;
+        const double height = key.height;
+        const QPointF at(key.x, key.y);
+        const QImage& picture = m_current.image;
 
         // Device pixels from here: the picture and the place it goes, split at the same
         // distances from their edges; a place too small for the picture's ends shrinks them.
         const QRectF target(std::round((island.left() - at.x() - margin) * ratio),
                             std::round((island.top() - at.y() - margin) * ratio),
-                            m_picture.width() + std::round((island.width() - width) * ratio),
-                            m_picture.height() + std::round((island.height() - height) * ratio));
+                            picture.width() + std::round((island.width() - width) * ratio),
+                            picture.height() + std::round((island.height() - height) * ratio));
         const double columnAt = std::floor((margin + width / 2) * ratio);
         const double rowAt = std::floor((margin + height / 2) * ratio);
         const double unit = std::max(1.0, std::round(ratio));
-        const double xs[] = {0, columnAt, columnAt + unit, double(m_picture.width())};
-        const double ys[] = {0, rowAt, rowAt + unit, double(m_picture.height())};
+        const double xs[] = {0, columnAt, columnAt + unit, double(picture.width())};
+        const double ys[] = {0, rowAt, rowAt + unit, double(picture.height())};
         const auto split = [](const double (&from)[4], double start, double length, double (&to)[4]) {
             const double ends = from[1] + (from[3] - from[2]);
             const double shrink = length < ends ? std::max(0.0, length) / ends : 1.0;
@@ -132,9 +126,9 @@ public:
         // clear. An opaque island hides all of its shadow that lies inside it, most of the picture:
         // only the ring around it is drawn, band by band, since Qt draws a scaled image fast only
         // inside a rectangular clip; and of the ring only what the paint needs.
-        const QRectF drawn(QPointF(place(xs, xt, m_drawn.left()), place(ys, yt, m_drawn.top())) / ratio,
-                           QPointF(place(xs, xt, m_drawn.left() + m_drawn.width()),
-                                   place(ys, yt, m_drawn.top() + m_drawn.height()))
+        const QRectF drawn(QPointF(place(xs, xt, m_current.drawn.left()), place(ys, yt, m_current.drawn.top())) / ratio,
+                           QPointF(place(xs, xt, m_current.drawn.left() + m_current.drawn.width()),
+                                   place(ys, yt, m_current.drawn.top() + m_current.drawn.height()))
                                / ratio);
         QRegion ring(drawn.toAlignedRect());
         if (painter.opacity() >= 1.0) {
@@ -148,7 +142,7 @@ public:
         // Qt draws the stretched middle with an opacity at a fraction of the speed of one without.
         // Blended onto a clear image the way a draw at that opacity blends, the copy lands on
         // exactly the pixels the picture drawn at that opacity would.
-        const QImage& tinted = tint(opacity);
+        const QImage& tinted = tint(m_current, opacity);
         for (const QRect& band : ring) {
             painter.setClipRect(band);
             for (int column = 0; column < 3; ++column) {
@@ -163,6 +157,24 @@ public:
         painter.restore();
     }
 
+    // Blurs the shape an island moving to `island` will rest in now, before its first frame,
+    // so that its last frame only draws.
+    void prepare(const QRectF& island, double topRadius, double bottomRadius, double opacity, qreal ratio)
+    {
+        if (island.isEmpty() || opacity <= 0 || ratio <= 0)
+            return;
+        const Corners exact = NotchRootView::corners(island.size(), topRadius, bottomRadius);
+        const Key key = keyFor(island, exact, ratio);
+        if (key == m_current.key && !m_current.image.isNull())
+            return;
+        if (!(key == m_spare.key) || m_spare.image.isNull())
+            m_spare = make(key, exact);
+        tint(m_spare, opacity);
+    }
+
+    // The device pixel ratio of the last paint; 0 before the first.
+    qreal ratio() const { return m_current.key.ratio; }
+
 private:
     // The blur's reach and the shadow's drop, as the island's tokens give them; the picture keeps
     // room for the blur's long tail.
@@ -170,12 +182,38 @@ private:
     static constexpr double offset = HubIsland::shadowYOffset;
     static constexpr double margin = 2 * blur;
 
-    using Corners = NotchRootView::Corners;
     struct Key {
         double width = 0, height = 0, top = 0, bottom = 0, x = 0, y = 0;
         qreal ratio = 0;
         bool operator==(const Key&) const = default;
     };
+    struct Picture {
+        Key key;
+        QImage image;
+        // Where the picture has any shadow, in its pixels.
+        QRect drawn;
+        // The picture with the shadow's opacity baked in.
+        double tintOpacity = -1;
+        QImage tinted;
+    };
+
+    // The picture a resting island of this outline draws from: its corners, and the island's
+    // own width and height where they are too short to stretch.
+    static Key keyFor(const QRectF& island, const Corners& exact, qreal ratio)
+    {
+        const double maxRadius = std::max(exact.top, exact.bottom);
+        const double stretchable = 2 * (blur + offset) + 4;
+        const bool longRow = island.width() > 2 * maxRadius + stretchable + 1;
+        const bool longColumn = island.height() > exact.top + exact.bottom + stretchable + 1;
+        // The picture's shape sits at the island's own fraction of a logical pixel and has the
+        // island's own fraction of width and height, so every piece lands on whole pixels
+        // unscaled but for the one middle column and row.
+        const auto fraction = [](double value) { return value - std::floor(value); };
+        const double width = longRow ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width()) : island.width();
+        const double height = longColumn ? std::ceil(exact.top + exact.bottom + stretchable) + fraction(island.height())
+                                         : island.height();
+        return Key{width, height, exact.top, exact.bottom, fraction(island.left()), fraction(island.top()), ratio};
+    }
 
     // The shape's shadow with the shape, fully opaque, blurred by Qt's own drop shadow. Qt blurs
     // in device pixels, so the blur runs on logical pixels and the result is scaled up to the
@@ -286,15 +324,28 @@ private:
         return QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
-    const QImage& tint(double opacity)
+    // The picture `key` names, with where it has any shadow.
+    Picture make(const Key& key, const Corners& exact)
     {
-        const TintKey key{m_picturesMade, opacity};
-        if (key == m_tintKey && !m_tinted.isNull())
-            return m_tinted;
-        m_tintKey = key;
-        if (m_tinted.size() != m_picture.size())
-            m_tinted = QImage(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
-        m_tinted.setDevicePixelRatio(1);
+        Picture made;
+        made.key = key;
+        made.image = picture(QRectF(QPointF(key.x, key.y) + QPointF(margin, margin), QSizeF(key.width, key.height)),
+                             exact, key.ratio);
+        made.drawn = drawnPart(made.image);
+        ++m_picturesMade;
+        return made;
+    }
+
+    const QImage& tint(Picture& shown, double opacity)
+    {
+        if (shown.tintOpacity == opacity && !shown.tinted.isNull())
+            return shown.tinted;
+        shown.tintOpacity = opacity;
+        const QImage& picture = shown.image;
+        QImage& tinted = shown.tinted;
+        if (tinted.size() != picture.size())
+            tinted = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.setDevicePixelRatio(1);
         // The picture is black throughout, so a pixel's tint hangs on its alpha alone: the painter
         // tints each of the 256 alphas once and the copy looks them up, at a fraction of the cost
         // of a draw of the whole picture at that opacity.
@@ -310,11 +361,10 @@ private:
         QImage tintedRamp(256, 1, QImage::Format_ARGB32_Premultiplied);
         draw(tintedRamp, ramp);
         const auto* table = reinterpret_cast<const QRgb*>(tintedRamp.constScanLine(0));
-        const QImage& picture = m_picture;
         bool black = true;
         for (int y = 0; y < picture.height() && black; ++y) {
             const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            auto* to = reinterpret_cast<QRgb*>(m_tinted.scanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(tinted.scanLine(y));
             for (int x = 0; x < picture.width(); ++x) {
                 if (from[x] & 0x00ffffffU) {
                     black = false;
@@ -324,13 +374,13 @@ private:
             }
         }
         if (!black) {
-            QImage source = m_picture;
+            QImage source = picture;
             source.setDevicePixelRatio(1);
-            draw(m_tinted, source);
+            draw(tinted, source);
         }
-        m_tinted.setDevicePixelRatio(m_picture.devicePixelRatio());
+        tinted.setDevicePixelRatio(picture.devicePixelRatio());
         ++m_tintsMade;
-        return m_tinted;
+        return tinted;
     }
 
 public:
@@ -338,19 +388,10 @@ public:
     int tintsMade() const { return m_tintsMade; }
 
 private:
-    struct TintKey {
-        int picture = -1;
-        double opacity = -1;
-        bool operator==(const TintKey&) const = default;
-    };
-
-    Key m_key;
-    QImage m_picture;
-    // Where the picture has any shadow, in its pixels.
-    QRect m_drawn;
+    Picture m_current;
+    // The picture shown before, or the one made ahead for the shape the island is moving to.
+    Picture m_spare;
     int m_picturesMade = 0;
-    TintKey m_tintKey;
-    QImage m_tinted;
     int m_tintsMade = 0;
 };
 
@@ -366,6 +407,12 @@ public:
     void setMoving(bool moving) { m_moving = moving; }
     int shadowPicturesMade() const { return m_shadow.picturesMade(); }
     int shadowTintsMade() const { return m_shadow.tintsMade(); }
+    // The ratio the island was last drawn at: the next frames are drawn there too.
+    qreal drawnRatio() const { return m_shadow.ratio() > 0 ? m_shadow.ratio() : devicePixelRatioF(); }
+    void prepareShadow(const QRectF& island, double topRadius, double bottomRadius, double opacity)
+    {
+        m_shadow.prepare(island, topRadius, bottomRadius, std::clamp(opacity, 0.0, 1.0), drawnRatio());
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -475,13 +522,17 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler& schedule
         applyEnvironment();
         updateContent();
         animate(animation);
+        prepareContent();
     });
     connect(&model, &NotchViewModel::measurementsChanged, this, &NotchRootView::animate);
     connect(&model, &NotchViewModel::geometryChanged, this, [this] {
         applyEnvironment();
         animate(m_model.measurementAnimation());
     });
-    connect(&model.activityCenter(), &ActivityCenter::currentChanged, this, &NotchRootView::updateContent);
+    connect(&model.activityCenter(), &ActivityCenter::currentChanged, this, [this] {
+        updateContent();
+        prepareContent();
+    });
     connect(&model, &NotchViewModel::reducesMotionChanged, this, &NotchRootView::applyReducedMotion);
     if (appDefaults) {
         connect(appDefaults, &HubCore::UserDefaults::changed, this, [this](const QString& key) {
@@ -628,6 +679,11 @@ void NotchRootView::animate(const HubDesign::HubAnimation& animation)
         applyLook();
         return;
     }
+    if (m_to.opacity > 0) {
+        const QRectF resting(QPointF((width() - m_to.size.width()) / 2, m_model.geometry().topOffset()), m_to.size);
+        static_cast<IslandShapeView*>(m_shapeView)
+            ->prepareShadow(resting, m_to.topRadius, m_to.bottomRadius, m_to.shadowOpacity);
+    }
     m_driver->play(HubDesign::HubMotion::resolved(animation, m_model.reducesMotion()));
 }
 
@@ -680,6 +736,16 @@ void NotchRootView::updateContent()
     placeContent();
     m_content->show();
     ViewTransition::content(m_content, ViewTransition::Direction::insertion, reduces);
+}
+
+void NotchRootView::prepareContent()
+{
+    // Laid out and drawn once the island knows where it goes, before its first frame: the first
+    // paint of new content cost more than a frame.
+    if (!m_content || !isVisible())
+        return;
+    if (auto* transition = qobject_cast<ViewTransition*>(m_content->graphicsEffect()))
+        transition->prepare(static_cast<IslandShapeView*>(m_shapeView)->drawnRatio());
 }
 
 void NotchRootView::placeContent()

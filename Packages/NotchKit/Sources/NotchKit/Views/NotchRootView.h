@@ -109,6 +109,7 @@ private:
     void animate(const HubDesign::HubAnimation& animation);
     void applyLook();
     void updateContent();
+    void prepareContent();
     void placeContent();
     void applyReducedMotion();
     void applyEnvironment();

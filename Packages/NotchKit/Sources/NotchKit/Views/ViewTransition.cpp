@@ -1,12 +1,17 @@
 #include <NotchKit/Views/ViewTransition.h>
 
+#include <NotchKit/Views/BandedPaint.h>
+
 #include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Tokens/HubMotion.h>
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
@@ -85,6 +90,31 @@ void ViewTransition::contentChanged()
     update();
 }
 
+void ViewTransition::prepare(qreal ratio)
+{
+    if (ratio <= 0 || m_ended)
+        return;
+    // Polish and layouts still pending would change the view and so call for another picture.
+    m_view->ensurePolished();
+    // Twice: a layout that changes the island's size lays the view out again.
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!m_pictureStale && !m_picture.isNull() && m_pictureRatio == ratio)
+        return;
+    // Drawn at that ratio as a frame draws it, through the view's parent (drawn as the root of a
+    // render, the view gives an empty picture); the draw takes the picture and stops.
+    QWidget* parent = m_view->parentWidget();
+    if (!parent)
+        return;
+    QImage scratch((QSizeF(parent->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull())
+        return;
+    scratch.setDevicePixelRatio(ratio);
+    m_preparing = true;
+    parent->render(&scratch, QPoint(), QRegion(m_view->geometry()), QWidget::DrawChildren);
+    m_preparing = false;
+}
+
 void ViewTransition::sourceChanged(ChangeFlags flags)
 {
     if (flags & (SourceAttached | SourceBoundingRectChanged | SourceInvalidated))
@@ -158,7 +188,7 @@ QRectF ViewTransition::boundingRectFor(const QRectF& sourceRect) const
 void ViewTransition::draw(QPainter* painter)
 {
     const double alpha = opacity();
-    if (alpha <= 0.0)
+    if (alpha <= 0.0 && !m_preparing)
         return;
     // Taken at the pixels drawn into, which a render into an image may not share with the widget.
     const QPaintDevice* device = painter->paintEngine() ? painter->paintEngine()->paintDevice() : painter->device();
@@ -170,17 +200,23 @@ void ViewTransition::draw(QPainter* painter)
         m_pictureRatio = ratio;
         ++m_picturesMade;
     }
+    if (m_preparing || alpha <= 0.0)
+        return;
     const QPixmap& picture = m_picture;
     const QPoint offset = m_pictureOffset;
     const QRectF frame(offset, picture.deviceIndependentSize());
+    QTransform place;
+    place.translate(0, yOffset());
+    place.translate(frame.center().x(), frame.center().y());
+    place.scale(scale(), scale());
+    place.translate(-frame.center().x(), -frame.center().y());
     painter->save();
     painter->setOpacity(painter->opacity() * alpha);
-    painter->translate(0, yOffset());
-    painter->translate(frame.center());
-    painter->scale(scale(), scale());
-    painter->translate(-frame.center());
     painter->setRenderHint(QPainter::SmoothPixmapTransform, scale() != 1.0);
-    painter->drawPixmap(offset, picture);
+    paintInBands(*painter, place.mapRect(frame), ratio, [&] {
+        painter->setTransform(place, true);
+        painter->drawPixmap(offset, picture);
+    });
     painter->restore();
 }
 

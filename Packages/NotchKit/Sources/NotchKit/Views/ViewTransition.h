@@ -49,6 +49,9 @@ public:
 
     // The view looks different now: its picture is taken again for the next frame.
     void contentChanged();
+    // Takes the view's picture for drawing at `ratio` now, so the transition's first visible
+    // frame only draws it; pending layouts are done first.
+    void prepare(qreal ratio);
     // How often the view's picture was taken: once per transition unless its content changed.
     int picturesMade() const { return m_picturesMade; }
 
@@ -79,6 +82,7 @@ private:
     QPoint m_pictureOffset;
     qreal m_pictureRatio = 0;
     bool m_pictureStale = true;
+    bool m_preparing = false;
     int m_picturesMade = 0;
 };
 

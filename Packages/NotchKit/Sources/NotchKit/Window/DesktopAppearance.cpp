@@ -1,8 +1,8 @@
 #include <NotchKit/Window/DesktopAppearance.h>
 
+#include <HubCore/Platform/DBus/DesktopPortal.h>
 #include <HubDesign/Components/IslandEnvironment.h>
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QMetaType>
@@ -10,10 +10,6 @@
 namespace NotchKit {
 
 namespace {
-
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
 // Read answers a variant inside a variant; a changed value comes in one.
 QVariant unwrapped(QVariant value)
@@ -59,8 +55,8 @@ void DesktopAppearance::start()
     // The slot is found by its signature's type names, which must be known before the first signal.
     qRegisterMetaType<QDBusVariant>();
     // Listening first, so a change between the read and its answer is not lost.
-    m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(settingChanged(QString, QString, QDBusVariant)));
+    HubCore::DesktopPortal::Settings(m_bus).connectSettingChanged(this,
+                                                                  SLOT(settingChanged(QString, QString, QDBusVariant)));
     for (Setting* setting : {&m_reducedMotion, &m_contrast, &m_animations, &m_highContrast})
         read(*setting);
 }
@@ -92,10 +88,10 @@ void DesktopAppearance::bind(HubDesign::IslandEnvironment& environment)
 
 void DesktopAppearance::read(Setting& setting)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
-    call << QString::fromLatin1(setting.group) << QString::fromLatin1(setting.key);
+    const QDBusPendingCall call =
+        HubCore::DesktopPortal::Settings(m_bus).read(QString::fromLatin1(setting.group), QString::fromLatin1(setting.key));
     ++m_pendingReads;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, &setting](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         --m_pendingReads;

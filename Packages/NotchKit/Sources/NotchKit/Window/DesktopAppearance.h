@@ -1,5 +1,7 @@
 #pragma once
 
+#include <HubCore/Platform/DBus/DesktopPortal.h>
+
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
@@ -52,8 +54,8 @@ private:
     bool m_isStarted = false;
     int m_pendingReads = 0;
     // The portal's own keys first; GNOME's, which its portal also serves, where those are unknown.
-    Setting m_reducedMotion{"org.freedesktop.appearance", "reduced-motion", {}};
-    Setting m_contrast{"org.freedesktop.appearance", "contrast", {}};
+    Setting m_reducedMotion{HubCore::DesktopPortal::appearanceNamespace.data(), "reduced-motion", {}};
+    Setting m_contrast{HubCore::DesktopPortal::appearanceNamespace.data(), "contrast", {}};
     Setting m_animations{"org.gnome.desktop.interface", "enable-animations", {}};
     Setting m_highContrast{"org.gnome.desktop.a11y.interface", "high-contrast", {}};
 };

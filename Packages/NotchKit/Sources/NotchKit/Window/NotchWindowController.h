@@ -22,6 +22,7 @@ namespace HubCore {
 class ModuleRegistry;
 class UserDefaults;
 class SleepWakeSource;
+class SoundServerConnection;
 class UserPresence;
 } // namespace HubCore
 
@@ -78,9 +79,11 @@ public:
         static Environment live(const AppServices& services);
         // The announcers over the system's own sources; they ask `presence` whether the user is
         // away, time themselves on `scheduler` and keep quiet around the sleeps `sleepWake`
-        // tells of (none: never).
+        // tells of (none: never); the microphone is heard over `soundServer` (none: a
+        // connection of its own).
         static MakeSystemEvents systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler,
-                                             HubCore::SleepWakeSource* sleepWake = nullptr);
+                                             HubCore::SleepWakeSource* sleepWake = nullptr,
+                                             HubCore::SoundServerConnection* soundServer = nullptr);
     };
 
     // Shows and starts nothing. The three shared objects must outlive the controller.

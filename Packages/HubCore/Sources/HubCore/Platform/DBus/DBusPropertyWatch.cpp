@@ -1,16 +1,13 @@
 #include <HubCore/Platform/DBus/DBusPropertyWatch.h>
 
-#include <QDBusMessage>
+#include <HubCore/Platform/DBus/MessageBus.h>
+
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 namespace HubCore {
-
-namespace {
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-} // namespace
 
 DBusPropertyWatch::DBusPropertyWatch(QDBusConnection bus, QString service, QString path, QString interfaceName,
                                      QString property, QMetaType type, QObject* parent)
@@ -30,8 +27,8 @@ void DBusPropertyWatch::start()
         return;
     // A match on the well-known name lets through only signals from the name's current owner.
     // Listening before reading, so a change between the read and its answer is not lost.
-    m_bus.connect(m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+    MessageBus::Properties(m_bus, m_service, m_path)
+        .connectChanged(this, SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
     m_ownerWatcher = new QDBusServiceWatcher(m_service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
@@ -52,11 +49,10 @@ void DBusPropertyWatch::discardPendingRead()
 
 void DBusPropertyWatch::read()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, propertiesInterface, QStringLiteral("Get"));
-    call << m_interface << m_property;
     const quint64 number = ++m_readNumber;
     m_readOvertaken = false;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    const MessageBus::Properties properties(m_bus, m_service, m_path);
+    auto* watcher = new QDBusPendingCallWatcher(properties.get(m_interface, m_property), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, number](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *finished;

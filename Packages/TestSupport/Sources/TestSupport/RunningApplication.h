@@ -1,6 +1,7 @@
 #pragma once
 
-// Header only, shared by the application's end-to-end tests.
+// Header only, for the tests that run the built application: their target defines
+// BRIMVALE_BINARY_DIR, the build folder.
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-// Header only, shared by the application's end-to-end tests.
+// Header only, for the tests that drive the built application as a script would.
 
-#include <RunningApplication.h>
+#include <TestSupport/RunningApplication.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
