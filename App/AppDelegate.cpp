@@ -27,6 +27,7 @@
 
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Module/ModuleRegistry.h>
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/X11/X11EventConnection.h>
 #include <HubCore/Platform/JsonFileDefaults.h>
 #include <HubCore/Platform/Pulse/SoundServerConnection.h>
@@ -86,6 +87,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , m_permissions(HubCore::PermissionCenter::Environment::live())
     , m_processRunner(std::make_unique<HubCore::ProcessRunner>())
     , m_soundServer(std::make_unique<HubCore::SoundServerConnection>())
+    , m_http(std::make_unique<HubCore::HttpSession>(*m_scheduler))
     , m_x11(std::make_unique<HubCore::X11EventConnection>())
     , m_pointer(std::make_unique<NotchKit::XInputPointerEventSource>(*m_x11))
     , m_compositorWatch(std::make_unique<NotchKit::X11CompositorWatch>(*m_x11))
@@ -102,6 +104,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     m_services.permissions = &m_permissions;
     m_services.processRunner = m_processRunner.get();
     m_services.soundServer = m_soundServer.get();
+    m_services.http = m_http.get();
     m_services.x11 = m_x11.get();
     m_services.pointer = m_pointer.get();
     m_services.compositorWatch = m_compositorWatch.get();

@@ -17,6 +17,7 @@
 class QSocketNotifier;
 
 namespace HubCore {
+class HttpSession;
 class HubModule;
 class ModuleRegistry;
 class ProcessRunner;
@@ -130,6 +131,8 @@ private:
     HubCore::PermissionCenter::Environment m_permissions;
     std::unique_ptr<HubCore::ProcessRunner> m_processRunner;
     std::unique_ptr<HubCore::SoundServerConnection> m_soundServer;
+    // Makes nothing and sends nothing until the first fetch.
+    std::unique_ptr<HubCore::HttpSession> m_http;
     std::unique_ptr<HubCore::X11EventConnection> m_x11;
     std::unique_ptr<NotchKit::XInputPointerEventSource> m_pointer;
     std::unique_ptr<NotchKit::X11CompositorWatch> m_compositorWatch;

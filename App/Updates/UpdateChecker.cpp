@@ -75,7 +75,7 @@ UpdateChecker& UpdateChecker::shared(const NotchKit::AppServices& services)
         auto repository = HubCore::ReleaseRepository::fromMainBundle();
         std::unique_ptr<HubCore::ReleaseFetching> fetcher;
         if (repository)
-            fetcher = std::make_unique<HubCore::GitHubReleaseFetcher>(*repository, *services.scheduler);
+            fetcher = std::make_unique<HubCore::GitHubReleaseFetcher>(*repository, *services.http);
         made = new UpdateChecker(std::move(repository), std::move(fetcher),
                                  HubCore::ReleaseVersion::parse(HubCore::BundleInfo::version()), *services.defaults,
                                  *services.activityCenter, *services.scheduler, services.sleepWake,

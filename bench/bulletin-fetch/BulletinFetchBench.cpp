@@ -3,6 +3,7 @@
 // run (target: under 10 MB) and the bytes the server got to write before the fetcher let go.
 #include <ModuleTurkey/Rates/BulletinFetcher.h>
 
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/SystemClock.h>
 
 #include <QCoreApplication>
@@ -70,11 +71,12 @@ void fetchStreamedBody(benchmark::State& state)
 {
     HubCore::SystemClock clock;
     HubCore::QtScheduler scheduler(clock);
+    HubCore::HttpSession session(scheduler);
     const long before = peakResidentKiB();
     qint64 written = 0;
     for (auto _ : state) {
         StreamingServer server;
-        ModuleTurkey::BulletinFetcher fetcher(scheduler, {server.url(), {}});
+        ModuleTurkey::BulletinFetcher fetcher(session, {server.url(), {}});
         QObject context;
         QEventLoop loop;
         bool refused = false;

@@ -19,6 +19,7 @@
 #include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
 #include <ModuleServerMonitor/Storage/ServerStore.h>
 
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Platform/SystemClock.h>
 #include <HubCore/Process/ProcessRunner.h>
@@ -348,7 +349,8 @@ int main(int argc, char** argv)
             done(std::move(result));
         });
     };
-    LiveServerChecker checker(scheduler, timedMetrics, {}, LiveServerChecker::connectionsOf(ssh));
+    HubCore::HttpSession session(scheduler);
+    LiveServerChecker checker(scheduler, session, timedMetrics, {}, LiveServerChecker::connectionsOf(ssh));
     TestSupport::FakeActivityPoster activities;
     const QList<Server> servers = makeServers(serverCount, sshd, http.port(), sameHost);
 

@@ -2,6 +2,7 @@
 
 #include <App/Updates/UpdateChecker.h>
 
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Updates/GitHubReleaseFetcher.h>
 
@@ -40,6 +41,7 @@ inline QUrl releasePage(const QString& tag)
 struct CheckerFixture {
     TestSupport::LoopbackHttpServer feed;
     TestSupport::ManualScheduler scheduler;
+    HubCore::HttpSession http{scheduler};
     HubCore::InMemoryDefaults defaults;
     TestSupport::FakeActivityPoster poster;
     TestSupport::FakeSleepWakeSource sleepWake;
@@ -57,7 +59,7 @@ struct CheckerFixture {
         std::unique_ptr<HubCore::ReleaseFetching> fetcher;
         if (repository)
             fetcher = std::make_unique<HubCore::GitHubReleaseFetcher>(
-                *repository, scheduler, HubCore::ReleaseHosts{QStringLiteral("github.com"), feed.url()});
+                *repository, http, HubCore::ReleaseHosts{QStringLiteral("github.com"), feed.url()});
         checker = std::make_unique<UpdateChecker>(
             repository, std::move(fetcher), HubCore::ReleaseVersion::parse(version), defaults, poster, scheduler, &sleepWake,
             UpdateChecker::Environment{.isAway = [this] { return away; },

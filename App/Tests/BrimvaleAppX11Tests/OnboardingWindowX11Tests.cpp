@@ -82,7 +82,7 @@ protected:
         environment.compositor = &compositor;
         environment.fullscreenSource = std::make_unique<NotchKit::X11FullscreenSource>(events);
         environment.makeSystemEvents =
-            NotchKit::NotchWindowController::Environment::systemEvents(f.test.presence, f.test.scheduler);
+            NotchKit::NotchWindowController::Environment::systemEvents(f.test.presence, f.test.scheduler, f.test.http);
         environment.viewModel = NotchKit::NotchViewModel::Environment{&f.test.scheduler, [] { return false; }, {}};
         islands = std::make_unique<NotchKit::NotchWindowController>(f.registry(), f.test.activityCenter,
                                                                     f.test.islandSettings, std::move(environment));

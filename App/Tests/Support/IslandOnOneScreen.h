@@ -15,7 +15,8 @@ inline std::unique_ptr<NotchKit::NotchWindowController> islandOnOneScreen(TestSe
 {
     NotchKit::NotchWindowController::Environment environment;
     environment.scheduler = &test.scheduler;
-    environment.makeSystemEvents = NotchKit::NotchWindowController::Environment::systemEvents(test.presence, test.scheduler);
+    environment.makeSystemEvents
+        = NotchKit::NotchWindowController::Environment::systemEvents(test.presence, test.scheduler, test.http);
     auto listing = std::make_unique<FakeScreenListing>();
     listing->plug(screen, QRectF(0, 0, 1440, 900));
     environment.screens = std::move(listing);

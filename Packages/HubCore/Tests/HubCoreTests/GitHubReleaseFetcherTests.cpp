@@ -1,5 +1,7 @@
 #include <HubCore/Updates/GitHubReleaseFetcher.h>
 
+#include <HubCore/Platform/HttpSession.h>
+
 #include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
@@ -33,13 +35,14 @@ QByteArray listOfSize(qsizetype size)
 struct FetchFixture {
     TestSupport::LoopbackHttpServer server;
     TestSupport::ManualScheduler scheduler;
+    HttpSession session{scheduler};
     std::optional<ReleaseCheckResult> result;
 
     ReleaseHosts hosts() const { return {QStringLiteral("github.com"), server.url()}; }
 
     void start(ReleaseHosts useHosts)
     {
-        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), scheduler, useHosts);
+        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), session, useHosts);
         fetcher.newestRelease([this](ReleaseCheckResult answer) {
             EXPECT_FALSE(result.has_value()) << "answered twice";
             result = answer;
@@ -209,7 +212,7 @@ TEST(GitHubReleaseFetcher, refusesToRunOffTheMainThread)
     QEventLoop loop;
     const ReleaseHosts hosts = f.hosts();
     QMetaObject::invokeMethod(onWorker, [&] {
-        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), f.scheduler, hosts);
+        GitHubReleaseFetcher fetcher(*ReleaseRepository::parse(QStringLiteral("acme/tool")), f.session, hosts);
         fetcher.newestRelease([&](ReleaseCheckResult answer) {
             result = answer;
             answeredOn = QThread::currentThread();

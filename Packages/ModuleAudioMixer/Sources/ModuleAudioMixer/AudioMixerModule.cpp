@@ -36,7 +36,7 @@ AudioMixerModule::Parts liveParts(const NotchKit::AppServices& services)
     parts.volumeSource = std::make_unique<PulseAudioOutputVolume>(pulse->connection());
     parts.keyCatcher = std::make_unique<X11VolumeKeyTap>();
     parts.players = liveNowPlayingEnvironment(QDBusConnection::sessionBus(), *services.defaults, *services.scheduler,
-                                              services.x11 ? &services.x11->connection() : nullptr);
+                                              *services.http, services.x11 ? &services.x11->connection() : nullptr);
     parts.deviceSystem = std::make_shared<PulseAudioDeviceSystem>(pulse->connection());
     parts.keys = VolumeKeyControl::Environment::live();
     return parts;

@@ -1,5 +1,7 @@
 #include <ModuleAudioMixer/NowPlaying/ArtworkLoader.h>
 
+#include <HubCore/Platform/HttpSession.h>
+
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
 
@@ -19,7 +21,8 @@ namespace {
 struct LoaderFixture {
     TestSupport::LoopbackHttpServer server;
     TestSupport::ManualScheduler scheduler;
-    ArtworkLoader loader{scheduler, [](const QUrl& url) {
+    HubCore::HttpSession session{scheduler};
+    ArtworkLoader loader{session, [](const QUrl& url) {
                              return url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1");
                          }};
     std::optional<std::optional<QByteArray>> result;
@@ -72,7 +75,7 @@ TEST(ArtworkLoader, refusesAnAddressOffTheRuleWithoutTouchingTheNetwork)
 {
     LoaderFixture f;
     ASSERT_TRUE(f.server.isListening());
-    ArtworkLoader standard(f.scheduler);
+    ArtworkLoader standard(f.session);
     f.start(standard, f.cover());
     ASSERT_TRUE(waitUntil([&] { return f.result.has_value(); }));
     EXPECT_FALSE(f.result->has_value());

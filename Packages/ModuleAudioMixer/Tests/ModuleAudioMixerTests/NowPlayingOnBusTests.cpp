@@ -3,6 +3,8 @@
 #include <ModuleAudioMixer/NowPlaying/NowPlayingCenter.h>
 #include <ModuleAudioMixer/Views/NowPlayingSettingsSection.h>
 
+#include <HubCore/Platform/HttpSession.h>
+
 #include <TestSupport/FakeMprisPlayer.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
@@ -37,6 +39,7 @@ struct OnBus {
     HubCore::InMemoryDefaults defaults;
     MixerSettings settings{defaults};
     TestSupport::ManualScheduler scheduler;
+    HubCore::HttpSession http{scheduler};
     NotchKit::ActivityCenter activities{scheduler, HubDesign::HubTiming::peekMergeWindow};
     std::unique_ptr<NowPlayingCenter> center;
     QSet<QUuid> shown;
@@ -45,7 +48,7 @@ struct OnBus {
     void make()
     {
         center = std::make_unique<NowPlayingCenter>(settings, activities, QStringLiteral("audioMixer"),
-                                                    liveNowPlayingEnvironment(bus.connection(), defaults, scheduler, nullptr));
+                                                    liveNowPlayingEnvironment(bus.connection(), defaults, scheduler, http, nullptr));
         QObject::connect(&activities, &NotchKit::ActivityCenter::currentChanged, center.get(), [this] {
             if (activities.current() && !shown.contains(activities.current()->id())) {
                 shown.insert(activities.current()->id());

@@ -35,7 +35,7 @@ struct ServerMonitorModule::LiveParts {
     explicit LiveParts(const NotchKit::AppServices& services)
         : store(*services.defaults),
           ssh(*services.processRunner, probe, keptLogins()),
-          checker(*services.scheduler, LiveServerChecker::overSSH(ssh), {}, LiveServerChecker::connectionsOf(ssh)),
+          checker(*services.scheduler, *services.http, LiveServerChecker::overSSH(ssh), {}, LiveServerChecker::connectionsOf(ssh)),
           monitor(store, QString(moduleID), checker, *services.activityCenter, *services.scheduler, services.sleepWake)
     {
         // Kept logins outlast the pause between two checks.

@@ -1,5 +1,7 @@
 #include <ModuleServerMonitor/Checks/DomainExpiryChecker.h>
 
+#include <HubCore/Platform/HttpSession.h>
+
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
 #include <TestSupport/RoutedHttpServer.h>
@@ -30,7 +32,8 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 struct LookupFixture {
     TestSupport::RoutedHttpServer rdap;
     TestSupport::ManualScheduler scheduler;
-    DomainExpiryChecker checker{scheduler, rdap.url()};
+    HubCore::HttpSession session{scheduler};
+    DomainExpiryChecker checker{session, rdap.url()};
     std::optional<DomainExpiryChecker::Result> result;
     CheckCall call;
 

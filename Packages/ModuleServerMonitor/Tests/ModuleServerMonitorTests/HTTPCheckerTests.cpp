@@ -3,6 +3,7 @@
 #include <ModuleServerMonitor/Checks/HTTPChecker.h>
 
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Platform/HttpSession.h>
 
 #include <TestSupport/LogCapture.h>
 #include <TestSupport/LoopbackHttpServer.h>
@@ -11,9 +12,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +28,7 @@ const QByteArray stallHead = "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\nabc"
 struct HttpFixture {
     TestSupport::RoutedHttpServer server;
     TestSupport::ManualScheduler scheduler;
+    HubCore::HttpSession session{scheduler};
     std::optional<HTTPStatus> result;
     CheckCall call;
 
@@ -53,7 +52,7 @@ struct HttpFixture {
     void start(const QString& url, std::int64_t expected = 200)
     {
         result.reset();
-        call = HTTPChecker::status(HTTPCheck{QUuid::createUuid(), url, expected}, scheduler, [this](HTTPStatus status) {
+        call = HTTPChecker::status(HTTPCheck{QUuid::createUuid(), url, expected}, session, [this](HTTPStatus status) {
             EXPECT_FALSE(result.has_value()) << "answered twice";
             result = status;
         });
@@ -232,8 +231,6 @@ TEST(HTTPChecker, keepsCookiesWithinTheSessionOnly)
     ASSERT_EQ(f.server.requests().size(), 2);
     EXPECT_EQ(f.server.requests()[0].header("Cookie"), std::nullopt);
     EXPECT_EQ(f.server.requests()[1].header("Cookie"), "visit=1");
-    HTTPChecker::session().cookieJar()->deleteCookie(
-        HTTPChecker::session().cookieJar()->cookiesForUrl(f.server.url("/")).value(0));
 }
 
 namespace {

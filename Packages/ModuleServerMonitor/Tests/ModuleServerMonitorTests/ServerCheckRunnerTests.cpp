@@ -3,6 +3,8 @@
 #include <ModuleServerMonitor/Checks/LiveServerChecker.h>
 #include <ModuleServerMonitor/Monitoring/ServerCheckRunner.h>
 
+#include <HubCore/Platform/HttpSession.h>
+
 #include <TestSupport/FakeServerChecker.h>
 #include <TestSupport/ManualScheduler.h>
 #include <TestSupport/RoutedHttpServer.h>
@@ -218,11 +220,12 @@ TEST(ServerCheckRunner, oneLiveRunGathersEveryPartFromRealServers)
                                     200, R"({"events":[{"eventAction":"expiration","eventDate":"2029-03-04T05:06:07Z"}]})")));
 
     TestSupport::ManualScheduler scheduler;
+    HubCore::HttpSession http(scheduler);
     ServerMetrics metrics;
     metrics.cpuCount = 4;
     int metricsRuns = 0;
     LiveServerChecker checker(
-        scheduler,
+        scheduler, http,
         [&](const Server&, ServerChecking::MetricsDone done) {
             ++metricsRuns;
             QMetaObject::invokeMethod(QCoreApplication::instance(), [done, metrics] { done(metrics); }, Qt::QueuedConnection);

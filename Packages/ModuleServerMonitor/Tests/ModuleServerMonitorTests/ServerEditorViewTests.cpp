@@ -6,6 +6,7 @@
 #include <ModuleServerMonitor/Views/ServerEditorView.h>
 #include <ModuleServerMonitor/Views/ServerSettingsView.h>
 
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Process/ProcessRunner.h>
 #include <HubDesign/Components/ProgressSpinner.h>
 #include <HubDesign/Components/SettingsForm.h>
@@ -249,7 +250,8 @@ TEST(ServerEditorView, testsTheConnectionWithRealSsh)
         HubCore::ProcessRunner runner(300ms);
         TestSupport::FakeLocalNetworkProbe networkProbe;
         SSHClient ssh(runner, networkProbe, {sshd.sshPath(), SSHClient::runLimit, {}});
-        LiveServerChecker checker(world.scheduler, LiveServerChecker::overSSH(ssh));
+        HubCore::HttpSession http(world.scheduler);
+        LiveServerChecker checker(world.scheduler, http, LiveServerChecker::overSSH(ssh));
 
         ServerEditorView editor(newServer(), true, world.monitor, checker);
         editor.show();

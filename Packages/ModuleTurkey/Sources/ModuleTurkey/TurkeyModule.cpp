@@ -28,7 +28,7 @@ TurkeyModule::TurkeyModule(const NotchKit::AppServices& services, Overrides over
         notices = m_ownNotices.get();
     }
     m_settings = std::make_unique<TurkeySettings>(*services.defaults);
-    m_fetcher = std::make_unique<BulletinFetcher>(*services.scheduler,
+    m_fetcher = std::make_unique<BulletinFetcher>(*services.http,
                                                   overrides.fetcher.value_or(BulletinFetcher::configured()));
     m_rates = std::make_unique<RatesStore>(*m_fetcher, *services.defaults, *services.scheduler, *notices);
     m_schedule = std::make_unique<PrayerSchedule>(*m_settings, *services.activityCenter, QString(moduleID),

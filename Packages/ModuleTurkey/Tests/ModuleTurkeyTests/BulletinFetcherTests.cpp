@@ -2,15 +2,14 @@
 
 #include <ModuleTurkey/Rates/BulletinFetcher.h>
 
+#include <HubCore/Platform/HttpSession.h>
+
 #include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/LoopbackTlsServer.h>
 #include <TestSupport/ManualScheduler.h>
 #include <TestSupport/RoutedHttpServer.h>
 
-#include <QHostAddress>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@ namespace {
 // the manual clock.
 struct Fetch {
     TestSupport::ManualScheduler scheduler;
+    HubCore::HttpSession session{scheduler};
     QObject context;
     std::optional<BulletinFetchResult> result;
     int answers = 0;
@@ -32,7 +32,7 @@ struct Fetch {
 
     void start(const QUrl& origin, QList<QSslCertificate> authorities = {})
     {
-        BulletinFetcher fetcher(scheduler, {origin, std::move(authorities)});
+        BulletinFetcher fetcher(session, {origin, std::move(authorities)});
         handle = fetcher.fetchLatest(&context, [this](BulletinFetchResult answer) {
             ++answers;
             result = std::move(answer);
@@ -57,43 +57,6 @@ QByteArray bulletinOfSize(qsizetype size)
     body += QByteArray(size - body.size(), ' ');
     return body;
 }
-
-// HTTPS on 127.0.0.1 answering every request with one canned reply.
-class TlsHttpServer : public QObject {
-public:
-    TlsHttpServer(const TestSupport::TlsIdentity& identity, QByteArray reply) : m_reply(std::move(reply))
-    {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(identity.certificate);
-        configuration.setPrivateKey(identity.key);
-        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_server.setSslConfiguration(configuration);
-        connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_buffer[socket] += socket->readAll();
-                    if (m_buffer[socket].contains("\r\n\r\n")) {
-                        ++m_requests;
-                        socket->write(m_reply);
-                        socket->flush();
-                        socket->disconnectFromHost();
-                    }
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QUrl origin() const { return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort())); }
-    int requests() const { return m_requests; }
-
-private:
-    QSslServer m_server;
-    QByteArray m_reply;
-    QHash<QTcpSocket*, QByteArray> m_buffer;
-    int m_requests = 0;
-};
 
 } // namespace
 
@@ -238,7 +201,8 @@ TEST(BulletinFetcher, aCancelledCallOrAGoneAskerHearsNothing)
     answering.enqueue(HttpReply::make(200, BulletinFixtures::usual()));
     int answers = 0;
     TestSupport::ManualScheduler scheduler;
-    BulletinFetcher fetcher(scheduler, {answering.url(), {}});
+    HubCore::HttpSession session{scheduler};
+    BulletinFetcher fetcher(session, {answering.url(), {}});
     auto context = std::make_unique<QObject>();
     HubCore::ScheduledTask handle = fetcher.fetchLatest(context.get(), [&](BulletinFetchResult) { ++answers; });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return answering.requests().size() == 1; }));
@@ -254,7 +218,7 @@ TEST(BulletinFetcher, httpsIsVerifiedAndNeverDowngradedByARedirect)
     ASSERT_TRUE(identity.has_value()) << "openssl is needed";
     const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(BulletinFixtures::usual().size())
                           + "\r\nConnection: close\r\n\r\n" + BulletinFixtures::usual();
-    TlsHttpServer server(*identity, ok);
+    TestSupport::TlsHttpServer server(*identity, ok);
 
     Fetch untrusted;
     const BulletinFetchResult refused = untrusted.run(server.origin());
@@ -269,7 +233,7 @@ TEST(BulletinFetcher, httpsIsVerifiedAndNeverDowngradedByARedirect)
 
     TestSupport::LoopbackHttpServer plain;
     plain.enqueue(HttpReply::make(200, BulletinFixtures::usual()));
-    TlsHttpServer redirecting(*identity, "HTTP/1.1 302 Found\r\nLocation: " + plain.url().toString().toLatin1()
+    TestSupport::TlsHttpServer redirecting(*identity, "HTTP/1.1 302 Found\r\nLocation: " + plain.url().toString().toLatin1()
                                              + "/kurlar/today.xml\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     Fetch downgraded;
     const BulletinFetchResult result = downgraded.run(redirecting.origin(), {identity->certificate});

@@ -8,6 +8,7 @@
 #include <ModuleTurkey/Rates/RatesStore.h>
 #include <ModuleTurkey/Rates/RefreshPlan.h>
 
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Platform/JsonFileDefaults.h>
 #include <TestSupport/ExpectedMessages.h>
@@ -278,7 +279,8 @@ TEST(RatesStore, throughTheRealFetcherOneRequestIsInFlightAtAnyMoment)
     TestSupport::RoutedHttpServer server;
     server.route("/kurlar/today.xml", TestSupport::HttpRoute::stall());
     StoreFixture f(istanbul(2024, 3, 20, 10, 0));
-    BulletinFetcher fetcher(f.scheduler, {server.url(), {}});
+    HubCore::HttpSession session(f.scheduler);
+    BulletinFetcher fetcher(session, {server.url(), {}});
     RatesStore store(fetcher, f.defaults, f.scheduler, f.notices);
     store.start();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests().size() == 1; }));
@@ -292,7 +294,7 @@ TEST(RatesStore, throughTheRealFetcherOneRequestIsInFlightAtAnyMoment)
 
     TestSupport::LoopbackHttpServer answering;
     answering.enqueue(TestSupport::HttpReply::make(200, BulletinFixtures::usual()));
-    BulletinFetcher real(f.scheduler, {answering.url(), {}});
+    BulletinFetcher real(session, {answering.url(), {}});
     RatesStore fetched(real, f.defaults, f.scheduler, f.notices);
     fetched.start();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return fetched.bulletin().has_value(); }));

@@ -1,6 +1,8 @@
 #include <NotchKit/SystemEvents/HttpConnectivityCheck.h>
 
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
+
 #include <TestSupport/LoopbackHttpServer.h>
 #include <TestSupport/ManualScheduler.h>
 
@@ -32,6 +34,7 @@ QByteArray pageOfSize(qsizetype size, bool successAtEnd)
 struct CheckFixture {
     TestSupport::LoopbackHttpServer server;
     TestSupport::ManualScheduler scheduler;
+    HubCore::HttpSession session{scheduler};
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
     std::unique_ptr<HttpConnectivityCheck> checker;
     std::optional<bool> result;
@@ -39,7 +42,7 @@ struct CheckFixture {
 
     void start(const QUrl& origin)
     {
-        checker = std::make_unique<HttpConnectivityCheck>(scheduler, origin);
+        checker = std::make_unique<HttpConnectivityCheck>(session, origin);
         result.reset();
         checker->check(context.get(), [this](bool reachable) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());

@@ -14,6 +14,7 @@
 #include <NotchKit/Window/NotchWindowController.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Presence/UserPresence.h>
 
@@ -63,7 +64,7 @@ struct ControllerFixture {
 
         NotchWindowController::Environment environment;
         environment.scheduler = &scheduler;
-        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence, scheduler);
+        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence, scheduler, http);
         auto listing = std::make_unique<TestSupport::FakeScreenListing>();
         screens = listing.get();
         environment.screens = std::move(listing);
@@ -112,6 +113,7 @@ struct ControllerFixture {
     TestSupport::FakeFullscreenSource* fullscreenSource = nullptr;
     TestSupport::FakePointerEventSource pointer;
     HubCore::UserPresence presence{{}};
+    HubCore::HttpSession http{scheduler};
     std::unique_ptr<NotchWindowController> controller;
 };
 

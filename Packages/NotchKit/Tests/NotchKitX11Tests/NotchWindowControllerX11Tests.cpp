@@ -11,6 +11,7 @@
 #include <NotchKit/Window/XInputPointerEventSource.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Presence/UserPresence.h>
 
@@ -80,7 +81,7 @@ protected:
         environment.pointer = &pointer;
         environment.compositor = &compositor;
         environment.fullscreenSource = std::make_unique<X11FullscreenSource>(events);
-        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence, scheduler);
+        environment.makeSystemEvents = NotchWindowController::Environment::systemEvents(presence, scheduler, http);
         environment.viewModel = NotchViewModel::Environment{&scheduler, [] { return false; }, {}};
         controller = std::make_unique<NotchWindowController>(registry, center, settings, std::move(environment));
     }
@@ -112,6 +113,7 @@ protected:
     XInputPointerEventSource pointer{events};
     X11CompositorWatch compositor{events};
     HubCore::UserPresence presence{{}};
+    HubCore::HttpSession http{scheduler};
     std::unique_ptr<NotchWindowController> controller;
 };
 

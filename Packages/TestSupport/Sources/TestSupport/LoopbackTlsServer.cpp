@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTcpSocket>
 
 namespace TestSupport {
 
@@ -32,6 +33,16 @@ bool runOpenssl(const QString& folder, const QStringList& arguments)
 QString opensslTime(const QDateTime& date)
 {
     return date.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + u'Z';
+}
+
+// A server presenting `identity` that asks nothing of its clients.
+QSslConfiguration serverConfiguration(const TlsIdentity& identity)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(identity.certificate);
+    configuration.setPrivateKey(identity.key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
 }
 
 } // namespace
@@ -95,13 +106,35 @@ std::optional<TlsIdentity> makeTlsIdentity(const QString& folder, const QString&
     return TlsIdentity{certificates.first(), key};
 }
 
+TlsHttpServer::TlsHttpServer(const TlsIdentity& identity, QByteArray reply) : m_reply(std::move(reply))
+{
+    m_server.setSslConfiguration(serverConfiguration(identity));
+    connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_buffer[socket] += socket->readAll();
+                if (m_buffer[socket].contains("\r\n\r\n")) {
+                    ++m_requests;
+                    socket->write(m_reply);
+                    socket->flush();
+                    socket->disconnectFromHost();
+                }
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                m_buffer.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl TlsHttpServer::origin() const { return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort())); }
+
 LoopbackTlsServer::LoopbackTlsServer(const TlsIdentity& identity)
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(identity.certificate);
-    configuration.setPrivateKey(identity.key);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    m_server.setSslConfiguration(configuration);
+    m_server.setSslConfiguration(serverConfiguration(identity));
     connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             ++m_open;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
 #include <QTcpServer>
+#include <QUrl>
 
 #include <optional>
 
@@ -23,6 +26,24 @@ struct TlsIdentity {
 // ended then. None when openssl is missing or fails.
 std::optional<TlsIdentity> makeTlsIdentity(const QString& folder, const QString& commonName, int days = 30,
                                            std::optional<QDateTime> expiredAt = std::nullopt);
+
+// HTTPS on 127.0.0.1 presenting one identity and answering every request with one canned
+// reply, then closing the connection.
+class TlsHttpServer : public QObject {
+    Q_OBJECT
+public:
+    TlsHttpServer(const TlsIdentity& identity, QByteArray reply);
+
+    // "https://127.0.0.1:<port>"
+    QUrl origin() const;
+    int requests() const { return m_requests; }
+
+private:
+    QSslServer m_server;
+    QByteArray m_reply;
+    QHash<QTcpSocket*, QByteArray> m_buffer;
+    int m_requests = 0;
+};
 
 // A TLS server on 127.0.0.1 presenting one identity; it completes handshakes and then only
 // holds the connection.

@@ -10,6 +10,7 @@
 #include <NotchKit/State/NotchSettings.h>
 
 #include <HubCore/Module/ModuleRegistry.h>
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Permissions/PermissionCenter.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 #include <HubCore/Presence/UserPresence.h>
@@ -25,7 +26,8 @@
 
 namespace TestSupport {
 
-// The application's services for a test: defaults in memory, virtual time, a presence without
+// The application's services for a test: defaults in memory, virtual time (the network session's
+// limits too), a presence without
 // sources (the user is always there), a fake pointer, no compositor watch, and permissions that
 // reach nothing outside. The registry exists once makeRegistry() has made it.
 struct TestServices {
@@ -43,6 +45,7 @@ struct TestServices {
         .openPage = [](const HubCore::DesktopSettingsPage&) { return false; },
     };
     HubCore::ProcessRunner processRunner;
+    HubCore::HttpSession http{scheduler};
     FakePointerEventSource pointer;
     std::unique_ptr<HubCore::ModuleRegistry> registry;
 
@@ -57,6 +60,7 @@ struct TestServices {
         made.activityCenter = &activityCenter;
         made.permissions = &permissions;
         made.processRunner = &processRunner;
+        made.http = &http;
         made.pointer = &pointer;
         made.registry = registry.get();
         return made;

@@ -8,7 +8,7 @@
 #include <functional>
 
 namespace HubCore {
-class Scheduler;
+class HttpSession;
 }
 
 namespace ModuleAudioMixer {
@@ -26,10 +26,10 @@ struct ArtworkHosts {
 // encoded form.
 bool isArtworkAddress(const QUrl& url, const ArtworkHosts& hosts = ArtworkHosts::standard());
 
-// Each call has its own network session (no cache, no cookies). The address rule is checked on
-// the first address and again on every redirect; the answer must be status 200, and the body is
-// read in pieces and given up as soon as it passes bodyLimit. The whole call is bounded by
-// timeLimit on the scheduler.
+// Each call goes through the application's session (no cache, no cookies). The address rule is
+// checked on the first address and again on every redirect (at most five); the answer must be
+// status 200, and the body is read in pieces and given up as soon as it passes bodyLimit. The
+// whole call is bounded by timeLimit.
 class ArtworkLoader final : public ArtworkLoading {
 public:
     using AddressRule = std::function<bool(const QUrl&)>;
@@ -37,14 +37,16 @@ public:
     static constexpr qint64 bodyLimit = 2'000'000;
     static constexpr double timeLimit = 30.0;
 
-    // `scheduler` must be the main thread's and outlive the loader's calls.
-    explicit ArtworkLoader(HubCore::Scheduler& scheduler,
+    static constexpr int maximumRedirects = 5;
+
+    // `session` must outlive the loader's calls.
+    explicit ArtworkLoader(HubCore::HttpSession& session,
                            AddressRule rule = [](const QUrl& url) { return isArtworkAddress(url); });
 
     void imageData(const QUrl& url, std::function<void(std::optional<QByteArray>)> done) override;
 
 private:
-    HubCore::Scheduler& m_scheduler;
+    HubCore::HttpSession& m_session;
     AddressRule m_rule;
 };
 

@@ -132,7 +132,8 @@ struct LiveParts {
 } // namespace
 
 NowPlayingCenter::Environment liveNowPlayingEnvironment(QDBusConnection bus, HubCore::UserDefaults& defaults,
-                                                        HubCore::Scheduler& scheduler, const HubCore::X11Connection* x11)
+                                                        HubCore::Scheduler& scheduler, HubCore::HttpSession& http,
+                                                        const HubCore::X11Connection* x11)
 {
     auto parts = std::make_shared<LiveParts>();
     parts->source = std::make_unique<MprisAnnouncementSource>(bus, defaults);
@@ -142,7 +143,7 @@ NowPlayingCenter::Environment liveNowPlayingEnvironment(QDBusConnection bus, Hub
 
     NowPlayingCenter::Environment environment;
     environment.remote = std::make_shared<MprisPlayerRemote>(bus, defaults, clock);
-    environment.artwork = std::make_shared<ArtworkLoader>(scheduler);
+    environment.artwork = std::make_shared<ArtworkLoader>(http);
     environment.announcements = [parts](std::function<void(MusicPlayer, const QVariantMap&)> handler) {
         auto* relay = new QObject;
         QObject::connect(parts->source.get(), &MprisAnnouncementSource::announced, relay,

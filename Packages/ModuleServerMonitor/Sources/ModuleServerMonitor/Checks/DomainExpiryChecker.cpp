@@ -1,17 +1,13 @@
 #include <ModuleServerMonitor/Checks/DomainExpiryChecker.h>
 
-#include <HubCore/Platform/EphemeralRequest.h>
-#include <HubCore/Platform/Scheduler.h>
+#include <HubCore/Platform/HttpSession.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 
@@ -19,7 +15,6 @@ namespace ModuleServerMonitor {
 
 namespace {
 
-constexpr qint64 readBufferSize = 64 * 1024;
 // DNS's own limits: a longer name or label is no domain anyone registered.
 constexpr qsizetype maximumNameLength = 253;
 constexpr qsizetype maximumLabelLength = 63;
@@ -52,16 +47,15 @@ std::optional<QDateTime> parseInternetDate(const QString& text)
     return date.toUTC();
 }
 
-// One lookup: the candidates, the request of the one being asked, its body so far and its two
-// deadlines. Deletes itself once it has answered or been cancelled; a request it leaves is
-// aborted.
+// One lookup: the candidates and the fetch of the one being asked. Deletes itself once it has
+// answered or been cancelled; a fetch it leaves is cancelled.
 class DomainLookup final : public QObject {
 public:
-    DomainLookup(QStringList candidates, QUrl redirector, HubCore::Scheduler& scheduler, DomainExpiryChecker::Done done)
+    DomainLookup(QStringList candidates, QUrl redirector, HubCore::HttpSession& session, DomainExpiryChecker::Done done)
         : QObject(QCoreApplication::instance())
         , m_candidates(std::move(candidates))
         , m_redirector(std::move(redirector))
-        , m_scheduler(scheduler)
+        , m_session(session)
         , m_done(std::move(done))
     {
     }
@@ -77,7 +71,7 @@ public:
             return;
         m_done = nullptr;
         m_finished = true;
-        dropRequest();
+        m_call.cancel();
         deleteLater();
     }
 
@@ -101,121 +95,24 @@ private:
 
     void ask(const QUrl& url)
     {
-        m_body.clear();
-        m_headChecked = false;
-        m_refused = false;
-        QNetworkRequest request = HubCore::ephemeralRequest(url);
-        request.setRawHeader("Accept", "application/rdap+json");
-        request.setTransferTimeout(0);
-        m_reply = DomainExpiryChecker::session().get(request);
-        m_reply->setReadBufferSize(readBufferSize);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { heardFrom(); checkHead(); });
-        connect(m_reply, &QNetworkReply::redirected, this, [this] { heardFrom(); });
-        connect(m_reply, &QNetworkReply::readyRead, this, [this] { readBody(); });
-        connect(m_reply, &QNetworkReply::finished, this, [this] { finishRequest(); });
-        m_total = m_scheduler.after(DomainExpiryChecker::totalLimit, [this] { moveOn(); });
-        heardFrom();
-    }
-
-    void heardFrom()
-    {
-        m_silence = m_scheduler.after(DomainExpiryChecker::silenceLimit, [this] { moveOn(); });
-    }
-
-    // Decides on the status and the announced length before any of the body is kept.
-    void checkHead()
-    {
-        if (m_headChecked || !m_reply)
-            return;
-        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        const int code = status.toInt();
-        // A redirect the session follows brings another head.
-        if (code >= 300 && code < 400 && m_reply->isRunning())
-            return;
-        m_headChecked = true;
-        if (code != 200) {
-            // Left to finish on its own, its body dropped: Qt reports a refused answer as an
-            // error at its end, and an abort racing that report counts as a second error.
-            m_refused = true;
-            return;
-        }
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > DomainExpiryChecker::bodyLimit)
-            moveOn();
-    }
-
-    void readBody()
-    {
-        const QNetworkReply* reply = m_reply;
-        if (!reply)
-            return;
-        heardFrom();
-        checkHead();
-        if (m_reply != reply || !m_headChecked)
-            return;
-        if (m_refused) {
-            m_reply->skip(m_reply->bytesAvailable());
-            return;
-        }
-        while (m_reply->bytesAvailable() > 0) {
-            const qint64 room = DomainExpiryChecker::bodyLimit + 1 - m_body.size();
-            m_body.append(m_reply->read(std::min(m_reply->bytesAvailable(), room)));
-            if (m_body.size() > DomainExpiryChecker::bodyLimit) {
-                moveOn();
+        HubCore::HttpFetchRequest request;
+        request.url = url;
+        request.headers = {{"Accept", "application/rdap+json"}};
+        request.bodyLimit = DomainExpiryChecker::bodyLimit;
+        request.timeLimit = DomainExpiryChecker::totalLimit;
+        request.silenceLimit = DomainExpiryChecker::silenceLimit;
+        m_call = m_session.fetch(std::move(request), [self = QPointer<DomainLookup>(this)](HubCore::HttpFetchResult fetched) {
+            if (!self || self->m_finished)
                 return;
+            if (fetched) {
+                if (const std::optional<QDateTime> date = DomainExpiryChecker::parseExpiration(fetched->body)) {
+                    self->answer(*date);
+                    return;
+                }
             }
-        }
-    }
-
-    void finishRequest()
-    {
-        // Each step may have moved on to the next candidate's request already.
-        const QNetworkReply* reply = m_reply;
-        if (!reply)
-            return;
-        if (m_refused || m_reply->error() != QNetworkReply::NoError) {
-            moveOn();
-            return;
-        }
-        checkHead();
-        if (m_reply != reply)
-            return;
-        if (!m_headChecked) {
-            // Not an HTTP answer, or a redirect that was not followed.
-            moveOn();
-            return;
-        }
-        readBody();
-        if (m_reply != reply)
-            return;
-        const std::optional<QDateTime> date = DomainExpiryChecker::parseExpiration(m_body);
-        if (!date) {
-            moveOn();
-            return;
-        }
-        dropRequest();
-        answer(*date);
-    }
-
-    void moveOn()
-    {
-        dropRequest();
-        // After the abort queued above, so the candidates' requests never overlap.
-        QMetaObject::invokeMethod(this, [this] { askNext(); }, Qt::QueuedConnection);
-    }
-
-    void dropRequest()
-    {
-        m_total.reset();
-        m_silence.reset();
-        m_body.clear();
-        if (m_reply) {
-            m_reply->disconnect(this);
-            HubCore::retireReply(m_reply);
-            m_reply = nullptr;
-        }
+            // After the fetch has let go of its request, so the candidates' requests never overlap.
+            QMetaObject::invokeMethod(self, [self] { self->askNext(); }, Qt::QueuedConnection);
+        });
     }
 
     void answer(DomainExpiryChecker::Result result)
@@ -231,28 +128,23 @@ private:
 
     QStringList m_candidates;
     QUrl m_redirector;
-    HubCore::Scheduler& m_scheduler;
+    HubCore::HttpSession& m_session;
     DomainExpiryChecker::Done m_done;
     qsizetype m_next = 0;
-    QPointer<QNetworkReply> m_reply;
-    HubCore::ScheduledTask m_total;
-    HubCore::ScheduledTask m_silence;
-    QByteArray m_body;
-    bool m_headChecked = false;
-    bool m_refused = false;
+    HubCore::HttpFetchCall m_call;
     bool m_finished = false;
 };
 
 } // namespace
 
-DomainExpiryChecker::DomainExpiryChecker(HubCore::Scheduler& scheduler, QUrl redirector)
-    : m_scheduler(scheduler), m_redirector(std::move(redirector))
+DomainExpiryChecker::DomainExpiryChecker(HubCore::HttpSession& session, QUrl redirector)
+    : m_session(session), m_redirector(std::move(redirector))
 {
 }
 
 CheckCall DomainExpiryChecker::expiryDate(const QString& domain, Done done) const
 {
-    auto* lookup = new DomainLookup(registrableCandidates(domain), m_redirector, m_scheduler, std::move(done));
+    auto* lookup = new DomainLookup(registrableCandidates(domain), m_redirector, m_session, std::move(done));
     lookup->startLater();
     return CheckCall([lookup = QPointer<DomainLookup>(lookup)] {
         if (lookup)
@@ -301,18 +193,6 @@ std::optional<QDateTime> DomainExpiryChecker::parseExpiration(const QByteArray& 
     if (!expiration)
         return std::nullopt;
     return parseInternetDate(*expiration);
-}
-
-QNetworkAccessManager& DomainExpiryChecker::session()
-{
-    Q_ASSERT_X(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread(),
-               "DomainExpiryChecker", "used off the main thread");
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setCache(nullptr);
-    }
-    return *manager;
 }
 
 } // namespace ModuleServerMonitor

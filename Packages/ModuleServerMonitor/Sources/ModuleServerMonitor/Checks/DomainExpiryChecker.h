@@ -11,10 +11,8 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace HubCore {
-class Scheduler;
+class HttpSession;
 }
 
 namespace ModuleServerMonitor {
@@ -30,7 +28,7 @@ enum class DomainExpiryError {
 // name, from the whole name down to its last two labels, one after another, and takes the first
 // answer with an expiration event. Failed, refused, oversized and unreadable answers just move
 // on to the next candidate. Each request gives up after `silenceLimit` seconds without data or
-// `totalLimit` seconds in all, on the scheduler. Main thread only; the answer comes on a later
+// `totalLimit` seconds in all. Main thread only; the answer comes on a later
 // turn.
 class DomainExpiryChecker {
 public:
@@ -46,8 +44,8 @@ public:
     static QUrl standardRedirector() { return QUrl(QStringLiteral("https://rdap.org")); }
 
     // `redirector` is a whole origin (scheme, host, port); each candidate is asked at
-    // "/domain/<candidate>" under it. The scheduler must outlive every call.
-    explicit DomainExpiryChecker(HubCore::Scheduler& scheduler, QUrl redirector = standardRedirector());
+    // "/domain/<candidate>" under it. The session must outlive every call.
+    explicit DomainExpiryChecker(HubCore::HttpSession& session, QUrl redirector = standardRedirector());
 
     const QUrl& redirector() const { return m_redirector; }
 
@@ -59,11 +57,8 @@ public:
     // The date of the first "expiration" event of an RDAP answer; none for anything else.
     static std::optional<QDateTime> parseExpiration(const QByteArray& body);
 
-    // The shared session of every lookup: no cache, no cookies.
-    static QNetworkAccessManager& session();
-
 private:
-    HubCore::Scheduler& m_scheduler;
+    HubCore::HttpSession& m_session;
     QUrl m_redirector;
 };
 

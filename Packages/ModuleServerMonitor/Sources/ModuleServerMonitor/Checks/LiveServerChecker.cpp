@@ -9,13 +9,14 @@
 
 namespace ModuleServerMonitor {
 
-LiveServerChecker::LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints,
-                                     ConnectionClosing closing)
+LiveServerChecker::LiveServerChecker(HubCore::Scheduler& scheduler, HubCore::HttpSession& http, MetricsFetcher fetchMetrics,
+                                     LiveCheckEndpoints endpoints, ConnectionClosing closing)
     : m_scheduler(scheduler)
+    , m_http(http)
     , m_fetchMetrics(std::move(fetchMetrics))
     , m_closing(std::move(closing))
     , m_endpoints(std::move(endpoints))
-    , m_domains(scheduler, m_endpoints.rdapRedirector)
+    , m_domains(http, m_endpoints.rdapRedirector)
 {
 }
 
@@ -54,7 +55,7 @@ CheckCall LiveServerChecker::fetchMetrics(const Server& server, MetricsDone done
 
 CheckCall LiveServerChecker::fetchHTTPStatus(const HTTPCheck& check, HTTPStatusDone done)
 {
-    return HTTPChecker::status(check, m_scheduler, std::move(done));
+    return HTTPChecker::status(check, m_http, std::move(done));
 }
 
 CheckCall LiveServerChecker::fetchCertificateExpiry(const QString& host, CertificateDone done)

@@ -36,9 +36,9 @@ public:
     // The client's kept logins, closed through it.
     static ConnectionClosing connectionsOf(SSHClient& client);
 
-    // `scheduler` times every check and must outlive the checker and its calls.
-    LiveServerChecker(HubCore::Scheduler& scheduler, MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints = {},
-                      ConnectionClosing closing = {});
+    // `scheduler` times every check and, with `http`, must outlive the checker and its calls.
+    LiveServerChecker(HubCore::Scheduler& scheduler, HubCore::HttpSession& http, MetricsFetcher fetchMetrics,
+                      LiveCheckEndpoints endpoints = {}, ConnectionClosing closing = {});
 
     CheckCall fetchMetrics(const Server& server, MetricsDone done) override;
     CheckCall fetchHTTPStatus(const HTTPCheck& check, HTTPStatusDone done) override;
@@ -49,6 +49,7 @@ public:
 
 private:
     HubCore::Scheduler& m_scheduler;
+    HubCore::HttpSession& m_http;
     MetricsFetcher m_fetchMetrics;
     ConnectionClosing m_closing;
     LiveCheckEndpoints m_endpoints;

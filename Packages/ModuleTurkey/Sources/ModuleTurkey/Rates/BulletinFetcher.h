@@ -9,14 +9,14 @@
 #include <optional>
 
 namespace HubCore {
-class Scheduler;
+class HttpSession;
 }
 
 namespace ModuleTurkey {
 
-// GET <origin>/kurlar/today.xml. Each call has its own network session (no cache, cookies
-// neither sent nor kept), follows only redirects that are no less safe, verifies TLS, and ends
-// within 10 s in all. The body is read in pieces and dropped the moment it is announced or found
+// GET <origin>/kurlar/today.xml through the application's session (no cache, cookies neither
+// sent nor kept); follows only redirects that are no less safe, verifies TLS, and ends within
+// 10 s in all. The body is read in pieces and dropped the moment it is announced or found
 // to be larger than 512 KiB; the XML is read off the main thread.
 class BulletinFetcher final : public BulletinFetching {
 public:
@@ -40,13 +40,13 @@ public:
     // port; none for anything else (logged unless empty).
     static std::optional<QUrl> checkedLoopbackOrigin(const QString& configured);
 
-    // The scheduler times the whole call; it must be the main thread's and outlive every call.
-    explicit BulletinFetcher(HubCore::Scheduler& scheduler, Options options = configured());
+    // The session must outlive every call.
+    explicit BulletinFetcher(HubCore::HttpSession& session, Options options = configured());
 
     [[nodiscard]] HubCore::ScheduledTask fetchLatest(QObject* context, Completion completion) override;
 
 private:
-    HubCore::Scheduler& m_scheduler;
+    HubCore::HttpSession& m_session;
     Options m_options;
 };
 

@@ -2,6 +2,7 @@
 
 namespace HubCore {
 class Clock;
+class HttpSession;
 class ModuleRegistry;
 class ProcessRunner;
 class Scheduler;
@@ -44,6 +45,8 @@ struct AppServices {
     ActivityCenter* activityCenter = nullptr;
     const HubCore::PermissionCenter::Environment* permissions = nullptr;
     HubCore::ProcessRunner* processRunner = nullptr;
+    // The one network session every read from the network goes through.
+    HubCore::HttpSession* http = nullptr;
     // The one private X11 connection that watches the desktop; the pointer source and the
     // compositor watch speak through it.
     HubCore::X11EventConnection* x11 = nullptr;

@@ -1,13 +1,9 @@
 #include <NotchKit/SystemEvents/HttpConnectivityCheck.h>
 
-#include <HubCore/Platform/EphemeralRequest.h>
-#include <HubCore/Platform/Scheduler.h>
+#include <HubCore/Platform/HttpSession.h>
 #include <HubCore/Platform/UserDefaults.h>
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
 
@@ -24,10 +20,10 @@ void deliver(const QPointer<QObject>& context, std::function<void(bool)> done, b
         context.data(), [done = std::move(done), reachable] { done(reachable); }, Qt::QueuedConnection);
 }
 
-// One check: the reply, the deadline and the body read so far. Answers once, then deletes itself.
+// One check: its fetch and who hears the answer. Answers once, then deletes itself.
 class ConnectivityProbe final : public QObject {
 public:
-    ConnectivityProbe(QObject& holder, HubCore::Scheduler& scheduler, QObject* context, std::function<void(bool)> done)
+    ConnectivityProbe(QObject& holder, QObject* context, std::function<void(bool)> done)
         : QObject(&holder), m_context(context), m_done(std::move(done))
     {
         // Nobody is left to answer: stop the transfer at once.
@@ -35,20 +31,20 @@ public:
             m_done = nullptr;
             answer(false);
         });
-        m_deadline = scheduler.after(HttpConnectivityCheck::timeLimit, [this] { answer(false); });
     }
 
-    void start(QNetworkAccessManager& manager, const QUrl& url)
+    void start(HubCore::HttpSession& session, const QUrl& url)
     {
-        QNetworkRequest request = HubCore::ephemeralRequest(url);
+        HubCore::HttpFetchRequest request;
+        request.url = url;
+        request.bodyLimit = HttpConnectivityCheck::bodyLimit;
+        request.timeLimit = HttpConnectivityCheck::timeLimit;
         // A redirect is the portal's answer, not the page.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-        m_reply = manager.get(request);
-        m_reply->setReadBufferSize(HttpConnectivityCheck::bodyLimit);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkHead(); });
-        connect(m_reply, &QNetworkReply::readyRead, this, [this] { readBody(); });
-        connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
+        request.redirects = HubCore::HttpRedirects::none;
+        m_call = session.fetch(std::move(request), [self = QPointer<ConnectivityProbe>(this)](HubCore::HttpFetchResult fetched) {
+            if (self)
+                self->answer(fetched && QString::fromUtf8(fetched->body).contains(QLatin1String("Success")));
+        });
     }
 
     void answer(bool reachable)
@@ -56,79 +52,15 @@ public:
         if (m_answered)
             return;
         m_answered = true;
-        m_deadline.reset();
-        if (m_reply) {
-            m_reply->disconnect(this);
-            // Deleting the reply stops its transfer; an abort could meet an error already on its
-            // way from the network thread and report it twice. Later, as it may be emitting now.
-            m_reply->deleteLater();
-        }
+        m_call.cancel();
         deliver(m_context, std::move(m_done), reachable);
         deleteLater();
     }
 
 private:
-    // Decides on the status and the announced length before any of the body is read.
-    void checkHead()
-    {
-        if (m_headChecked || m_answered)
-            return;
-        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        m_headChecked = true;
-        if (status.toInt() != 200) {
-            answer(false);
-            return;
-        }
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > HttpConnectivityCheck::bodyLimit)
-            answer(false);
-    }
-
-    void readBody()
-    {
-        checkHead();
-        if (!m_headChecked || m_answered)
-            return;
-        while (m_reply->bytesAvailable() > 0) {
-            const qint64 room = HttpConnectivityCheck::bodyLimit + 1 - m_body.size();
-            m_body.append(m_reply->read(std::min(m_reply->bytesAvailable(), room)));
-            if (m_body.size() > HttpConnectivityCheck::bodyLimit) {
-                answer(false);
-                return;
-            }
-        }
-    }
-
-    void finish()
-    {
-        if (m_answered)
-            return;
-        if (m_reply->error() != QNetworkReply::NoError) {
-            answer(false);
-            return;
-        }
-        checkHead();
-        if (m_answered)
-            return;
-        if (!m_headChecked) {
-            // Not an HTTP answer.
-            answer(false);
-            return;
-        }
-        readBody();
-        if (m_answered)
-            return;
-        answer(QString::fromUtf8(m_body).contains(QLatin1String("Success")));
-    }
-
     QPointer<QObject> m_context;
     std::function<void(bool)> m_done;
-    QPointer<QNetworkReply> m_reply;
-    HubCore::ScheduledTask m_deadline;
-    QByteArray m_body;
-    bool m_headChecked = false;
+    HubCore::HttpFetchCall m_call;
     bool m_answered = false;
 };
 
@@ -166,13 +98,9 @@ std::optional<QUrl> HttpConnectivityCheck::pageURL(const QUrl& origin)
     return url;
 }
 
-HttpConnectivityCheck::HttpConnectivityCheck(HubCore::Scheduler& scheduler, QUrl origin)
-    : m_scheduler(scheduler)
-    , m_origin(std::move(origin))
-    , m_manager(std::make_unique<QNetworkAccessManager>())
-    , m_probes(std::make_unique<QObject>())
+HttpConnectivityCheck::HttpConnectivityCheck(HubCore::HttpSession& session, QUrl origin)
+    : m_session(session), m_origin(std::move(origin)), m_probes(std::make_unique<QObject>())
 {
-    m_manager->setCache(nullptr);
 }
 
 HttpConnectivityCheck::~HttpConnectivityCheck()
@@ -194,8 +122,8 @@ void HttpConnectivityCheck::check(QObject* context, std::function<void(bool)> do
         deliver(context, std::move(done), false);
         return;
     }
-    auto* probe = new ConnectivityProbe(*m_probes, m_scheduler, context, std::move(done));
-    probe->start(*m_manager, *url);
+    auto* probe = new ConnectivityProbe(*m_probes, context, std::move(done));
+    probe->start(m_session, *url);
 }
 
 } // namespace NotchKit

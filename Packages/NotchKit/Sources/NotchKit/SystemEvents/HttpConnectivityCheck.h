@@ -8,10 +8,8 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace HubCore {
-class Scheduler;
+class HttpSession;
 class UserDefaults;
 } // namespace HubCore
 
@@ -37,8 +35,8 @@ public:
     // The check page on `origin`, or none when `origin` is not a bare http(s) origin.
     static std::optional<QUrl> pageURL(const QUrl& origin);
 
-    // The scheduler times each check; it must be one of the main thread and outlive this.
-    explicit HttpConnectivityCheck(HubCore::Scheduler& scheduler, QUrl origin = standardOrigin());
+    // The session must outlive this.
+    explicit HttpConnectivityCheck(HubCore::HttpSession& session, QUrl origin = standardOrigin());
     // Checks still running answer false, later, to their contexts.
     ~HttpConnectivityCheck() override;
 
@@ -46,10 +44,8 @@ public:
     void check(QObject* context, std::function<void(bool)> done) override;
 
 private:
-    HubCore::Scheduler& m_scheduler;
+    HubCore::HttpSession& m_session;
     QUrl m_origin;
-    // One session for every check of this object.
-    std::unique_ptr<QNetworkAccessManager> m_manager;
     // Parent of the checks still running.
     std::unique_ptr<QObject> m_probes;
 };

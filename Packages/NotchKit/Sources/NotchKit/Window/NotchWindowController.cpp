@@ -56,26 +56,26 @@ NotchWindowController::Environment NotchWindowController::Environment::live(cons
     environment.fullscreenSource = std::make_unique<X11FullscreenSource>(*services.x11);
     environment.appearance = std::make_unique<DesktopAppearance>();
     environment.appDefaults = services.defaults;
-    environment.makeSystemEvents
-        = systemEvents(*services.presence, *services.scheduler, services.sleepWake, services.soundServer);
+    environment.makeSystemEvents = systemEvents(*services.presence, *services.scheduler, *services.http,
+                                                services.sleepWake, services.soundServer);
     environment.viewModel = NotchViewModel::Environment::live(*services.scheduler, services.x11->connection());
     return environment;
 }
 
 NotchWindowController::Environment::MakeSystemEvents
 NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler,
-                                                 HubCore::SleepWakeSource* sleepWake,
+                                                 HubCore::HttpSession& http, HubCore::SleepWakeSource* sleepWake,
                                                  HubCore::SoundServerConnection* soundServer)
 {
-    return [presence = &presence, scheduler = &scheduler, sleepWake, soundServer](ActivityPosting& poster,
-                                                                                NotchSettings& settings) {
+    return [presence = &presence, scheduler = &scheduler, http = &http, sleepWake, soundServer](ActivityPosting& poster,
+                                                                                              NotchSettings& settings) {
         LinuxDeviceUsageSource::Options deviceUsage;
         deviceUsage.soundConnection = soundServer;
         return std::make_unique<SystemEvents>(
             poster, settings, *scheduler, sleepWake, presence,
             std::make_unique<LinuxNetworkPathSource>(QDBusConnection::systemBus()),
             std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>(), QDBusConnection::systemBus(), *scheduler),
-            std::make_unique<HttpConnectivityCheck>(*scheduler, HttpConnectivityCheck::storedOrigin(settings.defaults())),
+            std::make_unique<HttpConnectivityCheck>(*http, HttpConnectivityCheck::storedOrigin(settings.defaults())),
             DownloadsFolder(), nullptr, nullptr,
             std::make_unique<LinuxDeviceUsageSource>(*scheduler, std::move(deviceUsage)), SystemEventTiming());
     };

@@ -19,6 +19,7 @@
 class QScreen;
 
 namespace HubCore {
+class HttpSession;
 class ModuleRegistry;
 class UserDefaults;
 class SleepWakeSource;
@@ -78,11 +79,11 @@ public:
         // of `services`.
         static Environment live(const AppServices& services);
         // The announcers over the system's own sources; they ask `presence` whether the user is
-        // away, time themselves on `scheduler` and keep quiet around the sleeps `sleepWake`
-        // tells of (none: never); the microphone is heard over `soundServer` (none: a
-        // connection of its own).
+        // away, time themselves on `scheduler`, check the internet through `http` and keep quiet
+        // around the sleeps `sleepWake` tells of (none: never); the microphone is heard over
+        // `soundServer` (none: a connection of its own).
         static MakeSystemEvents systemEvents(const HubCore::UserPresence& presence, HubCore::Scheduler& scheduler,
-                                             HubCore::SleepWakeSource* sleepWake = nullptr,
+                                             HubCore::HttpSession& http, HubCore::SleepWakeSource* sleepWake = nullptr,
                                              HubCore::SoundServerConnection* soundServer = nullptr);
     };
 
