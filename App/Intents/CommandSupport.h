@@ -49,9 +49,6 @@ public:
     // `services` must hold the registry and the activity center, which must outlive the support.
     explicit CommandSupport(NotchKit::AppServices services) : m_services(services) {}
 
-    // The island's owner, set once by the launch right after it is made; reads none once it is gone.
-    static inline QPointer<NotchKit::NotchWindowController> island;
-
     // The first registered module that is an M, whether on or off; none without one.
     template <class M>
     M* module() const
