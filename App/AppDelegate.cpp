@@ -19,8 +19,8 @@
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/DBusSystemNotifier.h>
 #include <NotchKit/State/NotchSettings.h>
-#include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/IslandOpener.h>
+#include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/NotchWindowController.h>
 #include <NotchKit/Window/X11CompositorWatch.h>
 #include <NotchKit/Window/XInputPointerEventSource.h>
@@ -108,7 +108,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     m_services.compositorWatch = m_compositorWatch.get();
     m_services.automation = m_automation.get();
     m_services.decoders = m_decoders.get();
-    m_services.island = m_islandOpener.get();
+    m_services.islandOpener = m_islandOpener.get();
     m_registry = std::make_unique<HubCore::ModuleRegistry>(
         m_environment.makeModules ? m_environment.makeModules(m_services) : makeAllModules(m_services), *m_defaults);
     m_services.registry = m_registry.get();
@@ -119,7 +119,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    // Of the decodes, only those already running are waited for.
+    // Decodes still waiting are dropped; the pool waits for the running ones as it goes.
     m_decoders->clear();
 }
 

@@ -140,7 +140,7 @@ private:
     std::unique_ptr<HubCore::X11EventConnection> m_x11;
     std::unique_ptr<NotchKit::XInputPointerEventSource> m_pointer;
     std::unique_ptr<NotchKit::X11CompositorWatch> m_compositorWatch;
-    // Drops what waits and waits for what runs as it goes, before the image plugins do.
+    // Goes after the modules and before the image plugins, with no decode left running.
     std::unique_ptr<QThreadPool> m_decoders;
     std::unique_ptr<NotchKit::IslandOpener> m_islandOpener;
     std::unique_ptr<HubCore::ModuleRegistry> m_registry;

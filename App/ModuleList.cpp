@@ -30,9 +30,9 @@ std::vector<std::unique_ptr<HubCore::HubModule>> makeAllModules(const NotchKit::
     modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(services));
     auto shipments = std::make_unique<ModuleShipments::ShipmentsModule>(services);
     // Packages do not reach the island; the module asks through this when an answer names its list.
-    shipments->setIslandOpener([island = services.island](const QString& tab) {
-        if (island)
-            island->open(tab);
+    shipments->setIslandOpener([opener = services.islandOpener](const QString& tab) {
+        if (opener)
+            opener->open(tab);
     });
     modules.push_back(std::move(shipments));
     modules.push_back(std::make_unique<ModuleTools::ToolsModule>(services));

@@ -3,7 +3,6 @@
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/PostReply.h>
-#include <NotchKit/Window/NotchWindowController.h>
 
 #include <HubCore/Module/CommandOutcome.h>
 #include <HubCore/Module/HubModule.h>

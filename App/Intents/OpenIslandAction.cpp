@@ -61,7 +61,7 @@ void holdForAnswer(NotchKit::NotchViewModel* model, const NotchKit::AppServices&
 
 void openIslandForAnswer(const NotchKit::AppServices& services, const std::optional<QString>& tab)
 {
-    NotchKit::NotchWindowController* island = services.island ? services.island->island() : nullptr;
+    NotchKit::NotchWindowController* island = services.islandOpener ? services.islandOpener->island() : nullptr;
     if (!island)
         return;
     std::vector<std::pair<QPointer<NotchKit::NotchViewModel>, bool>> before;

@@ -144,7 +144,7 @@ void OnboardingWindowController::open(HubCore::ModuleRegistry& registry)
         window->move(frame.topLeft());
     }
     auto greeting = OnboardingModel::Greeting::windowAndIsland;
-    const NotchKit::NotchWindowController* island = services.island ? services.island->island() : nullptr;
+    const NotchKit::NotchWindowController* island = services.islandOpener ? services.islandOpener->island() : nullptr;
     if (screen && island && island->showsIsland(screen))
         greeting = OnboardingModel::Greeting::island;
 

@@ -27,14 +27,15 @@ class OnboardingModel;
 // screen and otherwise in the window's own miniature too. Closing the window by any means
 // records "onboarding.completed" and ends the greeting held in the island; a show while the old
 // window is still being torn down opens the new one once the old is gone. Quitting the
-// application drops an open window without recording anything. Main thread.
+// application, or the controller going, drops an open window without recording anything.
+// Main thread.
 class OnboardingWindowController final : public QObject {
     Q_OBJECT
 public:
     // `services` must hold the defaults, the activity center, the scheduler and the
     // permissions, which outlive the controller; without them nothing is ever shown. The
-    // services' island is asked only whether a screen shows it; without one the window greets
-    // and the hello is posted for a few seconds.
+    // services' island opener is asked only whether a screen shows the island; without an
+    // island the window greets and the hello is posted for a few seconds.
     explicit OnboardingWindowController(const NotchKit::AppServices& services, QObject* parent = nullptr);
     ~OnboardingWindowController() override;
 

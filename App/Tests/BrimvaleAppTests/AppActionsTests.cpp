@@ -53,7 +53,7 @@ struct ActionsFixture {
         test.registry->startEnabledModules();
         test.scheduler.runDue();
         services = test.services();
-        services.island = &opener;
+        services.islandOpener = &opener;
         bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);

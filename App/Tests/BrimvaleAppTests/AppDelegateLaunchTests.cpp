@@ -205,7 +205,7 @@ TEST(AppDelegateLaunch, theServicesOpenerReachesTheIslandOnceLaunched)
     DelegateFixture fixture([](HubCore::UserDefaults& defaults) {
         defaults.setValue(AppDelegate::onboardingCompletedKey, true);
     });
-    const NotchKit::IslandOpener* opener = fixture.delegate->services().island;
+    const NotchKit::IslandOpener* opener = fixture.delegate->services().islandOpener;
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(opener->island(), nullptr);
     EXPECT_NE(fixture.delegate->services().decoders, nullptr);

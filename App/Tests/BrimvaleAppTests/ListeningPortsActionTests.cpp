@@ -44,7 +44,7 @@ struct PortsFixture {
         test.registry->startEnabledModules();
         test.scheduler.runDue();
         services = test.services();
-        services.island = &opener;
+        services.islandOpener = &opener;
         bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);

@@ -72,7 +72,7 @@ struct ScreenshotActionsFixture {
         test.registry->startEnabledModules();
         settle([&] { return !enabled || module->assistant().pipeline(); });
         services = test.services();
-        services.island = &opener;
+        services.islandOpener = &opener;
         bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);

@@ -90,7 +90,7 @@ protected:
         islands->start();
         opener.setIsland(islands.get());
         NotchKit::AppServices services = f.test.services();
-        services.island = &opener;
+        services.islandOpener = &opener;
         welcome = std::make_unique<OnboardingWindowController>(services);
     }
     ~OnboardingOnTwoMonitors() override

@@ -55,7 +55,7 @@ struct AppServices {
     // Decodes pictures off the main thread (the screenshots' thumbnails), a few at a time.
     QThreadPool* decoders = nullptr;
     // Opens the island once it is made; before that, and once it is gone, it opens nothing.
-    IslandOpener* island = nullptr;
+    IslandOpener* islandOpener = nullptr;
 };
 
 } // namespace NotchKit
