@@ -110,9 +110,8 @@ public:
     MenuBarExtra* menuBarExtra() const { return m_menuBarExtra.get(); }
     // None until the settings are first opened; then kept, closed or not.
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
+    // The page the settings window shows, whoever asks for it.
     SettingsRouter& settingsRouter() const { return *m_settingsRouter; }
-    OnboardingWindowController& onboarding() const { return *m_onboarding; }
-    UpdateChecker& updateChecker() const { return *m_updateChecker; }
 
 private:
     // False when another copy has the name; this one is then exiting.
