@@ -3,7 +3,6 @@
 #include <App/Intents/AppActions.h>
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/AutomationService.h>
-#include <App/Intents/CommandSupport.h>
 #include <App/ReopenService.h>
 #include <App/RunningCopy.h>
 #include <App/MenuBar/MenuBarContent.h>
@@ -20,6 +19,7 @@
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/DBusSystemNotifier.h>
 #include <NotchKit/State/NotchSettings.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchPanel.h>
 #include <NotchKit/Window/NotchWindowController.h>
 #include <NotchKit/Window/X11CompositorWatch.h>
@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -91,8 +92,11 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , m_x11(std::make_unique<HubCore::X11EventConnection>())
     , m_pointer(std::make_unique<NotchKit::XInputPointerEventSource>(*m_x11))
     , m_compositorWatch(std::make_unique<NotchKit::X11CompositorWatch>(*m_x11))
+    , m_decoders(std::make_unique<QThreadPool>())
+    , m_islandOpener(std::make_unique<NotchKit::IslandOpener>())
     , m_automation(std::make_unique<AutomationCatalogue>())
 {
+    m_decoders->setMaxThreadCount(2);
     ModuleCalendar::CalendarFolderChooser::install(m_permissions, *m_defaults);
     m_services.defaults = m_defaults.get();
     m_services.islandSettings = m_islandSettings.get();
@@ -109,12 +113,21 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     m_services.pointer = m_pointer.get();
     m_services.compositorWatch = m_compositorWatch.get();
     m_services.automation = m_automation.get();
+    m_services.decoders = m_decoders.get();
+    m_services.islandOpener = m_islandOpener.get();
     m_registry = std::make_unique<HubCore::ModuleRegistry>(
         m_environment.makeModules ? m_environment.makeModules(m_services) : makeAllModules(m_services), *m_defaults);
     m_services.registry = m_registry.get();
+    m_settingsRouter = std::make_unique<SettingsRouter>();
+    m_onboarding = std::make_unique<OnboardingWindowController>(m_services);
+    m_updateChecker = UpdateChecker::live(m_services);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // Decodes still waiting are dropped; the pool waits for the running ones as it goes.
+    m_decoders->clear();
+}
 
 void AppDelegate::launch()
 {
@@ -149,24 +162,22 @@ void AppDelegate::launch()
     connect(m_windowController.get(), &NotchKit::NotchWindowController::settingsRequested, this,
             [this](const std::optional<QString>& moduleID) { openSettings(moduleID); });
     m_windowController->start();
-    CommandSupport::island = m_windowController.get();
-    OnboardingWindowController& onboarding = OnboardingWindowController::shared();
-    onboarding.island = m_windowController.get();
-    onboarding.setServices(m_services);
+    m_islandOpener->setIsland(m_windowController.get());
     m_registry->startEnabledModules();
 
     // Schedules the first check only when the user turned the check on and the build names a repository.
-    UpdateChecker::shared(m_services).start();
+    m_updateChecker->start();
     if (!m_defaults->boolValue(onboardingCompletedKey).value_or(false)) {
         if (m_environment.showWelcome)
             m_environment.showWelcome(*m_registry);
         else
-            onboarding.show(*m_registry);
+            m_onboarding->show(*m_registry);
     }
 
     // The tray shows the same switches as the settings; it follows "app.showsMenuBarIcon" itself.
     const MenuBarContent content(*m_registry, m_permissions,
-                                 {.showSettings = [this] { showSettingsWindow(); }, .quit = [this] { requestQuit(); }});
+                                 {.showSettings = [this] { showSettingsWindow(); }, .quit = [this] { requestQuit(); }},
+                                 *m_settingsRouter);
     m_menuBarExtra = std::make_unique<MenuBarExtra>(content, *m_defaults, MenuBarExtra::Environment::live(m_bus));
 }
 
@@ -246,14 +257,14 @@ void AppDelegate::exitWith(int code)
 
 void AppDelegate::openSettings(const std::optional<QString>& moduleID)
 {
-    SettingsRouter::shared().setSelection(moduleID ? SettingsPane::module(*moduleID) : SettingsPane::general());
+    m_settingsRouter->setSelection(moduleID ? SettingsPane::module(*moduleID) : SettingsPane::general());
     showSettingsWindow();
 }
 
 void AppDelegate::showSettingsWindow()
 {
     if (!m_settingsWindow)
-        m_settingsWindow = std::make_unique<SettingsWindow>(m_services, SettingsRouter::shared());
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_services, *m_settingsRouter, *m_onboarding, *m_updateChecker);
     m_settingsWindow->present();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QThreadPool;
 
 namespace HubCore {
 class HttpSession;
@@ -29,6 +30,7 @@ class X11EventConnection;
 
 namespace NotchKit {
 class ActivityCenter;
+class IslandOpener;
 class NotchSettings;
 class NotchWindowController;
 class X11CompositorWatch;
@@ -40,9 +42,12 @@ namespace Brimvale {
 class AutomationCatalogue;
 class AutomationService;
 class MenuBarExtra;
+class OnboardingWindowController;
 class ReopenService;
+class SettingsRouter;
 class SettingsWindow;
 class StatusBoardBridge;
+class UpdateChecker;
 
 // The application's launch and its orderly quit, and the owner of its services, which it makes
 // at once and hands to everything it makes. Lives for the whole process.
@@ -62,7 +67,7 @@ public:
         HubCore::Scheduler* scheduler = nullptr;
         // Ends the process's event loop with a status; QCoreApplication::exit when empty.
         std::function<void(int code)> exit;
-        // Opens the welcome window; the shared onboarding controller's when empty.
+        // Opens the welcome window; the delegate's own onboarding controller's when empty.
         std::function<void(HubCore::ModuleRegistry&)> showWelcome;
     };
 
@@ -106,6 +111,8 @@ public:
     MenuBarExtra* menuBarExtra() const { return m_menuBarExtra.get(); }
     // None until the settings are first opened; then kept, closed or not.
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
+    // The page the settings window shows, whoever asks for it.
+    SettingsRouter& settingsRouter() const { return *m_settingsRouter; }
 
 private:
     // False when another copy has the name; this one is then exiting.
@@ -136,9 +143,15 @@ private:
     std::unique_ptr<HubCore::X11EventConnection> m_x11;
     std::unique_ptr<NotchKit::XInputPointerEventSource> m_pointer;
     std::unique_ptr<NotchKit::X11CompositorWatch> m_compositorWatch;
+    // Goes after the modules and before the image plugins, with no decode left running.
+    std::unique_ptr<QThreadPool> m_decoders;
+    std::unique_ptr<NotchKit::IslandOpener> m_islandOpener;
     std::unique_ptr<HubCore::ModuleRegistry> m_registry;
     std::unique_ptr<AutomationCatalogue> m_automation;
     NotchKit::AppServices m_services;
+    std::unique_ptr<SettingsRouter> m_settingsRouter;
+    std::unique_ptr<OnboardingWindowController> m_onboarding;
+    std::unique_ptr<UpdateChecker> m_updateChecker;
 
     std::unique_ptr<NotchKit::NotchWindowController> m_windowController;
     std::unique_ptr<StatusBoardBridge> m_bridge;

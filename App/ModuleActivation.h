@@ -26,17 +26,17 @@ namespace ModuleActivation {
 // whose module was turned off meanwhile, or whose registry is gone, routes nowhere.
 void setEnabled(bool on, const QString& moduleID, HubCore::ModuleRegistry& registry, std::function<void()> openSettings,
                 const HubCore::PermissionCenter::Environment& permissions,
-                SettingsRouter& router = SettingsRouter::shared());
+                SettingsRouter& router);
 
 // Keeps a checkable action (or a switch) checked exactly while the registry has the module on,
 // whoever changed it, and writes the user's choices through setEnabled above. The binding ends
 // with the action or the registry.
 void bindSwitch(QAction* action, const QString& moduleID, HubCore::ModuleRegistry& registry,
                 std::function<void()> openSettings, const HubCore::PermissionCenter::Environment& permissions,
-                SettingsRouter& router = SettingsRouter::shared());
+                SettingsRouter& router);
 void bindSwitch(QAbstractButton* button, const QString& moduleID, HubCore::ModuleRegistry& registry,
                 std::function<void()> openSettings, const HubCore::PermissionCenter::Environment& permissions,
-                SettingsRouter& router = SettingsRouter::shared());
+                SettingsRouter& router);
 
 } // namespace ModuleActivation
 

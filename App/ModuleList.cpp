@@ -1,7 +1,5 @@
 #include <App/ModuleList.h>
 
-#include <App/Intents/CommandSupport.h>
-
 #include <ModuleAudioMixer/AudioMixerModule.h>
 #include <ModuleCalendar/CalendarModule.h>
 #include <ModuleDevices/DevicesModule.h>
@@ -17,6 +15,7 @@
 #include <ModuleWindowLayouts/WindowLayoutsModule.h>
 
 #include <NotchKit/App/AppServices.h>
+#include <NotchKit/Window/IslandOpener.h>
 
 namespace Brimvale {
 
@@ -31,9 +30,9 @@ std::vector<std::unique_ptr<HubCore::HubModule>> makeAllModules(const NotchKit::
     modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(services));
     auto shipments = std::make_unique<ModuleShipments::ShipmentsModule>(services);
     // Packages do not reach the island; the module asks through this when an answer names its list.
-    shipments->setIslandOpener([](const QString& tab) {
-        if (NotchKit::NotchWindowController* island = CommandSupport::island)
-            island->open(tab);
+    shipments->setIslandOpener([opener = services.islandOpener](const QString& tab) {
+        if (opener)
+            opener->open(tab);
     });
     modules.push_back(std::move(shipments));
     modules.push_back(std::make_unique<ModuleTools::ToolsModule>(services));

@@ -2,6 +2,8 @@
 
 #include <App/Intents/CommandSupport.h>
 
+#include <NotchKit/App/AutomationCataloguing.h>
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -223,7 +225,7 @@ inline constexpr QLatin1StringView invalidArgs{"org.freedesktop.DBus.Error.Inval
 // Everything the application offers to scripts: actions, option lists, entity types, the Focus
 // filter and the app shortcuts. Made once by the application; each feature adds its own at
 // launch. Checks every call's parameters before anything runs. Main thread only.
-class AutomationCatalogue {
+class AutomationCatalogue final : public NotchKit::AutomationCataloguing {
 public:
     // Parameters as a caller sent them, in order, a repeated name each time.
     using Given = std::vector<std::pair<QString, QVariant>>;

@@ -3,7 +3,6 @@
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/PostReply.h>
-#include <NotchKit/Window/NotchWindowController.h>
 
 #include <HubCore/Module/CommandOutcome.h>
 #include <HubCore/Module/HubModule.h>
@@ -48,9 +47,6 @@ public:
 
     // `services` must hold the registry and the activity center, which must outlive the support.
     explicit CommandSupport(NotchKit::AppServices services) : m_services(services) {}
-
-    // The island's owner, set once by the launch right after it is made; reads none once it is gone.
-    static inline QPointer<NotchKit::NotchWindowController> island;
 
     // The first registered module that is an M, whether on or off; none without one.
     template <class M>

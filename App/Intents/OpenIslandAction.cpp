@@ -3,6 +3,7 @@
 #include <App/Intents/CommandSupport.h>
 
 #include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/PointerEventSource.h>
 
 #include <HubCore/Platform/Scheduler.h>
@@ -60,7 +61,7 @@ void holdForAnswer(NotchKit::NotchViewModel* model, const NotchKit::AppServices&
 
 void openIslandForAnswer(const NotchKit::AppServices& services, const std::optional<QString>& tab)
 {
-    NotchKit::NotchWindowController* island = CommandSupport::island;
+    NotchKit::NotchWindowController* island = services.islandOpener ? services.islandOpener->island() : nullptr;
     if (!island)
         return;
     std::vector<std::pair<QPointer<NotchKit::NotchViewModel>, bool>> before;

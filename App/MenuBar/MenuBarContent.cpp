@@ -33,7 +33,7 @@ std::unique_ptr<QMenu> MenuBarContent::makeMenu() const
         const QIcon icon = HubDesign::symbolIcon(module->systemImage(), iconColor, iconSize, qGuiApp->devicePixelRatio());
         QAction* action = menu->addAction(icon, module->displayName());
         action->setObjectName(module->id());
-        action->setEnabled(module->isSupportedOnThisOS());
+        action->setEnabled(m_registry.isSupported(*module));
         ModuleActivation::bindSwitch(action, module->id(), m_registry, m_actions.showSettings, m_permissions,
                                      m_router);
     }

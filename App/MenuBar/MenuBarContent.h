@@ -27,7 +27,7 @@ public:
     };
 
     MenuBarContent(HubCore::ModuleRegistry& registry, const HubCore::PermissionCenter::Environment& permissions,
-                   Actions actions, SettingsRouter& router = SettingsRouter::shared());
+                   Actions actions, SettingsRouter& router);
 
     // A new menu; its switches stay bound to the registry for as long as both live.
     std::unique_ptr<QMenu> makeMenu() const;

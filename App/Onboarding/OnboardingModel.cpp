@@ -53,7 +53,7 @@ std::vector<HubCore::HubModule*> OnboardingModel::availableModules() const
 {
     std::vector<HubCore::HubModule*> available;
     for (HubCore::HubModule* module : m_registry.modules()) {
-        if (module->isSupportedOnThisOS())
+        if (m_registry.isSupported(*module))
             available.push_back(module);
     }
     return available;

@@ -5,6 +5,7 @@
 #include <App/Onboarding/OnboardingView.h>
 
 #include <NotchKit/State/ActivityCenter.h>
+#include <NotchKit/Window/IslandOpener.h>
 
 #include <HubCore/Logging/HubLog.h>
 #include <HubCore/Module/ModuleRegistry.h>
@@ -81,25 +82,17 @@ QScreen* targetScreen()
 
 } // namespace
 
-OnboardingWindowController& OnboardingWindowController::shared()
-{
-    static OnboardingWindowController instance;
-    return instance;
-}
-
-OnboardingWindowController::OnboardingWindowController()
-    : moveWindow([](QWindow* window) { return window && window->startSystemMove(); })
+OnboardingWindowController::OnboardingWindowController(const NotchKit::AppServices& services, QObject* parent)
+    : QObject(parent), moveWindow([](QWindow* window) { return window && window->startSystemMove(); }), m_services(services)
 {
     // The services go when the application's loop has ended; the window must go before them.
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { drop(); });
 }
 
-OnboardingWindowController::~OnboardingWindowController() = default;
-
-void OnboardingWindowController::setServices(const NotchKit::AppServices& services)
+OnboardingWindowController::~OnboardingWindowController()
 {
-    m_services = services;
+    drop();
 }
 
 QWidget* OnboardingWindowController::window() const
@@ -114,8 +107,8 @@ OnboardingModel* OnboardingWindowController::model() const
 
 void OnboardingWindowController::show(HubCore::ModuleRegistry& registry)
 {
-    if (!m_services || !isComplete(*m_services)) {
-        qCWarning(log) << "The welcome window was asked for before the application's services were set; not shown";
+    if (!isComplete(m_services)) {
+        qCWarning(log) << "The welcome window was asked for without the application's services; not shown";
         return;
     }
     if (m_window) {
@@ -132,7 +125,7 @@ void OnboardingWindowController::show(HubCore::ModuleRegistry& registry)
 
 void OnboardingWindowController::open(HubCore::ModuleRegistry& registry)
 {
-    const NotchKit::AppServices& services = *m_services;
+    const NotchKit::AppServices& services = m_services;
     auto* window = new OnboardingWindow;
     // A fixed size and only a close button: X11 offers no transparent title bar, so the
     // window keeps the desktop's own with the application's name; it also moves by its background.
@@ -151,6 +144,7 @@ void OnboardingWindowController::open(HubCore::ModuleRegistry& registry)
         window->move(frame.topLeft());
     }
     auto greeting = OnboardingModel::Greeting::windowAndIsland;
+    const NotchKit::NotchWindowController* island = services.islandOpener ? services.islandOpener->island() : nullptr;
     if (screen && island && island->showsIsland(screen))
         greeting = OnboardingModel::Greeting::island;
 
@@ -186,7 +180,7 @@ void OnboardingWindowController::windowWillClose(QWidget* closing)
 {
     if (closing != m_window)
         return;
-    m_services->defaults->setBool(completedKey, true);
+    m_services.defaults->setBool(completedKey, true);
     if (m_model) {
         m_model->heldHello().end();
         // Later: the close may come from inside one of the model's own calls (Done).

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <NotchKit/App/AppServices.h>
-#include <NotchKit/Window/NotchWindowController.h>
 
 #include <QObject>
 #include <QPointer>
@@ -28,19 +27,17 @@ class OnboardingModel;
 // screen and otherwise in the window's own miniature too. Closing the window by any means
 // records "onboarding.completed" and ends the greeting held in the island; a show while the old
 // window is still being torn down opens the new one once the old is gone. Quitting the
-// application drops an open window without recording anything. Main thread.
+// application, or the controller going, drops an open window without recording anything.
+// Main thread.
 class OnboardingWindowController final : public QObject {
     Q_OBJECT
 public:
-    static OnboardingWindowController& shared();
-
-    // The island's owner, asked only whether a screen shows the island; none greets in the
-    // window and posts the hello for a few seconds.
-    QPointer<NotchKit::NotchWindowController> island;
-
-    // Set once before the first show; it must hold the defaults, the activity center, the
-    // scheduler and the permissions, which outlive every window.
-    void setServices(const NotchKit::AppServices& services);
+    // `services` must hold the defaults, the activity center, the scheduler and the
+    // permissions, which outlive the controller; without them nothing is ever shown. The
+    // services' island opener is asked only whether a screen shows the island; without an
+    // island the window greets and the hello is posted for a few seconds.
+    explicit OnboardingWindowController(const NotchKit::AppServices& services, QObject* parent = nullptr);
+    ~OnboardingWindowController() override;
 
     // How a press on the window's background moves it: the window manager's own move, as a
     // title bar drag would.
@@ -53,14 +50,11 @@ public:
     OnboardingModel* model() const;
 
 private:
-    OnboardingWindowController();
-    ~OnboardingWindowController() override;
-
     void open(HubCore::ModuleRegistry& registry);
     void windowWillClose(QWidget* closing);
     void drop();
 
-    std::optional<NotchKit::AppServices> m_services;
+    NotchKit::AppServices m_services;
     QPointer<QWidget> m_window;
     QPointer<OnboardingModel> m_model;
     std::unique_ptr<LoginItemService> m_loginItem;

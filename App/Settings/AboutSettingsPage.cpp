@@ -58,9 +58,8 @@ QString diagnosticsDescription()
 
 } // namespace
 
-AboutSettingsPage::AboutSettingsPage(const NotchKit::AppServices& services, QWidget* parent)
-    : AboutSettingsPage(UpdateChecker::shared(services), *services.registry, Diagnostics::Environment::live(services),
-                        parent)
+AboutSettingsPage::AboutSettingsPage(const NotchKit::AppServices& services, UpdateChecker& checker, QWidget* parent)
+    : AboutSettingsPage(checker, *services.registry, Diagnostics::Environment::live(services), parent)
 {
 }
 

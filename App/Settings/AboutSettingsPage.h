@@ -25,9 +25,9 @@ class UpdateSettingsSection;
 class AboutSettingsPage final : public HubDesign::SettingsPage {
     Q_OBJECT
 public:
-    // Over the application's shared update checker (made now if it was not yet), its registry
-    // and the live diagnostics sources.
-    explicit AboutSettingsPage(const NotchKit::AppServices& services, QWidget* parent = nullptr);
+    // Over the application's update checker, its registry and the live diagnostics sources;
+    // `checker` must outlive the page.
+    AboutSettingsPage(const NotchKit::AppServices& services, UpdateChecker& checker, QWidget* parent = nullptr);
     // `checker` and `registry` must outlive the page.
     AboutSettingsPage(UpdateChecker& checker, const HubCore::ModuleRegistry& registry,
                       Diagnostics::Environment diagnostics, QWidget* parent = nullptr);

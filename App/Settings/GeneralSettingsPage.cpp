@@ -18,7 +18,8 @@
 
 namespace Brimvale {
 
-GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, SettingsRouter& router, QWidget* parent)
+GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, SettingsRouter& router,
+                                         OnboardingWindowController& onboarding, QWidget* parent)
     : HubDesign::SettingsPage(QCoreApplication::translate("GeneralSettingsPage", "General"), parent)
     , m_defaults(*services.defaults)
     , m_loginItem(std::make_unique<XdgAutostartLoginItem>())
@@ -78,8 +79,7 @@ GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, 
     auto* welcome = new HubDesign::SettingsSection(std::nullopt, {}, this);
     m_welcome = new QPushButton(QCoreApplication::translate("GeneralSettingsPage", "Show…"));
     HubCore::ModuleRegistry* registry = services.registry;
-    connect(m_welcome, &QPushButton::clicked, this,
-            [registry] { OnboardingWindowController::shared().show(*registry); });
+    connect(m_welcome, &QPushButton::clicked, this, [registry, &onboarding] { onboarding.show(*registry); });
     welcome->addWidget(new HubDesign::SettingsRow(
         QCoreApplication::translate("GeneralSettingsPage", "Welcome window"),
         QCoreApplication::translate("GeneralSettingsPage", "Goes through the introduction and module choice again."),

@@ -20,6 +20,7 @@ class AccentColorPicker;
 class LaunchAtLoginToggle;
 class LoginItemService;
 class ModuleToggleRow;
+class OnboardingWindowController;
 
 // The "General" settings page: opening at login, the tray icon, the accent and the language,
 // every module's switch, and the welcome window again. Each control stores its setting at once.
@@ -28,10 +29,11 @@ class ModuleToggleRow;
 class GeneralSettingsPage final : public HubDesign::SettingsPage {
     Q_OBJECT
 public:
-    // `services` must hold the defaults, the registry and the permissions, and outlive the page.
-    // The login item is the user's autostart entry.
-    explicit GeneralSettingsPage(const NotchKit::AppServices& services, SettingsRouter& router = SettingsRouter::shared(),
-                                 QWidget* parent = nullptr);
+    // `services` must hold the defaults, the registry and the permissions, and outlive the page,
+    // as must the router and `onboarding`, which shows the welcome window. The login item is
+    // the user's autostart entry.
+    GeneralSettingsPage(const NotchKit::AppServices& services, SettingsRouter& router,
+                        OnboardingWindowController& onboarding, QWidget* parent = nullptr);
     ~GeneralSettingsPage() override;
 
     LaunchAtLoginToggle* launchAtLoginToggle() const { return m_launchAtLogin; }

@@ -42,7 +42,7 @@ public:
     // `services` must hold the registry, the island settings, the scheduler and the permissions,
     // and outlive the page.
     ModuleSettingsPage(HubCore::HubModule& module, const NotchKit::AppServices& services,
-                       SettingsRouter& router = SettingsRouter::shared(), QWidget* parent = nullptr);
+                       SettingsRouter& router, QWidget* parent = nullptr);
 
     IslandPreviewStrip* previewStrip() const { return m_previewStrip; }
     ModuleToggleRow* toggleRow() const { return m_toggleRow; }

@@ -20,9 +20,9 @@ namespace Brimvale {
 
 namespace {
 
-QString detailText(const HubCore::HubModule& module)
+QString detailText(const HubCore::HubModule& module, bool isSupported)
 {
-    if (module.isSupportedOnThisOS())
+    if (isSupported)
         return module.summary();
     return QCoreApplication::translate("ModuleToggleRow", "Requires system version %1 or later.")
         .arg(module.minimumOS().displayString());
@@ -35,7 +35,7 @@ ModuleToggleRow::ModuleToggleRow(HubCore::HubModule& module, const NotchKit::App
     : QWidget(parent)
     , m_icon(new HubDesign::ModuleIcon(module.systemImage(), module.tint(), HubDesign::HubSize::appIcon, this))
     , m_name(new QLabel(this))
-    , m_detail(HubDesign::makeSettingsDescription(detailText(module), this))
+    , m_detail(HubDesign::makeSettingsDescription(detailText(module, services.registry->isSupported(module)), this))
     , m_toggle(new QCheckBox(this))
 {
     auto* layout = new QHBoxLayout(this);
@@ -55,7 +55,7 @@ ModuleToggleRow::ModuleToggleRow(HubCore::HubModule& module, const NotchKit::App
     m_toggle->setAccessibleName(module.displayName());
     m_toggle->setAccessibleDescription(m_detail->text());
     ModuleActivation::bindSwitch(m_toggle, module.id(), *services.registry, {}, *services.permissions, router);
-    setEnabled(module.isSupportedOnThisOS());
+    setEnabled(services.registry->isSupported(module));
 }
 
 } // namespace Brimvale

@@ -28,7 +28,7 @@ class ModuleToggleRow final : public QWidget {
 public:
     // `services` must hold the registry and the permissions, and outlive the row.
     ModuleToggleRow(HubCore::HubModule& module, const NotchKit::AppServices& services,
-                    SettingsRouter& router = SettingsRouter::shared(), QWidget* parent = nullptr);
+                    SettingsRouter& router, QWidget* parent = nullptr);
 
     QCheckBox* toggle() const { return m_toggle; }
     HubDesign::ModuleIcon* icon() const { return m_icon; }

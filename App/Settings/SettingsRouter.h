@@ -15,10 +15,6 @@ class SettingsRouter : public QObject {
 public:
     explicit SettingsRouter(QObject* parent = nullptr);
 
-    // The application's one router. The settings window's widgets are made by Qt's own window
-    // and menu machinery, which hands them nothing else; code that has the router passes it on.
-    static SettingsRouter& shared();
-
     const std::optional<SettingsPane>& selection() const { return m_selection; }
     // Setting the page already selected changes nothing and emits nothing.
     void setSelection(std::optional<SettingsPane> pane);

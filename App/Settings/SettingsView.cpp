@@ -111,8 +111,14 @@ public:
 
 } // namespace
 
-SettingsView::SettingsView(const NotchKit::AppServices& services, SettingsRouter& router, QWidget* parent)
-    : QWidget(parent), m_services(services), m_router(router), m_sidebar(new QListWidget(this)), m_detail(new QVBoxLayout)
+SettingsView::SettingsView(const NotchKit::AppServices& services, SettingsRouter& router,
+                           OnboardingWindowController& welcome, UpdateChecker& updates, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_router(router)
+    , m_welcome(welcome)
+    , m_updates(updates)
+    , m_sidebar(new QListWidget(this)), m_detail(new QVBoxLayout)
 {
     m_sidebar->setFixedWidth(int(HubDesign::HubSize::settingsSidebarWidth));
     m_sidebar->setFrameShape(QFrame::NoFrame);
@@ -252,9 +258,9 @@ void SettingsView::showPage()
 
     QWidget* page = nullptr;
     switch (pane.kind) {
-    case SettingsPane::Kind::general: page = new GeneralSettingsPage(m_services, m_router); break;
+    case SettingsPane::Kind::general: page = new GeneralSettingsPage(m_services, m_router, m_welcome); break;
     case SettingsPane::Kind::notch: page = new NotchSettingsPage(m_services); break;
-    case SettingsPane::Kind::about: page = new AboutSettingsPage(m_services); break;
+    case SettingsPane::Kind::about: page = new AboutSettingsPage(m_services, m_updates); break;
     case SettingsPane::Kind::module:
         if (HubCore::HubModule* module = m_services.registry->module(pane.moduleID))
             page = new ModuleSettingsPage(*module, m_services, m_router);

@@ -16,6 +16,9 @@ class QVBoxLayout;
 
 namespace Brimvale {
 
+class OnboardingWindowController;
+class UpdateChecker;
+
 // The settings window's content: a sidebar of panes (General, Notch, one per module, About)
 // and the selected pane's page beside it. The sidebar and the page follow the router whoever
 // changes it, and picking a row selects its pane there. A module's page is made anew when
@@ -35,9 +38,10 @@ public:
     };
 
     // `services` must hold the defaults, the registry, the island settings, the scheduler and the
-    // permissions, and outlive the view.
-    explicit SettingsView(const NotchKit::AppServices& services, SettingsRouter& router = SettingsRouter::shared(),
-                          QWidget* parent = nullptr);
+    // permissions, and outlive the view, as must the router, the welcome window's controller
+    // and the update checker.
+    SettingsView(const NotchKit::AppServices& services, SettingsRouter& router, OnboardingWindowController& welcome,
+                 UpdateChecker& updates, QWidget* parent = nullptr);
 
     QListWidget* sidebar() const { return m_sidebar; }
     // The row of `pane`, none when the sidebar has none.
@@ -66,6 +70,8 @@ private:
 
     NotchKit::AppServices m_services;
     SettingsRouter& m_router;
+    OnboardingWindowController& m_welcome;
+    UpdateChecker& m_updates;
     QListWidget* m_sidebar;
     QVBoxLayout* m_detail;
     QPointer<QWidget> m_page;

@@ -15,8 +15,9 @@
 
 namespace Brimvale {
 
-SettingsWindow::SettingsWindow(const NotchKit::AppServices& services, SettingsRouter& router, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services), m_router(router)
+SettingsWindow::SettingsWindow(const NotchKit::AppServices& services, SettingsRouter& router,
+                               OnboardingWindowController& welcome, UpdateChecker& updates, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_services(services), m_router(router), m_welcome(welcome), m_updates(updates)
 {
     setWindowTitle(QCoreApplication::translate("SettingsWindow", "Brimvale Settings"));
     // The application lives in the tray and the island: its last window closing is no reason to quit.
@@ -48,7 +49,7 @@ void SettingsWindow::present()
 {
     if (!m_view) {
         // Built only when shown, so an application that never opens its settings keeps no pages.
-        m_view = new SettingsView(m_services, m_router, this);
+        m_view = new SettingsView(m_services, m_router, m_welcome, m_updates, this);
         layout()->addWidget(m_view);
     }
     if (isMinimized())

@@ -13,7 +13,9 @@ class SettingsRow;
 
 namespace Brimvale {
 
+class OnboardingWindowController;
 class SettingsView;
+class UpdateChecker;
 
 // The application's one settings window: the sidebar of panes and the selected pane's page,
 // both following the router. Closing it keeps the application running and lets its pages go;
@@ -21,9 +23,10 @@ class SettingsView;
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    // `services` must hold the registry and outlive the window.
-    explicit SettingsWindow(const NotchKit::AppServices& services, SettingsRouter& router = SettingsRouter::shared(),
-                            QWidget* parent = nullptr);
+    // `services` must hold the registry and outlive the window, as must the router, the welcome
+    // window's controller and the update checker.
+    SettingsWindow(const NotchKit::AppServices& services, SettingsRouter& router, OnboardingWindowController& welcome,
+                   UpdateChecker& updates, QWidget* parent = nullptr);
 
     // Shows the window on the router's current selection, or raises and activates it when it is
     // already open.
@@ -40,6 +43,8 @@ protected:
 private:
     NotchKit::AppServices m_services;
     SettingsRouter& m_router;
+    OnboardingWindowController& m_welcome;
+    UpdateChecker& m_updates;
     HubDesign::SettingsRow* m_saveWarning;
     QPointer<SettingsView> m_view;
 };

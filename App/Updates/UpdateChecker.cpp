@@ -68,20 +68,16 @@ UpdateChecker::UpdateChecker(std::optional<HubCore::ReleaseRepository> repositor
 
 UpdateChecker::~UpdateChecker() = default;
 
-UpdateChecker& UpdateChecker::shared(const NotchKit::AppServices& services)
+std::unique_ptr<UpdateChecker> UpdateChecker::live(const NotchKit::AppServices& services)
 {
-    static QPointer<UpdateChecker> made;
-    if (!made) {
-        auto repository = HubCore::ReleaseRepository::fromMainBundle();
-        std::unique_ptr<HubCore::ReleaseFetching> fetcher;
-        if (repository)
-            fetcher = std::make_unique<HubCore::GitHubReleaseFetcher>(*repository, *services.http);
-        made = new UpdateChecker(std::move(repository), std::move(fetcher),
-                                 HubCore::ReleaseVersion::parse(HubCore::BundleInfo::version()), *services.defaults,
-                                 *services.activityCenter, *services.scheduler, services.sleepWake,
-                                 Environment::live(services), services.activityCenter);
-    }
-    return *made;
+    auto repository = HubCore::ReleaseRepository::fromMainBundle();
+    std::unique_ptr<HubCore::ReleaseFetching> fetcher;
+    if (repository)
+        fetcher = std::make_unique<HubCore::GitHubReleaseFetcher>(*repository, *services.http);
+    return std::make_unique<UpdateChecker>(std::move(repository), std::move(fetcher),
+                                           HubCore::ReleaseVersion::parse(HubCore::BundleInfo::version()),
+                                           *services.defaults, *services.activityCenter, *services.scheduler,
+                                           services.sleepWake, Environment::live(services));
 }
 
 void UpdateChecker::start()

@@ -79,11 +79,9 @@ public:
                   HubCore::SleepWakeSource* sleepWake, Environment environment, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
-    // The application's one checker, made on the first call over the build's repository and
-    // version, a fetcher of the code-hosting service and `services`; later calls return it and
-    // do not look at their argument. It is owned by the services' activity center, so it goes
-    // before the services it uses.
-    static UpdateChecker& shared(const NotchKit::AppServices& services);
+    // The application's checker over the build's repository and version, a fetcher of the
+    // code-hosting service and `services`, which must outlive it.
+    static std::unique_ptr<UpdateChecker> live(const NotchKit::AppServices& services);
 
     // With the check on and a source to ask: watches for wakes and schedules the next check no
     // sooner than 60 s from now. Otherwise nothing.

@@ -7,6 +7,7 @@
 
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/State/PostReply.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchWindowController.h>
 
 #include <TestSupport/FakeFullscreenSource.h>
@@ -52,10 +53,11 @@ struct ActionsFixture {
         test.registry->startEnabledModules();
         test.scheduler.runDue();
         services = test.services();
+        services.islandOpener = &opener;
         bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);
-        CommandSupport::island = controller.get();
+        opener.setIsland(controller.get());
         addAppActions(catalogue, services, *bridge);
     }
     ~ActionsFixture() { controller.reset(); }
@@ -74,6 +76,7 @@ struct ActionsFixture {
     NotchState island() const { return controller->viewModel(screenID)->state(); }
 
     TestSupport::TestServices test;
+    NotchKit::IslandOpener opener;
     NotchKit::AppServices services;
     ModuleStatusBoard::StatusBoardModule* board = nullptr;
     std::unique_ptr<StatusBoardBridge> bridge;
@@ -135,7 +138,7 @@ TEST(OpenIslandAction, opensTheIslandOnTheChosenPageOrKeepsTheOneBefore)
 
     // Once the island's owner is gone nothing opens, and the action still ends without a dialog.
     f.controller.reset();
-    EXPECT_TRUE(CommandSupport::island.isNull());
+    EXPECT_EQ(f.opener.island(), nullptr);
     EXPECT_EQ(f.perform(QStringLiteral("OpenIslandIntent"), {{"module", "shelf"}}), QString());
 }
 

@@ -5,6 +5,7 @@
 #include <App/Settings/SettingsRouter.h>
 #include <App/Settings/SettingsWindow.h>
 #include <App/StatusBoard/StatusBusAddress.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchWindowController.h>
 #include <TestSupport/ExpectedMessages.h>
 #include <TestSupport/FakeModule.h>
@@ -45,7 +46,6 @@ public:
     explicit DelegateFixture(std::function<void(HubCore::UserDefaults&)> prepare = {})
     {
         QFile::remove(HubCore::JsonFileDefaults::standardPath());
-        SettingsRouter::shared().setSelection(SettingsPane::general());
         AppDelegate::Environment environment;
         environment.bus = bus.connection();
         environment.scheduler = &scheduler;
@@ -198,6 +198,22 @@ TEST(AppDelegateLaunch, opensTheWelcomeOnAFirstLaunchAfterTheIslandAndWritesNoSe
     }
 }
 
+// The modules and actions are made before the island: they hold the opener, which finds the
+// island once the launch has made it.
+TEST(AppDelegateLaunch, theServicesOpenerReachesTheIslandOnceLaunched)
+{
+    DelegateFixture fixture([](HubCore::UserDefaults& defaults) {
+        defaults.setValue(AppDelegate::onboardingCompletedKey, true);
+    });
+    const NotchKit::IslandOpener* opener = fixture.delegate->services().islandOpener;
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->island(), nullptr);
+    EXPECT_NE(fixture.delegate->services().decoders, nullptr);
+    fixture.delegate->launch();
+    ASSERT_NE(fixture.delegate->windowController(), nullptr);
+    EXPECT_EQ(opener->island(), fixture.delegate->windowController());
+}
+
 TEST(AppDelegateLaunch, theGearOpensOneKeptSettingsWindowOnTheModulesPage)
 {
     DelegateFixture fixture([](HubCore::UserDefaults& defaults) {
@@ -212,13 +228,13 @@ TEST(AppDelegateLaunch, theGearOpensOneKeptSettingsWindowOnTheModulesPage)
     Brimvale::SettingsWindow* window = fixture.delegate->settingsWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(SettingsRouter::shared().selection(), SettingsPane::module(QStringLiteral("beta")));
+    EXPECT_EQ(fixture.delegate->settingsRouter().selection(), SettingsPane::module(QStringLiteral("beta")));
 
     window->close();
     Q_EMIT island->settingsRequested(std::nullopt);
     EXPECT_EQ(fixture.delegate->settingsWindow(), window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(SettingsRouter::shared().selection(), SettingsPane::general());
+    EXPECT_EQ(fixture.delegate->settingsRouter().selection(), SettingsPane::general());
 }
 
 TEST(AppDelegateLaunch, reopenOpensTheSettingsOnlyWhenNoWindowButTheIslandShows)
@@ -227,14 +243,14 @@ TEST(AppDelegateLaunch, reopenOpensTheSettingsOnlyWhenNoWindowButTheIslandShows)
         defaults.setValue(AppDelegate::onboardingCompletedKey, true);
     });
     fixture.delegate->launch();
-    SettingsRouter::shared().setSelection(SettingsPane::notch());
+    fixture.delegate->settingsRouter().setSelection(SettingsPane::notch());
 
     // Only the island's panels show: the settings window opens, on the page selected last.
     fixture.delegate->reopen();
     Brimvale::SettingsWindow* window = fixture.delegate->settingsWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(SettingsRouter::shared().selection(), SettingsPane::notch());
+    EXPECT_EQ(fixture.delegate->settingsRouter().selection(), SettingsPane::notch());
 
     // Over another window of the application it only brings that forward.
     window->close();
@@ -250,14 +266,14 @@ TEST(AppDelegateLaunch, theTraysEntriesOpenTheSettingsAndQuit)
         defaults.setValue(AppDelegate::onboardingCompletedKey, true);
     });
     fixture.delegate->launch();
-    SettingsRouter::shared().setSelection(SettingsPane::about());
+    fixture.delegate->settingsRouter().setSelection(SettingsPane::about());
 
     QAction* settings = fixture.menuAction(QString::fromUtf8("Settings…"));
     ASSERT_NE(settings, nullptr);
     settings->trigger();
     ASSERT_NE(fixture.delegate->settingsWindow(), nullptr);
     EXPECT_TRUE(fixture.delegate->settingsWindow()->isVisible());
-    EXPECT_EQ(SettingsRouter::shared().selection(), SettingsPane::about()) << "the entry changed the page";
+    EXPECT_EQ(fixture.delegate->settingsRouter().selection(), SettingsPane::about()) << "the entry changed the page";
 
     QAction* quit = fixture.menuAction(QStringLiteral("Quit Brimvale"));
     ASSERT_NE(quit, nullptr);

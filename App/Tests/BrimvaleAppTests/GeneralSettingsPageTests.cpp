@@ -38,7 +38,8 @@ TEST(GeneralSettingsPage, theTraySwitchIsOnByDefaultStoresAtOnceAndFollowsTheSet
 {
     Services s(SettingsFixture::fakeModules({QStringLiteral("one")}));
     SettingsRouter router;
-    GeneralSettingsPage page(s.test.services(), router);
+    OnboardingWindowController welcome(s.test.services());
+    GeneralSettingsPage page(s.test.services(), router, welcome);
     QCheckBox* toggle = page.trayIconSwitch()->toggle();
     EXPECT_EQ(toggle->text(), QStringLiteral("Show in the tray"));
     EXPECT_EQ(page.trayIconSwitch()->descriptionLabel()->text(),
@@ -61,8 +62,9 @@ TEST(GeneralSettingsPage, storesOnlyTheLanguagesTheUserPicksAndThenShowsTheRelau
 {
     Services s(SettingsFixture::fakeModules({QStringLiteral("one")}));
     SettingsRouter router;
+    OnboardingWindowController welcome(s.test.services());
     s.test.defaults.setStringList(languagesKey, {QStringLiteral("tr-TR"), QStringLiteral("en")});
-    auto page = std::make_unique<GeneralSettingsPage>(s.test.services(), router);
+    auto page = std::make_unique<GeneralSettingsPage>(s.test.services(), router, welcome);
     QComboBox* picker = page->languagePicker();
     EXPECT_EQ(SettingsFixture::choices(picker),
               (QStringList{AppLanguage(AppLanguage::system).choiceText(), QStringLiteral("English"),
@@ -101,7 +103,7 @@ TEST(GeneralSettingsPage, storesOnlyTheLanguagesTheUserPicksAndThenShowsTheRelau
     SettingsFixture::choose(picker, 2);
 
     // Made again, the page shows the stored choice and no note.
-    page = std::make_unique<GeneralSettingsPage>(s.test.services(), router);
+    page = std::make_unique<GeneralSettingsPage>(s.test.services(), router, welcome);
     EXPECT_EQ(page->languagePicker()->currentText(), QStringLiteral("Türkçe"));
     EXPECT_FALSE(page->languageChanged());
     EXPECT_FALSE(footerShows(*page->appearanceSection(), relaunchNote));
@@ -114,10 +116,11 @@ TEST(GeneralSettingsPage, listsEveryModuleInRegistryOrderWithTheWelcomeRowLast)
     test.permissions = fake.environment();
     test.makeRegistry([](const NotchKit::AppServices& services) { return makeAllModules(services); });
     SettingsRouter router;
+    OnboardingWindowController welcome(test.services());
     // Some on, some off: all are listed the same way.
     test.registry->setEnabled(true, test.registry->modules().at(2)->id());
 
-    GeneralSettingsPage page(test.services(), router);
+    GeneralSettingsPage page(test.services(), router, welcome);
     EXPECT_EQ(page.titleLabel()->text(), QStringLiteral("General"));
     EXPECT_EQ(page.modulesSection()->headerLabel()->text(), QStringLiteral("Modules"));
     EXPECT_TRUE(footerShows(*page.modulesSection(),
@@ -142,8 +145,6 @@ TEST(GeneralSettingsPage, listsEveryModuleInRegistryOrderWithTheWelcomeRowLast)
     EXPECT_EQ(welcomeRow->descriptionLabel()->text(),
               QStringLiteral("Goes through the introduction and module choice again."));
     // "Show…" opens the welcome window; closing it records the welcome as seen.
-    OnboardingWindowController& welcome = OnboardingWindowController::shared();
-    welcome.setServices(test.services());
     page.welcomeButton()->click();
     ASSERT_NE(welcome.window(), nullptr);
     welcome.window()->close();

@@ -6,6 +6,7 @@
 #include <ModulePortManager/PortManagerModule.h>
 
 #include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchWindowController.h>
 
 #include <TestSupport/FakeFullscreenSource.h>
@@ -43,10 +44,11 @@ struct PortsFixture {
         test.registry->startEnabledModules();
         test.scheduler.runDue();
         services = test.services();
+        services.islandOpener = &opener;
         bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);
-        CommandSupport::island = controller.get();
+        opener.setIsland(controller.get());
         test.pointer.location = QPointF(700, 600);
         addAppActions(catalogue, services, *bridge);
     }
@@ -67,6 +69,7 @@ struct PortsFixture {
     NotchState island() const { return controller->viewModel(screenID)->state(); }
 
     TestSupport::TestServices test;
+    NotchKit::IslandOpener opener;
     NotchKit::AppServices services;
     std::unique_ptr<StatusBoardBridge> bridge;
     std::unique_ptr<NotchKit::NotchWindowController> controller;

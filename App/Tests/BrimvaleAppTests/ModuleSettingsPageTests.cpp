@@ -48,9 +48,10 @@ struct PageFixture {
     TestSupport::FakeModule* needs = nullptr;
     BareModule* bare = nullptr;
 
-    PageFixture()
+    explicit PageFixture(std::optional<HubCore::OperatingSystemVersion> runningSystem = std::nullopt)
     {
         test.permissions = fake.environment();
+        test.runningSystem = runningSystem;
         test.makeRegistry([this](const NotchKit::AppServices&) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
             auto made = std::make_unique<TestSupport::FakeModule>(QStringLiteral("plain"));
@@ -184,11 +185,7 @@ TEST(ModuleSettingsPage, everySwitchWritesItsKeyAtOnce)
 
 TEST(ModuleSettingsPage, aModuleThisSystemCannotRunKeepsItsPageWithItsSwitchGreyedOut)
 {
-    struct RunningVersion {
-        RunningVersion() { HubCore::ProcessInfo::setRunningVersionForTesting(HubCore::OperatingSystemVersion{26, 0, 1}); }
-        ~RunningVersion() { HubCore::ProcessInfo::setRunningVersionForTesting(std::nullopt); }
-    } running;
-    PageFixture f;
+    PageFixture f(HubCore::OperatingSystemVersion{26, 0, 1});
     f.needs->m_minimumOS = {27, 0, 0};
     const auto page = f.page(*f.needs);
     EXPECT_EQ(page->toggleRow()->detailLabel()->text(), QStringLiteral("Requires system version 27 or later."));

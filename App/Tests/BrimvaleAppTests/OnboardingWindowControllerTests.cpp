@@ -26,15 +26,10 @@ using Step = HubCore::OnboardingFlow::Step;
 
 const QString completed = QStringLiteral("onboarding.completed");
 
-// The shared controller over this test's services, with no island owner: the offscreen
-// screens have no names, so no island could claim them. Whatever window is left is closed and
-// gone before the services go.
+// A controller over this test's services, with no island: the offscreen screens have no names,
+// so no island could claim them. Whatever window is left is closed and gone before the
+// services go.
 struct ControllerFixture : Testing::OnboardingFixture {
-    ControllerFixture()
-    {
-        controller().setServices(test.services());
-        controller().island = nullptr;
-    }
     ~ControllerFixture()
     {
         if (QWidget* window = controller().window())
@@ -42,7 +37,8 @@ struct ControllerFixture : Testing::OnboardingFixture {
         settle();
     }
 
-    static OnboardingWindowController& controller() { return OnboardingWindowController::shared(); }
+    OnboardingWindowController& controller() { return m_controller; }
+    const OnboardingWindowController& controller() const { return m_controller; }
     OnboardingModel* model() const { return controller().model(); }
     OnboardingView* view() const { return controller().window()->findChild<OnboardingView*>(); }
 
@@ -62,6 +58,9 @@ struct ControllerFixture : Testing::OnboardingFixture {
                 transition->finish();
         }
     }
+
+private:
+    OnboardingWindowController m_controller{test.services()};
 };
 
 TEST(OnboardingWindowController, opensOneFixedWindowAndRaisesItAgainAsItIs)
@@ -201,11 +200,11 @@ TEST(OnboardingWindowController, aShowWhileTheOldWindowIsGoingOpensTheNewOneOnce
 TEST(OnboardingWindowController, showsNothingBeforeItHasServices)
 {
     ControllerFixture f;
-    f.controller().setServices({});
+    OnboardingWindowController bare({});
     TestSupport::ExpectedMessages expected;
     expected.expectWarning(QRegularExpression(QStringLiteral("services")));
-    f.controller().show(f.registry());
-    EXPECT_EQ(f.controller().window(), nullptr);
+    bare.show(f.registry());
+    EXPECT_EQ(bare.window(), nullptr);
     EXPECT_FALSE(f.test.defaults.contains(completed));
 }
 

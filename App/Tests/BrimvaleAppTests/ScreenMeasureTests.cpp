@@ -1,4 +1,5 @@
 #include "AppScreens.h"
+#include "SettingsFixture.h"
 
 #include <App/Localization/TranslationLoader.h>
 #include <App/Onboarding/GreetingScene.h>
@@ -156,7 +157,8 @@ TEST(ScreenMeasures, theServerCardsAndRowsKeepTheirButtonsAsFarInAsTheirContent)
         }
 
         SettingsRouter router;
-        SettingsView settings(screens.test.services(), router);
+        SettingsFixture::Controllers controllers(screens.test);
+        SettingsView settings(screens.test.services(), router, controllers.welcome, *controllers.updates);
         settings.resize(HubDesign::HubSize::settingsWindowIdeal.toSize());
         settings.show();
         router.setSelection(SettingsPane::module(QStringLiteral("serverMonitor")));
@@ -229,7 +231,8 @@ TEST(ScreenMeasures, settingsFootnotesKeepTheSectionSpacingBeforeTheNextHeader)
 {
     inBothLanguages([](AppScreens& screens) {
         SettingsRouter router;
-        SettingsView settings(screens.test.services(), router);
+        SettingsFixture::Controllers controllers(screens.test);
+        SettingsView settings(screens.test.services(), router, controllers.welcome, *controllers.updates);
         settings.resize(HubDesign::HubSize::settingsWindowIdeal.toSize());
         settings.show();
         QList<std::pair<QString, SettingsPane>> panes{{QStringLiteral("general"), SettingsPane::general()},
@@ -314,7 +317,8 @@ TEST(ScreenMeasures, theStripEditorShowsTheProcessorWholeAndItsTrayWithoutALight
 {
     inBothLanguages([](AppScreens& screens) {
         SettingsRouter router;
-        SettingsView settings(screens.test.services(), router);
+        SettingsFixture::Controllers controllers(screens.test);
+        SettingsView settings(screens.test.services(), router, controllers.welcome, *controllers.updates);
         settings.resize(HubDesign::HubSize::settingsWindowIdeal.toSize());
         settings.show();
         router.setSelection(SettingsPane::notch());

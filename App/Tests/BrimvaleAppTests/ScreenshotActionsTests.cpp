@@ -8,6 +8,7 @@
 #include <ModuleScreenshots/ScreenshotsModule.h>
 
 #include <NotchKit/State/NotchViewModel.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchWindowController.h>
 
 #include <TestSupport/FakeFullscreenSource.h>
@@ -71,10 +72,11 @@ struct ScreenshotActionsFixture {
         test.registry->startEnabledModules();
         settle([&] { return !enabled || module->assistant().pipeline(); });
         services = test.services();
+        services.islandOpener = &opener;
         bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);
-        CommandSupport::island = controller.get();
+        opener.setIsland(controller.get());
         addAppActions(catalogue, services, *bridge);
     }
     ~ScreenshotActionsFixture() { controller.reset(); }
@@ -101,6 +103,7 @@ struct ScreenshotActionsFixture {
     QTemporaryDir dir;
     QString folder = dir.filePath(QStringLiteral("Screenshots"));
     TestSupport::TestServices test;
+    NotchKit::IslandOpener opener;
     NotchKit::AppServices services;
     ScreenshotsModule* module = nullptr;
     std::unique_ptr<StatusBoardBridge> bridge;

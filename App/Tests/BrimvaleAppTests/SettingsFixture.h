@@ -1,6 +1,8 @@
 #pragma once
 
+#include <App/Onboarding/OnboardingWindowController.h>
 #include <App/Settings/StripEditor/StripEditorModel.h>
+#include <App/Updates/UpdateChecker.h>
 
 #include <TestSupport/FakeModule.h>
 #include <TestSupport/FakeSystemStatusReader.h>
@@ -86,6 +88,18 @@ struct Services {
         };
         environment.screens = [screens] { return screens; };
         return environment;
+    }
+};
+
+// What the application's delegate makes beside the router for the settings window: the welcome
+// window's controller and the update checker, over `test`'s services once its registry is made.
+struct Controllers {
+    Brimvale::OnboardingWindowController welcome;
+    std::unique_ptr<Brimvale::UpdateChecker> updates;
+
+    explicit Controllers(TestSupport::TestServices& test)
+        : welcome(test.services()), updates(Brimvale::UpdateChecker::live(test.services()))
+    {
     }
 };
 

@@ -38,7 +38,8 @@ struct WindowFixture {
     SettingsFixture::Services services{SettingsFixture::fakeModules(
         {QStringLiteral("shipments"), QStringLiteral("calendar"), QStringLiteral("devices")})};
     SettingsRouter router;
-    SettingsWindow window{services.test.services(), router};
+    SettingsFixture::Controllers controllers{services.test};
+    SettingsWindow window{services.test.services(), router, controllers.welcome, *controllers.updates};
 
     SettingsView& view() { return *window.view(); }
     QWidget* page() { return view().page(); }
@@ -204,7 +205,8 @@ TEST(SettingsWindow, listsGeneralNotchEveryModuleAndAboutWithTheirSymbolsAndColo
     test.permissions = fake.environment();
     test.makeRegistry([](const NotchKit::AppServices& services) { return makeAllModules(services); });
     SettingsRouter router;
-    SettingsView view(test.services(), router);
+    SettingsFixture::Controllers controllers(test);
+    SettingsView view(test.services(), router, controllers.welcome, *controllers.updates);
 
     struct Row {
         QString title;
@@ -287,7 +289,8 @@ TEST(SettingsWindow, turningOnAModuleThatNeedsAPermissionMovesToItsPage)
         return modules;
     });
     SettingsRouter router;
-    SettingsWindow window(test.services(), router);
+    SettingsFixture::Controllers controllers(test);
+    SettingsWindow window(test.services(), router, controllers.welcome, *controllers.updates);
     window.present();
     auto* general = qobject_cast<GeneralSettingsPage*>(window.view()->page());
     ASSERT_NE(general, nullptr);

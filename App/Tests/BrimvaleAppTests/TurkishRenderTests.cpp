@@ -1,4 +1,5 @@
 #include "AppScreens.h"
+#include "SettingsFixture.h"
 
 #include <App/Localization/TranslationLoader.h>
 #include <App/Settings/IslandStripEditor.h>
@@ -207,7 +208,8 @@ Scenes renderAll(AppLanguage language, const Pictures& pictures, QStringList* un
 
     {
         SettingsRouter router;
-        SettingsView settings(test.services(), router);
+        SettingsFixture::Controllers controllers(test);
+        SettingsView settings(test.services(), router, controllers.welcome, *controllers.updates);
         settings.resize(HubDesign::HubSize::settingsWindowIdeal.toSize());
         settings.show();
         QList<std::pair<QString, SettingsPane>> panes{{QStringLiteral("general"), SettingsPane::general()},

@@ -301,23 +301,15 @@ TEST(UpdateChecker, storedValuesOfTheWrongTypeReadAsDefaultsAndAreKeptAside)
     EXPECT_EQ(f.defaults.dateValue(QString(UpdateChecker::lastCheckKey)), f.wallNow());
 }
 
-TEST(UpdateChecker, theSharedCheckerIsMadeOnceAndGoesWithTheServices)
+TEST(UpdateChecker, theLiveCheckerStartsNothingWhenMade)
 {
-    QPointer<UpdateChecker> first;
     TestSupport::FakeSleepWakeSource sleepWake;
-    {
-        TestSupport::TestServices test;
-        NotchKit::AppServices services = test.services();
-        services.sleepWake = &sleepWake;
-        first = &UpdateChecker::shared(services);
-        EXPECT_EQ(&UpdateChecker::shared(services), first.data());
-        EXPECT_EQ(first->parent(), &test.activityCenter);
-        EXPECT_FALSE(first->hasScheduledCheck()) << "making it starts nothing";
-        EXPECT_EQ(sleepWake.wakeObservers(), 0);
-    }
-    EXPECT_TRUE(first.isNull()) << "it never outlives the services it uses";
-    TestSupport::TestServices again;
-    EXPECT_EQ(UpdateChecker::shared(again.services()).parent(), &again.activityCenter) << "a new one, over the new services";
+    TestSupport::TestServices test;
+    NotchKit::AppServices services = test.services();
+    services.sleepWake = &sleepWake;
+    const std::unique_ptr<UpdateChecker> checker = UpdateChecker::live(services);
+    EXPECT_FALSE(checker->hasScheduledCheck()) << "making it starts nothing";
+    EXPECT_EQ(sleepWake.wakeObservers(), 0);
 }
 
 } // namespace

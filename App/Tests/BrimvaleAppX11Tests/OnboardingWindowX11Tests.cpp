@@ -10,6 +10,7 @@
 #include <NotchKit/Views/NotchPreview.h>
 #include <NotchKit/Views/ViewTransition.h>
 #include <NotchKit/Window/DisplayIdentity.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchWindowController.h>
 #include <NotchKit/Window/QtScreenListing.h>
 #include <NotchKit/Window/X11CompositorWatch.h>
@@ -87,19 +88,21 @@ protected:
         islands = std::make_unique<NotchKit::NotchWindowController>(f.registry(), f.test.activityCenter,
                                                                     f.test.islandSettings, std::move(environment));
         islands->start();
-        controller().setServices(f.test.services());
-        controller().island = islands.get();
+        opener.setIsland(islands.get());
+        NotchKit::AppServices services = f.test.services();
+        services.islandOpener = &opener;
+        welcome = std::make_unique<OnboardingWindowController>(services);
     }
     ~OnboardingOnTwoMonitors() override
     {
         if (QWidget* window = controller().window())
             window->close();
         settle();
-        controller().island = nullptr;
+        welcome.reset();
         islands.reset();
     }
 
-    static OnboardingWindowController& controller() { return OnboardingWindowController::shared(); }
+    OnboardingWindowController& controller() const { return *welcome; }
     static void settle()
     {
         for (int round = 0; round < 3; ++round) {
@@ -153,6 +156,8 @@ protected:
     NotchKit::XInputPointerEventSource pointer{events};
     NotchKit::X11CompositorWatch compositor{events};
     std::unique_ptr<NotchKit::NotchWindowController> islands;
+    NotchKit::IslandOpener opener;
+    std::unique_ptr<OnboardingWindowController> welcome;
 };
 
 TEST_F(OnboardingOnTwoMonitors, onTheIslandsScreenTheHelloShowsInTheIslandAfterItsDelayAndDoneClosesTheWindow)

@@ -1,6 +1,5 @@
 #include <App/AppDelegate.h>
 #include <App/Diagnostics/ViewReporter.h>
-#include <App/Settings/SettingsRouter.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/Window/NotchWindowController.h>
 #include <TestSupport/FakeModule.h>
@@ -45,7 +44,6 @@ struct Launched {
     Launched()
     {
         QFile::remove(HubCore::JsonFileDefaults::standardPath());
-        Brimvale::SettingsRouter::shared().setSelection(Brimvale::SettingsPane::general());
         AppDelegate::Environment environment;
         environment.bus = bus.connection();
         environment.scheduler = &scheduler;

@@ -34,7 +34,6 @@ constexpr int busTimeoutMilliseconds = 10'000;
 struct MenuFixture {
     MenuFixture()
     {
-        HubCore::ProcessInfo::setRunningVersionForTesting(HubCore::OperatingSystemVersion::hubMinimum());
         std::vector<std::unique_ptr<HubCore::HubModule>> modules;
         for (const char* id : {"layouts", "parcels", "future"}) {
             auto module = std::make_unique<TestSupport::FakeModule>(QString::fromLatin1(id));
@@ -45,11 +44,10 @@ struct MenuFixture {
         fakes[0]->m_permissions = {HubCore::HubPermission::accessibility};
         fakes[2]->m_minimumOS = {99, 0, 0};
         defaults.setBool(HubCore::ModuleRegistry::defaultsKey("parcels"), true);
-        registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), defaults);
+        registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), defaults,
+                                                             HubCore::OperatingSystemVersion::hubMinimum());
         permissions.currentDesktops = [] { return QStringList(); };
     }
-
-    ~MenuFixture() { HubCore::ProcessInfo::setRunningVersionForTesting(std::nullopt); }
 
     MenuBarContent content()
     {

@@ -40,7 +40,6 @@ void drainAnswers()
 struct ActivationFixture {
     explicit ActivationFixture(const QList<QList<HubPermission>>& permissionsPerModule, bool finishesImmediately = true)
     {
-        HubCore::ProcessInfo::setRunningVersionForTesting(HubCore::OperatingSystemVersion::hubMinimum());
         std::vector<std::unique_ptr<HubCore::HubModule>> modules;
         int index = 0;
         for (const auto& needed : permissionsPerModule) {
@@ -50,9 +49,9 @@ struct ActivationFixture {
             fakes.push_back(module.get());
             modules.push_back(std::move(module));
         }
-        registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), defaults);
+        registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), defaults,
+                                                             HubCore::OperatingSystemVersion::hubMinimum());
     }
-    ~ActivationFixture() { HubCore::ProcessInfo::setRunningVersionForTesting(std::nullopt); }
 
     void setEnabled(bool on, const QString& id)
     {

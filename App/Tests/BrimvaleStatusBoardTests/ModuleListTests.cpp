@@ -96,7 +96,7 @@ TEST_F(ModuleList, eachModuleNamesItselfAndAsksForItsPermissions)
         EXPECT_TRUE(HubDesign::SystemSymbol::glyph(module.systemImage()).has_value());
         EXPECT_EQ(module.tint().rgba(), row.tint);
         EXPECT_EQ(module.hasCompactIndicator(), row.hasCompactIndicator);
-        EXPECT_TRUE(module.isSupportedOnThisOS());
+        EXPECT_TRUE(registry.isSupported(module));
         // A module never stored as on starts off.
         EXPECT_FALSE(module.isEnabled());
     }

@@ -58,8 +58,7 @@ TEST(SettingsRouter, startsOnGeneralAndSignalsOnlyRealChanges)
     }
 }
 
-TEST(SettingsRouter, sharedRouterIsOneObjectStartingOnGeneral)
+TEST(SettingsRouter, startsOnGeneral)
 {
-    EXPECT_EQ(&SettingsRouter::shared(), &SettingsRouter::shared());
-    EXPECT_EQ(SettingsRouter::shared().selection(), SettingsPane::general());
+    EXPECT_EQ(SettingsRouter().selection(), SettingsPane::general());
 }

@@ -22,13 +22,11 @@ TEST(HubModule, supportIsDecidedByTheRunningVersion)
     TestSupport::FakeModule module(QStringLiteral("m"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.running.majorVersion * 10000 + row.running.minorVersion * 100 + row.running.patchVersion);
-        ProcessInfo::setRunningVersionForTesting(row.running);
         module.m_minimumOS = row.minimum;
-        EXPECT_EQ(module.isSupportedOnThisOS(), row.supported);
+        EXPECT_EQ(module.isSupportedOn(row.running), row.supported);
     }
-    ProcessInfo::setRunningVersionForTesting(std::nullopt);
     module.m_minimumOS = {99, 0, 0};
-    EXPECT_TRUE(module.isSupportedOnThisOS()) << "on Linux no system version is required";
+    EXPECT_TRUE(module.isSupportedOn(std::nullopt)) << "on Linux no system version is required";
     EXPECT_TRUE(module.hasCompactIndicator());
     EXPECT_EQ(OperatingSystemVersion::hubMinimum(), (OperatingSystemVersion{14, 2, 0}));
 }

@@ -30,8 +30,6 @@ struct RegistryFixture : ::testing::Test {
         }
         return std::make_unique<ModuleRegistry>(std::move(modules), defaults);
     }
-
-    void TearDown() override { HubCore::ProcessInfo::setRunningVersionForTesting(std::nullopt); }
 };
 
 QStringList ids(const std::vector<HubCore::HubModule*>& modules)
@@ -60,15 +58,15 @@ TEST_F(RegistryFixture, readsStoredSwitchesWithoutWriting)
 
 TEST_F(RegistryFixture, unsupportedModuleStaysOffAndKeepsItsStoredSwitch)
 {
-    HubCore::ProcessInfo::setRunningVersionForTesting(OperatingSystemVersion{14, 2, 0});
     defaults.setBool(QStringLiteral("module.new.enabled"), true);
     std::vector<std::unique_ptr<HubCore::HubModule>> modules;
     auto module = std::make_unique<FakeModule>(QStringLiteral("new"), &journal);
     module->m_minimumOS = {15, 0, 0};
     FakeModule* fake = module.get();
     modules.push_back(std::move(module));
-    ModuleRegistry registry(std::move(modules), defaults);
+    ModuleRegistry registry(std::move(modules), defaults, OperatingSystemVersion{14, 2, 0});
 
+    EXPECT_FALSE(registry.isSupported(*fake));
     EXPECT_FALSE(registry.isEnabled(QStringLiteral("new")));
     EXPECT_FALSE(fake->isEnabled());
     EXPECT_EQ(registry.setEnabled(true, QStringLiteral("new")), nullptr);

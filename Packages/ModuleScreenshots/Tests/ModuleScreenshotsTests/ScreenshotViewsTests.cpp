@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -83,8 +84,10 @@ TEST(ScreenshotThumbnail, DecodesScaledAndDragsTheFileOrNothing)
     EXPECT_EQ(ThumbnailLoader::decode(path, 208).size(), QSize(208, 130));
     EXPECT_TRUE(ThumbnailLoader::decode(dir.filePath(QStringLiteral("missing.png")), 208).isNull());
 
-    // The real loader, on its pool.
-    ScreenshotThumbnail view(path, QSize(52, 34));
+    // The real loader, on a pool of the test's.
+    QThreadPool pool;
+    ThumbnailLoader loader(pool);
+    ScreenshotThumbnail view(path, QSize(52, 34), &loader);
     view.show();
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !view.image().isNull(); }));
     EXPECT_LE(std::max(view.image().width(), view.image().height()), 208);

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace TestSupport {
@@ -48,6 +49,8 @@ struct TestServices {
     HubCore::HttpSession http{scheduler};
     FakePointerEventSource pointer;
     std::unique_ptr<HubCore::ModuleRegistry> registry;
+    // The system's version the registry compares requirements with; none meets every one.
+    std::optional<HubCore::OperatingSystemVersion> runningSystem;
 
     NotchKit::AppServices services()
     {
@@ -69,7 +72,7 @@ struct TestServices {
     // The modules are made over these services, as the application makes its own.
     HubCore::ModuleRegistry& makeRegistry(const MakeModules& makeModules)
     {
-        registry = std::make_unique<HubCore::ModuleRegistry>(makeModules(services()), defaults);
+        registry = std::make_unique<HubCore::ModuleRegistry>(makeModules(services()), defaults, runningSystem);
         return *registry;
     }
 };

@@ -56,7 +56,11 @@ public:
     virtual QWidget* expandedView(QWidget* parent) = 0;
     virtual QWidget* settingsView(QWidget* parent) = 0;
 
-    bool isSupportedOnThisOS() const { return ProcessInfo::isOperatingSystemAtLeast(minimumOS()); }
+    // `running`: the system's version, none on Linux (see meets()).
+    bool isSupportedOn(const std::optional<OperatingSystemVersion>& running) const
+    {
+        return meets(running, minimumOS());
+    }
 
 Q_SIGNALS:
     // showsCompactIndicator() would now answer otherwise: an indicator appeared or went away.

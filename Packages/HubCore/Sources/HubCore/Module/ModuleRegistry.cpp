@@ -3,13 +3,13 @@
 namespace HubCore {
 
 ModuleRegistry::ModuleRegistry(std::vector<std::unique_ptr<HubModule>> modules, UserDefaults& defaults,
-                               QObject* parent)
-    : QObject(parent), m_modules(std::move(modules)), m_defaults(defaults)
+                               std::optional<OperatingSystemVersion> runningSystem, QObject* parent)
+    : QObject(parent), m_modules(std::move(modules)), m_defaults(defaults), m_runningSystem(runningSystem)
 {
     for (const auto& module : m_modules) {
         m_moduleList.push_back(module.get());
         const bool stored = m_defaults.boolValue(defaultsKey(module->id())).value_or(false);
-        const bool enabled = stored && module->isSupportedOnThisOS();
+        const bool enabled = stored && isSupported(*module);
         module->setEnabled(enabled);
         if (enabled)
             m_enabledModuleIDs.insert(module->id());
@@ -47,7 +47,7 @@ TaskHandle ModuleRegistry::setEnabled(bool enabled, const QString& moduleID)
     HubModule* target = module(moduleID);
     if (!target || isEnabled(moduleID) == enabled)
         return nullptr;
-    if (enabled && !target->isSupportedOnThisOS())
+    if (enabled && !isSupported(*target))
         return nullptr;
     if (enabled)
         m_enabledModuleIDs.insert(moduleID);

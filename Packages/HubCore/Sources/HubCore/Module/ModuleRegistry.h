@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace HubCore {
@@ -18,8 +19,10 @@ namespace HubCore {
 class ModuleRegistry : public QObject {
     Q_OBJECT
 public:
-    // Reads every switch once; writes nothing and starts nothing.
-    ModuleRegistry(std::vector<std::unique_ptr<HubModule>> modules, UserDefaults& defaults, QObject* parent = nullptr);
+    // Reads every switch once; writes nothing and starts nothing. `runningSystem` is the
+    // system's version the modules' requirements are compared with; none on Linux.
+    ModuleRegistry(std::vector<std::unique_ptr<HubModule>> modules, UserDefaults& defaults,
+                   std::optional<OperatingSystemVersion> runningSystem = std::nullopt, QObject* parent = nullptr);
     ~ModuleRegistry() override;
 
     static QString defaultsKey(const QString& moduleID);
@@ -29,6 +32,8 @@ public:
     std::vector<HubModule*> enabledModules() const;
     HubModule* module(const QString& moduleID) const;
     bool isEnabled(const QString& moduleID) const { return m_enabledModuleIDs.contains(moduleID); }
+    // Whether `module` can run on this system; an unsupported one is never turned on.
+    bool isSupported(const HubModule& module) const { return module.isSupportedOn(m_runningSystem); }
 
     // The queued step, or none when nothing changed (unknown id, no change, unsupported module).
     // enabledModuleIDsChanged() is emitted once the switch is stored and its step queued.
@@ -50,6 +55,7 @@ private:
     std::vector<std::unique_ptr<HubModule>> m_modules;
     std::vector<HubModule*> m_moduleList;
     UserDefaults& m_defaults;
+    std::optional<OperatingSystemVersion> m_runningSystem;
     QSet<QString> m_enabledModuleIDs;
     QHash<QString, TaskHandle> m_lifecycleTasks;
 };

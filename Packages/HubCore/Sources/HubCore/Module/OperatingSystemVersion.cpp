@@ -10,23 +10,3 @@ QString OperatingSystemVersion::displayString() const
 }
 
 } // namespace HubCore
-
-namespace HubCore::ProcessInfo {
-
-namespace {
-std::optional<OperatingSystemVersion>& runningVersion()
-{
-    static std::optional<OperatingSystemVersion> version;
-    return version;
-}
-} // namespace
-
-bool isOperatingSystemAtLeast(const OperatingSystemVersion& version)
-{
-    const auto& running = runningVersion();
-    return !running || *running >= version;
-}
-
-void setRunningVersionForTesting(std::optional<OperatingSystemVersion> version) { runningVersion() = version; }
-
-} // namespace HubCore::ProcessInfo

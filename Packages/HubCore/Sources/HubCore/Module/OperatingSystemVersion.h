@@ -21,12 +21,11 @@ struct OperatingSystemVersion {
     static constexpr OperatingSystemVersion hubMinimum() { return {14, 2, 0}; }
 };
 
-// The process-information service's version test. On Linux no module has a system
-// requirement, so every version counts as met unless a test sets a running version.
-namespace ProcessInfo {
-bool isOperatingSystemAtLeast(const OperatingSystemVersion& version);
-// Tests only: pretend to run on `version`; nullopt restores "every version is met".
-void setRunningVersionForTesting(std::optional<OperatingSystemVersion> version);
-} // namespace ProcessInfo
+// Whether `running` meets `required`. None runs on Linux, where no module has a system
+// requirement, so every version counts as met.
+inline bool meets(const std::optional<OperatingSystemVersion>& running, const OperatingSystemVersion& required)
+{
+    return !running || *running >= required;
+}
 
 } // namespace HubCore

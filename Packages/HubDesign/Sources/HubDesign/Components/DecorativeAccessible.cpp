@@ -2,7 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
+#include <QVariant>
 #include <QWidget>
 
 #include <mutex>
@@ -12,6 +12,8 @@ namespace HubDesign {
 namespace {
 
 constexpr const char* decorativeProperty = "brimvale.decorative";
+// Kept on the widget itself, so it goes with it.
+constexpr const char* oneElementProperty = "brimvale.oneElement";
 
 class DecorativeAccessible final : public QAccessibleWidget {
 public:
@@ -40,16 +42,9 @@ QAccessibleInterface* decorativeFactory(const QString&, QObject* object)
 }
 
 struct OneElement {
-    QAccessible::Role role;
+    QAccessible::Role role = QAccessible::NoRole;
     OneElementTexts texts;
 };
-
-// Main thread, as every widget.
-QHash<const QObject*, OneElement>& oneElements()
-{
-    static QHash<const QObject*, OneElement> elements;
-    return elements;
-}
 
 class OneElementAccessible final : public QAccessibleWidget {
 public:
@@ -78,10 +73,10 @@ QAccessibleInterface* oneElementFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    const auto found = oneElements().constFind(object);
-    if (found == oneElements().constEnd())
+    const QVariant element = object->property(oneElementProperty);
+    if (element.metaType() != QMetaType::fromType<OneElement>())
         return nullptr;
-    return new OneElementAccessible(static_cast<QWidget*>(object), *found);
+    return new OneElementAccessible(static_cast<QWidget*>(object), element.value<OneElement>());
 }
 
 } // namespace
@@ -90,8 +85,7 @@ void presentAsOneElement(QWidget* widget, QAccessible::Role role, OneElementText
 {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(oneElementFactory); });
-    oneElements().insert(widget, OneElement{role, std::move(texts)});
-    QObject::connect(widget, &QObject::destroyed, [widget] { oneElements().remove(widget); });
+    widget->setProperty(oneElementProperty, QVariant::fromValue(OneElement{role, std::move(texts)}));
 }
 
 void hideFromAccessibility(QWidget* widget)

@@ -5,6 +5,7 @@
 #include <ModuleScreenshots/Recognition/TesseractTextRecognizer.h>
 #include <ModuleScreenshots/Recognition/TextRecognizing.h>
 #include <ModuleScreenshots/Views/ScreenshotPeekContent.h>
+#include <ModuleScreenshots/Views/ThumbnailLoader.h>
 #include <ModuleScreenshots/Watching/FolderWatcher.h>
 #include <ModuleScreenshots/Watching/ScreenshotFolder.h>
 
@@ -79,6 +80,8 @@ ScreenshotAssistant::Environment ScreenshotAssistant::Environment::live(const No
     environment.activityCenter = services.activityCenter;
     environment.scheduler = services.scheduler;
     environment.systemFolder = [] { return ScreenshotFolder::systemDefault(QDir::homePath()); };
+    if (services.decoders)
+        environment.thumbnails = std::make_shared<ThumbnailLoader>(*services.decoders);
     return environment;
 }
 
@@ -374,8 +377,8 @@ void ScreenshotAssistant::postPeek(const ScreenshotRecord& record)
         QUuid::createUuid(), m_moduleID, NotchKit::NotchActivity::Priority::normal,
         NotchKit::NotchActivity::Lifetime::fixed(peekDuration), NotchKit::NotchActivity::Style::preview,
         QFileInfo(record.path).fileName(), caption, std::nullopt, false, false, {},
-        [record, caption, undo](QWidget* parent) -> QWidget* {
-            return new ScreenshotPeekContent(record, caption, undo, nullptr, parent);
+        [record, caption, undo, thumbnails = m_environment.thumbnails](QWidget* parent) -> QWidget* {
+            return new ScreenshotPeekContent(record, caption, undo, thumbnails.get(), parent);
         });
     m_peekIDs.insert(record.id, activity.id());
     if (m_environment.activityCenter)

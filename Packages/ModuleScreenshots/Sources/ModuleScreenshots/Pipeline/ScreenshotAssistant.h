@@ -30,6 +30,7 @@ namespace ModuleScreenshots {
 class FolderWatcher;
 class ScreenshotSettings;
 class TextRecognizing;
+class ThumbnailLoading;
 class TitleGenerating;
 
 // The screenshot module's coordinator: watches one folder, hands each new screenshot to the
@@ -60,9 +61,11 @@ public:
         double scanDelay = 0.3;
         // The folder watched without a usable bookmark.
         std::function<QString()> systemFolder;
+        // Decodes the peek's and the page's thumbnails; none keeps their placeholders.
+        std::shared_ptr<ThumbnailLoading> thumbnails;
 
         // Tesseract, no language model, the index at its default place, the services' activity
-        // center and scheduler, the screenshot tools' folder.
+        // center and scheduler, the screenshot tools' folder, thumbnails on the services' decoders.
         static Environment live(const NotchKit::AppServices& services);
     };
 
@@ -85,6 +88,8 @@ public:
     void clearIndex();
     void undoRename(std::int64_t recordID);
 
+    // None without a decoder.
+    ThumbnailLoading* thumbnails() const { return m_environment.thumbnails.get(); }
     const QList<ScreenshotRecord>& results() const { return m_results; }
     std::int64_t indexedCount() const { return m_indexedCount; }
     std::optional<Problem> problem() const { return m_problem; }

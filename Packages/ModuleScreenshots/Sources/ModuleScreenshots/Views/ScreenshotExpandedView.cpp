@@ -169,13 +169,14 @@ ScreenshotFileActions ScreenshotFileActions::live()
             }};
 }
 
-ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActions actions, QWidget* parent)
+ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActions actions,
+                             ThumbnailLoading* thumbnails, QWidget* parent)
     : NotchRow(parent), m_record(record), m_actions(std::move(actions))
 {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(rowAccessibleFactory); });
     auto* layout = contentLayout();
-    layout->addWidget(new ScreenshotThumbnail(record.path, QSize(52, 34)));
+    layout->addWidget(new ScreenshotThumbnail(record.path, QSize(52, 34), thumbnails));
     auto* column = new QWidget;
     auto* lines = new QVBoxLayout(column);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -326,7 +327,7 @@ void ScreenshotExpandedView::update()
     case Shown::rows:
         stack->setSpacing(int(HubDesign::HubSpacing::s6));
         for (const ScreenshotRecord& record : m_assistant.results())
-            stack->addWidget(new ScreenshotRow(record, m_actions));
+            stack->addWidget(new ScreenshotRow(record, m_actions, m_assistant.thumbnails()));
         break;
     case Shown::noMatches:
         m_state = new HubDesign::NotchEmptyState(QStringLiteral("magnifyingglass"), tr("No matches"), std::nullopt);

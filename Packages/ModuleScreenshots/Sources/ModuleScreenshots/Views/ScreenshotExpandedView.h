@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace ModuleScreenshots {
 
 class ScreenshotAssistant;
+class ThumbnailLoading;
 
 // What the page does with a file: open it with its application, show it in the file manager.
 struct ScreenshotFileActions {
@@ -29,7 +30,9 @@ struct ScreenshotFileActions {
 class ScreenshotRow : public HubDesign::NotchRow {
     Q_OBJECT
 public:
-    ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActions actions, QWidget* parent = nullptr);
+    // `thumbnails` must outlive the row; none keeps the thumbnail's placeholder.
+    ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActions actions, ThumbnailLoading* thumbnails = nullptr,
+                  QWidget* parent = nullptr);
 
     const ScreenshotRecord& record() const { return m_record; }
     QToolButton* folderButton() const { return m_folderButton; }

@@ -20,7 +20,7 @@
 namespace ModuleScreenshots {
 
 ScreenshotThumbnail::ScreenshotThumbnail(const QString& path, QSize size, ThumbnailLoading* loader, QWidget* parent)
-    : QWidget(parent), m_path(path), m_size(size), m_loader(loader ? loader : &ThumbnailLoader::shared())
+    : QWidget(parent), m_path(path), m_size(size), m_loader(loader)
 {
     HubDesign::hideFromAccessibility(this);
     setFixedSize(size);
@@ -55,6 +55,8 @@ void ScreenshotThumbnail::load()
 {
     m_loadedOnce = true;
     const std::uint64_t generation = ++m_generation;
+    if (!m_loader)
+        return;
     QPointer<ScreenshotThumbnail> self(this);
     m_loader->thumbnail(m_path, maxPixelSize(m_size, devicePixelRatioF()), this, [self, generation](QImage image) {
         // A result for an earlier file is dropped.

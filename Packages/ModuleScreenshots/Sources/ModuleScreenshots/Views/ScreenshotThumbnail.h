@@ -22,7 +22,7 @@ class ScreenshotThumbnail : public QWidget {
 public:
     static constexpr double cornerRadius = 6;
 
-    // `loader` must outlive the view; none uses the shared loader.
+    // `loader` must outlive the view; none keeps the placeholder.
     ScreenshotThumbnail(const QString& path, QSize size, ThumbnailLoading* loader = nullptr, QWidget* parent = nullptr);
 
     const QString& path() const { return m_path; }

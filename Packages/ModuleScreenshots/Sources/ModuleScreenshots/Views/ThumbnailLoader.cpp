@@ -1,6 +1,5 @@
 #include <ModuleScreenshots/Views/ThumbnailLoader.h>
 
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QMetaObject>
 #include <QPointer>
@@ -11,32 +10,6 @@
 #include <cstdint>
 
 namespace ModuleScreenshots {
-
-namespace {
-
-QThreadPool& pool()
-{
-    static QThreadPool* decoders = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        // A decode still running while the process exits would use the image plugins as they
-        // are torn down: the application's end drops what waits and waits for what runs.
-        qAddPostRoutine([] {
-            pool().clear();
-            pool().waitForDone();
-        });
-        return made;
-    }();
-    return *decoders;
-}
-
-} // namespace
-
-ThumbnailLoader& ThumbnailLoader::shared()
-{
-    static ThumbnailLoader loader;
-    return loader;
-}
 
 QImage ThumbnailLoader::decode(const QString& path, int maxPixelSize)
 {
@@ -62,7 +35,7 @@ QImage ThumbnailLoader::decode(const QString& path, int maxPixelSize)
 void ThumbnailLoader::thumbnail(const QString& path, int maxPixelSize, QObject* context, Answer answer)
 {
     QPointer<QObject> guard(context);
-    pool().start([path, maxPixelSize, guard, answer = std::move(answer)]() mutable {
+    m_pool.start([path, maxPixelSize, guard, answer = std::move(answer)]() mutable {
         QImage image = decode(path, maxPixelSize);
         if (!guard)
             return;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QThreadPool;
+
 namespace ModuleScreenshots {
 
 // Decodes small pictures of image files off the main thread.
@@ -19,14 +21,19 @@ public:
 };
 
 // The decoder of every thumbnail: the file's orientation applied, decoded straight to the
-// scaled size (the longer side at most `maxPixelSize`), never at full size, on a pool of its own.
+// scaled size (the longer side at most `maxPixelSize`), never at full size, on `pool`, which
+// must outlive it and whose owner drops what waits and waits for what runs before the image
+// plugins go.
 class ThumbnailLoader final : public ThumbnailLoading {
 public:
-    static ThumbnailLoader& shared();
+    explicit ThumbnailLoader(QThreadPool& pool) : m_pool(pool) {}
 
     void thumbnail(const QString& path, int maxPixelSize, QObject* context, Answer answer) override;
     // The same on the calling thread.
     static QImage decode(const QString& path, int maxPixelSize);
+
+private:
+    QThreadPool& m_pool;
 };
 
 } // namespace ModuleScreenshots

@@ -16,14 +16,13 @@ struct Environment;
 }
 } // namespace HubCore
 
-// Application code only; NotchKit itself never uses it.
-namespace Brimvale {
-class AutomationCatalogue;
-}
+class QThreadPool;
 
 namespace NotchKit {
 
 class ActivityCenter;
+class AutomationCataloguing;
+class IslandOpener;
 class NotchSettings;
 class PointerEventSource;
 class X11CompositorWatch;
@@ -59,7 +58,11 @@ struct AppServices {
     // the mixer listen on it.
     HubCore::SoundServerConnection* soundServer = nullptr;
     // What the application offers to scripts; each feature adds its actions at launch.
-    Brimvale::AutomationCatalogue* automation = nullptr;
+    AutomationCataloguing* automation = nullptr;
+    // Decodes pictures off the main thread (the screenshots' thumbnails), a few at a time.
+    QThreadPool* decoders = nullptr;
+    // Opens the island once it is made; before that, and once it is gone, it opens nothing.
+    IslandOpener* islandOpener = nullptr;
 };
 
 } // namespace NotchKit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <NotchKit/Window/NotchWindowController.h>
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+namespace NotchKit {
+
+// The way to the island for whatever is made before it (the modules, the actions, the welcome
+// window): the application's delegate points it at the island's owner once that is made.
+// Main thread.
+class IslandOpener {
+public:
+    void setIsland(NotchWindowController* island) { m_island = island; }
+    // None before the island is made and once it is gone.
+    NotchWindowController* island() const { return m_island.data(); }
+    // Opens the island on `tab` (the selected one without); nothing without an island.
+    void open(const std::optional<QString>& tab) const
+    {
+        if (m_island)
+            m_island->open(tab);
+    }
+
+private:
+    QPointer<NotchWindowController> m_island;
+};
+
+} // namespace NotchKit
