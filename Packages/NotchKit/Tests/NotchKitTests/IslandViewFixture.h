@@ -200,6 +200,17 @@ inline void finishAnimations(QObject& root)
     }
 }
 
+// The island settled with every animation below `root` at its end, and every pending paint done.
+inline void settleIsland(Island& island, QObject& root)
+{
+    for (int round = 0; round < 2; ++round) {
+        island.settle();
+        finishAnimations(root);
+    }
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
 // The widget over a desktop-grey ground, so the black island and its shadow can be seen.
 inline QImage render(QWidget& widget, const QColor& ground = QColor(0x8a, 0x94, 0xa0))
 {

@@ -71,16 +71,8 @@ struct TickerIsland {
         root->show();
         finish();
     }
-    void finish()
-    {
-        for (int round = 0; round < 2; ++round) {
-            island->settle();
-            finishAnimations(*root);
-        }
-        // Every pending paint done, so the next ones are the ticker's own.
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::processEvents();
-    }
+    // Every pending paint done, so the next ones are the ticker's own.
+    void finish() { settleIsland(*island, *root); }
 
     TickerModule* module = nullptr;
     std::unique_ptr<Island> island;

@@ -134,12 +134,7 @@ struct TickerIsland {
     }
     void finish()
     {
-        for (int round = 0; round < 2; ++round) {
-            island->settle();
-            finishAnimations(*root);
-        }
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::processEvents();
+        settleIsland(*island, *root);
         x().sync();
     }
     xcb_window_t windowId() { return xcb_window_t(window.winId()); }

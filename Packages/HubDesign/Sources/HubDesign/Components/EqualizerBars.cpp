@@ -3,6 +3,7 @@
 #include <HubDesign/Components/AnimatedNumber.h>
 #include <HubDesign/Components/DecorativeAccessible.h>
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/SteadySeconds.h>
 #include <HubDesign/Tokens/HubAnimation.h>
 #include <HubDesign/Tokens/HubColor.h>
 #include <HubDesign/Tokens/HubSize.h>
@@ -11,17 +12,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace HubDesign {
 
 namespace {
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // How many steps ahead the bars look for one that changes their drawing; with none, they wake
 // there and look again.
@@ -245,14 +240,15 @@ void EqualizerBars::showStep(long long step, double ratio)
     redraw(ratio);
 }
 
-bool EqualizerBars::changesDrawing(long long step, double ratio) const
+std::vector<int> EqualizerBars::pixelsAt(long long step, double ratio) const
 {
-    const double elapsed = static_cast<double>(step) / stepsPerSecond;
-    for (std::size_t i = 0; i < m_loops.size(); ++i)
-        if (devicePixels(m_loops[i].heightAt(elapsed), ratio) != m_drawn[i])
-            return true;
-    return false;
+    std::vector<int> pixels;
+    for (const double height : heightsAt(step))
+        pixels.push_back(devicePixels(height, ratio));
+    return pixels;
 }
+
+bool EqualizerBars::changesDrawing(long long step, double ratio) const { return pixelsAt(step, ratio) != m_drawn; }
 
 std::vector<double> EqualizerBars::changesBetween(double from, double until, double ratio) const
 {
@@ -260,17 +256,13 @@ std::vector<double> EqualizerBars::changesBetween(double from, double until, dou
     if (!m_isLooping || !(until > from) || !std::isfinite(from) || !std::isfinite(until))
         return moments;
     const auto first = static_cast<long long>(std::ceil((from - m_startedAt) * stepsPerSecond - 1e-6));
-    std::vector<int> before;
-    for (long long step = std::max(0LL, first);; ++step) {
+    const long long start = std::max(0LL, first);
+    std::vector<int> before = start > 0 ? pixelsAt(start - 1, ratio) : std::vector<int>();
+    for (long long step = start;; ++step) {
         const double moment = m_startedAt + static_cast<double>(step) / stepsPerSecond;
         if (moment >= until)
             break;
-        std::vector<int> pixels;
-        for (const double height : heightsAt(step))
-            pixels.push_back(devicePixels(height, ratio));
-        if (before.empty() && step > 0)
-            for (const double height : heightsAt(step - 1))
-                before.push_back(devicePixels(height, ratio));
+        std::vector<int> pixels = pixelsAt(step, ratio);
         if (pixels != before)
             moments.push_back(moment);
         before = std::move(pixels);

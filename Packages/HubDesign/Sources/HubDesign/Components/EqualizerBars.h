@@ -96,6 +96,7 @@ private:
     void step();
     long long stepNow() const;
     std::vector<double> heightsAt(long long step) const;
+    std::vector<int> pixelsAt(long long step, double ratio) const;
     void paintHeights(QPainter& painter, const std::vector<double>& heights) const;
     void showStep(long long step, double ratio);
     void scheduleAfter(long long step, double ratio);

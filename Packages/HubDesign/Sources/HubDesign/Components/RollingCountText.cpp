@@ -1,6 +1,7 @@
 #include <HubDesign/Components/RollingCountText.h>
 
 #include <HubDesign/Components/AnimationDriver.h>
+#include <HubDesign/Components/SteadySeconds.h>
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -9,17 +10,11 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace HubDesign {
 
 namespace {
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Qt's animation clock: the frames a roll shows when it runs on its own.
 constexpr double framesPerSecond = 60;

@@ -5,6 +5,7 @@
 
 #include <HubDesign/Components/AnimationDriver.h>
 #include <HubDesign/Components/IslandEnvironment.h>
+#include <HubDesign/Components/SteadySeconds.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QEvent>
@@ -15,16 +16,12 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <chrono>
 
 namespace NotchKit {
 
 namespace {
 
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using HubDesign::steadySeconds;
 
 // A second of frames at once, and the next second's asked for while this much of it is left.
 constexpr double aheadSpan = 1.0;
