@@ -16,6 +16,8 @@
 #include <App/StatusBoard/StatusBoardBridge.h>
 #include <App/StatusBoard/StatusBusAddress.h>
 #include <App/Updates/UpdateChecker.h>
+#include <NotchKit/Automation/CommandRunner.h>
+#include <NotchKit/Module/FeatureModule.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/DBusSystemNotifier.h>
 #include <NotchKit/State/NotchSettings.h>
@@ -115,9 +117,18 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     m_services.automation = m_automation.get();
     m_services.decoders = m_decoders.get();
     m_services.islandOpener = m_islandOpener.get();
-    m_registry = std::make_unique<HubCore::ModuleRegistry>(
-        m_environment.makeModules ? m_environment.makeModules(m_services) : makeAllModules(m_services), *m_defaults);
+    std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+    if (m_environment.makeModules) {
+        modules = m_environment.makeModules(m_services);
+    } else {
+        for (std::unique_ptr<NotchKit::FeatureModule>& module : makeAllModules(m_services)) {
+            m_featureModules.push_back(module.get());
+            modules.push_back(std::move(module));
+        }
+    }
+    m_registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), *m_defaults);
     m_services.registry = m_registry.get();
+    m_commandRunner = std::make_unique<NotchKit::CommandRunner>(*m_registry, m_activityCenter.get());
     m_settingsRouter = std::make_unique<SettingsRouter>();
     m_onboarding = std::make_unique<OnboardingWindowController>(m_services);
     m_updateChecker = UpdateChecker::live(m_services);
@@ -136,6 +147,8 @@ void AppDelegate::launch()
     // that loses it leaves having started nothing. Whoever finds the name finds the actions,
     // Reopen and the status receiver already there; their calls wait for the event loop.
     m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
+    for (NotchKit::FeatureModule* module : m_featureModules)
+        module->addAutomation(*m_automation, *m_commandRunner);
     addAppActions(*m_automation, m_services, *m_bridge);
     m_automationService = std::make_unique<AutomationService>(*m_automation, *m_scheduler, m_bus);
     m_automationService->watchSaves(*m_defaults);

@@ -30,6 +30,8 @@ class X11EventConnection;
 
 namespace NotchKit {
 class ActivityCenter;
+class CommandRunner;
+class FeatureModule;
 class IslandOpener;
 class NotchSettings;
 class NotchWindowController;
@@ -147,6 +149,9 @@ private:
     std::unique_ptr<QThreadPool> m_decoders;
     std::unique_ptr<NotchKit::IslandOpener> m_islandOpener;
     std::unique_ptr<HubCore::ModuleRegistry> m_registry;
+    // The application's own modules, held by the registry; none when the environment makes them.
+    std::vector<NotchKit::FeatureModule*> m_featureModules;
+    std::unique_ptr<NotchKit::CommandRunner> m_commandRunner;
     std::unique_ptr<AutomationCatalogue> m_automation;
     NotchKit::AppServices m_services;
     std::unique_ptr<SettingsRouter> m_settingsRouter;

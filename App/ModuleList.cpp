@@ -19,10 +19,10 @@
 
 namespace Brimvale {
 
-std::vector<std::unique_ptr<HubCore::HubModule>> makeAllModules(const NotchKit::AppServices& services)
+std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const NotchKit::AppServices& services)
 {
     // This order is the registry's, which the menu and the settings follow.
-    std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+    std::vector<std::unique_ptr<NotchKit::FeatureModule>> modules;
     modules.push_back(std::make_unique<ModuleServerMonitor::ServerMonitorModule>(services));
     modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(services));
     modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(services));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <HubCore/Module/HubModule.h>
+#include <NotchKit/Module/FeatureModule.h>
 
 #include <memory>
 #include <vector>
@@ -13,6 +13,6 @@ namespace Brimvale {
 
 // The application's modules in their fixed registry order, each made over `services`, which
 // outlive them.
-std::vector<std::unique_ptr<HubCore::HubModule>> makeAllModules(const NotchKit::AppServices& services);
+std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const NotchKit::AppServices& services);
 
 } // namespace Brimvale

@@ -15,9 +15,10 @@
 #include <QJsonDocument>
 #include <QPointer>
 
-Q_DECLARE_METATYPE(Brimvale::AutomationEntity)
+Q_DECLARE_METATYPE(NotchKit::AutomationEntity)
 
-namespace Brimvale {
+// Beside the type, where the D-Bus marshalling looks for them.
+namespace NotchKit {
 
 // An entity travels as (id, title, subtitle).
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEntity& entity)
@@ -35,6 +36,10 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEntity&
     argument.endStructure();
     return argument;
 }
+
+} // namespace NotchKit
+
+namespace Brimvale {
 
 namespace {
 

@@ -1,21 +1,14 @@
 #include <App/Intents/CommandSupport.h>
 
-#include <QCoreApplication>
+#include <NotchKit/Automation/CommandRunner.h>
 
 namespace Brimvale {
 
-HubCore::CommandOutcome CommandSupport::notAvailable()
-{
-    return {QCoreApplication::translate("CommandSupport", "This action is not available."),
-            QStringLiteral("Brimvale"), QCoreApplication::translate("CommandSupport", "Not available"),
-            HubCore::HubStatus::warning};
-}
+HubCore::CommandOutcome CommandSupport::notAvailable() { return NotchKit::CommandRunner::notAvailable(); }
 
 HubCore::CommandOutcome CommandSupport::turnedOff(const QString& moduleName)
 {
-    return {QCoreApplication::translate("CommandSupport", "%1 is turned off. Turn it on in Brimvale settings.")
-                .arg(moduleName),
-            moduleName, QCoreApplication::translate("CommandSupport", "Turned off"), HubCore::HubStatus::warning};
+    return NotchKit::CommandRunner::turnedOff(moduleName);
 }
 
 } // namespace Brimvale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <NotchKit/App/AppServices.h>
+#include <NotchKit/Automation/Automation.h>
 #include <NotchKit/State/ActivityCenter.h>
 #include <NotchKit/State/PostReply.h>
 
@@ -16,26 +17,7 @@
 
 namespace Brimvale {
 
-// Where a command's outcome goes, and whether anyone still waits for it. A caller that gave up
-// or left is no longer waiting: a command that has not run yet then never runs.
-class CommandReply {
-public:
-    using Send = std::function<void(const HubCore::CommandOutcome& outcome)>;
-    using IsWaiting = std::function<bool()>;
-
-    template <class F>
-        requires std::invocable<F&, const HubCore::CommandOutcome&>
-    CommandReply(F send, IsWaiting isWaiting = {}) : m_send(std::move(send)), m_isWaiting(std::move(isWaiting))
-    {
-    }
-
-    bool isWaiting() const { return !m_isWaiting || m_isWaiting(); }
-    void operator()(const HubCore::CommandOutcome& outcome) const { m_send(outcome); }
-
-private:
-    Send m_send;
-    IsWaiting m_isWaiting;
-};
+using NotchKit::CommandReply;
 
 // Turns automation actions into module commands: finds the module, answers for it while it is
 // missing or turned off, and waits for one still starting. Main thread only.

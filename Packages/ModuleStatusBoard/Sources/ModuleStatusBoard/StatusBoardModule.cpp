@@ -24,7 +24,7 @@ StatusBoardModule::StatusBoardModule(const NotchKit::AppServices& services, QObj
 StatusBoardModule::StatusBoardModule(std::unique_ptr<StatusBoardSettings> settings,
                                      NotchKit::ActivityPosting& poster, HubCore::Scheduler& scheduler,
                                      QObject* parent)
-    : HubModule(parent), m_settings(std::move(settings)), m_poster(poster), m_scheduler(scheduler),
+    : FeatureModule(parent), m_settings(std::move(settings)), m_poster(poster), m_scheduler(scheduler),
       m_board(new StatusBoard(scheduler, this)), m_logger(HubCore::HubLog::logger(QString(moduleID)))
 {
     // The island asks for the indicator again only when it comes or goes.

@@ -8,6 +8,7 @@
 #include <ModuleStatusBoard/Models/StatusCommand.h>
 
 #include <NotchKit/App/AppServices.h>
+#include <NotchKit/Module/FeatureModule.h>
 #include <NotchKit/State/ActivityPosting.h>
 
 #include <HubCore/Module/CommandOutcome.h>
@@ -24,7 +25,7 @@ namespace ModuleStatusBoard {
 
 // Statuses that scripts, tools and Shortcuts send: the one place they are cleaned, limited, put
 // on the board, announced and answered. Main thread only.
-class StatusBoardModule : public HubCore::HubModule {
+class StatusBoardModule : public NotchKit::FeatureModule {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView moduleID{"statusBoard"};

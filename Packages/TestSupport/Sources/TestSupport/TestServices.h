@@ -32,7 +32,6 @@ namespace TestSupport {
 // sources (the user is always there), a fake pointer, no compositor watch, and permissions that
 // reach nothing outside. The registry exists once makeRegistry() has made it.
 struct TestServices {
-    using MakeModules = std::function<std::vector<std::unique_ptr<HubCore::HubModule>>(const NotchKit::AppServices&)>;
 
     HubCore::InMemoryDefaults defaults;
     NotchKit::NotchSettings islandSettings{&defaults};
@@ -70,9 +69,14 @@ struct TestServices {
     }
 
     // The modules are made over these services, as the application makes its own.
-    HubCore::ModuleRegistry& makeRegistry(const MakeModules& makeModules)
+    // `makeModules` gives a vector of modules of any one HubModule type.
+    template <class Make>
+    HubCore::ModuleRegistry& makeRegistry(const Make& makeModules)
     {
-        registry = std::make_unique<HubCore::ModuleRegistry>(makeModules(services()), defaults, runningSystem);
+        std::vector<std::unique_ptr<HubCore::HubModule>> modules;
+        for (auto& module : makeModules(services()))
+            modules.push_back(std::move(module));
+        registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), defaults, runningSystem);
         return *registry;
     }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <HubCore/Module/HubModule.h>
+#include <NotchKit/Module/FeatureModule.h>
 
 namespace NotchKit {
 
 // What a module has before its own work lands: it starts and stops at once, shows no compact
 // indicator and offers placeholder pages with its symbol. A module overrides these as it grows.
-class PlaceholderModule : public HubCore::HubModule {
+class PlaceholderModule : public FeatureModule {
     Q_OBJECT
 public:
-    using HubCore::HubModule::HubModule;
-
-    HubCore::OperatingSystemVersion minimumOS() const override { return HubCore::OperatingSystemVersion::hubMinimum(); }
+    using FeatureModule::FeatureModule;
 
     void start(Done done) override { done(); }
     void stop(Done done) override { done(); }
