@@ -262,6 +262,8 @@ void AppDelegate::exitWith(int code)
     m_requestedExit = code;
     // Apps whose level a tap changed get their own volume back, or the sound server would keep ours.
     ModuleAudioMixer::PulseAudioTap::invalidateAll();
+    for (NotchKit::FeatureModule* module : m_featureModules)
+        module->finishBeforeExit();
     if (m_environment.exit)
         m_environment.exit(code);
     else

@@ -37,6 +37,10 @@ public:
     // Both outlive the module.
     virtual void addAutomation(AutomationCataloguing& catalogue, const CommandRunner& runner);
 
+    // Called once as the application exits, whether the module stopped in time or not: it gives
+    // back at once what must not outlive the process (a level it holds on another program).
+    virtual void finishBeforeExit() {}
+
 protected:
     // Parts start in the order added; either step may be empty. Add them in the constructor.
     void addPart(Step start, Step stop);
