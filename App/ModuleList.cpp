@@ -35,13 +35,17 @@ std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const Notch
             opener->open(tab);
     });
     modules.push_back(std::move(shipments));
-    modules.push_back(std::make_unique<ModuleTools::ToolsModule>(services));
-    modules.push_back(std::make_unique<ModuleCalendar::CalendarModule>(services));
-    modules.push_back(std::make_unique<ModuleDevices::DevicesModule>(services));
-    modules.push_back(std::make_unique<ModuleShelf::ShelfModule>(services));
+    modules.push_back(
+        std::make_unique<ModuleTools::ToolsModule>(ModuleTools::ToolsModule::Environment::live(services)));
+    modules.push_back(std::make_unique<ModuleCalendar::CalendarModule>(
+        ModuleCalendar::CalendarModule::Environment::live(services)));
+    modules.push_back(
+        std::make_unique<ModuleDevices::DevicesModule>(ModuleDevices::DevicesModule::Environment::live(services)));
+    modules.push_back(std::make_unique<ModuleShelf::ShelfModule>(ModuleShelf::ShelfModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleStatusBoard::StatusBoardModule>(services));
     modules.push_back(std::make_unique<ModulePrompter::PrompterModule>(services));
-    modules.push_back(std::make_unique<ModuleTurkey::TurkeyModule>(services));
+    modules.push_back(
+        std::make_unique<ModuleTurkey::TurkeyModule>(ModuleTurkey::TurkeyModule::Environment::live(services)));
     return modules;
 }
 

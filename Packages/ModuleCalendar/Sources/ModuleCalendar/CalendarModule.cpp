@@ -21,54 +21,44 @@
 
 namespace ModuleCalendar {
 
-// What the application's module owns; destroyed in reverse, the center first.
-struct CalendarModule::LiveParts {
-    explicit LiveParts(const NotchKit::AppServices& services)
-        : changes(std::make_shared<CalendarChanges>())
-        , source(IcsCalendarSource::Environment::live(*services.defaults, services.permissions, changes))
-        , settings(*services.defaults)
-        , notices(HubCore::SystemTimeNotices::Environment::live(*services.scheduler, services.sleepWake))
-        , systemEvents(notices, *services.scheduler,
-                       [defaults = services.defaults] { return HubCore::CalendarFolder::location(defaults).path; },
-                       changes)
-        , center(source, settings, *services.activityCenter, systemEvents, *services.scheduler,
-                 CalendarCenter::Environment::live(*services.clock, *services.permissions))
-    {
-    }
-
+CalendarModule::Environment CalendarModule::Environment::live(const NotchKit::AppServices& services)
+{
     // The folder watch's notes to the store, so a refresh reads only the files that changed.
-    std::shared_ptr<CalendarChanges> changes;
-    IcsCalendarSource source;
-    CalendarSettings settings;
-    HubCore::SystemTimeNotices notices;
-    LinuxCalendarSystemEvents systemEvents;
-    CalendarCenter center;
-};
-
-CalendarModule::CalendarModule(const NotchKit::AppServices& services, QObject* parent)
-    : CalendarModule(std::make_unique<LiveParts>(services), *services.scheduler, parent)
-{
+    auto changes = std::make_shared<CalendarChanges>();
+    Environment made;
+    made.defaults = services.defaults;
+    made.poster = services.activityCenter;
+    made.scheduler = services.scheduler;
+    made.notices = std::make_unique<HubCore::SystemTimeNotices>(
+        HubCore::SystemTimeNotices::Environment::live(*services.scheduler, services.sleepWake));
+    made.source = std::make_unique<IcsCalendarSource>(
+        IcsCalendarSource::Environment::live(*services.defaults, services.permissions, changes));
+    made.systemEvents = std::make_unique<LinuxCalendarSystemEvents>(
+        *made.notices, *services.scheduler,
+        [defaults = services.defaults] { return HubCore::CalendarFolder::location(defaults).path; }, changes);
+    made.center = CalendarCenter::Environment::live(*services.clock, *services.permissions);
+    return made;
 }
 
-CalendarModule::CalendarModule(std::unique_ptr<LiveParts> parts, HubCore::Scheduler& scheduler, QObject* parent)
-    : PlaceholderModule(parent), m_parts(std::move(parts)), m_center(m_parts->center), m_scheduler(scheduler)
+CalendarModule::CalendarModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_scheduler(*environment.scheduler), m_notices(std::move(environment.notices)),
+      m_source(std::move(environment.source)), m_systemEvents(std::move(environment.systemEvents)),
+      m_settings(std::make_unique<CalendarSettings>(*environment.defaults)),
+      m_center(std::make_unique<CalendarCenter>(*m_source, *m_settings, *environment.poster, *m_systemEvents,
+                                                *environment.scheduler, std::move(environment.center)))
 {
-    followCompactEvent();
-}
-
-CalendarModule::CalendarModule(CalendarCenter& center, HubCore::Scheduler& scheduler, QObject* parent)
-    : PlaceholderModule(parent), m_center(center), m_scheduler(scheduler)
-{
-    followCompactEvent();
+    // Ready once the first load has finished.
+    addPart([this](Done done) { m_center->start(std::move(done)); },
+            [this](Done done) {
+                m_center->stop();
+                done();
+            });
+    // The strip's item shows one event: a new one, or none, is a new indicator, so every change
+    // is told, not only its coming and going.
+    connect(m_center.get(), &CalendarCenter::compactEventChanged, this, &HubModule::compactIndicatorChanged);
 }
 
 CalendarModule::~CalendarModule() = default;
-
-void CalendarModule::followCompactEvent()
-{
-    // The strip's item shows one event: a new one, or none, is a new indicator.
-    connect(&m_center, &CalendarCenter::compactEventChanged, this, &HubModule::compactIndicatorChanged);
-}
 
 QString CalendarModule::displayName() const { return QCoreApplication::translate("CalendarModule", "Calendar"); }
 
@@ -79,26 +69,18 @@ QString CalendarModule::summary() const
 
 QColor CalendarModule::tint() const { return HubDesign::HubColor::Module::calendar(); }
 
-void CalendarModule::start(Done done) { m_center.start(std::move(done)); }
-
-void CalendarModule::stop(Done done)
-{
-    m_center.stop();
-    done();
-}
-
-bool CalendarModule::showsCompactIndicator() const { return m_center.compactEvent().has_value(); }
+bool CalendarModule::showsCompactIndicator() const { return m_center->compactEvent().has_value(); }
 
 QWidget* CalendarModule::compactView(QWidget* parent)
 {
-    const auto& event = m_center.compactEvent();
+    const auto& event = m_center->compactEvent();
     if (!event)
         return nullptr;
     return new CalendarCompactView(*event, m_scheduler, parent);
 }
 
-QWidget* CalendarModule::expandedView(QWidget* parent) { return new CalendarExpandedView(m_center, m_scheduler, parent); }
+QWidget* CalendarModule::expandedView(QWidget* parent) { return new CalendarExpandedView(*m_center, m_scheduler, parent); }
 
-QWidget* CalendarModule::settingsView(QWidget* parent) { return new CalendarSettingsView(m_center, parent); }
+QWidget* CalendarModule::settingsView(QWidget* parent) { return new CalendarSettingsView(*m_center, parent); }
 
 } // namespace ModuleCalendar

@@ -1,6 +1,12 @@
 #pragma once
 
-#include <NotchKit/App/PlaceholderModule.h>
+#include <ModuleCalendar/CalendarCenter.h>
+#include <ModuleCalendar/CalendarSystemEvents.h>
+#include <ModuleCalendar/Store/CalendarSource.h>
+
+#include <NotchKit/Module/FeatureModule.h>
+
+#include <HubCore/Platform/SystemTimeNotices.h>
 
 #include <QLatin1StringView>
 
@@ -8,29 +14,43 @@
 
 namespace HubCore {
 class Scheduler;
-}
+class UserDefaults;
+} // namespace HubCore
 
 namespace NotchKit {
+class ActivityPosting;
 struct AppServices;
-}
+} // namespace NotchKit
 
 namespace ModuleCalendar {
 
-class CalendarCenter;
+class CalendarSettings;
 
 // The calendar as a module of the hub: it starts and stops its center, shows the next event in
 // the compact strip while there is one, and makes the calendar page and settings. Main thread.
-class CalendarModule : public NotchKit::PlaceholderModule {
+class CalendarModule : public NotchKit::FeatureModule {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView moduleID{"calendar"};
 
-    // Reads the calendar folder through an iCalendar source, keeps its settings in the
-    // application's defaults, posts through its activity center and hears wakes from its
-    // sleep/wake source. The services must outlive the module.
-    explicit CalendarModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
-    // Over a center and a scheduler the caller keeps; both must outlive the module.
-    CalendarModule(CalendarCenter& center, HubCore::Scheduler& scheduler, QObject* parent = nullptr);
+    // What the module takes; the services must outlive it.
+    struct Environment {
+        // Where the settings are kept.
+        HubCore::UserDefaults* defaults = nullptr;
+        NotchKit::ActivityPosting* poster = nullptr;
+        HubCore::Scheduler* scheduler = nullptr;
+        // The system's time notices that `systemEvents` hears; kept as long as it.
+        std::unique_ptr<HubCore::TimeNotices> notices = {};
+        std::unique_ptr<CalendarSource> source = {};
+        std::unique_ptr<CalendarSystemEvents> systemEvents = {};
+        CalendarCenter::Environment center = {};
+
+        // The calendar folder read through an iCalendar source and watched with its time
+        // notices, wakes heard from the services' sleep/wake source.
+        static Environment live(const NotchKit::AppServices& services);
+    };
+
+    explicit CalendarModule(Environment environment, QObject* parent = nullptr);
     ~CalendarModule() override;
 
     QString id() const override { return QString(moduleID); }
@@ -40,25 +60,21 @@ public:
     QColor tint() const override;
     QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::calendars}; }
 
-    // Done once the first load has finished; nothing more while running.
-    void start(Done done) override;
-    void stop(Done done) override;
-
     bool showsCompactIndicator() const override;
     QWidget* compactView(QWidget* parent) override;
     QWidget* expandedView(QWidget* parent) override;
     QWidget* settingsView(QWidget* parent) override;
 
-    CalendarCenter& center() const { return m_center; }
+    CalendarCenter& center() const { return *m_center; }
 
 private:
-    struct LiveParts;
-    CalendarModule(std::unique_ptr<LiveParts> parts, HubCore::Scheduler& scheduler, QObject* parent);
-    void followCompactEvent();
-
-    std::unique_ptr<LiveParts> m_parts;
-    CalendarCenter& m_center;
+    // Destroyed in reverse, the center first.
     HubCore::Scheduler& m_scheduler;
+    std::unique_ptr<HubCore::TimeNotices> m_notices;
+    std::unique_ptr<CalendarSource> m_source;
+    std::unique_ptr<CalendarSystemEvents> m_systemEvents;
+    std::unique_ptr<CalendarSettings> m_settings;
+    std::unique_ptr<CalendarCenter> m_center;
 };
 
 } // namespace ModuleCalendar

@@ -57,7 +57,7 @@ struct ModuleFixture {
         services.permissions.defaults = &services.defaults;
         services.makeRegistry([this](const NotchKit::AppServices& app) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-            auto made = std::make_unique<CalendarModule>(app);
+            auto made = std::make_unique<CalendarModule>(CalendarModule::Environment::live(app));
             module = made.get();
             modules.push_back(std::move(made));
             return modules;

@@ -18,74 +18,51 @@
 
 namespace ModuleDevices {
 
-// What the application's module owns; destroyed in reverse, the monitor first.
-struct DevicesModule::LiveParts {
-    LiveParts(const NotchKit::AppServices& services, const QDBusConnection& systemBus)
-        : settings(*services.defaults), reader(systemBus), watcher(systemBus, services.sleepWake),
-          monitor(settings, environment(services, reader, watcher))
-    {
-    }
+namespace {
 
-    static DeviceMonitor::Environment environment(const NotchKit::AppServices& services, DeviceReading& reader,
-                                                  DeviceChangeWatching& watcher)
-    {
-        DeviceMonitor::Environment made;
-        made.reader = &reader;
-        made.watcher = &watcher;
-        made.poster = services.activityCenter;
-        made.scheduler = services.scheduler;
-        made.changeSettle = HubDesign::HubTiming::devicesChangeSettle;
-        made.followUp = HubDesign::HubTiming::devicesFollowUp;
-        made.batteryRefresh = HubDesign::HubTiming::devicesBatteryRefresh;
-        made.panelRefresh = HubDesign::HubTiming::devicesPanelRefresh;
-        made.wakeGrace = HubDesign::HubTiming::systemWakeGrace;
-        made.wakeReconnectWindow = HubDesign::HubTiming::devicesWakeReconnectWindow;
-        return made;
-    }
-
-    DevicesSettings settings;
-    BlueZDeviceReader reader;
-    BlueZDeviceWatcher watcher;
-    DeviceMonitor monitor;
-};
-
-DevicesModule::DevicesModule(const NotchKit::AppServices& services, QObject* parent)
-    : DevicesModule(services, QDBusConnection::systemBus(), parent)
+DeviceMonitor::Environment monitorEnvironment(const DevicesModule::Environment& environment, DeviceReading& reader,
+                                              DeviceChangeWatching& watcher)
 {
+    DeviceMonitor::Environment made;
+    made.reader = &reader;
+    made.watcher = &watcher;
+    made.poster = environment.poster;
+    made.scheduler = environment.scheduler;
+    made.changeSettle = HubDesign::HubTiming::devicesChangeSettle;
+    made.followUp = HubDesign::HubTiming::devicesFollowUp;
+    made.batteryRefresh = HubDesign::HubTiming::devicesBatteryRefresh;
+    made.panelRefresh = HubDesign::HubTiming::devicesPanelRefresh;
+    made.wakeGrace = HubDesign::HubTiming::systemWakeGrace;
+    made.wakeReconnectWindow = HubDesign::HubTiming::devicesWakeReconnectWindow;
+    return made;
 }
 
-DevicesModule::DevicesModule(const NotchKit::AppServices& services, QDBusConnection systemBus, QObject* parent)
-    : DevicesModule(std::make_unique<LiveParts>(services, systemBus), parent)
+} // namespace
+
+DevicesModule::Environment DevicesModule::Environment::live(const NotchKit::AppServices& services)
 {
+    Environment made;
+    made.defaults = services.defaults;
+    made.poster = services.activityCenter;
+    made.scheduler = services.scheduler;
+    made.sleepWake = services.sleepWake;
+    made.systemBus = QDBusConnection::systemBus();
+    return made;
 }
 
-DevicesModule::DevicesModule(std::unique_ptr<LiveParts> parts, QObject* parent)
-    : PlaceholderModule(parent), m_parts(std::move(parts)), m_settings(m_parts->settings), m_monitor(m_parts->monitor)
+DevicesModule::DevicesModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_settings(std::make_unique<DevicesSettings>(*environment.defaults)),
+      m_reader(std::make_unique<BlueZDeviceReader>(environment.systemBus)),
+      m_watcher(std::make_unique<BlueZDeviceWatcher>(environment.systemBus, environment.sleepWake)),
+      m_monitor(std::make_unique<DeviceMonitor>(*m_settings, monitorEnvironment(environment, *m_reader, *m_watcher)))
 {
-    followCompactIndicator();
-}
-
-DevicesModule::DevicesModule(DevicesSettings& settings, DeviceMonitor& monitor, QObject* parent)
-    : PlaceholderModule(parent), m_settings(settings), m_monitor(monitor)
-{
-    followCompactIndicator();
+    // Stopping the monitor also takes the module's peeks off the island.
+    addQuickPart([this] { m_monitor->start(); }, [this] { m_monitor->stop(); });
+    followCompactIndicator(m_monitor.get(), &DeviceMonitor::devicesChanged);
+    followCompactIndicator(m_settings.get(), &DevicesSettings::changed);
 }
 
 DevicesModule::~DevicesModule() = default;
-
-void DevicesModule::followCompactIndicator()
-{
-    m_showsCompactIndicator = showsCompactIndicator();
-    const auto check = [this] {
-        const bool shows = showsCompactIndicator();
-        if (shows == m_showsCompactIndicator)
-            return;
-        m_showsCompactIndicator = shows;
-        Q_EMIT compactIndicatorChanged();
-    };
-    connect(&m_monitor, &DeviceMonitor::devicesChanged, this, check);
-    connect(&m_settings, &DevicesSettings::changed, this, check);
-}
 
 QString DevicesModule::displayName() const { return QCoreApplication::translate("DevicesModule", "Devices"); }
 
@@ -96,29 +73,17 @@ QString DevicesModule::summary() const
 
 QColor DevicesModule::tint() const { return HubDesign::HubColor::Module::devices(); }
 
-void DevicesModule::start(Done done)
-{
-    m_monitor.start();
-    done();
-}
-
-void DevicesModule::stop(Done done)
-{
-    m_monitor.stop();
-    done();
-}
-
-bool DevicesModule::showsCompactIndicator() const { return m_monitor.compactItem().has_value(); }
+bool DevicesModule::showsCompactIndicator() const { return m_monitor->compactItem().has_value(); }
 
 QWidget* DevicesModule::compactView(QWidget* parent)
 {
     if (!showsCompactIndicator())
         return nullptr;
-    return new DevicesCompactView(m_monitor, parent);
+    return new DevicesCompactView(*m_monitor, parent);
 }
 
-QWidget* DevicesModule::expandedView(QWidget* parent) { return new DevicesExpandedView(m_monitor, parent); }
+QWidget* DevicesModule::expandedView(QWidget* parent) { return new DevicesExpandedView(*m_monitor, parent); }
 
-QWidget* DevicesModule::settingsView(QWidget* parent) { return new DevicesSettingsView(m_settings, parent); }
+QWidget* DevicesModule::settingsView(QWidget* parent) { return new DevicesSettingsView(*m_settings, parent); }
 
 } // namespace ModuleDevices

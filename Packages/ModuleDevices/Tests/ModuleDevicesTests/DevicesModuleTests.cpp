@@ -46,9 +46,13 @@ struct Rig {
             return false;
         logind = std::make_unique<HubCore::LogindPresenceSource>(bus.connection());
         logind->start({});
-        NotchKit::AppServices made = services.services();
-        made.sleepWake = logind.get();
-        module = std::make_unique<DevicesModule>(made, bus.connection());
+        DevicesModule::Environment environment;
+        environment.defaults = &services.defaults;
+        environment.poster = &services.activityCenter;
+        environment.scheduler = &services.scheduler;
+        environment.sleepWake = logind.get();
+        environment.systemBus = bus.connection();
+        module = std::make_unique<DevicesModule>(std::move(environment));
         QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, [this] {
             const auto& current = services.activityCenter.current();
             if (current && !seen.contains(current->id())) {

@@ -14,35 +14,26 @@
 
 namespace ModuleShelf {
 
-ShelfModule::ShelfModule(const NotchKit::AppServices& services, QObject* parent)
-    : PlaceholderModule(parent), m_ownStore(std::make_unique<ShelfStore>(*services.defaults)), m_store(*m_ownStore),
-      m_actions(ShelfActions::live(*services.processRunner)), m_now([] { return QDateTime::currentDateTimeUtc(); })
+ShelfModule::Environment ShelfModule::Environment::live(const NotchKit::AppServices& services)
 {
-    followCompactIndicator();
+    Environment made;
+    made.defaults = services.defaults;
+    made.actions = ShelfActions::live(*services.processRunner);
+    return made;
 }
 
-ShelfModule::ShelfModule(ShelfStore& store, ShelfActions actions, Now now, QObject* parent)
-    : PlaceholderModule(parent), m_store(store), m_actions(std::move(actions)),
-      m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); }))
+ShelfModule::ShelfModule(Environment environment, QObject* parent)
+    : FeatureModule(parent),
+      m_store(std::make_unique<ShelfStore>(*environment.defaults, std::move(environment.fileExists))),
+      m_actions(std::move(environment.actions)),
+      m_now(environment.now ? std::move(environment.now) : Now([] { return QDateTime::currentDateTimeUtc(); }))
 {
-    followCompactIndicator();
+    addQuickPart([this] { m_store->pruneMissing(); }, {});
+    followCompactIndicator(m_store.get(), &ShelfStore::itemsChanged);
+    followCompactIndicator(m_store.get(), &ShelfStore::settingsChanged);
 }
 
 ShelfModule::~ShelfModule() = default;
-
-void ShelfModule::followCompactIndicator()
-{
-    m_showsCompactIndicator = showsCompactIndicator();
-    const auto check = [this] {
-        const bool shows = showsCompactIndicator();
-        if (shows == m_showsCompactIndicator)
-            return;
-        m_showsCompactIndicator = shows;
-        Q_EMIT compactIndicatorChanged();
-    };
-    connect(&m_store, &ShelfStore::itemsChanged, this, check);
-    connect(&m_store, &ShelfStore::settingsChanged, this, check);
-}
 
 QString ShelfModule::displayName() const { return QCoreApplication::translate("ShelfModule", "Shelf"); }
 
@@ -53,30 +44,24 @@ QString ShelfModule::summary() const
 
 QColor ShelfModule::tint() const { return HubDesign::HubColor::Module::shelf(); }
 
-void ShelfModule::start(Done done)
-{
-    m_store.pruneMissing();
-    done();
-}
-
-bool ShelfModule::showsCompactIndicator() const { return m_store.showsCount() && !m_store.items().isEmpty(); }
+bool ShelfModule::showsCompactIndicator() const { return m_store->showsCount() && !m_store->items().isEmpty(); }
 
 QWidget* ShelfModule::compactView(QWidget* parent)
 {
     if (!showsCompactIndicator())
         return nullptr;
-    return new ShelfCompactView(static_cast<int>(m_store.items().size()), parent);
+    return new ShelfCompactView(static_cast<int>(m_store->items().size()), parent);
 }
 
-QWidget* ShelfModule::expandedView(QWidget* parent) { return new ShelfExpandedView(m_store, m_actions, {}, parent); }
+QWidget* ShelfModule::expandedView(QWidget* parent) { return new ShelfExpandedView(*m_store, m_actions, {}, parent); }
 
-QWidget* ShelfModule::settingsView(QWidget* parent) { return new ShelfSettingsView(m_store, parent); }
+QWidget* ShelfModule::settingsView(QWidget* parent) { return new ShelfSettingsView(*m_store, parent); }
 
 bool ShelfModule::receiveFiles(const QList<QUrl>& urls)
 {
     if (!isEnabled())
         return false;
-    return m_store.add(urls, m_now()) > 0;
+    return m_store->add(urls, m_now()) > 0;
 }
 
 } // namespace ModuleShelf

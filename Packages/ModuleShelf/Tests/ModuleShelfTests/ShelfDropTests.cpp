@@ -36,7 +36,7 @@ struct DropIsland {
     TestSupport::ManualScheduler scheduler;
     HubCore::InMemoryDefaults defaults;
     NotchKit::ActivityCenter center{scheduler, HubDesign::HubTiming::peekMergeWindow};
-    std::unique_ptr<ShelfStore> store;
+    ShelfStore* store = nullptr;
     ShelfModule* shelf = nullptr;
     std::unique_ptr<HubCore::ModuleRegistry> registry;
     std::unique_ptr<NotchKit::NotchSettings> settings;
@@ -46,11 +46,10 @@ struct DropIsland {
     DropIsland()
     {
         defaults.setBool(HubCore::ModuleRegistry::defaultsKey(QStringLiteral("shelf")), true);
-        store = std::make_unique<ShelfStore>(defaults);
         std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-        ShelfActions none;
-        auto made = std::make_unique<ShelfModule>(*store, none);
+        auto made = std::make_unique<ShelfModule>(ShelfModule::Environment{.defaults = &defaults});
         shelf = made.get();
+        store = &shelf->store();
         modules.push_back(std::move(made));
         registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), defaults);
         settings = std::make_unique<NotchKit::NotchSettings>(&defaults);

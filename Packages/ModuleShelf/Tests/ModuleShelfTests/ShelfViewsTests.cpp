@@ -243,16 +243,17 @@ TEST(ShelfModule, TakesDropsOnlyWhileOnAndShowsItsCountAsTheStoreSays)
 {
     TestSupport::TestServices test;
     HubCore::InMemoryDefaults& defaults = test.defaults;
-    ShelfStore store(defaults, [](const QByteArray&) { return true; });
     RecordedActions recorded;
     ShelfModule* shelf = nullptr;
     HubCore::ModuleRegistry& registry = test.makeRegistry([&](const NotchKit::AppServices&) {
         std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-        auto made = std::make_unique<ShelfModule>(store, recorded.actions());
+        auto made = std::make_unique<ShelfModule>(ShelfModule::Environment{
+            .defaults = &defaults, .fileExists = [](const QByteArray&) { return true; }, .actions = recorded.actions()});
         shelf = made.get();
         modules.push_back(std::move(made));
         return modules;
     });
+    ShelfStore& store = shelf->store();
     EXPECT_EQ(shelf->id(), "shelf");
     EXPECT_EQ(shelf->systemImage(), "tray.full");
     Files files;

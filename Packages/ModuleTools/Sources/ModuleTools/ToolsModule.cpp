@@ -1,7 +1,7 @@
 #include <ModuleTools/ToolsModule.h>
 
-#include <ModuleTools/Models/KeepAwake.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 #include <ModuleTools/Power/LogindSleepBlocker.h>
 #include <ModuleTools/Sound/ThemeSoundPlayer.h>
 #include <ModuleTools/Views/ToolsCompactView.h>
@@ -17,34 +17,34 @@
 
 namespace ModuleTools {
 
-ToolsModule::ToolsModule(const NotchKit::AppServices& services, QObject* parent)
-    : ToolsModule(services, std::make_unique<LogindSleepBlocker>(LogindSleepBlocker::Environment::live()), {}, parent)
+ToolsModule::Environment ToolsModule::Environment::live(const NotchKit::AppServices& services)
 {
-    m_soundPlayer = std::make_unique<ThemeSoundPlayer>(*services.processRunner, ThemeSoundPlayer::Environment::live());
-    m_focus = std::make_unique<FocusTimer>(*m_settings, *services.activityCenter, *services.scheduler,
-                                           [player = m_soundPlayer.get()] { player->play(QString(focusSoundName)); });
-    // The timer was made anew: follow this one, and the switch once.
-    disconnect(m_keepAwake.get(), nullptr, this, nullptr);
-    followCompactIndicator();
+    auto player = std::make_shared<ThemeSoundPlayer>(*services.processRunner, ThemeSoundPlayer::Environment::live());
+    Environment made;
+    made.defaults = services.defaults;
+    made.poster = services.activityCenter;
+    made.scheduler = services.scheduler;
+    made.blocker = std::make_unique<LogindSleepBlocker>(LogindSleepBlocker::Environment::live());
+    made.playSound = [player] { player->play(QString(focusSoundName)); };
+    return made;
 }
 
-ToolsModule::ToolsModule(const NotchKit::AppServices& services, std::unique_ptr<SleepBlocking> blocker,
-                         FocusTimer::PlaySound playSound, QObject* parent)
-    : PlaceholderModule(parent), m_scheduler(*services.scheduler), m_settings(std::make_unique<ToolsSettings>(*services.defaults)),
-      m_blocker(std::move(blocker)),
-      m_keepAwake(std::make_unique<KeepAwake>(*m_blocker, *m_settings, *services.activityCenter, *services.scheduler)),
-      m_focus(std::make_unique<FocusTimer>(*m_settings, *services.activityCenter, *services.scheduler,
-                                           std::move(playSound)))
+ToolsModule::ToolsModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_scheduler(*environment.scheduler),
+      m_settings(std::make_unique<ToolsSettings>(*environment.defaults)), m_blocker(std::move(environment.blocker)),
+      m_keepAwake(std::make_unique<KeepAwake>(*m_blocker, *m_settings, *environment.poster, *environment.scheduler)),
+      m_focus(std::make_unique<FocusTimer>(*m_settings, *environment.poster, *environment.scheduler,
+                                           std::move(environment.playSound)))
 {
-    followCompactIndicator();
+    // Nothing to restore at a start; a stop ends keep-awake first, then the countdown.
+    addQuickPart({}, [this] { m_focus->stop(); });
+    addQuickPart({}, [this] { m_keepAwake->stop(); });
+    followCompactIndicator(m_keepAwake.get(), &KeepAwake::isActiveChanged);
+    followCompactIndicator(m_focus.get(), &FocusTimer::stateChanged);
 }
 
-ToolsModule::~ToolsModule()
-{
-    // The switch and the timer go before what they use.
-    m_focus.reset();
-    m_keepAwake.reset();
-}
+// The switch and the timer go before what they use.
+ToolsModule::~ToolsModule() = default;
 
 QString ToolsModule::displayName() const { return QCoreApplication::translate("ToolsModule", "Tools"); }
 
@@ -54,33 +54,6 @@ QString ToolsModule::summary() const
 }
 
 QColor ToolsModule::tint() const { return HubDesign::HubColor::Module::tools(); }
-
-void ToolsModule::start(Done done) { done(); }
-
-void ToolsModule::stop(Done done)
-{
-    m_keepAwake->stop();
-    m_focus->stop();
-    done();
-}
-
-} // namespace ModuleTools
-
-namespace ModuleTools {
-
-void ToolsModule::followCompactIndicator()
-{
-    m_showsCompactIndicator = showsCompactIndicator();
-    const auto check = [this] {
-        const bool shows = showsCompactIndicator();
-        if (shows == m_showsCompactIndicator)
-            return;
-        m_showsCompactIndicator = shows;
-        Q_EMIT compactIndicatorChanged();
-    };
-    connect(m_keepAwake.get(), &KeepAwake::isActiveChanged, this, check);
-    connect(m_focus.get(), &FocusTimer::stateChanged, this, check);
-}
 
 bool ToolsModule::showsCompactIndicator() const { return ToolsCompactView::hasContent(*m_keepAwake, *m_focus); }
 

@@ -1,5 +1,5 @@
-#include <ModuleTools/Models/FocusTimer.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Monitoring/FocusTimer.h>
 #include <ModuleTools/Views/FocusDonePeekView.h>
 
 #include <TestSupport/FakeActivityPoster.h>

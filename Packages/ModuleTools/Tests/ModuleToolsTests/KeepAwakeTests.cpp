@@ -1,7 +1,7 @@
 #include "FakeSleepBlocker.h"
 
-#include <ModuleTools/Models/KeepAwake.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 #include <ModuleTools/Views/KeepAwakeEndedPeekView.h>
 
 #include <TestSupport/FakeActivityPoster.h>

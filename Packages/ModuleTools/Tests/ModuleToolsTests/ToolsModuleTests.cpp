@@ -1,7 +1,8 @@
 #include "PowerBuses.h"
+#include "ToolsEnvironment.h"
 
-#include <ModuleTools/Models/KeepAwake.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 #include <ModuleTools/Power/LogindSleepBlocker.h>
 #include <ModuleTools/ToolsModule.h>
 #include <ModuleTools/Views/KeepAwakeCard.h>
@@ -38,8 +39,8 @@ struct ModuleFixture {
     {
         services.makeRegistry([this](const NotchKit::AppServices& app) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-            auto made = std::make_unique<ToolsModule>(
-                app, std::make_unique<ModuleTools::LogindSleepBlocker>(buses.environment()), [this] { ++sounds; });
+            auto made = std::make_unique<ToolsModule>(ModuleToolsTests::toolsEnvironment(
+                app, std::make_unique<ModuleTools::LogindSleepBlocker>(buses.environment()), [this] { ++sounds; }));
             module = made.get();
             modules.push_back(std::move(made));
             return modules;
@@ -93,6 +94,8 @@ TEST(ToolsModule, aTimedKeepAwakeHoldsOneNamedInhibitorUntilItsEndStopOrTurnOff)
              bool done = false;
              f.module->stop([&] { done = true; });
              EXPECT_TRUE(done);
+             // The registry still has it on: running again, for the turn-off that follows.
+             f.module->start([] {});
          }, 1},
         {"turned off", [&] { EXPECT_TRUE(f.setEnabled(false)); }, 1},
     };

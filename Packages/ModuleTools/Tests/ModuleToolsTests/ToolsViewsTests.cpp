@@ -1,8 +1,9 @@
 #include "FakeSleepBlocker.h"
+#include "ToolsEnvironment.h"
 
-#include <ModuleTools/Models/FocusTimer.h>
-#include <ModuleTools/Models/KeepAwake.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Monitoring/FocusTimer.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 #include <ModuleTools/ToolsModule.h>
 #include <ModuleTools/Views/FocusCard.h>
 #include <ModuleTools/Views/KeepAwakeCard.h>
@@ -370,7 +371,8 @@ TEST(ToolsSettingsView, writesTheDefaultsFileAndSwitchesTheHoldOfKeepAwake)
 TEST(ToolsModule, offersItsStripIndicatorOnlyWhileACountdownOrKeepAwakeIsOn)
 {
     TestSupport::TestServices services;
-    ToolsModule module(services.services(), std::make_unique<ModuleToolsTests::FakeSleepBlocker>(), {});
+    ToolsModule module(ModuleToolsTests::toolsEnvironment(services.services()));
+    module.start([] {});
     QSignalSpy changed(&module, &HubCore::HubModule::compactIndicatorChanged);
     EXPECT_FALSE(module.showsCompactIndicator());
     EXPECT_EQ(module.compactView(nullptr), nullptr);

@@ -16,25 +16,35 @@
 
 namespace ModuleTurkey {
 
-TurkeyModule::TurkeyModule(const NotchKit::AppServices& services, QObject* parent) : TurkeyModule(services, {}, parent) {}
-
-TurkeyModule::TurkeyModule(const NotchKit::AppServices& services, Overrides overrides, QObject* parent)
-    : PlaceholderModule(parent), m_scheduler(*services.scheduler)
+TurkeyModule::Environment TurkeyModule::Environment::live(const NotchKit::AppServices& services)
 {
-    HubCore::TimeNotices* notices = overrides.notices;
-    if (!notices) {
-        m_ownNotices = std::make_unique<HubCore::SystemTimeNotices>(
-            HubCore::SystemTimeNotices::Environment::live(*services.scheduler, services.sleepWake));
-        notices = m_ownNotices.get();
-    }
-    m_settings = std::make_unique<TurkeySettings>(*services.defaults);
-    m_fetcher = std::make_unique<BulletinFetcher>(*services.http,
-                                                  overrides.fetcher.value_or(BulletinFetcher::configured()));
-    m_rates = std::make_unique<RatesStore>(*m_fetcher, *services.defaults, *services.scheduler, *notices);
-    m_schedule = std::make_unique<PrayerSchedule>(*m_settings, *services.activityCenter, QString(moduleID),
-                                                  *services.scheduler, *notices);
-    connect(m_settings.get(), &TurkeySettings::changed, this, &TurkeyModule::noteIndicator);
-    connect(m_rates.get(), &RatesStore::changed, this, &TurkeyModule::noteIndicator);
+    Environment made;
+    made.defaults = services.defaults;
+    made.poster = services.activityCenter;
+    made.scheduler = services.scheduler;
+    made.http = services.http;
+    made.fetcher = BulletinFetcher::configured();
+    made.notices = std::make_unique<HubCore::SystemTimeNotices>(
+        HubCore::SystemTimeNotices::Environment::live(*services.scheduler, services.sleepWake));
+    return made;
+}
+
+TurkeyModule::TurkeyModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_scheduler(*environment.scheduler), m_notices(std::move(environment.notices))
+{
+    m_settings = std::make_unique<TurkeySettings>(*environment.defaults);
+    m_fetcher = std::make_unique<BulletinFetcher>(*environment.http, std::move(environment.fetcher));
+    m_rates = std::make_unique<RatesStore>(*m_fetcher, *environment.defaults, *environment.scheduler, *m_notices);
+    m_schedule = std::make_unique<PrayerSchedule>(*m_settings, *environment.poster, QString(moduleID),
+                                                  *environment.scheduler, *m_notices);
+    // The indicator shows only while running: asked again once both parts have started, and
+    // once both have stopped.
+    addQuickPart({}, [this] { recheckCompactIndicator(); });
+    addQuickPart([this] { m_rates->start(); }, [this] { m_rates->stop(); });
+    addQuickPart([this] { m_schedule->start(); }, [this] { m_schedule->stop(); });
+    addQuickPart([this] { recheckCompactIndicator(); }, {});
+    followCompactIndicator(m_settings.get(), &TurkeySettings::changed);
+    followCompactIndicator(m_rates.get(), &RatesStore::changed);
 }
 
 TurkeyModule::~TurkeyModule()
@@ -53,36 +63,11 @@ QString TurkeyModule::summary() const
 
 QColor TurkeyModule::tint() const { return HubDesign::HubColor::Module::turkey(); }
 
-void TurkeyModule::start(Done done)
-{
-    m_rates->start();
-    m_schedule->start();
-    noteIndicator();
-    done();
-}
-
-void TurkeyModule::stop(Done done)
-{
-    m_rates->stop();
-    m_schedule->stop();
-    noteIndicator();
-    done();
-}
-
 bool TurkeyModule::showsCompactIndicator() const
 {
     if (!m_rates->isRunning() && !m_schedule->isRunning())
         return false;
     return TurkeyCompactView::hasContent(m_settings->islandRowItem(), *m_rates);
-}
-
-void TurkeyModule::noteIndicator()
-{
-    const bool shows = showsCompactIndicator();
-    if (shows == m_showsIndicator)
-        return;
-    m_showsIndicator = shows;
-    Q_EMIT compactIndicatorChanged();
 }
 
 QWidget* TurkeyModule::compactView(QWidget* parent)

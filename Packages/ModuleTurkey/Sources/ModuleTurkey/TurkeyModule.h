@@ -2,20 +2,23 @@
 
 #include <ModuleTurkey/Rates/BulletinFetcher.h>
 
-#include <NotchKit/App/PlaceholderModule.h>
+#include <NotchKit/Module/FeatureModule.h>
+
+#include <HubCore/Platform/SystemTimeNotices.h>
 
 #include <QLatin1StringView>
 
 #include <memory>
-#include <optional>
 
 namespace HubCore {
+class HttpSession;
 class Scheduler;
-class TimeNotices;
-}
+class UserDefaults;
+} // namespace HubCore
 namespace NotchKit {
+class ActivityPosting;
 struct AppServices;
-}
+} // namespace NotchKit
 
 namespace ModuleTurkey {
 
@@ -25,20 +28,28 @@ class TurkeySettings;
 
 // Prayer times and the central bank's exchange rates: owns the settings, the rates store and
 // the prayer schedule, starts and stops them, and hands out the module's views. Main thread.
-class TurkeyModule : public NotchKit::PlaceholderModule {
+class TurkeyModule : public NotchKit::FeatureModule {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView moduleID{"turkey"};
 
-    // What tests replace: the bulletin's origin and the system's time notices.
-    struct Overrides {
-        std::optional<BulletinFetcher::Options> fetcher;
-        HubCore::TimeNotices* notices = nullptr;
+    // What the module takes; the services must outlive it.
+    struct Environment {
+        HubCore::UserDefaults* defaults = nullptr;
+        NotchKit::ActivityPosting* poster = nullptr;
+        HubCore::Scheduler* scheduler = nullptr;
+        HubCore::HttpSession* http = nullptr;
+        // Where the bulletin is read from.
+        BulletinFetcher::Options fetcher = {};
+        // The system's time notices the rates and the prayer schedule follow.
+        std::unique_ptr<HubCore::TimeNotices> notices = {};
+
+        // The configured bulletin origin and the system's time notices, wakes heard from the
+        // services' sleep/wake source.
+        static Environment live(const NotchKit::AppServices& services);
     };
 
-    // The application's services, which must outlive the module.
-    explicit TurkeyModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
-    TurkeyModule(const NotchKit::AppServices& services, Overrides overrides, QObject* parent = nullptr);
+    explicit TurkeyModule(Environment environment, QObject* parent = nullptr);
     ~TurkeyModule() override;
 
     QString id() const override { return QString(moduleID); }
@@ -46,10 +57,7 @@ public:
     QString summary() const override;
     QString systemImage() const override { return QStringLiteral("turkishlirasign.circle"); }
     QColor tint() const override;
-    QList<HubCore::HubPermission> requiredPermissions() const override { return {}; }
 
-    void start(Done done) override;
-    void stop(Done done) override;
     bool showsCompactIndicator() const override;
     QWidget* compactView(QWidget* parent) override;
     QWidget* expandedView(QWidget* parent) override;
@@ -60,15 +68,12 @@ public:
     PrayerSchedule& schedule() const { return *m_schedule; }
 
 private:
-    void noteIndicator();
-
     HubCore::Scheduler& m_scheduler;
-    std::unique_ptr<HubCore::TimeNotices> m_ownNotices;
+    std::unique_ptr<HubCore::TimeNotices> m_notices;
     std::unique_ptr<TurkeySettings> m_settings;
     std::unique_ptr<BulletinFetcher> m_fetcher;
     std::unique_ptr<RatesStore> m_rates;
     std::unique_ptr<PrayerSchedule> m_schedule;
-    bool m_showsIndicator = false;
 };
 
 } // namespace ModuleTurkey

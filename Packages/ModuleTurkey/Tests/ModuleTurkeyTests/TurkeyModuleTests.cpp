@@ -1,4 +1,5 @@
 #include "BulletinFixtures.h"
+#include "TurkeyEnvironment.h"
 #include "VirtualTime.h"
 
 #include <ModuleTurkey/Models/TurkeySettings.h>
@@ -27,8 +28,9 @@ TEST(TurkeyModule, runsEndToEndAgainstALoopbackBulletin)
     test.defaults.setString(TurkeySettings::islandRowItemKey, QStringLiteral("currency:USD"));
     TestSupport::LoopbackHttpServer server;
     server.enqueue(TestSupport::HttpReply::make(200, BulletinFixtures::usual()));
-    TestSupport::FakeTimeNotices notices;
-    TurkeyModule module(test.services(), {BulletinFetcher::Options{server.url(), {}}, &notices});
+    auto ownNotices = std::make_unique<TestSupport::FakeTimeNotices>();
+    TestSupport::FakeTimeNotices& notices = *ownNotices;
+    TurkeyModule module(ModuleTurkeyTests::turkeyEnvironment(test.services(), server.url(), std::move(ownNotices)));
     QSignalSpy indicator(&module, &HubCore::HubModule::compactIndicatorChanged);
 
     EXPECT_EQ(module.id(), QStringLiteral("turkey"));
@@ -82,8 +84,8 @@ TEST(TurkeyModule, stopEndsAFetchInFlight)
     TestSupport::TestServices test;
     TestSupport::RoutedHttpServer server;
     server.route("/kurlar/today.xml", TestSupport::HttpRoute::stall());
-    TestSupport::FakeTimeNotices notices;
-    TurkeyModule module(test.services(), {BulletinFetcher::Options{server.url(), {}}, &notices});
+    TurkeyModule module(ModuleTurkeyTests::turkeyEnvironment(test.services(), server.url(),
+                                                             std::make_unique<TestSupport::FakeTimeNotices>()));
     module.start([] {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests().size() == 1; }));
     EXPECT_TRUE(module.rates().isRefreshing());
@@ -97,7 +99,7 @@ TEST(TurkeyModule, stopEndsAFetchInFlight)
 TEST(TurkeyModule, theApplicationsConstructorBuildsItsOwnNotices)
 {
     TestSupport::TestServices test;
-    TurkeyModule module(test.services());
+    TurkeyModule module(TurkeyModule::Environment::live(test.services()));
     EXPECT_FALSE(module.showsCompactIndicator());
     EXPECT_FALSE(module.rates().isRunning());
 }

@@ -1,6 +1,6 @@
 #include <ModuleTools/Models/ToolsSettings.h>
 
-#include <ModuleTools/Models/FocusTimer.h>
+#include <ModuleTools/Monitoring/FocusTimer.h>
 
 #include <algorithm>
 

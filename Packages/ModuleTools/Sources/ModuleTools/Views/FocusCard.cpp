@@ -1,7 +1,7 @@
 #include <ModuleTools/Views/FocusCard.h>
 
-#include <ModuleTools/Models/FocusTimer.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Monitoring/FocusTimer.h>
 #include <ModuleTools/Views/ToolCardTitle.h>
 #include <ModuleTools/Views/ToolChip.h>
 #include <ModuleTools/Views/ToolDurationText.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ModuleTools/Models/KeepAwake.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 
 #include <HubCore/Platform/Scheduler.h>
 

@@ -1,7 +1,7 @@
 #include <ModuleTools/Views/ToolsCompactView.h>
 
-#include <ModuleTools/Models/FocusTimer.h>
-#include <ModuleTools/Models/KeepAwake.h>
+#include <ModuleTools/Monitoring/FocusTimer.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 #include <ModuleTools/Views/ToolDurationText.h>
 
 #include <HubDesign/Components/DecorativeAccessible.h>

@@ -1,7 +1,7 @@
 #include <ModuleTools/Views/ToolsSettingsView.h>
 
-#include <ModuleTools/Models/KeepAwake.h>
 #include <ModuleTools/Models/ToolsSettings.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 
 #include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Tokens/HubSpacing.h>

@@ -1,4 +1,4 @@
-#include <ModuleTools/Models/KeepAwake.h>
+#include <ModuleTools/Monitoring/KeepAwake.h>
 
 #include <ModuleTools/Models/ToolsSettings.h>
 #include <ModuleTools/Power/SleepBlocking.h>

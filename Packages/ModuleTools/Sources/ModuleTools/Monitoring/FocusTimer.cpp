@@ -1,4 +1,4 @@
-#include <ModuleTools/Models/FocusTimer.h>
+#include <ModuleTools/Monitoring/FocusTimer.h>
 
 #include <ModuleTools/Models/ToolsSettings.h>
 #include <ModuleTools/ToolsModule.h>
