@@ -8,7 +8,6 @@
 #include <App/MenuBar/MenuBarContent.h>
 #include <App/MenuBar/MenuBarExtra.h>
 #include <App/ModuleList.h>
-#include <ModuleAudioMixer/CoreAudio/PulseAudioTap.h>
 #include <ModuleCalendar/Views/CalendarFolderChooser.h>
 #include <App/Onboarding/OnboardingWindowController.h>
 #include <App/Settings/SettingsRouter.h>
@@ -147,9 +146,10 @@ void AppDelegate::launch()
     // that loses it leaves having started nothing. Whoever finds the name finds the actions,
     // Reopen and the status receiver already there; their calls wait for the event loop.
     m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
+    // The application's own actions first; each module's after them.
+    addAppActions(*m_automation, m_services, *m_bridge);
     for (NotchKit::FeatureModule* module : m_featureModules)
         module->addAutomation(*m_automation, *m_commandRunner);
-    addAppActions(*m_automation, m_services, *m_bridge);
     m_automationService = std::make_unique<AutomationService>(*m_automation, *m_scheduler, m_bus);
     m_automationService->watchSaves(*m_defaults);
     if (!m_automationService->start())
@@ -260,8 +260,6 @@ void AppDelegate::exitWith(int code)
     m_exitCode = code;
     // Before the event loop runs an exit request would be lost; the entry reads this instead.
     m_requestedExit = code;
-    // Apps whose level a tap changed get their own volume back, or the sound server would keep ours.
-    ModuleAudioMixer::PulseAudioTap::invalidateAll();
     for (NotchKit::FeatureModule* module : m_featureModules)
         module->finishBeforeExit();
     if (m_environment.exit)

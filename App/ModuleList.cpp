@@ -27,7 +27,8 @@ std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const Notch
     modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(services));
     modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(services));
     modules.push_back(std::make_unique<ModuleWindowLayouts::WindowLayoutsModule>(services));
-    modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(services));
+    modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(
+        ModuleAudioMixer::AudioMixerModule::Environment::live(services)));
     auto shipments = std::make_unique<ModuleShipments::ShipmentsModule>(services);
     // Packages do not reach the island; the module asks through this when an answer names its list.
     shipments->setIslandOpener([opener = services.islandOpener](const QString& tab) {

@@ -237,7 +237,7 @@
 <context>
     <name>AudioAppEntity</name>
     <message>
-        <location filename="../App/Intents/AudioActions.cpp" line="+74"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+95"/>
         <source>App</source>
         <translation>Uygulama</translation>
     </message>
@@ -245,39 +245,38 @@
 <context>
     <name>AudioMixerAnswers</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerCommands.cpp" line="+27"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerAnswers.cpp" line="+33"/>
         <source>That app is not playing audio right now.</source>
         <translation>Bu uygulama şu anda ses çalmıyor.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+112"/>
+        <location line="-7"/>
         <source>Audio Mixer</source>
         <translation>Ses Mikseri</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="+8"/>
         <source>Not playing</source>
         <translation>Çalmıyor</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+6"/>
         <source>Could not change the volume of %1.</source>
         <translation>%1 uygulamasının ses düzeyi değiştirilemedi.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+103"/>
+        <location line="+56"/>
         <source>Could not change</source>
         <translation>Değiştirilemedi</translation>
     </message>
     <message>
-        <location line="-92"/>
+        <location line="-76"/>
         <source>Applied once Brimvale hears the app</source>
         <translation>Brimvale uygulamayı duyunca uygulanır</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>%1 is muted.</source>
         <translation>%1 sessize alındı.</translation>
     </message>
@@ -287,28 +286,28 @@
         <translation>Sessiz</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <source>%1 is back at %2.</source>
         <translation>%1 yeniden %2 düzeyinde.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>%1 is now at %2.</source>
         <translation>%1 artık %2 düzeyinde.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+6"/>
         <source>That output is not connected.</source>
         <translation>Bu çıkış bağlı değil.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+17"/>
+        <location line="+1"/>
+        <location line="+18"/>
         <source>Not connected</source>
         <translation>Bağlı değil</translation>
     </message>
     <message>
-        <location line="-14"/>
+        <location line="-13"/>
         <source>Sound now plays through %1.</source>
         <translation>Ses artık %1 üzerinden çalıyor.</translation>
     </message>
@@ -318,7 +317,7 @@
         <translation>Çıkış</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>Could not switch the sound to %1.</source>
         <translation>Ses %1 çıkışına geçirilemedi.</translation>
     </message>
@@ -328,51 +327,47 @@
         <translation>Geçirilemedi</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>No microphone is connected.</source>
         <translation>Bağlı mikrofon yok.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+4"/>
-        <location line="+5"/>
-        <location line="+4"/>
-        <location line="+3"/>
+        <location line="-57"/>
         <source>Microphone</source>
         <translation>Mikrofon</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="+63"/>
         <source>%1 cannot be muted.</source>
         <translation>%1 sessize alınamıyor.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Cannot be muted</source>
         <translation>Sessize alınamıyor</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>Could not change the microphone.</source>
         <translation>Mikrofon değiştirilemedi.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>The microphone is on.</source>
         <translation>Mikrofon açık.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>On</source>
         <translation>Açık</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+5"/>
         <source>The microphone is muted.</source>
         <translation>Mikrofon sessize alındı.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Off</source>
         <translation>Kapalı</translation>
     </message>
@@ -380,7 +375,7 @@
 <context>
     <name>AudioMixerModule</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/AudioMixerModule.cpp" line="+79"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/AudioMixerModule.cpp" line="+112"/>
         <source>Audio Mixer</source>
         <translation>Ses Mikseri</translation>
     </message>
@@ -393,7 +388,7 @@
 <context>
     <name>AudioOutputEntity</name>
     <message>
-        <location filename="../App/Intents/AudioActions.cpp" line="-18"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="-18"/>
         <source>Sound Output</source>
         <translation>Ses Çıkışı</translation>
     </message>
@@ -4662,7 +4657,7 @@
 <context>
     <name>SetAppVolumeIntent</name>
     <message>
-        <location filename="../App/Intents/AudioActions.cpp" line="+84"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+77"/>
         <source>Set App Volume</source>
         <translation>Uygulamanın Ses Düzeyini Ayarla</translation>
     </message>
@@ -4685,7 +4680,7 @@
 <context>
     <name>SetSoundOutputIntent</name>
     <message>
-        <location line="-58"/>
+        <location line="-52"/>
         <source>Set Sound Output</source>
         <translation>Ses Çıkışını Ayarla</translation>
     </message>
@@ -5632,7 +5627,7 @@
 <context>
     <name>ToggleAppMuteIntent</name>
     <message>
-        <location filename="../App/Intents/AudioActions.cpp" line="+23"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+19"/>
         <source>Mute or Unmute App</source>
         <translation>Uygulamanın Sesini Kapat veya Aç</translation>
     </message>
@@ -5650,7 +5645,7 @@
 <context>
     <name>ToggleMicrophoneIntent</name>
     <message>
-        <location line="-18"/>
+        <location line="-16"/>
         <source>Mute or Unmute Microphone</source>
         <translation>Mikrofonu Sessize Al veya Aç</translation>
     </message>

@@ -1,7 +1,6 @@
 #include <App/Intents/AppActions.h>
 
 #include <App/Intents/AppShortcuts.h>
-#include <App/Intents/AudioActions.h>
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
@@ -24,7 +23,6 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addPrompterActions(catalogue, services);
     addWindowLayoutActions(catalogue, services);
     addPortActions(catalogue, services);
-    addAudioActions(catalogue, services);
     addScreenshotActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());

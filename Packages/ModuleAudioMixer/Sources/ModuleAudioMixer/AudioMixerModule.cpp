@@ -1,5 +1,6 @@
 #include <ModuleAudioMixer/AudioMixerModule.h>
 
+#include <ModuleAudioMixer/Commands/AudioMixerActions.h>
 #include <ModuleAudioMixer/CoreAudio/PulseAudioSystem.h>
 #include <ModuleAudioMixer/Devices/AudioDevices.h>
 #include <ModuleAudioMixer/Devices/PulseAudioDeviceSystem.h>
@@ -24,49 +25,81 @@
 
 namespace ModuleAudioMixer {
 
-namespace {
-
 // The sound server's one connection serves the mixer, the devices and the output volume.
-AudioMixerModule::Parts liveParts(const NotchKit::AppServices& services)
+AudioMixerModule::Environment AudioMixerModule::Environment::live(const NotchKit::AppServices& services)
 {
-    AudioMixerModule::Parts parts;
-    parts.mixer = AudioMixer::Environment::live(services.soundServer);
-    const auto pulse = std::static_pointer_cast<PulseAudioSystem>(parts.mixer.system);
-    parts.replies = services.activityCenter;
-    parts.volumeSource = std::make_unique<PulseAudioOutputVolume>(pulse->connection());
-    parts.keyCatcher = std::make_unique<X11VolumeKeyTap>();
-    parts.players = liveNowPlayingEnvironment(QDBusConnection::sessionBus(), *services.defaults, *services.scheduler,
-                                              *services.http, services.x11 ? &services.x11->connection() : nullptr);
-    parts.deviceSystem = std::make_shared<PulseAudioDeviceSystem>(pulse->connection());
-    parts.keys = VolumeKeyControl::Environment::live();
-    return parts;
+    Environment environment;
+    environment.defaults = services.defaults;
+    environment.scheduler = services.scheduler;
+    environment.replies = services.activityCenter;
+    environment.mixer = AudioMixer::Environment::live(services.soundServer);
+    const auto pulse = std::static_pointer_cast<PulseAudioSystem>(environment.mixer.system);
+    environment.volumeSource = std::make_unique<PulseAudioOutputVolume>(pulse->connection());
+    environment.keyCatcher = std::make_unique<X11VolumeKeyTap>();
+    environment.players = liveNowPlayingEnvironment(QDBusConnection::sessionBus(), *services.defaults,
+                                                    *services.scheduler, *services.http,
+                                                    services.x11 ? &services.x11->connection() : nullptr);
+    environment.deviceSystem = std::make_shared<PulseAudioDeviceSystem>(pulse->connection());
+    environment.keys = VolumeKeyControl::Environment::live();
+    environment.playerNames = [] { return mprisPlayerNames(QDBusConnection::sessionBus()); };
+    return environment;
 }
 
-} // namespace
-
-AudioMixerModule::AudioMixerModule(const NotchKit::AppServices& services, QObject* parent)
-    : AudioMixerModule(*services.defaults, *services.scheduler, liveParts(services), parent)
-{
-}
-
-AudioMixerModule::AudioMixerModule(HubCore::UserDefaults& defaults, HubCore::Scheduler& scheduler, Parts parts,
-                                   QObject* parent)
-    : PlaceholderModule(parent),
-      m_defaults(defaults),
-      m_scheduler(scheduler),
-      m_replies(*parts.replies),
-      m_settings(std::make_unique<MixerSettings>(defaults)),
-      m_mixer(std::make_unique<AudioMixer>(*m_settings, scheduler, std::move(parts.mixer))),
-      m_volumeSource(std::move(parts.volumeSource)),
-      m_keyCatcher(std::move(parts.keyCatcher)),
+AudioMixerModule::AudioMixerModule(Environment environment, QObject* parent)
+    : FeatureModule(parent),
+      m_defaults(*environment.defaults),
+      m_scheduler(*environment.scheduler),
+      m_replies(*environment.replies),
+      m_playerNames(std::move(environment.playerNames)),
+      m_settings(std::make_unique<MixerSettings>(m_defaults)),
+      m_mixer(std::make_unique<AudioMixer>(*m_settings, m_scheduler, std::move(environment.mixer))),
+      m_volumeSource(std::move(environment.volumeSource)),
+      m_keyCatcher(std::move(environment.keyCatcher)),
       m_volumeFeedback(std::make_unique<VolumeFeedback>(*m_settings, *m_volumeSource, m_replies, QString(moduleID))),
       m_volumeKeys(std::make_unique<VolumeKeyControl>(*m_settings, *m_keyCatcher, *m_volumeSource, *m_volumeFeedback,
-                                                      scheduler, std::move(parts.keys))),
-      m_nowPlaying(std::make_unique<NowPlayingCenter>(*m_settings, m_replies, QString(moduleID), std::move(parts.players))),
-      m_devices(std::make_unique<AudioDevices>(std::move(parts.deviceSystem)))
+                                                      m_scheduler, std::move(environment.keys))),
+      m_nowPlaying(
+          std::make_unique<NowPlayingCenter>(*m_settings, m_replies, QString(moduleID), std::move(environment.players))),
+      m_devices(std::make_unique<AudioDevices>(std::move(environment.deviceSystem))),
+      m_commands(std::make_unique<AudioMixerCommands>(*m_settings, *m_mixer, *m_devices, m_replies, QString(moduleID)))
 {
-    connect(m_mixer.get(), &AudioMixer::changed, this, [this] { updateCompactIndicator(); });
-    connect(m_devices.get(), &AudioDevices::changed, this, [this] { updateCompactIndicator(); });
+    addParts();
+    followCompactIndicator(m_mixer.get(), &AudioMixer::changed);
+    followCompactIndicator(m_devices.get(), &AudioDevices::changed);
+}
+
+// Starts mixer, volume feedback, volume keys, now playing, devices; stops volume keys (before
+// the peek they use), volume feedback, now playing, devices, mixer. Parts stop in the reverse
+// order, so now playing and the devices stop in steps of their own.
+void AudioMixerModule::addParts()
+{
+    addQuickPart([this] { m_mixer->start(); },
+                 [this] {
+                     m_mixer->stop();
+                     recheckCompactIndicator();
+                 });
+    addQuickPart({}, [this] { m_devices->stop(); });
+    addQuickPart({}, [this] {
+        m_nowPlaying->stopObserving();
+        m_nowPlaying->setRunning(false);
+    });
+    addQuickPart([this] { m_volumeFeedback->start(); }, [this] { m_volumeFeedback->stop(); });
+    addQuickPart([this] { m_volumeKeys->start(); }, [this] { m_volumeKeys->stop(); });
+    addQuickPart(
+        [this] {
+            m_nowPlaying->setRunning(true);
+            if (m_settings->showsNowPlaying())
+                m_nowPlaying->observe();
+            else
+                m_nowPlaying->stopObserving();
+        },
+        {});
+    addQuickPart(
+        [this] {
+            m_devices->start();
+            recheckCompactIndicator();
+        },
+        {});
 }
 
 // The keys and the peek go before the parts they use.
@@ -83,46 +116,10 @@ QString AudioMixerModule::summary() const
     return QCoreApplication::translate("AudioMixerModule", "Sets a separate volume for each app.");
 }
 
-void AudioMixerModule::start(Done done)
-{
-    m_mixer->start();
-    m_volumeFeedback->start();
-    m_volumeKeys->start();
-    m_nowPlaying->setRunning(true);
-    if (m_settings->showsNowPlaying())
-        m_nowPlaying->observe();
-    else
-        m_nowPlaying->stopObserving();
-    m_devices->start();
-    updateCompactIndicator();
-    done();
-}
-
-void AudioMixerModule::stop(Done done)
-{
-    m_volumeKeys->stop();
-    m_volumeFeedback->stop();
-    m_nowPlaying->stopObserving();
-    m_nowPlaying->setRunning(false);
-    m_devices->stop();
-    m_mixer->stop();
-    updateCompactIndicator();
-    done();
-}
-
 bool AudioMixerModule::showsCompactIndicator() const
 {
     const auto& input = m_devices->input();
     return m_mixer->playingCount() >= 1 || (input && input->isMuted == true);
-}
-
-void AudioMixerModule::updateCompactIndicator()
-{
-    const bool shows = showsCompactIndicator();
-    if (shows == m_showsCompact)
-        return;
-    m_showsCompact = shows;
-    Q_EMIT compactIndicatorChanged();
 }
 
 QWidget* AudioMixerModule::compactView(QWidget* parent)
@@ -140,9 +137,16 @@ QWidget* AudioMixerModule::expandedView(QWidget* parent)
 QWidget* AudioMixerModule::settingsView(QWidget* parent)
 {
     return new MixerSettingsView(*m_mixer, *m_settings, *m_volumeFeedback, *m_volumeKeys, *m_nowPlaying, m_defaults,
-                                 [] { return mprisPlayerNames(QDBusConnection::sessionBus()); }, parent);
+                                 m_playerNames, parent);
 }
 
 QColor AudioMixerModule::tint() const { return HubDesign::HubColor::Module::audioMixer(); }
+
+void AudioMixerModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
+{
+    addAudioMixerActions(catalogue, runner, *this);
+}
+
+void AudioMixerModule::finishBeforeExit() { m_mixer->finishBeforeExit(); }
 
 } // namespace ModuleAudioMixer

@@ -1,18 +1,19 @@
 #pragma once
 
+#include <ModuleAudioMixer/Commands/AudioMixerCommands.h>
 #include <ModuleAudioMixer/Monitoring/AudioMixer.h>
 #include <ModuleAudioMixer/NowPlaying/NowPlayingCenter.h>
+#include <ModuleAudioMixer/Volume/OutputVolumeSource.h>
+#include <ModuleAudioMixer/Volume/VolumeKeyCatching.h>
 #include <ModuleAudioMixer/Volume/VolumeKeyControl.h>
 
-#include <NotchKit/App/PlaceholderModule.h>
-
-#include <HubCore/Module/CommandOutcome.h>
+#include <NotchKit/Module/FeatureModule.h>
 
 #include <QLatin1StringView>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace HubCore {
 class UserDefaults;
@@ -28,49 +29,36 @@ namespace ModuleAudioMixer {
 class AudioDevices;
 class AudioDeviceSystem;
 class MixerSettings;
-class OutputVolumeSource;
 class VolumeFeedback;
-class VolumeKeyCatching;
-
-struct AudioAppChoice {
-    QString id;
-    QString name;
-    bool isPlaying = false;
-    friend bool operator==(const AudioAppChoice&, const AudioAppChoice&) = default;
-};
-
-struct AudioOutputChoice {
-    QString id;
-    QString name;
-    friend bool operator==(const AudioOutputChoice&, const AudioOutputChoice&) = default;
-};
 
 // Each app's own volume and mute, the sound output and the microphone, the volume peek and
 // keys, and now playing. Makes its parts once and starts and stops them in a fixed order.
 // Main thread only.
-class AudioMixerModule : public NotchKit::PlaceholderModule {
+class AudioMixerModule : public NotchKit::FeatureModule {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView moduleID{"audioMixer"};
 
-    // What the module runs on; tests hand fakes.
-    struct Parts {
-        AudioMixer::Environment mixer;
-        // Receives the volume peek and the command replies; must outlive the module.
+    // What the module runs on; the pointers must outlive the module.
+    struct Environment {
+        HubCore::UserDefaults* defaults = nullptr;
+        HubCore::Scheduler* scheduler = nullptr;
+        // Receives the volume peek and the command replies.
         NotchKit::ActivityPosting* replies = nullptr;
-        std::unique_ptr<OutputVolumeSource> volumeSource;
-        std::unique_ptr<VolumeKeyCatching> keyCatcher;
-        NowPlayingCenter::Environment players;
-        std::shared_ptr<AudioDeviceSystem> deviceSystem;
-        VolumeKeyControl::Environment keys;
+        AudioMixer::Environment mixer = {};
+        std::unique_ptr<OutputVolumeSource> volumeSource = {};
+        std::unique_ptr<VolumeKeyCatching> keyCatcher = {};
+        NowPlayingCenter::Environment players = {};
+        std::shared_ptr<AudioDeviceSystem> deviceSystem = {};
+        VolumeKeyControl::Environment keys = {};
+        // The players' names the settings page offers.
+        std::function<QStringList()> playerNames = {};
+
+        // The sound server, X11 key grabs and MPRIS over the application's services.
+        static Environment live(const NotchKit::AppServices& services);
     };
 
-    // The sound server, X11 key grabs and MPRIS over the application's services, which must
-    // outlive the module.
-    explicit AudioMixerModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
-    // `defaults` and `scheduler` must outlive the module.
-    AudioMixerModule(HubCore::UserDefaults& defaults, HubCore::Scheduler& scheduler, Parts parts,
-                     QObject* parent = nullptr);
+    explicit AudioMixerModule(Environment environment, QObject* parent = nullptr);
     ~AudioMixerModule() override;
 
     QString id() const override { return QString(moduleID); }
@@ -80,13 +68,15 @@ public:
     QColor tint() const override;
     QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::audioCapture}; }
 
-    void start(Done done) override;
-    void stop(Done done) override;
     // While an app plays or the microphone is muted.
     bool showsCompactIndicator() const override;
     QWidget* compactView(QWidget* parent) override;
     QWidget* expandedView(QWidget* parent) override;
     QWidget* settingsView(QWidget* parent) override;
+
+    void addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner) override;
+    // Gives back every level its taps changed, whether or not the module stopped in time.
+    void finishBeforeExit() override;
 
     MixerSettings& settings() const { return *m_settings; }
     AudioMixer& mixer() const { return *m_mixer; }
@@ -94,26 +84,15 @@ public:
     VolumeKeyControl& volumeKeys() const { return *m_volumeKeys; }
     NowPlayingCenter& nowPlaying() const { return *m_nowPlaying; }
     AudioDevices& devices() const { return *m_devices; }
-
-    // Commands; the acting ones post their outcome as a reply once.
-    std::vector<AudioAppChoice> appChoices() const;
-    std::optional<AudioAppChoice> appChoice(const QString& appID) const;
-    HubCore::CommandOutcome toggleMuted(const QString& appID);
-    HubCore::CommandOutcome setMuted(bool muted, const QString& appID);
-    HubCore::CommandOutcome setVolume(qint64 percent, const QString& appID);
-    std::vector<AudioOutputChoice> outputChoices();
-    HubCore::CommandOutcome setOutput(const QString& id);
-    HubCore::CommandOutcome toggleMicrophone();
+    AudioMixerCommands& commands() const { return *m_commands; }
 
 private:
-    HubCore::CommandOutcome finish(HubCore::CommandOutcome outcome);
-    std::optional<HubCore::CommandOutcome> failure(const AudioAppChoice& app) const;
-    HubCore::CommandOutcome appliedOutcome(const AudioAppChoice& app, QString sentence, QString detail) const;
-    void updateCompactIndicator();
+    void addParts();
 
     HubCore::UserDefaults& m_defaults;
     HubCore::Scheduler& m_scheduler;
     NotchKit::ActivityPosting& m_replies;
+    std::function<QStringList()> m_playerNames;
     std::unique_ptr<MixerSettings> m_settings;
     std::unique_ptr<AudioMixer> m_mixer;
     std::unique_ptr<OutputVolumeSource> m_volumeSource;
@@ -122,7 +101,7 @@ private:
     std::unique_ptr<VolumeKeyControl> m_volumeKeys;
     std::unique_ptr<NowPlayingCenter> m_nowPlaying;
     std::unique_ptr<AudioDevices> m_devices;
-    bool m_showsCompact = false;
+    std::unique_ptr<AudioMixerCommands> m_commands;
 };
 
 } // namespace ModuleAudioMixer

@@ -193,9 +193,9 @@ TEST_F(PulseFixture, droppedAndQuittingTapsGiveVolumesBack)
 
     auto kept = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, {}, TapMode::active, 0.25f);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(PulseAudioTap::invalidateAll(), 1);
+    EXPECT_EQ(system->invalidateAll(), 1);
     EXPECT_EQ(volumeOf(tone->objectID), original);
-    EXPECT_EQ(PulseAudioTap::invalidateAll(), 0);
+    EXPECT_EQ(system->invalidateAll(), 0);
 }
 
 TEST_F(PulseFixture, buildsFailAtTheirStage)

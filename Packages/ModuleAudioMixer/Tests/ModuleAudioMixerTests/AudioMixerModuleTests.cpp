@@ -46,22 +46,30 @@ struct Module {
                             AudioDevice{2, QStringLiteral("sink-b"), QStringLiteral("Headset"), AudioDevice::Kind::headphones}};
         devices->defaultID = 1;
         devices->input = AudioInput{AudioDevice{9, QStringLiteral("mic"), QStringLiteral("Desk Mic"), AudioDevice::Kind::other}, false};
-        AudioMixerModule::Parts parts;
-        parts.mixer.system = audio;
-        parts.mixer.owner = [](const AudioProcess& p) -> std::optional<ProcessOwner> {
+        module = std::make_unique<AudioMixerModule>(environment());
+    }
+    // Every boundary faked; the fakes stay reachable through the members.
+    AudioMixerModule::Environment environment()
+    {
+        AudioMixerModule::Environment environment;
+        environment.defaults = &defaults;
+        environment.scheduler = &scheduler;
+        environment.replies = &poster;
+        environment.mixer.system = audio;
+        environment.mixer.owner = [](const AudioProcess& p) -> std::optional<ProcessOwner> {
             return ProcessOwner{*p.bundleID, QStringLiteral("Player"), p.pid};
         };
-        parts.replies = &poster;
         auto source = std::make_unique<TestSupport::FakeOutputVolume>();
         source->volume = OutputVolume{1, QStringLiteral("Speakers"), false, 0.5, false};
         volume = source.get();
-        parts.volumeSource = std::move(source);
+        environment.volumeSource = std::move(source);
         auto catcher = std::make_unique<TestSupport::FakeKeyCatcher>();
         keys = catcher.get();
-        parts.keyCatcher = std::move(catcher);
-        parts.deviceSystem = devices;
-        parts.keys = VolumeKeyControl::Environment{[] { return true; }, 1};
-        module = std::make_unique<AudioMixerModule>(defaults, scheduler, std::move(parts));
+        environment.keyCatcher = std::move(catcher);
+        environment.deviceSystem = devices;
+        environment.keys = VolumeKeyControl::Environment{[] { return true; }, 1};
+        environment.playerNames = [] { return QStringList(); };
+        return environment;
     }
     void start()
     {
@@ -128,59 +136,59 @@ TEST(AudioMixerModule, answersEveryCommandOnceWithItsOutcome)
     };
     const QString player = QStringLiteral("org.example.Player");
     const Row rows[] = {
-        {"unknown app", [](Module& m) { return m.module->toggleMuted(QStringLiteral("gone")); },
+        {"unknown app", [](Module& m) { return m.module->commands().toggleMuted(QStringLiteral("gone")); },
          QStringLiteral("That app is not playing audio right now."), QStringLiteral("Audio Mixer"),
          QStringLiteral("Not playing"), HubStatus::warning},
-        {"mute, taps still listening", [&](Module& m) { return m.module->toggleMuted(player); },
+        {"mute, taps still listening", [&](Module& m) { return m.module->commands().toggleMuted(player); },
          QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Applied once Brimvale hears the app"),
          HubStatus::warning},
         // Nothing heard yet this launch, but the taps set the stream's volume at once.
         {"mute, capture confirmed by an earlier run", [&](Module& m) {
              m.module->settings().setCaptureConfirmed(true);
-             return m.module->toggleMuted(player);
+             return m.module->commands().toggleMuted(player);
          },
          QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Muted"), HubStatus::ok},
-        {"volume clamped without boost", [&](Module& m) { return m.module->setVolume(200, player); },
+        {"volume clamped without boost", [&](Module& m) { return m.module->commands().setVolume(200, player); },
          QStringLiteral("Player is now at 100%."), QStringLiteral("Player"), QStringLiteral("100%"), HubStatus::ok},
         {"a failed tap", [&](Module& m) {
              m.audio->failure = AudioTapError{AudioTapError::Kind::startFailed, -3};
-             return m.module->setVolume(40, player);
+             return m.module->commands().setVolume(40, player);
          },
          QStringLiteral("Could not change the volume of Player."), QStringLiteral("Player"),
          QStringLiteral("Could not change"), HubStatus::critical},
-        {"output unplugged", [](Module& m) { return m.module->setOutput(QStringLiteral("sink-z")); },
+        {"output unplugged", [](Module& m) { return m.module->commands().setOutput(QStringLiteral("sink-z")); },
          QStringLiteral("That output is not connected."), QStringLiteral("Audio Mixer"), QStringLiteral("Not connected"),
          HubStatus::warning},
-        {"output switched", [](Module& m) { return m.module->setOutput(QStringLiteral("sink-b")); },
+        {"output switched", [](Module& m) { return m.module->commands().setOutput(QStringLiteral("sink-b")); },
          QStringLiteral("Sound now plays through Headset."), QStringLiteral("Headset"), QStringLiteral("Output"), HubStatus::ok},
         {"output refused", [](Module& m) {
              m.devices->refusesOutput = true;
-             return m.module->setOutput(QStringLiteral("sink-b"));
+             return m.module->commands().setOutput(QStringLiteral("sink-b"));
          },
          QStringLiteral("Could not switch the sound to Headset."), QStringLiteral("Headset"),
          QStringLiteral("Could not switch"), HubStatus::critical},
-        {"microphone muted", [](Module& m) { return m.module->toggleMicrophone(); },
+        {"microphone muted", [](Module& m) { return m.module->commands().toggleMicrophone(); },
          QStringLiteral("The microphone is muted."), QStringLiteral("Microphone"), QStringLiteral("Off"), HubStatus::warning},
         {"microphone back on", [](Module& m) {
              m.devices->input->isMuted = true;
-             return m.module->toggleMicrophone();
+             return m.module->commands().toggleMicrophone();
          },
          QStringLiteral("The microphone is on."), QStringLiteral("Microphone"), QStringLiteral("On"), HubStatus::ok},
         {"no microphone", [](Module& m) {
              m.devices->input.reset();
-             return m.module->toggleMicrophone();
+             return m.module->commands().toggleMicrophone();
          },
          QStringLiteral("No microphone is connected."), QStringLiteral("Microphone"), QStringLiteral("Not connected"),
          HubStatus::warning},
         {"microphone without a mute", [](Module& m) {
              m.devices->input->isMuted = std::nullopt;
-             return m.module->toggleMicrophone();
+             return m.module->commands().toggleMicrophone();
          },
          QStringLiteral("Desk Mic cannot be muted."), QStringLiteral("Microphone"), QStringLiteral("Cannot be muted"),
          HubStatus::warning},
         {"microphone refused", [](Module& m) {
              m.devices->refusesMute = true;
-             return m.module->toggleMicrophone();
+             return m.module->commands().toggleMicrophone();
          },
          QStringLiteral("Could not change the microphone."), QStringLiteral("Microphone"),
          QStringLiteral("Could not change"), HubStatus::critical},
@@ -210,12 +218,12 @@ TEST(AudioMixerModule, findsAGoneAppWhileItIsAdjusted)
     m.module->settings().setMuted(true, QStringLiteral("org.example.Gone"));
     m.module->settings().remember({AudioApp{QStringLiteral("org.example.Gone"), QStringLiteral("Gone"), 1, {1}, false}});
     m.module->settings().setLevel(0.666, QStringLiteral("org.example.Gone"));
-    ASSERT_TRUE(m.module->appChoice(QStringLiteral("org.example.Gone")));
-    const auto outcome = m.module->toggleMuted(QStringLiteral("org.example.Gone"));
+    ASSERT_TRUE(m.module->commands().appChoice(QStringLiteral("org.example.Gone")));
+    const auto outcome = m.module->commands().toggleMuted(QStringLiteral("org.example.Gone"));
     EXPECT_EQ(outcome.sentence, QStringLiteral("Gone is back at 67%."));
-    EXPECT_FALSE(m.module->appChoice(QString(2'000'000, QLatin1Char('x'))));
+    EXPECT_FALSE(m.module->commands().appChoice(QString(2'000'000, QLatin1Char('x'))));
 
-    const auto volume = m.module->setVolume(-5, QStringLiteral("org.example.Gone"));
+    const auto volume = m.module->commands().setVolume(-5, QStringLiteral("org.example.Gone"));
     EXPECT_EQ(volume.sentence, QStringLiteral("Gone is now at 0%."));
 }
 
@@ -255,4 +263,39 @@ TEST(MixerSettingsView, switchesWriteTheirKeysAndTellTheirParts)
     EXPECT_TRUE(view->resetAllButton()->isHidden());
     owner.reset();
     m.stop();
+}
+
+// The quit may come before the stop finished, or instead of it: the levels go back regardless.
+TEST(AudioMixerModule, givesItsTapsLevelsBackAtExitWhileStillRunning)
+{
+    Module m;
+    m.start();
+    m.module->finishBeforeExit();
+    EXPECT_EQ(m.audio->calls.filter(QStringLiteral("invalidateAll")).size(), 1);
+    EXPECT_TRUE(m.module->mixer().isRunning()) << "nothing else is stopped";
+}
+
+// The keys run only inside the peek's run, and the mixer outlasts the parts that follow it.
+TEST(AudioMixerModule, startsAndStopsItsPartsInItsOwnOrder)
+{
+    Module m;
+    m.module->settings().setHidesSystemVolumeIndicator(true);
+    QStringList seen;
+    const auto snapshot = [&](const QString& what) {
+        const auto on = [](bool value) { return value ? QStringLiteral("on") : QStringLiteral("off"); };
+        seen << QStringLiteral("%1: mixer %2, feedback %3, keys %4, devices %5")
+                    .arg(what, on(m.module->mixer().isRunning()), on(m.module->volumeFeedback().isRunning()),
+                         on(m.module->volumeKeys().state() == VolumeKeyControl::State::active),
+                         on(m.module->devices().isObserving()));
+    };
+    QObject::connect(&m.module->volumeKeys(), &VolumeKeyControl::stateChanged, [&] { snapshot(QStringLiteral("keys")); });
+    m.start();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.front(), QStringLiteral("keys: mixer on, feedback on, keys on, devices off"));
+
+    seen.clear();
+    QObject::connect(&m.module->mixer(), &AudioMixer::changed, [&] { snapshot(QStringLiteral("mixer")); });
+    m.stop();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("keys: mixer on, feedback on, keys off, devices on"),
+                                 QStringLiteral("mixer: mixer off, feedback off, keys off, devices off")}));
 }

@@ -57,6 +57,11 @@ public:
         calls << QStringLiteral("removeStaleDevices");
         return std::exchange(staleDevices, 0);
     }
+    int invalidateAll() override
+    {
+        calls << QStringLiteral("invalidateAll");
+        return 0;
+    }
     void startObserving(ChangeHandler handler) override
     {
         calls << QStringLiteral("startObserving");

@@ -48,6 +48,9 @@ public:
     // or the server restarted), so that its next stream starts at the held level. This gives
     // back every such app for which `stillHeld` answers false.
     virtual void giveBackLevels(const std::function<bool(const QString& appID)>& stillHeld) { (void)stillHeld; }
+    // For the application's quit, at once: invalidates every tap it made that is still alive and
+    // gives every level it holds back. Answers how many taps it invalidated.
+    virtual int invalidateAll() { return 0; }
     // Replaces any earlier handler.
     virtual void startObserving(ChangeHandler handler) = 0;
     virtual void stopObserving() = 0;

@@ -16,13 +16,6 @@ namespace {
 
 const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("audioMixer")); }
 
-// Main thread only.
-std::vector<LevelHolds*>& liveHolds()
-{
-    static std::vector<LevelHolds*> holds;
-    return holds;
-}
-
 // The level on a stream of `channels` channels: as recorded when they match, else its loudest.
 pa_cvolume onChannels(const pa_cvolume& level, std::uint8_t channels)
 {
@@ -49,14 +42,9 @@ bool belongsTo(const PulseConnection::SinkInput& input, const TapRecord& record,
 LevelHolds::LevelHolds(std::shared_ptr<PulseConnection> connection, QString recordsPath)
     : m_connection(std::move(connection)), m_recordsPath(std::move(recordsPath))
 {
-    liveHolds().push_back(this);
 }
 
-LevelHolds::~LevelHolds()
-{
-    giveBackAll();
-    std::erase(liveHolds(), this);
-}
+LevelHolds::~LevelHolds() { giveBackAll(); }
 
 void LevelHolds::hold(const QString& appID, const std::vector<PulseConnection::SinkInput>& streams)
 {
@@ -185,12 +173,6 @@ void LevelHolds::store()
         }
         return true;
     });
-}
-
-void LevelHolds::giveBackEverywhere()
-{
-    for (LevelHolds* holds : std::vector<LevelHolds*>(liveHolds()))
-        holds->giveBackAll();
 }
 
 } // namespace ModuleAudioMixer

@@ -46,9 +46,6 @@ public:
     // (the record is still owed).
     static std::optional<int> giveBack(PulseConnection& connection, const TapRecord& record, std::optional<std::uint64_t> session);
 
-    // For the application's quit: every level any LevelHolds still holds goes back.
-    static void giveBackEverywhere();
-
 private:
     struct Held {
         TapRecord record;

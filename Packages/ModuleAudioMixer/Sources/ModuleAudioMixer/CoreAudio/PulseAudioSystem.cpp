@@ -29,6 +29,7 @@ PulseAudioSystem::PulseAudioSystem(Options options) : m_options(std::move(option
     m_connection = m_options.connection ? std::make_shared<PulseConnection>(*m_options.connection, onChange)
                                         : std::make_shared<PulseConnection>(m_options.server, onChange);
     m_holds = std::make_shared<LevelHolds>(m_connection, m_options.recordsPath);
+    m_taps = std::make_shared<PulseAudioTap::LiveTaps>();
 }
 
 PulseAudioSystem::~PulseAudioSystem() = default;
@@ -52,7 +53,7 @@ std::expected<std::unique_ptr<AudioTap>, AudioTapError>
 PulseAudioSystem::makeTap(const QString& appID, const std::vector<std::uint32_t>& processObjectIDs, const QString&,
                           TapMode mode, float gain)
 {
-    auto tap = PulseAudioTap::make(m_connection, m_holds, appID, processObjectIDs, mode, gain);
+    auto tap = PulseAudioTap::make(m_connection, m_holds, m_taps, appID, processObjectIDs, mode, gain);
     if (!tap)
         return std::unexpected(tap.error());
     return std::unique_ptr<AudioTap>(std::move(*tap));
@@ -98,6 +99,18 @@ int PulseAudioSystem::removeStaleDevices()
 void PulseAudioSystem::giveBackLevels(const std::function<bool(const QString&)>& stillHeld)
 {
     m_holds->giveBackUnless(stillHeld);
+}
+
+int PulseAudioSystem::invalidateAll()
+{
+    int count = 0;
+    for (PulseAudioTap* tap : PulseAudioTap::LiveTaps(*m_taps)) {
+        if (tap->isLive())
+            ++count;
+        tap->invalidate();
+    }
+    m_holds->giveBackAll();
+    return count;
 }
 
 void PulseAudioSystem::startObserving(ChangeHandler handler)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <memory>
+#include <vector>
 
 namespace HubCore {
 class SoundServerConnection;
@@ -13,6 +14,7 @@ class SoundServerConnection;
 namespace ModuleAudioMixer {
 
 class LevelHolds;
+class PulseAudioTap;
 class PulseConnection;
 
 // The audio system of PulseAudio (or PipeWire serving its protocol). An audio process is a
@@ -46,6 +48,7 @@ public:
     // A live copy's records are left alone; one that cannot be given back now stays for later.
     int removeStaleDevices() override;
     void giveBackLevels(const std::function<bool(const QString& appID)>& stillHeld) override;
+    int invalidateAll() override;
     void startObserving(ChangeHandler handler) override;
     void stopObserving() override;
 
@@ -60,6 +63,8 @@ private:
     ChangeHandler m_handler;
     std::shared_ptr<PulseConnection> m_connection;
     std::shared_ptr<LevelHolds> m_holds;
+    // The taps it made that are still alive, for the quit.
+    std::shared_ptr<std::vector<PulseAudioTap*>> m_taps;
 };
 
 } // namespace ModuleAudioMixer

@@ -28,13 +28,6 @@ const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("a
 
 constexpr float highestGain = 1.5f;
 
-// Main thread only.
-std::vector<PulseAudioTap*>& liveTaps()
-{
-    static std::vector<PulseAudioTap*> taps;
-    return taps;
-}
-
 pa_volume_t volumeFor(float gain)
 {
     if (!(gain > 0))
@@ -80,23 +73,29 @@ struct PulseAudioTap::PeakStream {
 };
 
 PulseAudioTap::PulseAudioTap(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
-                             QString appID, TapMode mode)
-    : m_connection(std::move(connection)), m_holds(std::move(holds)), m_appID(std::move(appID)), m_mode(mode)
+                             std::shared_ptr<LiveTaps> live, QString appID, TapMode mode)
+    : m_connection(std::move(connection)),
+      m_holds(std::move(holds)),
+      m_live(std::move(live)),
+      m_appID(std::move(appID)),
+      m_mode(mode)
 {
-    liveTaps().push_back(this);
+    m_live->push_back(this);
 }
 
 PulseAudioTap::~PulseAudioTap()
 {
     invalidate();
-    std::erase(liveTaps(), this);
+    std::erase(*m_live, this);
 }
 
 std::expected<std::unique_ptr<PulseAudioTap>, AudioTapError>
 PulseAudioTap::make(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
-                    const QString& appID, const std::vector<std::uint32_t>& sinkInputs, TapMode mode, float gain)
+                    std::shared_ptr<LiveTaps> live, const QString& appID, const std::vector<std::uint32_t>& sinkInputs,
+                    TapMode mode, float gain)
 {
-    std::unique_ptr<PulseAudioTap> tap(new PulseAudioTap(std::move(connection), std::move(holds), appID, mode));
+    std::unique_ptr<PulseAudioTap> tap(
+        new PulseAudioTap(std::move(connection), std::move(holds), std::move(live), appID, mode));
     if (auto error = tap->build(sinkInputs, gain)) {
         tap->invalidate();
         return std::unexpected(*error);
@@ -279,18 +278,6 @@ void PulseAudioTap::invalidate()
     if (std::exchange(m_holding, false))
         m_holds->release(m_appID);
     m_changed.clear();
-}
-
-int PulseAudioTap::invalidateAll()
-{
-    int count = 0;
-    for (PulseAudioTap* tap : std::vector<PulseAudioTap*>(liveTaps())) {
-        if (tap->m_state || tap->m_holding)
-            ++count;
-        tap->invalidate();
-    }
-    LevelHolds::giveBackEverywhere();
-    return count;
 }
 
 } // namespace ModuleAudioMixer

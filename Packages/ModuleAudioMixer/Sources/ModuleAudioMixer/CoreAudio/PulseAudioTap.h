@@ -26,10 +26,14 @@ class PulseConnection;
 // silence by design, and must not be taken as "no audio arrives".
 class PulseAudioTap final : public AudioTap {
 public:
-    // Builds the whole tap or nothing.
+    // The taps of one audio system still alive, shared so that a tap may outlive its system.
+    using LiveTaps = std::vector<PulseAudioTap*>;
+
+    // Builds the whole tap or nothing; it is in `live` while it exists.
     static std::expected<std::unique_ptr<PulseAudioTap>, AudioTapError>
-    make(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds, const QString& appID,
-         const std::vector<std::uint32_t>& sinkInputs, TapMode mode, float gain);
+    make(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
+         std::shared_ptr<LiveTaps> live, const QString& appID, const std::vector<std::uint32_t>& sinkInputs,
+         TapMode mode, float gain);
 
     // Invalidates: a dropped tap never leaves an app at a changed volume.
     ~PulseAudioTap() override;
@@ -45,16 +49,13 @@ public:
     std::uint64_t frames() const;
     // The names of its record streams.
     std::vector<QString> streamNames() const { return m_streamNames; }
-
-    // For the application's quit (SIGTERM, SIGINT, the menu), on the main thread before the
-    // event loop ends: invalidates every tap still alive and gives every held level back.
-    // Answers how many taps it invalidated.
-    static int invalidateAll();
+    // Measures or holds a level: there is something left to invalidate.
+    bool isLive() const { return m_state || m_holding; }
 
 private:
     struct PeakStream;
-    PulseAudioTap(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds, QString appID,
-                  TapMode mode);
+    PulseAudioTap(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
+                  std::shared_ptr<LiveTaps> live, QString appID, TapMode mode);
 
     std::optional<AudioTapError> build(const std::vector<std::uint32_t>& sinkInputs, float gain);
     void applyVolumes(float gain);
@@ -66,6 +67,7 @@ private:
 
     std::shared_ptr<PulseConnection> m_connection;
     std::shared_ptr<LevelHolds> m_holds;
+    std::shared_ptr<LiveTaps> m_live;
     QString m_appID;
     TapMode m_mode;
     std::uint64_t m_session = 0;

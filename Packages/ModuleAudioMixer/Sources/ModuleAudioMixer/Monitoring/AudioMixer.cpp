@@ -106,6 +106,8 @@ void AudioMixer::stop()
     Q_EMIT changed();
 }
 
+void AudioMixer::finishBeforeExit() { m_environment.system->invalidateAll(); }
+
 void AudioMixer::removeSession(const QString& appID)
 {
     const auto found = m_sessions.find(appID);

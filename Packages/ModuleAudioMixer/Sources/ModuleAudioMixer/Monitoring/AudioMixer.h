@@ -71,6 +71,9 @@ public:
 
     void start();
     void stop();
+    // For the application's quit, running or not: every tap is invalidated and every level
+    // held given back, at once.
+    void finishBeforeExit();
     // After the app's level or mute state changed in the settings.
     void apply(const QString& appID);
     void reconcile();

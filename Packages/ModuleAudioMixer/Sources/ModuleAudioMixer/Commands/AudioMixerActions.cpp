@@ -1,38 +1,45 @@
-#include <App/Intents/AudioActions.h>
-
-#include <App/Intents/AutomationCatalogue.h>
-#include <App/Intents/CommandSupport.h>
+#include <ModuleAudioMixer/Commands/AudioMixerActions.h>
 
 #include <ModuleAudioMixer/AudioMixerModule.h>
 
+#include <NotchKit/Automation/AutomationCataloguing.h>
+#include <NotchKit/Automation/CommandRunner.h>
+
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 
-namespace Brimvale {
+namespace ModuleAudioMixer {
 
 namespace {
 
-using ModuleAudioMixer::AudioMixerModule;
+using NotchKit::AutomationEntity;
+using NotchKit::AutomationParameter;
+using NotchKit::AutomationParameterType;
+using NotchKit::AutomationReply;
+using NotchKit::CommandReply;
+using NotchKit::CommandRunner;
+using Guard = QPointer<AudioMixerModule>;
 
 // Ids from the bus are cut before any lookup, whatever length the interface let through.
 constexpr qsizetype idLengthLimit = 1024;
 QString boundedID(const QString& id) { return id.left(idLengthLimit); }
 
-std::vector<AutomationEntity> outputs(const CommandSupport& support)
+std::vector<AutomationEntity> outputs(const Guard& module)
 {
     std::vector<AutomationEntity> list;
-    if (auto* module = support.module<AudioMixerModule>())
-        for (const auto& choice : module->outputChoices())
+    if (module)
+        for (const auto& choice : module->commands().outputChoices())
             list.push_back({choice.id, choice.name, {}});
     return list;
 }
 
-std::vector<AutomationEntity> apps(const CommandSupport& support)
+std::vector<AutomationEntity> apps(const Guard& module)
 {
     std::vector<AutomationEntity> list;
-    if (auto* module = support.module<AudioMixerModule>())
-        for (const auto& choice : module->appChoices())
+    if (module)
+        for (const auto& choice : module->commands().appChoices())
             list.push_back({choice.id, choice.name, {}});
     return list;
 }
@@ -40,52 +47,65 @@ std::vector<AutomationEntity> apps(const CommandSupport& support)
 std::vector<AutomationEntity> matching(std::vector<AutomationEntity> all, const QString& text)
 {
     std::erase_if(all, [&](const AutomationEntity& entity) {
-        return !AutomationCatalogue::titleContains(entity.title, text.left(idLengthLimit));
+        return !NotchKit::AutomationCataloguing::titleContains(entity.title, text.left(idLengthLimit));
     });
     return all;
 }
 
+// Runs `command` through the runner while the module is there.
+void run(const CommandRunner& runner, const Guard& module,
+         std::function<HubCore::CommandOutcome(AudioMixerCommands&)> command, const AutomationReply& reply)
+{
+    if (!module) {
+        reply.forOutcome()(CommandRunner::notAvailable());
+        return;
+    }
+    runner.run(
+        *module, [module, command = std::move(command)](CommandReply done) { done(command(module->commands())); },
+        reply.forOutcome());
+}
+
 } // namespace
 
-void addAudioActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& services)
+void addAudioMixerActions(NotchKit::AutomationCataloguing& catalogue, const CommandRunner& runner,
+                          AudioMixerModule& module)
 {
-    const CommandSupport support(services);
+    const Guard guard(&module);
 
     catalogue.addEntityType({
         .id = QStringLiteral("AudioOutputEntity"),
         .typeName = {"AudioOutputEntity", QT_TRANSLATE_NOOP("AudioOutputEntity", "Sound Output")},
-        .suggested = [support] { return outputs(support); },
+        .suggested = [guard] { return outputs(guard); },
         // In device order, each device once.
         .entities =
-            [support](const QStringList& ids) {
+            [guard](const QStringList& ids) {
                 QStringList bounded;
                 for (const QString& id : ids)
                     bounded << boundedID(id);
-                std::vector<AutomationEntity> list = outputs(support);
+                std::vector<AutomationEntity> list = outputs(guard);
                 std::erase_if(list, [&](const AutomationEntity& entity) { return !bounded.contains(entity.id); });
                 return list;
             },
-        .matching = [support](const QString& text) { return matching(outputs(support), text); },
+        .matching = [guard](const QString& text) { return matching(outputs(guard), text); },
         // A sink's name is whatever the sound server says; the lookup bounds it.
         .acceptsID = {},
     });
     catalogue.addEntityType({
         .id = QStringLiteral("AudioAppEntity"),
         .typeName = {"AudioAppEntity", QT_TRANSLATE_NOOP("AudioAppEntity", "App")},
-        .suggested = [support] { return apps(support); },
+        .suggested = [guard] { return apps(guard); },
         // In the ids' order; an app gone but still adjusted keeps resolving.
         .entities =
-            [support](const QStringList& ids) {
+            [guard](const QStringList& ids) {
                 std::vector<AutomationEntity> list;
-                auto* module = support.module<AudioMixerModule>();
-                if (!module)
+                if (!guard)
                     return list;
                 for (const QString& id : ids)
-                    if (const auto choice = module->appChoice(boundedID(id)))
+                    if (const auto choice = guard->commands().appChoice(boundedID(id)))
                         list.push_back({choice->id, choice->name, {}});
                 return list;
             },
-        .matching = [support](const QString& text) { return matching(apps(support), text); },
+        .matching = [guard](const QString& text) { return matching(apps(guard), text); },
         .acceptsID = {},
     });
 
@@ -99,11 +119,9 @@ void addAudioActions(AutomationCatalogue& catalogue, const NotchKit::AppServices
                            .of(QStringLiteral("AudioOutputEntity"))},
         .summary = {"SetSoundOutputIntent", QT_TRANSLATE_NOOP("SetSoundOutputIntent", "Play sound through ${output}")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [guard, runner](const QVariantMap& parameters, AutomationReply reply) {
                 const QString id = boundedID(parameters.value(QStringLiteral("output")).toString());
-                support.run<AudioMixerModule>(
-                    [id](AudioMixerModule& module, CommandReply done) { done(module.setOutput(id)); },
-                    reply.forOutcome());
+                run(runner, guard, [id](AudioMixerCommands& commands) { return commands.setOutput(id); }, reply);
             },
     });
     catalogue.addAction({
@@ -112,10 +130,8 @@ void addAudioActions(AutomationCatalogue& catalogue, const NotchKit::AppServices
         .parameters = {},
         .summary = {},
         .perform =
-            [support](const QVariantMap&, AutomationReply reply) {
-                support.run<AudioMixerModule>(
-                    [](AudioMixerModule& module, CommandReply done) { done(module.toggleMicrophone()); },
-                    reply.forOutcome());
+            [guard, runner](const QVariantMap&, AutomationReply reply) {
+                run(runner, guard, [](AudioMixerCommands& commands) { return commands.toggleMicrophone(); }, reply);
             },
     });
     catalogue.addAction({
@@ -128,11 +144,9 @@ void addAudioActions(AutomationCatalogue& catalogue, const NotchKit::AppServices
                            .of(QStringLiteral("AudioAppEntity"))},
         .summary = {"ToggleAppMuteIntent", QT_TRANSLATE_NOOP("ToggleAppMuteIntent", "Mute or unmute ${app}")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [guard, runner](const QVariantMap& parameters, AutomationReply reply) {
                 const QString id = boundedID(parameters.value(QStringLiteral("app")).toString());
-                support.run<AudioMixerModule>(
-                    [id](AudioMixerModule& module, CommandReply done) { done(module.toggleMuted(id)); },
-                    reply.forOutcome());
+                run(runner, guard, [id](AudioMixerCommands& commands) { return commands.toggleMuted(id); }, reply);
             },
     });
     catalogue.addAction({
@@ -151,14 +165,13 @@ void addAudioActions(AutomationCatalogue& catalogue, const NotchKit::AppServices
                            .inRange(0, 150)},
         .summary = {"SetAppVolumeIntent", QT_TRANSLATE_NOOP("SetAppVolumeIntent", "Set ${app} to ${percent} percent")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [guard, runner](const QVariantMap& parameters, AutomationReply reply) {
                 const QString id = boundedID(parameters.value(QStringLiteral("app")).toString());
                 const qint64 percent = parameters.value(QStringLiteral("percent")).toLongLong();
-                support.run<AudioMixerModule>(
-                    [id, percent](AudioMixerModule& module, CommandReply done) { done(module.setVolume(percent, id)); },
-                    reply.forOutcome());
+                run(runner, guard,
+                    [id, percent](AudioMixerCommands& commands) { return commands.setVolume(percent, id); }, reply);
             },
     });
 }
 
-} // namespace Brimvale
+} // namespace ModuleAudioMixer
