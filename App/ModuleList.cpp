@@ -1,5 +1,7 @@
 #include <App/ModuleList.h>
 
+#include <App/Intents/OpenIslandAction.h>
+
 #include <ModuleAudioMixer/AudioMixerModule.h>
 #include <ModuleCalendar/CalendarModule.h>
 #include <ModuleDevices/DevicesModule.h>
@@ -25,8 +27,12 @@ std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const Notch
     std::vector<std::unique_ptr<NotchKit::FeatureModule>> modules;
     modules.push_back(std::make_unique<ModuleServerMonitor::ServerMonitorModule>(services));
     modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(services));
-    modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(services));
-    modules.push_back(std::make_unique<ModuleWindowLayouts::WindowLayoutsModule>(services));
+    auto screenshots = ModuleScreenshots::ScreenshotsModule::Environment::live(services);
+    // The search's answer opens the island the way every action's answer does.
+    screenshots.openIsland = [services](const QString& tab) { openIslandForAnswer(services, tab); };
+    modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(std::move(screenshots)));
+    modules.push_back(std::make_unique<ModuleWindowLayouts::WindowLayoutsModule>(
+        ModuleWindowLayouts::WindowLayoutsModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(
         ModuleAudioMixer::AudioMixerModule::Environment::live(services)));
     auto shipments = std::make_unique<ModuleShipments::ShipmentsModule>(services);

@@ -6,11 +6,9 @@
 #include <App/Intents/OpenIslandAction.h>
 #include <App/Intents/PrompterActions.h>
 #include <App/Intents/PortActions.h>
-#include <App/Intents/ScreenshotActions.h>
 #include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
-#include <App/Intents/WindowLayoutActions.h>
 
 namespace Brimvale {
 
@@ -21,9 +19,7 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
     addServerStatusIntent(catalogue, services);
     addShipmentActions(catalogue, services);
     addPrompterActions(catalogue, services);
-    addWindowLayoutActions(catalogue, services);
     addPortActions(catalogue, services);
-    addScreenshotActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

@@ -1,12 +1,12 @@
 #include <App/Intents/AppActions.h>
 #include <App/Intents/AutomationCatalogue.h>
-#include <App/Intents/CommandSupport.h>
+#include <App/Intents/OpenIslandAction.h>
 #include <App/StatusBoard/StatusBoardBridge.h>
 
-#include <ModuleScreenshots/Models/ScreenshotSettings.h>
 #include <ModuleScreenshots/Recognition/TextRecognizing.h>
 #include <ModuleScreenshots/ScreenshotsModule.h>
 
+#include <NotchKit/Automation/CommandRunner.h>
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchWindowController.h>
@@ -53,17 +53,18 @@ struct ScreenshotActionsFixture {
         QDir().mkpath(folder);
         test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(screenshots), enabled);
         test.makeRegistry([this](const NotchKit::AppServices& made) {
-            ModuleScreenshots::ScreenshotAssistant::Environment environment;
-            environment.recognizer = std::make_shared<NoText>();
-            environment.makeIndex = [this](QObject* context, auto answer) {
+            ScreenshotsModule::Environment environment;
+            environment.defaults = made.defaults;
+            environment.assistant.recognizer = std::make_shared<NoText>();
+            environment.assistant.makeIndex = [this](QObject* context, auto answer) {
                 ModuleScreenshots::ScreenshotIndex::open(dir.filePath(QStringLiteral("index.sqlite")), context, answer);
             };
-            environment.activityCenter = made.activityCenter;
-            environment.scheduler = made.scheduler;
-            environment.systemFolder = [this] { return folder; };
-            auto built = std::make_unique<ScreenshotsModule>(
-                std::make_unique<ModuleScreenshots::ScreenshotSettings>(*made.defaults), std::move(environment),
-                made.activityCenter);
+            environment.assistant.activityCenter = made.activityCenter;
+            environment.assistant.scheduler = made.scheduler;
+            environment.assistant.systemFolder = [this] { return folder; };
+            environment.replies = made.activityCenter;
+            environment.openIsland = [this](const QString& tab) { openIslandForAnswer(services, tab); };
+            auto built = std::make_unique<ScreenshotsModule>(std::move(environment));
             module = built.get();
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
             modules.push_back(std::move(built));
@@ -78,6 +79,8 @@ struct ScreenshotActionsFixture {
         controller = TestSupport::islandOnOneScreen(test, screenID);
         opener.setIsland(controller.get());
         addAppActions(catalogue, services, *bridge);
+        runner = std::make_unique<NotchKit::CommandRunner>(*test.registry, &test.activityCenter);
+        module->addAutomation(catalogue, *runner);
     }
     ~ScreenshotActionsFixture() { controller.reset(); }
 
@@ -108,6 +111,7 @@ struct ScreenshotActionsFixture {
     ScreenshotsModule* module = nullptr;
     std::unique_ptr<StatusBoardBridge> bridge;
     std::unique_ptr<NotchKit::NotchWindowController> controller;
+    std::unique_ptr<NotchKit::CommandRunner> runner;
     AutomationCatalogue catalogue;
 };
 

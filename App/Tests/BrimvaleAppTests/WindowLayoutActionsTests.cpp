@@ -1,10 +1,11 @@
 #include <App/Intents/AppShortcuts.h>
 #include <App/Intents/AutomationCatalogue.h>
-#include <App/Intents/WindowLayoutActions.h>
 
 #include <ModuleWindowLayouts/Monitoring/LayoutManager.h>
 #include <ModuleWindowLayouts/Storage/LayoutStore.h>
 #include <ModuleWindowLayouts/WindowLayoutsModule.h>
+
+#include <NotchKit/Automation/CommandRunner.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
 
@@ -30,22 +31,27 @@ struct LayoutActionsFixture {
         test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(QStringLiteral("windowLayouts")), true);
         windows->windows = {{"org.gnome.TextEditor", "Text Editor", "notes.txt", 10, 20, 800, 600},
                             {"org.gnome.Terminal", "Terminal", "shell", 900, 40, 700, 500}};
-        LayoutManager::Environment environment;
-        environment.windows = windows;
-        environment.activityCenter = &poster;
-        environment.currentSetup = [] { return desk(); };
-        environment.now = [this] { return test.scheduler.clock().wallNow().toUTC(); };
-        environment.isTrusted = [](QObject*, LayoutManager::TrustAnswer answer) { answer(true); };
-        environment.scheduler = &test.scheduler;
-        manager = std::make_unique<LayoutManager>(store, QStringLiteral("windowLayouts"), environment);
-        test.makeRegistry([this](const NotchKit::AppServices&) {
+        WindowLayoutsModule::Environment environment;
+        environment.defaults = &layoutDefaults;
+        environment.manager.windows = windows;
+        environment.manager.activityCenter = &poster;
+        environment.manager.currentSetup = [] { return desk(); };
+        environment.manager.now = [this] { return test.scheduler.clock().wallNow().toUTC(); };
+        environment.manager.isTrusted = [](QObject*, LayoutManager::TrustAnswer answer) { answer(true); };
+        environment.manager.scheduler = &test.scheduler;
+        environment.replies = &poster;
+        test.makeRegistry([this, &environment](const NotchKit::AppServices&) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-            modules.push_back(std::make_unique<WindowLayoutsModule>(*manager, poster));
+            auto built = std::make_unique<WindowLayoutsModule>(std::move(environment));
+            module = built.get();
+            modules.push_back(std::move(built));
             return modules;
         });
+        store = &module->manager().store();
         test.registry->startEnabledModules();
         test.scheduler.runDue();
-        addWindowLayoutActions(catalogue, test.services());
+        runner = std::make_unique<NotchKit::CommandRunner>(*test.registry, &test.activityCenter);
+        module->addAutomation(catalogue, *runner);
         catalogue.setShortcuts(appShortcuts());
     }
 
@@ -64,10 +70,11 @@ struct LayoutActionsFixture {
 
     TestSupport::TestServices test;
     HubCore::InMemoryDefaults layoutDefaults;
-    LayoutStore store{layoutDefaults};
     std::shared_ptr<TestSupport::FakeWindowAccess> windows = std::make_shared<TestSupport::FakeWindowAccess>();
     TestSupport::FakeActivityPoster poster;
-    std::unique_ptr<LayoutManager> manager;
+    WindowLayoutsModule* module = nullptr;
+    LayoutStore* store = nullptr;
+    std::unique_ptr<NotchKit::CommandRunner> runner;
     AutomationCatalogue catalogue;
 };
 
@@ -85,8 +92,8 @@ TEST(WindowLayoutActions, saveAndRestoreThroughTheCatalogueAndAnswerWithTheSente
 
     EXPECT_EQ(f.perform("SaveLayoutIntent", {{"name", QStringLiteral(" Desk ")}}),
               "Saved \u201CDesk\u201D with 2 windows.");
-    ASSERT_EQ(f.store.layouts().size(), 1);
-    const SavedLayout saved = f.store.layouts().first();
+    ASSERT_EQ(f.store->layouts().size(), 1);
+    const SavedLayout saved = f.store->layouts().first();
     EXPECT_EQ(f.perform("SaveLayoutIntent", {}), "Saved \u201CLayout 2\u201D with 2 windows.");
 
     for (auto& window : f.windows->windows)
@@ -115,7 +122,7 @@ TEST(WindowLayoutActions, theQueryOffersTheCurrentSetupAndResolvesEverySetup)
     SavedLayout older{QUuid::createUuid(), "Studio Left", desk(), {}, QDateTime::fromSecsSinceEpoch(1000), true};
     SavedLayout newer{QUuid::createUuid(), "studio right", desk(), {}, QDateTime::fromSecsSinceEpoch(2000), false};
     SavedLayout away{QUuid::createUuid(), "Studio Away", travel(), {}, QDateTime::fromSecsSinceEpoch(3000), true};
-    f.store.setLayouts({older, away, newer});
+    f.store->setLayouts({older, away, newer});
     const auto titles = [](const std::expected<std::vector<AutomationEntity>, AutomationError>& found) {
         QStringList names;
         for (const AutomationEntity& entity : found.value())

@@ -1,5 +1,6 @@
 #include <ModuleScreenshots/ScreenshotsModule.h>
 
+#include <ModuleScreenshots/Commands/ScreenshotsActions.h>
 #include <ModuleScreenshots/Models/ScreenshotSettings.h>
 #include <ModuleScreenshots/Views/ScreenshotExpandedView.h>
 #include <ModuleScreenshots/Views/ScreenshotSettingsView.h>
@@ -16,22 +17,35 @@
 
 namespace ModuleScreenshots {
 
-ScreenshotsModule::ScreenshotsModule(const NotchKit::AppServices& services, QObject* parent)
-    : ScreenshotsModule(std::make_unique<ScreenshotSettings>(*services.defaults), ScreenshotAssistant::Environment::live(services),
-                        services.activityCenter,
-                        [](const QString& path) {
-                            NotchKit::revealItem(QDBusConnection::sessionBus(), path,
-                                                 [](const QUrl& folder) { QDesktopServices::openUrl(folder); });
-                        },
-                        parent)
+ScreenshotsModule::Environment ScreenshotsModule::Environment::live(const NotchKit::AppServices& services)
 {
+    return {
+        .defaults = services.defaults,
+        .assistant = ScreenshotAssistant::Environment::live(services),
+        .replies = services.activityCenter,
+        .reveal =
+            [](const QString& path) {
+                NotchKit::revealItem(QDBusConnection::sessionBus(), path,
+                                     [](const QUrl& folder) { QDesktopServices::openUrl(folder); });
+            },
+        // The application's: an island opened for an answer must close once the answer has
+        // shown, which only the application can tell.
+        .openIsland = {},
+    };
 }
 
-ScreenshotsModule::ScreenshotsModule(std::unique_ptr<ScreenshotSettings> settings, ScreenshotAssistant::Environment environment,
-                                     NotchKit::ActivityPosting* replies, Reveal reveal, QObject* parent)
-    : PlaceholderModule(parent), m_settings(std::move(settings)), m_replies(replies), m_reveal(std::move(reveal))
+ScreenshotsModule::ScreenshotsModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_settings(std::make_unique<ScreenshotSettings>(*environment.defaults)),
+      m_openIsland(std::move(environment.openIsland))
 {
-    m_assistant = std::make_unique<ScreenshotAssistant>(*m_settings, QString(moduleID), std::move(environment));
+    m_assistant = std::make_unique<ScreenshotAssistant>(*m_settings, QString(moduleID), std::move(environment.assistant));
+    m_commands = std::make_unique<ScreenshotsCommands>(*m_assistant, QString(moduleID), environment.replies, std::move(environment.reveal));
+    // Started once the index has opened or failed and watching has begun or failed.
+    addPart([this](Done done) { m_assistant->start(std::move(done)); },
+            [this](Done done) {
+                m_assistant->stop();
+                done();
+            });
 }
 
 ScreenshotsModule::~ScreenshotsModule() = default;
@@ -45,14 +59,6 @@ QString ScreenshotsModule::summary() const
 
 QColor ScreenshotsModule::tint() const { return HubDesign::HubColor::Module::screenshots(); }
 
-void ScreenshotsModule::start(Done done) { m_assistant->start(std::move(done)); }
-
-void ScreenshotsModule::stop(Done done)
-{
-    m_assistant->stop();
-    done();
-}
-
 QWidget* ScreenshotsModule::expandedView(QWidget* parent)
 {
     return new ScreenshotExpandedView(*m_assistant, ScreenshotFileActions::live(), parent);
@@ -61,6 +67,17 @@ QWidget* ScreenshotsModule::expandedView(QWidget* parent)
 QWidget* ScreenshotsModule::settingsView(QWidget* parent)
 {
     return new ScreenshotSettingsView(*m_assistant, ScreenshotSettingsView::Dialogs::live(), parent);
+}
+
+void ScreenshotsModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
+{
+    addScreenshotsActions(catalogue, runner, *this);
+}
+
+void ScreenshotsModule::openIsland(const QString& tab) const
+{
+    if (m_openIsland)
+        m_openIsland(tab);
 }
 
 } // namespace ModuleScreenshots

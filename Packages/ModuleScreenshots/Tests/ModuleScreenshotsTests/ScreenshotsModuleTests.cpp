@@ -1,7 +1,7 @@
 #include "FakeTextRecognizer.h"
 #include "IndexTestSupport.h"
 
-#include <ModuleScreenshots/Models/ScreenshotSettings.h>
+#include <ModuleScreenshots/Commands/ScreenshotsAnswers.h>
 #include <ModuleScreenshots/ScreenshotsModule.h>
 
 #include <HubCore/Platform/InMemoryDefaults.h>
@@ -38,16 +38,18 @@ struct ModuleFixture {
     ModuleFixture()
     {
         QDir().mkpath(folder);
-        ScreenshotAssistant::Environment environment;
-        environment.recognizer = std::make_shared<FakeTextRecognizer>();
-        environment.makeIndex = [this](QObject* context, auto answer) {
+        ScreenshotsModule::Environment environment;
+        environment.defaults = &defaults;
+        environment.assistant.recognizer = std::make_shared<FakeTextRecognizer>();
+        environment.assistant.makeIndex = [this](QObject* context, auto answer) {
             ScreenshotIndex::open(indexFails ? dir.filePath(QStringLiteral("blocked/x/index.sqlite")) : indexPath, context, answer);
         };
-        environment.activityCenter = &poster;
-        environment.scheduler = &scheduler;
-        environment.systemFolder = [this] { return folder; };
-        module = std::make_unique<ScreenshotsModule>(std::make_unique<ScreenshotSettings>(defaults), std::move(environment), &poster,
-                                                     [this](const QString& path) { revealed.append(path); });
+        environment.assistant.activityCenter = &poster;
+        environment.assistant.scheduler = &scheduler;
+        environment.assistant.systemFolder = [this] { return folder; };
+        environment.replies = &poster;
+        environment.reveal = [this](const QString& path) { revealed.append(path); };
+        module = std::make_unique<ScreenshotsModule>(std::move(environment));
     }
     template <class Done>
     bool wait(const Done& done)
@@ -79,16 +81,16 @@ struct ModuleFixture {
     std::pair<CommandOutcome, std::optional<QString>> latest()
     {
         std::optional<std::pair<CommandOutcome, std::optional<QString>>> answer;
-        module->findLatest([&](const CommandOutcome& outcome, const std::optional<QString>& file) { answer.emplace(outcome, file); });
+        module->commands().findLatest([&](const CommandOutcome& outcome, const std::optional<QString>& file) { answer.emplace(outcome, file); });
         EXPECT_TRUE(wait([&] { return answer.has_value(); }));
-        return answer.value_or(std::pair(ScreenshotsModule::unavailable(), std::nullopt));
+        return answer.value_or(std::pair(ScreenshotsAnswers::unavailable(), std::nullopt));
     }
     CommandOutcome search(const QString& text)
     {
         std::optional<CommandOutcome> answer;
-        module->search(text, [&](const CommandOutcome& outcome) { answer = outcome; });
+        module->commands().search(text, [&](const CommandOutcome& outcome) { answer = outcome; });
         EXPECT_TRUE(wait([&] { return answer.has_value(); }));
-        return answer.value_or(ScreenshotsModule::unavailable());
+        return answer.value_or(ScreenshotsAnswers::unavailable());
     }
 };
 
@@ -207,7 +209,7 @@ TEST(ScreenshotsModule, CountsExistingHitsAndPutsTheTrimmedQueryOnThePage)
     // Huge and NUL-holding texts: bounded, never a crash.
     const QString huge = QStringLiteral("invoice ") + QString(QChar(0)) + QStringLiteral("x").repeated(1 << 20);
     EXPECT_EQ(f.search(huge).detail.endsWith(QStringLiteral(" found")), true);
-    EXPECT_LE(f.module->assistant().query().size(), ScreenshotsModule::maximumSearchLength);
+    EXPECT_LE(f.module->assistant().query().size(), ScreenshotsCommands::maximumSearchLength);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <ModuleWindowLayouts/WindowLayoutsModule.h>
 
-#include <ModuleWindowLayouts/Monitoring/LayoutManager.h>
-#include <ModuleWindowLayouts/Storage/LayoutStore.h>
+#include <ModuleWindowLayouts/Commands/WindowLayoutsActions.h>
 #include <ModuleWindowLayouts/Views/LayoutExpandedView.h>
 #include <ModuleWindowLayouts/Views/LayoutSettingsView.h>
 
@@ -17,45 +16,31 @@
 
 namespace ModuleWindowLayouts {
 
-// What the application's module owns; destroyed in reverse, the manager first.
-struct WindowLayoutsModule::LiveParts {
-    explicit LiveParts(const NotchKit::AppServices& services)
-        : store(*services.defaults),
-          manager(store, QString(moduleID), LayoutManager::Environment::live(services))
-    {
-    }
-
-    LayoutStore store;
-    LayoutManager manager;
-};
-
-WindowLayoutsModule::WindowLayoutsModule(const NotchKit::AppServices& services, QObject* parent)
-    : WindowLayoutsModule(std::make_unique<LiveParts>(services), *services.activityCenter, {}, parent)
+WindowLayoutsModule::Environment WindowLayoutsModule::Environment::live(const NotchKit::AppServices& services)
 {
-    // On Linux nothing prompts: asking again reads the status, which the manager then follows.
-    m_requestAccess = [this, permissions = services.permissions] {
-        const auto answered = [manager = QPointer<LayoutManager>(&m_manager)](HubCore::PermissionStatus) {
-            if (manager)
-                manager->refreshTrust();
-        };
-        if (permissions)
-            HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, this, answered, *permissions);
-        else
-            HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, this, answered);
+    return {
+        .defaults = services.defaults,
+        .manager = LayoutManager::Environment::live(services),
+        .replies = services.activityCenter,
+        // On Linux nothing prompts: asking again reads the status.
+        .requestAccess =
+            [permissions = services.permissions](QObject* context, std::function<void()> answered) {
+                const auto then = [answered = std::move(answered)](HubCore::PermissionStatus) { answered(); };
+                if (permissions)
+                    HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, context, then, *permissions);
+                else
+                    HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, context, then);
+            },
     };
 }
 
-WindowLayoutsModule::WindowLayoutsModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
-                                         RequestAccess requestAccess, QObject* parent)
-    : PlaceholderModule(parent), m_parts(std::move(parts)), m_manager(m_parts->manager), m_replies(replies),
-      m_requestAccess(std::move(requestAccess))
+WindowLayoutsModule::WindowLayoutsModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_store(*environment.defaults),
+      m_manager(m_store, QString(moduleID), std::move(environment.manager)),
+      m_commands(m_manager, QString(moduleID), *environment.replies),
+      m_requestAccess(std::move(environment.requestAccess))
 {
-}
-
-WindowLayoutsModule::WindowLayoutsModule(LayoutManager& manager, NotchKit::ActivityPosting& replies,
-                                         RequestAccess requestAccess, QObject* parent)
-    : PlaceholderModule(parent), m_manager(manager), m_replies(replies), m_requestAccess(std::move(requestAccess))
-{
+    addQuickPart([this] { m_manager.start(); }, [this] { m_manager.stop(); });
 }
 
 WindowLayoutsModule::~WindowLayoutsModule() = default;
@@ -69,23 +54,26 @@ QString WindowLayoutsModule::summary() const
 
 QColor WindowLayoutsModule::tint() const { return HubDesign::HubColor::Module::windowLayouts(); }
 
-void WindowLayoutsModule::start(Done done)
-{
-    m_manager.start();
-    done();
-}
-
-void WindowLayoutsModule::stop(Done done)
-{
-    m_manager.stop();
-    done();
-}
-
 QWidget* WindowLayoutsModule::expandedView(QWidget* parent)
 {
-    return new LayoutExpandedView(m_manager, m_requestAccess, parent);
+    return new LayoutExpandedView(m_manager, [this] { requestAccess(); }, parent);
 }
 
 QWidget* WindowLayoutsModule::settingsView(QWidget* parent) { return new LayoutSettingsView(m_manager, parent); }
+
+void WindowLayoutsModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
+{
+    addWindowLayoutsActions(catalogue, runner, *this);
+}
+
+void WindowLayoutsModule::requestAccess()
+{
+    if (!m_requestAccess)
+        return;
+    m_requestAccess(this, [manager = QPointer<LayoutManager>(&m_manager)] {
+        if (manager)
+            manager->refreshTrust();
+    });
+}
 
 } // namespace ModuleWindowLayouts

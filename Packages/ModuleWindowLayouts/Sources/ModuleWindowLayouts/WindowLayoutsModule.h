@@ -1,18 +1,18 @@
 #pragma once
 
-#include <ModuleWindowLayouts/Commands/LayoutChoice.h>
+#include <ModuleWindowLayouts/Commands/WindowLayoutsCommands.h>
+#include <ModuleWindowLayouts/Monitoring/LayoutManager.h>
+#include <ModuleWindowLayouts/Storage/LayoutStore.h>
 
-#include <NotchKit/App/PlaceholderModule.h>
-
-#include <HubCore/Module/CommandOutcome.h>
+#include <NotchKit/Module/FeatureModule.h>
 
 #include <QLatin1StringView>
-#include <QList>
-#include <QUuid>
 
 #include <functional>
-#include <memory>
-#include <optional>
+
+namespace HubCore {
+class UserDefaults;
+}
 
 namespace NotchKit {
 class ActivityPosting;
@@ -21,27 +21,32 @@ struct AppServices;
 
 namespace ModuleWindowLayouts {
 
-class LayoutManager;
-
 // Window layouts as a module of the hub: starts and stops the layout manager with the module,
 // makes its pages and answers the layout commands. It shows no compact indicator. Main thread.
-class WindowLayoutsModule : public NotchKit::PlaceholderModule {
+class WindowLayoutsModule : public NotchKit::FeatureModule {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView moduleID{"windowLayouts"};
-    // Names from outside are cut to this before they are saved.
-    static constexpr qsizetype maximumNameLength = 1024;
 
-    using OutcomeDone = std::function<void(const HubCore::CommandOutcome&)>;
-    // Asks for the accessibility permission; the pages' "Allow Access…" runs it.
-    using RequestAccess = std::function<void()>;
+    // Asks for the accessibility permission; `answered` runs on `context`'s thread once the
+    // status is known, unless `context` is gone.
+    using RequestAccess = std::function<void(QObject* context, std::function<void()> answered)>;
 
-    // The store over the application's defaults and the manager over the live window access, the
-    // activity center and the permission check. The services must outlive the module.
-    explicit WindowLayoutsModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
-    // Over a manager and a reply poster the caller keeps; both must outlive the module.
-    WindowLayoutsModule(LayoutManager& manager, NotchKit::ActivityPosting& replies, RequestAccess requestAccess = {},
-                        QObject* parent = nullptr);
+    struct Environment {
+        // The layouts' store.
+        HubCore::UserDefaults* defaults = nullptr;
+        LayoutManager::Environment manager = {};
+        NotchKit::ActivityPosting* replies = nullptr;
+        // The pages' "Allow Access…"; none asks nothing.
+        RequestAccess requestAccess = {};
+
+        // Over the application's defaults, live window access, activity center and permission
+        // check, which must outlive the module.
+        static Environment live(const NotchKit::AppServices& services);
+    };
+
+    // Everything in `environment` must outlive the module.
+    explicit WindowLayoutsModule(Environment environment, QObject* parent = nullptr);
     ~WindowLayoutsModule() override;
 
     QString id() const override { return QString(moduleID); }
@@ -51,37 +56,22 @@ public:
     QColor tint() const override;
     QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::accessibility}; }
 
-    void start(Done done) override;
-    void stop(Done done) override;
-
     bool hasCompactIndicator() const override { return false; }
     QWidget* expandedView(QWidget* parent) override;
     QWidget* settingsView(QWidget* parent) override;
 
-    LayoutManager& manager() const { return m_manager; }
+    void addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner) override;
 
-    // The current setup's layouts, newest save first.
-    QList<LayoutChoice> layoutChoices() const;
-    // The layout with `id` of any setup.
-    std::optional<LayoutChoice> layoutChoice(const QUuid& id) const;
-    // Restores the layout with `id`, or the current setup's automatic (else newest) one, and
-    // answers; posts the answer as a reply peek unless windows moved (the manager's own peek
-    // shows then).
-    void restoreLayout(const std::optional<QUuid>& id, OutcomeDone done);
-    // Saves the windows open now under `name` (or the default name), answers and posts it.
-    void saveLayout(const std::optional<QString>& name, OutcomeDone done);
+    LayoutManager& manager() { return m_manager; }
+    WindowLayoutsCommands& commands() { return m_commands; }
 
 private:
-    struct LiveParts;
-    WindowLayoutsModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
-                        RequestAccess requestAccess, QObject* parent);
-    // Asks for trust; answers the permission outcome (posted) when it is missing.
-    void checkPermission(std::function<void(bool trusted)> then);
-    void reply(const HubCore::CommandOutcome& outcome, bool posts, const OutcomeDone& done);
+    // Asks again; the manager then follows the status read.
+    void requestAccess();
 
-    std::unique_ptr<LiveParts> m_parts;
-    LayoutManager& m_manager;
-    NotchKit::ActivityPosting& m_replies;
+    LayoutStore m_store;
+    LayoutManager m_manager;
+    WindowLayoutsCommands m_commands;
     RequestAccess m_requestAccess;
 };
 

@@ -1,6 +1,4 @@
-#include "LayoutManagerFixture.h"
-
-#include <ModuleWindowLayouts/WindowLayoutsModule.h>
+#include "LayoutsModuleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +9,19 @@ using HubCore::HubStatus;
 
 namespace {
 
-struct CommandsFixture : LayoutManagerFixture {
-    TestSupport::FakeActivityPoster replies;
-    WindowLayoutsModule module{*manager, replies};
+struct CommandsFixture : LayoutsModuleFixture {
 
     CommandOutcome restore(const std::optional<QUuid>& id)
     {
         std::optional<CommandOutcome> outcome;
-        module.restoreLayout(id, [&](const CommandOutcome& o) { outcome = o; });
+        module.commands().restoreLayout(id, [&](const CommandOutcome& o) { outcome = o; });
         windows->releaseAll();
         return outcome.value();
     }
     CommandOutcome saveNamed(const std::optional<QString>& name)
     {
         std::optional<CommandOutcome> outcome;
-        module.saveLayout(name, [&](const CommandOutcome& o) { outcome = o; });
+        module.commands().saveLayout(name, [&](const CommandOutcome& o) { outcome = o; });
         windows->releaseAll();
         return outcome.value();
     }
@@ -46,7 +42,7 @@ class LayoutCommandsTest : public ::testing::Test, public CommandsFixture {};
 
 TEST_F(LayoutCommandsTest, choicesAreTheCurrentSetupsNewestFirstAndLookupSpansEverySetup)
 {
-    EXPECT_TRUE(module.layoutChoices().isEmpty());
+    EXPECT_TRUE(module.commands().layoutChoices().isEmpty());
     SavedLayout nine = layout("Nine", deskSetup()), ten = layout("Ten", deskSetup()), eight = layout("Eight", deskSetup());
     nine.savedAt = at(9 * 3600);
     ten.savedAt = at(10 * 3600);
@@ -54,11 +50,11 @@ TEST_F(LayoutCommandsTest, choicesAreTheCurrentSetupsNewestFirstAndLookupSpansEv
     const SavedLayout other = layout("Other", laptopSetup(), true);
     store.setLayouts({nine, ten, other, eight});
     QStringList names;
-    for (const LayoutChoice& choice : module.layoutChoices())
+    for (const LayoutChoice& choice : module.commands().layoutChoices())
         names.append(choice.name);
     EXPECT_EQ(names, QStringList({"Ten", "Nine", "Eight"}));
-    EXPECT_EQ(module.layoutChoice(other.id), (LayoutChoice{other.id, "Other", 1}));
-    EXPECT_FALSE(module.layoutChoice(QUuid::createUuid()));
+    EXPECT_EQ(module.commands().layoutChoice(other.id), (LayoutChoice{other.id, "Other", 1}));
+    EXPECT_FALSE(module.commands().layoutChoice(QUuid::createUuid()));
 
     // Without an id: the newest, unless the setup has an automatic layout.
     openTwoWindows();
@@ -114,7 +110,7 @@ TEST_F(LayoutCommandsTest, answersEveryRestoreAndSaveWithItsOutcomeAndReply)
              t.windows->holdsAnswers = true;
              t.manager->saveCurrent("Held");
              std::optional<CommandOutcome> outcome;
-             t.module.restoreLayout(desk(t).id, [&](const CommandOutcome& o) { outcome = o; });
+             t.module.commands().restoreLayout(desk(t).id, [&](const CommandOutcome& o) { outcome = o; });
              t.windows->holdsAnswers = false;
              t.windows->releaseAll();
              return outcome.value();
@@ -154,7 +150,7 @@ TEST_F(LayoutCommandsTest, answersEveryRestoreAndSaveWithItsOutcomeAndReply)
              t.windows->holdsAnswers = true;
              t.manager->restore(desk(t).id, false);
              std::optional<CommandOutcome> outcome;
-             t.module.saveLayout("Late", [&](const CommandOutcome& o) { outcome = o; });
+             t.module.commands().saveLayout("Late", [&](const CommandOutcome& o) { outcome = o; });
              t.windows->holdsAnswers = false;
              t.windows->releaseAll();
              return outcome.value();
@@ -190,12 +186,11 @@ TEST_F(LayoutCommandsTest, answersEveryRestoreAndSaveWithItsOutcomeAndReply)
 TEST_F(LayoutCommandsTest, aMovingRestoreShowsTheManagersPeekInsteadOfAReply)
 {
     // One center for both, as in the application.
-    LayoutManagerFixture f;
-    WindowLayoutsModule shared(*f.manager, f.poster);
+    LayoutsModuleFixture f(true);
     f.openTwoWindows();
     const SavedLayout desk = f.save("Desk");
     f.moveEverythingAway();
-    shared.restoreLayout(desk.id, [](const CommandOutcome&) {});
+    f.module.commands().restoreLayout(desk.id, [](const CommandOutcome&) {});
     ASSERT_EQ(f.poster.posted.size(), 1u);
     EXPECT_EQ(f.poster.posted[0].title(), "Layout restored");
     EXPECT_FALSE(f.poster.posted[0].isRequested());
@@ -205,6 +200,6 @@ TEST_F(LayoutCommandsTest, namesFromOutsideAreBounded)
 {
     openTwoWindows();
     const CommandOutcome outcome = saveNamed(QString(10000, QLatin1Char('n')));
-    EXPECT_EQ(store.layouts().last().name.size(), WindowLayoutsModule::maximumNameLength);
+    EXPECT_EQ(store.layouts().last().name.size(), WindowLayoutsCommands::maximumNameLength);
     EXPECT_EQ(outcome.title, store.layouts().last().name);
 }

@@ -13,10 +13,9 @@
 
 #include <memory>
 
-// A manager over in-memory windows, a fake trust flag, a recording poster and virtual time.
-struct LayoutManagerFixture {
+// In-memory windows, a fake trust flag, a recording poster and virtual time.
+struct LayoutFakes {
     HubCore::InMemoryDefaults defaults;
-    ModuleWindowLayouts::LayoutStore store{defaults};
     std::shared_ptr<TestSupport::FakeWindowAccess> windows = std::make_shared<TestSupport::FakeWindowAccess>();
     TestSupport::FakeActivityPoster poster;
     TestSupport::ManualScheduler scheduler;
@@ -24,9 +23,6 @@ struct LayoutManagerFixture {
     bool trusted = true;
     int trustChecks = 0;
     int setupReads = 0;
-    std::unique_ptr<ModuleWindowLayouts::LayoutManager> manager;
-
-    LayoutManagerFixture() { manager = makeManager(); }
 
     ModuleWindowLayouts::LayoutManager::Environment environment()
     {
@@ -47,12 +43,6 @@ struct LayoutManagerFixture {
         return environment;
     }
 
-    std::unique_ptr<ModuleWindowLayouts::LayoutManager> makeManager()
-    {
-        return std::make_unique<ModuleWindowLayouts::LayoutManager>(store, QStringLiteral("windowLayouts"),
-                                                                    environment());
-    }
-
     static ModuleWindowLayouts::WindowRecord window(const QString& app, const QString& title, double x, double y,
                                                     double width = 800, double height = 600)
     {
@@ -66,11 +56,11 @@ struct LayoutManagerFixture {
                             window("org.gnome.Terminal", "shell", 900, 40, 700, 500)};
     }
 
-    // Saves what is open now under `name` and answers the stored layout.
-    ModuleWindowLayouts::SavedLayout save(const QString& name)
+    // Saves what is open now under `name` through `manager` and answers the stored layout.
+    ModuleWindowLayouts::SavedLayout saveThrough(ModuleWindowLayouts::LayoutManager& manager, const QString& name)
     {
         std::optional<ModuleWindowLayouts::SavedLayout> saved;
-        manager->saveCurrent(name, [&](auto result) {
+        manager.saveCurrent(name, [&](auto result) {
             if (result && *result)
                 saved = **result;
         });
@@ -85,4 +75,20 @@ struct LayoutManagerFixture {
             w.y += 200;
         }
     }
+};
+
+// A manager over the fakes.
+struct LayoutManagerFixture : LayoutFakes {
+    ModuleWindowLayouts::LayoutStore store{defaults};
+    std::unique_ptr<ModuleWindowLayouts::LayoutManager> manager;
+
+    LayoutManagerFixture() { manager = makeManager(); }
+
+    std::unique_ptr<ModuleWindowLayouts::LayoutManager> makeManager()
+    {
+        return std::make_unique<ModuleWindowLayouts::LayoutManager>(store, QStringLiteral("windowLayouts"),
+                                                                    environment());
+    }
+
+    ModuleWindowLayouts::SavedLayout save(const QString& name) { return saveThrough(*manager, name); }
 };

@@ -1,8 +1,7 @@
-#include "LayoutManagerFixture.h"
+#include "LayoutsModuleFixture.h"
 
 #include <ModuleWindowLayouts/Views/LayoutExpandedView.h>
 #include <ModuleWindowLayouts/Views/LayoutSettingsView.h>
-#include <ModuleWindowLayouts/WindowLayoutsModule.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,8 +14,8 @@ using namespace ModuleWindowLayouts;
 
 TEST(WindowLayoutsModule, drivesItsManagerAndMakesItsPages)
 {
-    LayoutManagerFixture f;
-    WindowLayoutsModule module(*f.manager, f.poster);
+    LayoutsModuleFixture f;
+    WindowLayoutsModule& module = f.module;
     EXPECT_EQ(module.id(), "windowLayouts");
     EXPECT_EQ(module.displayName(), "Window Layouts");
     EXPECT_EQ(module.requiredPermissions(), QList<HubCore::HubPermission>{HubCore::HubPermission::accessibility});

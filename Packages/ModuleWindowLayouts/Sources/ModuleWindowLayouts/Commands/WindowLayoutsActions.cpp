@@ -1,19 +1,24 @@
-#include <App/Intents/WindowLayoutActions.h>
-
-#include <App/Intents/AutomationCatalogue.h>
-#include <App/Intents/CommandSupport.h>
+#include <ModuleWindowLayouts/Commands/WindowLayoutsActions.h>
 
 #include <ModuleWindowLayouts/WindowLayoutsModule.h>
 
+#include <NotchKit/Automation/AutomationCataloguing.h>
+#include <NotchKit/Automation/CommandRunner.h>
+
 #include <QCoreApplication>
+#include <QPointer>
 #include <QUuid>
 
-namespace Brimvale {
+namespace ModuleWindowLayouts {
 
 namespace {
 
-using ModuleWindowLayouts::LayoutChoice;
-using ModuleWindowLayouts::WindowLayoutsModule;
+using NotchKit::AutomationEntity;
+using NotchKit::AutomationParameter;
+using NotchKit::AutomationParameterType;
+using NotchKit::AutomationReply;
+using NotchKit::CommandReply;
+using NotchKit::CommandRunner;
 
 const QString entityTypeID = QStringLiteral("LayoutEntity");
 
@@ -23,44 +28,58 @@ AutomationEntity entity(const LayoutChoice& choice)
     return {choice.id.toString(QUuid::WithoutBraces).toUpper(), choice.name, {}};
 }
 
+// Runs `command` on the module through the runner; with the module gone it answers that the
+// action is not available.
+void run(const CommandRunner& runner, const QPointer<WindowLayoutsModule>& module,
+         std::function<void(WindowLayoutsCommands& commands, CommandReply done)> command, CommandReply reply)
+{
+    if (!module) {
+        reply(CommandRunner::notAvailable());
+        return;
+    }
+    runner.run(
+        *module,
+        [module, command = std::move(command)](CommandReply done) { command(module->commands(), std::move(done)); },
+        std::move(reply));
+}
 
 } // namespace
 
-void addWindowLayoutActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& services)
+void addWindowLayoutsActions(NotchKit::AutomationCataloguing& catalogue, const CommandRunner& runner,
+                             WindowLayoutsModule& module)
 {
-    const CommandSupport support(services);
+    const QPointer<WindowLayoutsModule> held(&module);
 
     // The queries find the module whether it is on or off, and never wait for it.
     catalogue.addEntityType({
         .id = entityTypeID,
         .typeName = {"WindowLayoutActions", QT_TRANSLATE_NOOP("WindowLayoutActions", "Window Layout")},
         .suggested =
-            [support] {
+            [held] {
                 std::vector<AutomationEntity> found;
-                if (const WindowLayoutsModule* module = support.module<WindowLayoutsModule>()) {
-                    for (const LayoutChoice& choice : module->layoutChoices())
+                if (held) {
+                    for (const LayoutChoice& choice : held->commands().layoutChoices())
                         found.push_back(entity(choice));
                 }
                 return found;
             },
         .entities =
-            [support](const QStringList& ids) {
+            [held](const QStringList& ids) {
                 std::vector<AutomationEntity> found;
-                const WindowLayoutsModule* module = support.module<WindowLayoutsModule>();
-                if (!module)
+                if (!held)
                     return found;
                 for (const QString& id : ids) {
                     const QUuid uuid = QUuid::fromString(id);
                     if (uuid.isNull())
                         continue;
-                    if (const auto choice = module->layoutChoice(uuid))
+                    if (const auto choice = held->commands().layoutChoice(uuid))
                         found.push_back(entity(*choice));
                 }
                 return found;
             },
         // The suggested layouts whose name contains the text: the catalogue's own matching.
         .matching = {},
-        .acceptsID = AutomationCatalogue::isUuid,
+        .acceptsID = NotchKit::AutomationCataloguing::isUuid,
     });
 
     catalogue.addAction({
@@ -71,13 +90,14 @@ void addWindowLayoutActions(AutomationCatalogue& catalogue, const NotchKit::AppS
                                            AutomationParameterType::text)},
         .summary = {"WindowLayoutActions", QT_TRANSLATE_NOOP("WindowLayoutActions", "Save the window layout as ${name}")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [&runner, held](const QVariantMap& parameters, AutomationReply reply) {
                 std::optional<QString> name;
                 if (parameters.contains(QStringLiteral("name")))
                     name = parameters.value(QStringLiteral("name")).toString();
-                support.run<WindowLayoutsModule>(
-                    [name](WindowLayoutsModule& module, CommandReply done) {
-                        module.saveLayout(name, [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
+                run(
+                    runner, held,
+                    [name](WindowLayoutsCommands& commands, CommandReply done) {
+                        commands.saveLayout(name, [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
                     },
                     reply.forOutcome());
             },
@@ -92,17 +112,18 @@ void addWindowLayoutActions(AutomationCatalogue& catalogue, const NotchKit::AppS
                            .of(entityTypeID)},
         .summary = {"WindowLayoutActions", QT_TRANSLATE_NOOP("WindowLayoutActions", "Restore ${layout}")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [&runner, held](const QVariantMap& parameters, AutomationReply reply) {
                 std::optional<QUuid> id;
                 if (parameters.contains(QStringLiteral("layout")))
                     id = QUuid::fromString(parameters.value(QStringLiteral("layout")).toString());
-                support.run<WindowLayoutsModule>(
-                    [id](WindowLayoutsModule& module, CommandReply done) {
-                        module.restoreLayout(id, [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
+                run(
+                    runner, held,
+                    [id](WindowLayoutsCommands& commands, CommandReply done) {
+                        commands.restoreLayout(id, [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
                     },
                     reply.forOutcome());
             },
     });
 }
 
-} // namespace Brimvale
+} // namespace ModuleWindowLayouts
