@@ -25,8 +25,12 @@ std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const Notch
 {
     // This order is the registry's, which the menu and the settings follow.
     std::vector<std::unique_ptr<NotchKit::FeatureModule>> modules;
-    modules.push_back(std::make_unique<ModuleServerMonitor::ServerMonitorModule>(services));
-    modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(services));
+    modules.push_back(std::make_unique<ModuleServerMonitor::ServerMonitorModule>(
+        ModuleServerMonitor::ServerMonitorModule::Environment::live(services)));
+    auto portManager = ModulePortManager::PortManagerModule::Environment::live(services);
+    // The port list's answer opens the island the way every action's answer does.
+    portManager.openIslandForAnswer = [services](const QString& tab) { openIslandForAnswer(services, tab); };
+    modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(std::move(portManager)));
     auto screenshots = ModuleScreenshots::ScreenshotsModule::Environment::live(services);
     // The search's answer opens the island the way every action's answer does.
     screenshots.openIsland = [services](const QString& tab) { openIslandForAnswer(services, tab); };

@@ -5,8 +5,6 @@
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
 #include <App/Intents/PrompterActions.h>
-#include <App/Intents/PortActions.h>
-#include <App/Intents/ServerStatusIntent.h>
 #include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
 
@@ -16,10 +14,8 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
 {
     addStatusActions(catalogue, bridge);
     addOpenIslandAction(catalogue, services);
-    addServerStatusIntent(catalogue, services);
     addShipmentActions(catalogue, services);
     addPrompterActions(catalogue, services);
-    addPortActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

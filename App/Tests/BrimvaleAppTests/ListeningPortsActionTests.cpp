@@ -1,10 +1,11 @@
 #include <App/Intents/AppActions.h>
 #include <App/Intents/AutomationCatalogue.h>
-#include <App/Intents/CommandSupport.h>
+#include <App/Intents/OpenIslandAction.h>
 #include <App/StatusBoard/StatusBoardBridge.h>
 
 #include <ModulePortManager/PortManagerModule.h>
 
+#include <NotchKit/Automation/CommandRunner.h>
 #include <NotchKit/State/NotchViewModel.h>
 #include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/Window/NotchWindowController.h>
@@ -36,9 +37,13 @@ struct PortsFixture {
     PortsFixture()
     {
         test.defaults.setBool(HubCore::ModuleRegistry::defaultsKey(portManager), true);
-        test.makeRegistry([](const NotchKit::AppServices& made) {
+        test.makeRegistry([this](const NotchKit::AppServices& made) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-            modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(made));
+            auto environment = ModulePortManager::PortManagerModule::Environment::live(made);
+            environment.openIslandForAnswer = [this](const QString& tab) { openIslandForAnswer(services, tab); };
+            auto manager = std::make_unique<ModulePortManager::PortManagerModule>(std::move(environment));
+            module = manager.get();
+            modules.push_back(std::move(manager));
             return modules;
         });
         test.registry->startEnabledModules();
@@ -51,6 +56,8 @@ struct PortsFixture {
         opener.setIsland(controller.get());
         test.pointer.location = QPointF(700, 600);
         addAppActions(catalogue, services, *bridge);
+        runner = std::make_unique<NotchKit::CommandRunner>(*test.registry, &test.activityCenter);
+        module->addAutomation(catalogue, *runner);
     }
     ~PortsFixture() { controller.reset(); }
 
@@ -74,6 +81,8 @@ struct PortsFixture {
     std::unique_ptr<StatusBoardBridge> bridge;
     std::unique_ptr<NotchKit::NotchWindowController> controller;
     AutomationCatalogue catalogue;
+    ModulePortManager::PortManagerModule* module = nullptr;
+    std::unique_ptr<NotchKit::CommandRunner> runner;
 };
 
 } // namespace

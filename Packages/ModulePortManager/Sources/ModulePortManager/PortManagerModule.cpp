@@ -1,52 +1,36 @@
 #include <ModulePortManager/PortManagerModule.h>
 
-#include <ModulePortManager/Commands/PortSummary.h>
-#include <ModulePortManager/Models/PortSettings.h>
-#include <ModulePortManager/Monitoring/PortMonitor.h>
+#include <ModulePortManager/Commands/PortManagerActions.h>
 #include <ModulePortManager/Views/PortExpandedView.h>
 #include <ModulePortManager/Views/PortSettingsView.h>
-#include <ModulePortManager/Views/PortTexts.h>
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
-#include <NotchKit/State/PostReply.h>
 
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
-#include <QPointer>
-
-#include <algorithm>
 
 namespace ModulePortManager {
 
-struct PortManagerModule::LiveParts {
-    explicit LiveParts(const NotchKit::AppServices& services)
-        : scheduler(*services.scheduler), settings(*services.defaults),
-          monitor(settings, QString(moduleID), PortMonitor::Environment::live(services))
-    {
-    }
-    HubCore::Scheduler& scheduler;
-    PortSettings settings;
-    PortMonitor monitor;
-};
-
-PortManagerModule::PortManagerModule(const NotchKit::AppServices& services, QObject* parent)
-    : PortManagerModule(std::make_unique<LiveParts>(services), *services.activityCenter, parent)
+PortManagerModule::Environment PortManagerModule::Environment::live(const NotchKit::AppServices& services)
 {
+    return {
+        .defaults = services.defaults,
+        .activityCenter = services.activityCenter,
+        .monitor = PortMonitor::Environment::live(services),
+        .openIslandForAnswer = {},
+    };
 }
 
-PortManagerModule::PortManagerModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
-                                     QObject* parent)
-    : PlaceholderModule(parent), m_parts(std::move(parts)), m_monitor(m_parts->monitor), m_replies(replies),
-      m_scheduler(m_parts->scheduler)
+PortManagerModule::PortManagerModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_settings(*environment.defaults),
+      m_monitor(m_settings, QString(moduleID), std::move(environment.monitor)),
+      m_commands(m_monitor, *environment.activityCenter, *m_monitor.environment().scheduler, QString(moduleID)),
+      m_openIslandForAnswer(std::move(environment.openIslandForAnswer))
 {
-}
-
-PortManagerModule::PortManagerModule(PortMonitor& monitor, NotchKit::ActivityPosting& replies,
-                                     HubCore::Scheduler& scheduler, QObject* parent)
-    : PlaceholderModule(parent), m_monitor(monitor), m_replies(replies), m_scheduler(scheduler)
-{
+    // Stopping empties the list and dismisses the module's peeks.
+    addQuickPart([this] { m_monitor.start(); }, [this] { m_monitor.stop(); });
 }
 
 PortManagerModule::~PortManagerModule() = default;
@@ -60,174 +44,19 @@ QString PortManagerModule::summary() const
 
 QColor PortManagerModule::tint() const { return HubDesign::HubColor::Module::portManager(); }
 
-void PortManagerModule::start(Done done)
-{
-    m_monitor.start();
-    done();
-}
-
-void PortManagerModule::stop(Done done)
-{
-    m_monitor.stop();
-    done();
-}
-
 QWidget* PortManagerModule::expandedView(QWidget* parent) { return new PortExpandedView(m_monitor, parent); }
 
 QWidget* PortManagerModule::settingsView(QWidget* parent) { return new PortSettingsView(m_monitor, parent); }
 
-namespace {
-
-QString nameOf(const PortEntry& entry)
+void PortManagerModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
 {
-    if (entry.appName)
-        return PortTexts::oneLine(*entry.appName);
-    // A process that could not be read is named by its owner.
-    return PortTexts::oneLine(entry.port.command.isEmpty() ? entry.port.owner : entry.port.command);
+    addPortManagerActions(catalogue, runner, *this);
 }
 
-std::vector<PortChoice> choicesOf(const std::vector<PortEntry>& entries)
+void PortManagerModule::openIslandForAnswer() const
 {
-    std::vector<const PortEntry*> sorted;
-    for (const PortEntry& entry : entries)
-        sorted.push_back(&entry);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PortEntry* a, const PortEntry* b) { return a->port.port < b->port.port; });
-    std::vector<PortChoice> choices;
-    for (const PortEntry* entry : sorted) {
-        if (!choices.empty() && choices.back().port == entry->port.port)
-            continue;
-        choices.push_back({entry->port.port, nameOf(*entry), entry->isProtected});
-    }
-    return choices;
-}
-
-} // namespace
-
-void PortManagerModule::portChoices(ChoicesDone done)
-{
-    QPointer<PortManagerModule> self(this);
-    m_monitor.refresh([self, done = std::move(done)] {
-        if (self)
-            done(choicesOf(self->m_monitor.entries()));
-    });
-}
-
-void PortManagerModule::reportPorts(OutcomeDone done)
-{
-    portChoices([done = std::move(done)](const std::vector<PortChoice>& choices) { done(PortSummary::outcome(choices)); });
-}
-
-std::uint64_t PortManagerModule::stopPort(std::int64_t port, double timeout, OutcomeDone done)
-{
-    const std::uint64_t wait = ++m_nextStop;
-    QPointer<PortManagerModule> self(this);
-    auto answer = [self, done = std::move(done)](const HubCore::CommandOutcome& outcome) {
-        if (self)
-            NotchKit::postReply(self->m_replies, outcome, QString(moduleID));
-        done(outcome);
-    };
-    m_stops.emplace(wait, StopWait{port, {}, {}, 0, std::move(answer), {}});
-    m_monitor.refresh([self, wait, port, timeout] {
-        if (self)
-            self->beginStop(wait, port, timeout, {});
-    });
-    return wait;
-}
-
-void PortManagerModule::beginStop(std::uint64_t wait, std::int64_t port, double timeout, OutcomeDone)
-{
-    const auto found = m_stops.find(wait);
-    if (found == m_stops.end())
-        return;
-    std::vector<const PortEntry*> matching;
-    for (const PortEntry& entry : m_monitor.entries()) {
-        if (entry.port.port == port)
-            matching.push_back(&entry);
-    }
-    const auto answerNow = [this, found](const HubCore::CommandOutcome& outcome) {
-        const OutcomeDone done = std::move(found->second.done);
-        m_stops.erase(found);
-        done(outcome);
-    };
-    if (matching.empty()) {
-        answerNow(PortSummary::notInUse(port));
-        return;
-    }
-    std::vector<const PortEntry*> stoppable;
-    std::copy_if(matching.begin(), matching.end(), std::back_inserter(stoppable),
-                 [](const PortEntry* entry) { return !entry->isProtected && entry->identity; });
-    if (stoppable.empty()) {
-        answerNow(PortSummary::protectedProcess(port, nameOf(*matching.front())));
-        return;
-    }
-    StopWait& stop = found->second;
-    stop.name = nameOf(*stoppable.front());
-    for (const PortEntry* entry : stoppable)
-        stop.ids.append(entry->id());
-    stop.deadline = m_scheduler.clock().now() + std::max(0.0, timeout);
-    // Requesting may change the entries; the ids are collected first.
-    const QStringList ids = stop.ids;
-    for (const QString& id : ids)
-        m_monitor.requestStop(id);
-    pollStop(wait);
-}
-
-bool PortManagerModule::anyStopping(const QStringList& ids) const
-{
-    return std::any_of(ids.begin(), ids.end(),
-                       [this](const QString& id) { return m_monitor.stopState(id) == StopState::stopping; });
-}
-
-void PortManagerModule::pollStop(std::uint64_t wait)
-{
-    const auto found = m_stops.find(wait);
-    if (found == m_stops.end())
-        return;
-    StopWait& stop = found->second;
-    if (m_scheduler.clock().now() < stop.deadline && anyStopping(stop.ids)) {
-        stop.poll = m_scheduler.after(stopPollInterval, [this, wait] { pollStop(wait); });
-        return;
-    }
-    finishStop(wait);
-}
-
-void PortManagerModule::cancelStop(std::uint64_t wait)
-{
-    const auto found = m_stops.find(wait);
-    // Only a stop that is waiting on its processes can be cut short.
-    if (found == m_stops.end() || !found->second.poll.isPending())
-        return;
-    finishStop(wait);
-}
-
-void PortManagerModule::finishStop(std::uint64_t wait)
-{
-    const auto found = m_stops.find(wait);
-    if (found == m_stops.end())
-        return;
-    found->second.poll.reset();
-    QPointer<PortManagerModule> self(this);
-    m_monitor.refresh([self, wait] {
-        if (!self)
-            return;
-        const auto stop = self->m_stops.find(wait);
-        if (stop == self->m_stops.end())
-            return;
-        const StopWait& state = stop->second;
-        const PortMonitor& monitor = self->m_monitor;
-        const bool needsForce = std::any_of(state.ids.begin(), state.ids.end(), [&monitor](const QString& id) {
-            return monitor.stopState(id) == StopState::needsForce;
-        });
-        const bool stillListed = std::any_of(monitor.entries().begin(), monitor.entries().end(),
-                                             [&state](const PortEntry& entry) { return state.ids.contains(entry.id()); });
-        const HubCore::CommandOutcome outcome = needsForce    ? PortSummary::stillRunning(state.port, state.name)
-                                                : stillListed ? PortSummary::notStopped(state.port, state.name)
-                                                              : PortSummary::stopped(state.port, state.name);
-        const OutcomeDone done = std::move(stop->second.done);
-        self->m_stops.erase(stop);
-        done(outcome);
-    });
+    if (m_openIslandForAnswer)
+        m_openIslandForAnswer(id());
 }
 
 } // namespace ModulePortManager

@@ -17,9 +17,9 @@ using ModulePortManager::PortManagerModule;
 namespace {
 
 struct CommandRig {
-    CommandRig() : rig(defaults), module(*rig.monitor, replies, rig.scheduler)
+    CommandRig() : module(rig.moduleEnvironment(defaults, replies))
     {
-        rig.settings.setNotifiesFavoritePorts(false);
+        module.monitor().settings().setNotifiesFavoritePorts(false);
         module.start([] {});
     }
 
@@ -28,7 +28,7 @@ struct CommandRig {
                                        const std::vector<ListeningPort>& after, double advance = 10)
     {
         std::optional<CommandOutcome> answer;
-        module.stopPort(port, timeout, [&answer](const CommandOutcome& outcome) { answer = outcome; });
+        module.commands().stopPort(port, timeout, [&answer](const CommandOutcome& outcome) { answer = outcome; });
         rig.scanner->answerAll(before);
         for (double passed = 0; passed < advance && !answer; passed += 0.05) {
             rig.scheduler.advance(0.05);
@@ -39,7 +39,7 @@ struct CommandRig {
 
     HubCore::InMemoryDefaults defaults;
     TestSupport::FakeActivityPoster replies;
-    MonitorRig rig;
+    PortWorld rig;
     PortManagerModule module;
 };
 
@@ -75,14 +75,14 @@ TEST(PortManagerModule, choosesOnePortPerNumberAndReportsWithoutPosting)
     commands.rig.describer.protectedPIDs = {5};
     commands.rig.describer.appNames = {{7, QStringLiteral("Code")}};
     std::optional<std::vector<PortChoice>> choices;
-    commands.module.portChoices([&choices](const std::vector<PortChoice>& made) { choices = made; });
+    commands.module.commands().portChoices([&choices](const std::vector<PortChoice>& made) { choices = made; });
     commands.rig.scanner->answerAll({listening(8080, 5, QStringLiteral("launchd")), listening(8080, 9),
                                      listening(3000, 7)});
     ASSERT_TRUE(choices);
     EXPECT_EQ(*choices, (std::vector<PortChoice>{{3000, "Code", false}, {8080, "node", false}}));
 
     std::optional<CommandOutcome> report;
-    commands.module.reportPorts([&report](const CommandOutcome& outcome) { report = outcome; });
+    commands.module.commands().reportPorts([&report](const CommandOutcome& outcome) { report = outcome; });
     commands.rig.scanner->answerAll({});
     ASSERT_TRUE(report);
     EXPECT_EQ(report->sentence, QStringLiteral("No ports are listening."));
@@ -150,7 +150,7 @@ TEST(PortManagerModule, answersEachStopOutcomeAndPostsIt)
         EXPECT_EQ(commands.replies.posted[0].title(), row.outcome.title);
         EXPECT_EQ(commands.replies.posted[0].message(), row.outcome.detail);
         EXPECT_TRUE(commands.replies.posted[0].isRequested());
-        EXPECT_EQ(commands.module.pendingStops(), 0u);
+        EXPECT_EQ(commands.module.commands().pendingStops(), 0u);
     }
 }
 
@@ -172,17 +172,17 @@ TEST(PortManagerModule, cancellingTheWaitStillScansAnswersAndPosts)
     CommandRig commands;
     commands.rig.controller->alive = {{10, true}};
     std::optional<CommandOutcome> answer;
-    const auto wait = commands.module.stopPort(4000, 6, [&answer](const CommandOutcome& outcome) { answer = outcome; });
+    const auto wait = commands.module.commands().stopPort(4000, 6, [&answer](const CommandOutcome& outcome) { answer = outcome; });
     commands.rig.scanner->answerAll({listening(4000, 10)});
     commands.rig.scheduler.advance(0.5);
     ASSERT_FALSE(answer) << "still waiting while the process is stopping";
     const int scans = commands.rig.scanner->calls;
-    commands.module.cancelStop(wait);
+    commands.module.commands().cancelStop(wait);
     EXPECT_EQ(commands.rig.scanner->calls, scans + 1);
     commands.rig.scanner->answerAll({listening(4000, 10)});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->detail, QStringLiteral("Could not stop"));
     EXPECT_EQ(commands.replies.posted.size(), 1u);
-    commands.module.cancelStop(wait);
+    commands.module.commands().cancelStop(wait);
     EXPECT_EQ(commands.replies.posted.size(), 1u) << "a finished stop is not answered twice";
 }

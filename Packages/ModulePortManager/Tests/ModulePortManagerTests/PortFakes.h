@@ -4,6 +4,7 @@
 #include <ModulePortManager/Models/PortSettings.h>
 #include <ModulePortManager/Monitoring/PortMonitor.h>
 #include <ModulePortManager/Processes/ProcessStopper.h>
+#include <ModulePortManager/PortManagerModule.h>
 #include <ModulePortManager/Scanning/PortScanning.h>
 
 #include <HubCore/Presence/UserPresence.h>
@@ -132,10 +133,9 @@ public:
     int calls = 0;
 };
 
-// A monitor over fakes, in virtual time.
-struct MonitorRig {
-    explicit MonitorRig(HubCore::UserDefaults& defaults, HubCore::UserPresence* presence = nullptr)
-        : settings(defaults)
+// The fakes a monitor is built over, in virtual time.
+struct PortWorld {
+    PortMonitor::Environment environment(HubCore::UserPresence* presence = nullptr)
     {
         PortMonitor::Environment environment;
         environment.scanner = scanner;
@@ -153,7 +153,30 @@ struct MonitorRig {
             environment.isUserAway = [presence] { return presence->isAway(); };
             environment.isLowPowerMode = [presence] { return presence->isLowPowerMode(); };
         }
-        monitor = std::make_unique<PortMonitor>(settings, QStringLiteral("portManager"), std::move(environment));
+        return environment;
+    }
+    // The whole module over these fakes, its replies going to `replies`.
+    PortManagerModule::Environment moduleEnvironment(HubCore::UserDefaults& defaults, NotchKit::ActivityPosting& replies)
+    {
+        return {.defaults = &defaults, .activityCenter = &replies, .monitor = environment(), .openIslandForAnswer = {}};
+    }
+
+    TestSupport::ManualScheduler scheduler;
+    std::shared_ptr<FakePortScanner> scanner = std::make_shared<FakePortScanner>();
+    std::shared_ptr<FakeListeningProbe> probe = std::make_shared<FakeListeningProbe>();
+    std::shared_ptr<FakeProcessController> controller = std::make_shared<FakeProcessController>();
+    TestSupport::FakeActivityPoster poster;
+    FakeDescriber describer;
+    std::vector<QUrl> opened;
+    bool away = false;
+    bool lowPower = false;
+};
+
+// A monitor over fakes, in virtual time.
+struct MonitorRig : PortWorld {
+    explicit MonitorRig(HubCore::UserDefaults& defaults, HubCore::UserPresence* presence = nullptr)
+        : settings(defaults), monitor(std::make_unique<PortMonitor>(settings, QStringLiteral("portManager"), environment(presence)))
+    {
     }
 
     // Starts the monitor with one baseline scan of `ports` answered.
@@ -163,16 +186,7 @@ struct MonitorRig {
         scanner->answerAll(ports);
     }
 
-    TestSupport::ManualScheduler scheduler;
     PortSettings settings;
-    std::shared_ptr<FakePortScanner> scanner = std::make_shared<FakePortScanner>();
-    std::shared_ptr<FakeListeningProbe> probe = std::make_shared<FakeListeningProbe>();
-    std::shared_ptr<FakeProcessController> controller = std::make_shared<FakeProcessController>();
-    TestSupport::FakeActivityPoster poster;
-    FakeDescriber describer;
-    std::vector<QUrl> opened;
-    bool away = false;
-    bool lowPower = false;
     std::unique_ptr<PortMonitor> monitor;
 };
 

@@ -3,8 +3,7 @@
 #include <ModuleServerMonitor/Checks/LinuxLocalNetworkProbe.h>
 #include <ModuleServerMonitor/Checks/LiveServerChecker.h>
 #include <ModuleServerMonitor/Checks/SSHClient.h>
-#include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
-#include <ModuleServerMonitor/Storage/ServerStore.h>
+#include <ModuleServerMonitor/Commands/ServerMonitorActions.h>
 #include <ModuleServerMonitor/Views/ServerCompactView.h>
 #include <ModuleServerMonitor/Views/ServerExpandedView.h>
 #include <ModuleServerMonitor/Views/ServerSettingsView.h>
@@ -28,62 +27,82 @@ SSHClient::Options keptLogins()
     return options;
 }
 
-} // namespace
-
-// What the application's module owns; destroyed in reverse, the monitor first.
-struct ServerMonitorModule::LiveParts {
-    explicit LiveParts(const NotchKit::AppServices& services)
-        : store(*services.defaults),
-          ssh(*services.processRunner, probe, keptLogins()),
-          checker(*services.scheduler, *services.http, LiveServerChecker::overSSH(ssh), {}, LiveServerChecker::connectionsOf(ssh)),
-          monitor(store, QString(moduleID), checker, *services.activityCenter, *services.scheduler, services.sleepWake)
+// The live checker with the ssh client and local-network probe it reads metrics through, owned
+// together; kept logins outlast the pause between two checks of the store.
+class SSHServerChecker final : public ServerChecking {
+public:
+    SSHServerChecker(ServerStore& store, HubCore::ProcessRunner& runner, HubCore::Scheduler& scheduler,
+                     HubCore::HttpSession& http)
+        : m_ssh(runner, m_probe, keptLogins()),
+          m_checker(scheduler, http, LiveServerChecker::overSSH(m_ssh), {}, LiveServerChecker::connectionsOf(m_ssh))
     {
-        // Kept logins outlast the pause between two checks.
-        ssh.setCheckInterval(store.checkInterval());
-        QObject::connect(&store, &ServerStore::checkIntervalChanged, &store,
-                         [this] { ssh.setCheckInterval(store.checkInterval()); });
+        m_ssh.setCheckInterval(store.checkInterval());
+        m_following = QObject::connect(&store, &ServerStore::checkIntervalChanged, &store,
+                                       [this, &store] { m_ssh.setCheckInterval(store.checkInterval()); });
     }
+    ~SSHServerChecker() override { QObject::disconnect(m_following); }
 
-    ServerStore store;
-    LinuxLocalNetworkProbe probe;
-    SSHClient ssh;
-    LiveServerChecker checker;
-    ServerMonitor monitor;
+    CheckCall fetchMetrics(const Server& server, MetricsDone done) override
+    {
+        return m_checker.fetchMetrics(server, std::move(done));
+    }
+    CheckCall fetchHTTPStatus(const HTTPCheck& check, HTTPStatusDone done) override
+    {
+        return m_checker.fetchHTTPStatus(check, std::move(done));
+    }
+    CheckCall fetchCertificateExpiry(const QString& host, CertificateDone done) override
+    {
+        return m_checker.fetchCertificateExpiry(host, std::move(done));
+    }
+    CheckCall fetchDomainExpiry(const QString& domain, DomainDone done) override
+    {
+        return m_checker.fetchDomainExpiry(domain, std::move(done));
+    }
+    void closeConnection(const Server& server) override { m_checker.closeConnection(server); }
+    void closeConnections(std::function<void()> done) override { m_checker.closeConnections(std::move(done)); }
+
+private:
+    LinuxLocalNetworkProbe m_probe;
+    SSHClient m_ssh;
+    LiveServerChecker m_checker;
+    QMetaObject::Connection m_following;
 };
 
-ServerMonitorModule::ServerMonitorModule(const NotchKit::AppServices& services, QObject* parent)
-    : ServerMonitorModule(std::make_unique<LiveParts>(services), *services.activityCenter, parent)
-{
-}
+} // namespace
 
-ServerMonitorModule::ServerMonitorModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
-                                         QObject* parent)
-    : PlaceholderModule(parent), m_parts(std::move(parts)), m_monitor(m_parts->monitor), m_replies(replies),
-      m_connectionTester(&m_parts->checker)
+ServerMonitorModule::Environment ServerMonitorModule::Environment::live(const NotchKit::AppServices& services)
 {
-    followCompactIndicator();
-}
-
-ServerMonitorModule::ServerMonitorModule(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QObject* parent,
-                                         ServerChecking* connectionTester)
-    : PlaceholderModule(parent), m_monitor(monitor), m_replies(replies), m_connectionTester(connectionTester)
-{
-    followCompactIndicator();
-}
-
-void ServerMonitorModule::followCompactIndicator()
-{
-    m_showsCompactIndicator = showsCompactIndicator();
-    const auto check = [this] {
-        const bool shows = showsCompactIndicator();
-        if (shows == m_showsCompactIndicator)
-            return;
-        m_showsCompactIndicator = shows;
-        Q_EMIT compactIndicatorChanged();
+    return {
+        .defaults = services.defaults,
+        .scheduler = services.scheduler,
+        .activityCenter = services.activityCenter,
+        .sleepWake = services.sleepWake,
+        .makeChecker =
+            [runner = services.processRunner, scheduler = services.scheduler, http = services.http](ServerStore& store) {
+                return std::make_unique<SSHServerChecker>(store, *runner, *scheduler, *http);
+            },
     };
-    connect(&m_monitor, &ServerMonitor::snapshotsChanged, this, check);
-    connect(&m_monitor.store(), &ServerStore::serversChanged, this, check);
 }
+
+ServerMonitorModule::ServerMonitorModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_store(*environment.defaults), m_checker(environment.makeChecker(m_store)),
+      m_monitor(m_store, QString(moduleID), *m_checker, *environment.activityCenter, *environment.scheduler,
+                environment.sleepWake),
+      m_commands(m_monitor, *environment.activityCenter, QString(moduleID))
+{
+    addPart(
+        [this](Done done) {
+            m_monitor.start();
+            done();
+        },
+        // Done once the kept ssh logins have ended, so none outlives a quit. Stopping also
+        // dismisses the module's peeks and forgets every result.
+        [this](Done done) { m_monitor.stop(std::move(done)); });
+    followCompactIndicator(&m_monitor, &ServerMonitor::snapshotsChanged);
+    followCompactIndicator(&m_store, &ServerStore::serversChanged);
+}
+
+ServerMonitorModule::~ServerMonitorModule() = default;
 
 bool ServerMonitorModule::showsCompactIndicator() const { return !ServerCompactView::statuses(m_monitor).isEmpty(); }
 
@@ -98,15 +117,8 @@ QWidget* ServerMonitorModule::expandedView(QWidget* parent) { return new ServerE
 
 QWidget* ServerMonitorModule::settingsView(QWidget* parent)
 {
-    ServerChecking& tester = m_connectionTester ? *m_connectionTester : m_monitor.checker();
     // No desktop offers a page for a local-network permission, so the button has nowhere to go.
-    return new ServerSettingsView(m_monitor, tester, {}, parent);
-}
-
-ServerMonitorModule::~ServerMonitorModule()
-{
-    // Waiting reports end unanswered before the monitor they read goes.
-    m_waits.clear();
+    return new ServerSettingsView(m_monitor, *m_checker, {}, parent);
 }
 
 QString ServerMonitorModule::displayName() const { return QCoreApplication::translate("ServerMonitorModule", "Server Monitor"); }
@@ -118,16 +130,9 @@ QString ServerMonitorModule::summary() const
 
 QColor ServerMonitorModule::tint() const { return HubDesign::HubColor::Module::serverMonitor(); }
 
-void ServerMonitorModule::start(Done done)
+void ServerMonitorModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
 {
-    m_monitor.start();
-    done();
-}
-
-void ServerMonitorModule::stop(Done done)
-{
-    // Done once the kept ssh logins have ended, so none outlives a quit.
-    m_monitor.stop(std::move(done));
+    addServerMonitorActions(catalogue, runner, *this);
 }
 
 } // namespace ModuleServerMonitor

@@ -1,3 +1,4 @@
+#include "ModuleFixtures.h"
 #include "MonitorFixtures.h"
 
 #include <ModuleServerMonitor/Commands/ServerStatusSummary.h>
@@ -5,7 +6,6 @@
 #include <ModuleServerMonitor/ServerMonitorModule.h>
 #include <ModuleServerMonitor/Storage/ServerStore.h>
 
-#include <TestSupport/FakeServerChecker.h>
 #include <TestSupport/FakeSleepWakeSource.h>
 #include <TestSupport/TestServices.h>
 
@@ -59,12 +59,12 @@ struct ModuleFixture {
     ModuleFixture()
     {
         services.makeRegistry([this](const NotchKit::AppServices& made) {
-            store = std::make_unique<ServerStore>(*made.defaults);
-            monitor = std::make_unique<ServerMonitor>(*store, QString(ServerMonitorModule::moduleID), checker,
-                                                      *made.activityCenter, *made.scheduler, &sleepWake);
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-            modules.push_back(std::make_unique<ServerMonitorModule>(*monitor, *made.activityCenter));
+            modules.push_back(std::make_unique<ServerMonitorModule>(
+                ModuleFixtures::environment(*made.defaults, *made.scheduler, *made.activityCenter, &sleepWake, checker)));
             module = static_cast<ServerMonitorModule*>(modules.back().get());
+            monitor = &module->monitor();
+            store = &monitor->store();
             return modules;
         });
     }
@@ -78,15 +78,15 @@ struct ModuleFixture {
     std::optional<CommandOutcome> report(double timeout)
     {
         std::optional<CommandOutcome> answer;
-        module->reportStatus(timeout, [&answer](const CommandOutcome& outcome) { answer = outcome; });
+        module->commands().reportStatus(timeout, [&answer](const CommandOutcome& outcome) { answer = outcome; });
         return answer;
     }
 
     TestSupport::TestServices services;
-    TestSupport::FakeServerChecker checker{services.scheduler};
     TestSupport::FakeSleepWakeSource sleepWake;
-    std::unique_ptr<ServerStore> store;
-    std::unique_ptr<ServerMonitor> monitor;
+    TestSupport::FakeServerChecker* checker = nullptr;
+    ServerStore* store = nullptr;
+    ServerMonitor* monitor = nullptr;
     ServerMonitorModule* module = nullptr;
 };
 
@@ -96,7 +96,7 @@ TEST(ServerMonitorModule, reportsAfterFirstResultsOrItsDeadline)
 {
     ModuleFixture f;
     f.store->add(MonitorFixtures::server(QStringLiteral("Web")));
-    f.checker.metrics = {ServerMetrics{}, 2};
+    f.checker->metrics = {ServerMetrics{}, 2};
 
     SCOPED_TRACE("stopped: no wait, whatever the timeout");
     auto answer = f.report(6);
@@ -112,21 +112,21 @@ TEST(ServerMonitorModule, reportsAfterFirstResultsOrItsDeadline)
     SCOPED_TRACE("two overlapping reports, each answered once its results are in");
     int answers = 0;
     std::optional<CommandOutcome> first;
-    f.module->reportStatus(6, [&](const CommandOutcome& outcome) { first = outcome, ++answers; });
-    f.module->reportStatus(6, [&](const CommandOutcome&) { ++answers; });
+    f.module->commands().reportStatus(6, [&](const CommandOutcome& outcome) { first = outcome, ++answers; });
+    f.module->commands().reportStatus(6, [&](const CommandOutcome&) { ++answers; });
     f.services.scheduler.advance(1.9);
     EXPECT_EQ(answers, 0);
     f.services.scheduler.advance(0.2);
     EXPECT_EQ(answers, 2);
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, CommandOutcome(QStringLiteral("Web is fine."), QStringLiteral("Web"), QStringLiteral("Fine"), HubStatus::ok));
-    EXPECT_EQ(f.module->pendingReports(), 0u);
+    EXPECT_EQ(f.module->commands().pendingReports(), 0u);
 
     SCOPED_TRACE("the deadline ends a wait for a server that never answers");
     f.store->add(MonitorFixtures::server(QStringLiteral("Slow")));
-    f.checker.metrics = {ServerMetrics{}, 60};
+    f.checker->metrics = {ServerMetrics{}, 60};
     answers = 0;
-    f.module->reportStatus(6, [&](const CommandOutcome& outcome) { first = outcome, ++answers; });
+    f.module->commands().reportStatus(6, [&](const CommandOutcome& outcome) { first = outcome, ++answers; });
     f.services.scheduler.advance(5.95);
     EXPECT_EQ(answers, 0);
     f.services.scheduler.advance(0.1);
@@ -141,7 +141,7 @@ TEST(ServerMonitorModule, turningItOffDismissesItsAlertsAndReplies)
     EXPECT_EQ(f.module->requiredPermissions(), QList<HubCore::HubPermission>{HubCore::HubPermission::notifications});
     EXPECT_FALSE(f.module->isEnabled());
     f.store->add(MonitorFixtures::server(QStringLiteral("Web")));
-    f.checker.metrics = {std::unexpected(ServerFailure(ServerFailure::Kind::unreachable)), 0};
+    f.checker->metrics = {std::unexpected(ServerFailure(ServerFailure::Kind::unreachable)), 0};
     f.turn(true);
     f.services.scheduler.advance(15);
     ASSERT_TRUE(f.services.activityCenter.current());
@@ -161,5 +161,5 @@ TEST(ServerMonitorModule, turningItOffDismissesItsAlertsAndReplies)
     SCOPED_TRACE("on again, the servers and settings are still there");
     f.turn(true);
     EXPECT_EQ(f.store->servers().size(), 1);
-    EXPECT_EQ(f.checker.calls.size(), 3);
+    EXPECT_EQ(f.checker->calls.size(), 3);
 }

@@ -113,14 +113,14 @@ TEST(ServerCompactView, readsTheMonitorAndBreathesOnlyForCritical)
 
 TEST(ServerMonitorModule, offersTheCompactIndicatorOnceAServerHasAStatus)
 {
-    MonitorWorld world;
-    ServerMonitorModule module(world.monitor, world.poster);
+    ViewFixtures::ModuleWorld world;
+    ServerMonitorModule& module = world.module;
     QSignalSpy changed(&module, &HubCore::HubModule::compactIndicatorChanged);
     EXPECT_FALSE(module.showsCompactIndicator());
     EXPECT_EQ(module.compactView(nullptr), nullptr);
 
     world.add(QStringLiteral("Web"));
-    world.checker.metrics = {MonitorFixtures::metrics(), 5};
+    world.checker->metrics = {MonitorFixtures::metrics(), 5};
     world.settle();
     EXPECT_FALSE(module.showsCompactIndicator()) << "checked but not answered yet";
     EXPECT_EQ(changed.count(), 0);
@@ -131,7 +131,7 @@ TEST(ServerMonitorModule, offersTheCompactIndicatorOnceAServerHasAStatus)
     std::unique_ptr<QWidget> view(module.compactView(nullptr));
     ASSERT_NE(qobject_cast<ServerCompactView*>(view.get()), nullptr);
 
-    world.store.remove(world.store.servers().first().id);
+    world.store().remove(world.store().servers().first().id);
     EXPECT_FALSE(module.showsCompactIndicator());
     EXPECT_EQ(changed.count(), 2);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModuleFixtures.h"
 #include "MonitorFixtures.h"
 
 #include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
@@ -15,6 +16,16 @@
 
 namespace ViewFixtures {
 
+// Starts the monitor if needed and lets every due check answer.
+inline void settle(ModuleServerMonitor::ServerMonitor& monitor, TestSupport::ManualScheduler& scheduler)
+{
+    if (!monitor.isRunning())
+        monitor.start();
+    scheduler.advance(ModuleServerMonitor::ServerMonitor::restartCoalescing + 0.1);
+    scheduler.advance(0.1);
+    QApplication::processEvents();
+}
+
 // A monitor over a scripted checker in virtual time, for the views to read.
 struct MonitorWorld {
     MonitorWorld() : monitor(store, QStringLiteral("serverMonitor"), checker, poster, scheduler, nullptr) {}
@@ -25,15 +36,7 @@ struct MonitorWorld {
         store.add(made);
         return made;
     }
-    // Starts the monitor if needed and lets every due check answer.
-    void settle()
-    {
-        if (!monitor.isRunning())
-            monitor.start();
-        scheduler.advance(ModuleServerMonitor::ServerMonitor::restartCoalescing + 0.1);
-        scheduler.advance(0.1);
-        QApplication::processEvents();
-    }
+    void settle() { ViewFixtures::settle(monitor, scheduler); }
 
     TestSupport::ManualScheduler scheduler;
     HubCore::InMemoryDefaults defaults;
@@ -41,6 +44,19 @@ struct MonitorWorld {
     TestSupport::FakeServerChecker checker{scheduler};
     TestSupport::FakeActivityPoster poster;
     ModuleServerMonitor::ServerMonitor monitor;
+};
+
+// The module itself over a scripted checker in virtual time.
+struct ModuleWorld {
+    ModuleServerMonitor::ServerStore& store() { return module.monitor().store(); }
+    void add(const QString& name) { store().add(MonitorFixtures::server(name)); }
+    void settle() { ViewFixtures::settle(module.monitor(), scheduler); }
+
+    TestSupport::ManualScheduler scheduler;
+    HubCore::InMemoryDefaults defaults;
+    TestSupport::FakeActivityPoster poster;
+    TestSupport::FakeServerChecker* checker = nullptr;
+    ModuleServerMonitor::ServerMonitorModule module{ModuleFixtures::environment(defaults, scheduler, poster, nullptr, checker)};
 };
 
 } // namespace ViewFixtures

@@ -1,4 +1,4 @@
-#include <ModuleServerMonitor/ServerMonitorModule.h>
+#include <ModuleServerMonitor/Commands/ServerMonitorCommands.h>
 
 #include <ModuleServerMonitor/Commands/ServerStatusSummary.h>
 #include <ModuleServerMonitor/Monitoring/ServerMonitor.h>
@@ -28,7 +28,12 @@ std::optional<QString> worstIssueText(const QList<ServerIssue>& issues)
 
 } // namespace
 
-void ServerMonitorModule::reportStatus(double firstResultTimeout, ReportDone done)
+ServerMonitorCommands::ServerMonitorCommands(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QString moduleID)
+    : m_monitor(monitor), m_replies(replies), m_moduleID(std::move(moduleID))
+{
+}
+
+void ServerMonitorCommands::reportStatus(double firstResultTimeout, ReportDone done)
 {
     m_monitor.checkNow();
     if (!m_monitor.isRunning()) {
@@ -39,7 +44,7 @@ void ServerMonitorModule::reportStatus(double firstResultTimeout, ReportDone don
     awaitResults(m_nextWait++, deadline, std::move(done));
 }
 
-void ServerMonitorModule::awaitResults(std::uint64_t wait, double deadline, ReportDone done)
+void ServerMonitorCommands::awaitResults(std::uint64_t wait, double deadline, ReportDone done)
 {
     // Servers are read afresh on each look, so ones added or removed meanwhile count as they are.
     if (m_monitor.scheduler().clock().now() >= deadline || !m_monitor.isRunning() || everyServerHasResult()) {
@@ -52,7 +57,7 @@ void ServerMonitorModule::awaitResults(std::uint64_t wait, double deadline, Repo
     }));
 }
 
-bool ServerMonitorModule::everyServerHasResult() const
+bool ServerMonitorCommands::everyServerHasResult() const
 {
     for (const Server& server : m_monitor.store().servers())
         if (!m_monitor.snapshot(server.id).lastChecked)
@@ -60,7 +65,7 @@ bool ServerMonitorModule::everyServerHasResult() const
     return true;
 }
 
-HubCore::CommandOutcome ServerMonitorModule::currentOutcome() const
+HubCore::CommandOutcome ServerMonitorCommands::currentOutcome() const
 {
     const ServerStore& store = m_monitor.store();
     const QDateTime now = m_monitor.scheduler().clock().wallNow();
@@ -77,10 +82,10 @@ HubCore::CommandOutcome ServerMonitorModule::currentOutcome() const
     return ServerStatusSummary::outcome(reports);
 }
 
-void ServerMonitorModule::finishReport(ReportDone done)
+void ServerMonitorCommands::finishReport(ReportDone done)
 {
     const HubCore::CommandOutcome outcome = currentOutcome();
-    NotchKit::postReply(m_replies, outcome, QString(moduleID));
+    NotchKit::postReply(m_replies, outcome, m_moduleID);
     if (done)
         done(outcome);
 }

@@ -1,11 +1,10 @@
-#include <App/Intents/PortActions.h>
-
 #include <ModulePortManager/Commands/PortChoice.h>
+#include <ModulePortManager/Commands/PortManagerActions.h>
 
 #include <gtest/gtest.h>
 
-using Brimvale::AutomationEntity;
-namespace PortQuery = Brimvale::PortQuery;
+using NotchKit::AutomationEntity;
+namespace PortQuery = ModulePortManager::PortQuery;
 
 namespace {
 

@@ -1,22 +1,23 @@
-#include <App/Intents/PortActions.h>
-
-#include <App/Intents/CommandSupport.h>
-#include <App/Intents/OpenIslandAction.h>
+#include <ModulePortManager/Commands/PortManagerActions.h>
 
 #include <ModulePortManager/PortManagerModule.h>
+
+#include <NotchKit/Automation/AutomationCataloguing.h>
+#include <NotchKit/Automation/CommandRunner.h>
 
 #include <HubCore/Platform/Scheduler.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 
-namespace Brimvale {
+namespace ModulePortManager {
 
-using ModulePortManager::PortChoice;
-using ModulePortManager::PortManagerModule;
+using NotchKit::AutomationEntitiesAnswer;
+using NotchKit::AutomationEntity;
 
 namespace {
 
@@ -51,7 +52,7 @@ public:
         const std::uint64_t scan = ++state.scan;
         const std::weak_ptr<State> weak = m_state;
         state.guard = state.scheduler.after(choicesWaitLimit, [weak, scan] { finish(weak, scan, {}); });
-        module->portChoices([weak, scan](const std::vector<PortChoice>& choices) { finish(weak, scan, choices); });
+        module->commands().portChoices([weak, scan](const std::vector<PortChoice>& choices) { finish(weak, scan, choices); });
     }
 
 private:
@@ -125,7 +126,7 @@ std::vector<AutomationEntity> PortQuery::matching(const std::vector<AutomationEn
     const QString trimmed = text.sliced(begin, end - begin);
     std::vector<AutomationEntity> found;
     for (const AutomationEntity& entity : listening) {
-        if (entity.id.startsWith(trimmed) || AutomationCatalogue::titleContains(entity.subtitle, trimmed))
+        if (entity.id.startsWith(trimmed) || NotchKit::AutomationCataloguing::titleContains(entity.subtitle, trimmed))
             found.push_back(entity);
     }
     return found;
@@ -144,10 +145,11 @@ std::vector<AutomationEntity> PortQuery::entities(const std::vector<AutomationEn
     return found;
 }
 
-void addPortActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& services)
+void addPortManagerActions(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner,
+                           PortManagerModule& module)
 {
-    const CommandSupport support(services);
-    auto scan = std::make_shared<SharedScan>(*services.scheduler);
+    const QPointer<PortManagerModule> portManager(&module);
+    auto scan = std::make_shared<SharedScan>(*module.monitor().environment().scheduler);
 
     catalogue.addEntityType({
         .id = QString(entityTypeID),
@@ -156,29 +158,37 @@ void addPortActions(AutomationCatalogue& catalogue, const NotchKit::AppServices&
         .entities = {},
         .matching = {},
         .acceptsID = [](const QString& id) { return PortQuery::portFromID(id).has_value(); },
-        .load = [support, scan](AutomationEntitiesAnswer answer) {
-            scan->listen(support.module<PortManagerModule>(), std::move(answer));
+        .load = [portManager, scan](AutomationEntitiesAnswer answer) { scan->listen(portManager, std::move(answer)); },
+        .entitiesIn = [](const NotchKit::AutomationEntities& listed, const QStringList& ids) {
+            return PortQuery::entities(listed, ids);
         },
-        .entitiesIn = [](const AutomationEntities& listed, const QStringList& ids) { return PortQuery::entities(listed, ids); },
-        .matchingIn = [](const AutomationEntities& listed, const QString& text) { return PortQuery::matching(listed, text); },
+        .matchingIn = [](const NotchKit::AutomationEntities& listed, const QString& text) {
+            return PortQuery::matching(listed, text);
+        },
     });
 
     catalogue.addAction({
         .id = QStringLiteral("StopPortIntent"),
         .title = {"StopPortIntent", QT_TRANSLATE_NOOP("StopPortIntent", "Stop Port")},
-        .parameters = {AutomationParameter(QStringLiteral("port"), {"StopPortIntent", QT_TRANSLATE_NOOP("StopPortIntent", "Port")},
-                                           AutomationParameterType::entity)
+        .parameters = {NotchKit::AutomationParameter(QStringLiteral("port"),
+                                                     {"StopPortIntent", QT_TRANSLATE_NOOP("StopPortIntent", "Port")},
+                                                     NotchKit::AutomationParameterType::entity)
                            .of(QString(entityTypeID))
                            .required()},
         .summary = {"StopPortIntent", QT_TRANSLATE_NOOP("StopPortIntent", "Stop the process on port ${port}")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [&runner, portManager](const QVariantMap& parameters, NotchKit::AutomationReply reply) {
+                if (!portManager) {
+                    reply.forOutcome()(NotchKit::CommandRunner::notAvailable());
+                    return;
+                }
                 // Checked as a port by the entity type before the action runs.
                 const std::int64_t port = PortQuery::portFromID(parameters.value(QStringLiteral("port")).toString()).value_or(0);
-                support.run<PortManagerModule>(
-                    [port](PortManagerModule& portManager, CommandReply done) {
-                        portManager.stopPort(port, PortManagerModule::automationStopTimeout,
-                                             [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
+                runner.run(
+                    *portManager,
+                    [portManager, port](NotchKit::CommandReply done) {
+                        portManager->commands().stopPort(port, PortManagerCommands::automationStopTimeout,
+                                                         [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
                     },
                     reply.forOutcome());
             },
@@ -190,13 +200,18 @@ void addPortActions(AutomationCatalogue& catalogue, const NotchKit::AppServices&
         .parameters = {},
         .summary = {},
         .perform =
-            [support, services](const QVariantMap&, AutomationReply reply) {
-                support.run<PortManagerModule>(
-                    [services](PortManagerModule& portManager, CommandReply done) {
-                        const QString tab = portManager.id();
-                        portManager.reportPorts([done, tab, services](const HubCore::CommandOutcome& outcome) {
+            [&runner, portManager](const QVariantMap&, NotchKit::AutomationReply reply) {
+                if (!portManager) {
+                    reply.forOutcome()(NotchKit::CommandRunner::notAvailable());
+                    return;
+                }
+                runner.run(
+                    *portManager,
+                    [portManager](NotchKit::CommandReply done) {
+                        portManager->commands().reportPorts([portManager, done](const HubCore::CommandOutcome& outcome) {
                             // Only a command that ran opens the island; the runner's refusals do not.
-                            openIslandForAnswer(services, tab);
+                            if (portManager)
+                                portManager->openIslandForAnswer();
                             done(outcome);
                         });
                     },
@@ -205,4 +220,4 @@ void addPortActions(AutomationCatalogue& catalogue, const NotchKit::AppServices&
     });
 }
 
-} // namespace Brimvale
+} // namespace ModulePortManager
