@@ -1,6 +1,7 @@
 #include <ModulePortManager/Commands/PortManagerActions.h>
 
 #include <ModulePortManager/PortManagerModule.h>
+#include <ModulePortManager/Views/PortTexts.h>
 
 #include <NotchKit/Automation/AutomationCataloguing.h>
 #include <NotchKit/Automation/CommandRunner.h>
@@ -81,11 +82,6 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-bool isHorizontalSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
 } // namespace
 
 std::optional<std::int64_t> PortQuery::portFromID(const QString& id)
@@ -117,13 +113,7 @@ std::vector<AutomationEntity> PortQuery::matching(const std::vector<AutomationEn
 {
     if (text.size() > maximumQueryLength)
         return {};
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text[begin]))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text[end - 1]))
-        --end;
-    const QString trimmed = text.sliced(begin, end - begin);
+    const QString trimmed = PortTexts::withoutHorizontalSpace(text).toString();
     std::vector<AutomationEntity> found;
     for (const AutomationEntity& entity : listening) {
         if (entity.id.startsWith(trimmed) || NotchKit::AutomationCataloguing::titleContains(entity.subtitle, trimmed))

@@ -3,6 +3,7 @@
 #include <ModulePortManager/Models/PortSettings.h>
 #include <ModulePortManager/Monitoring/PortMonitor.h>
 #include <ModulePortManager/Scanning/LsofParser.h>
+#include <ModulePortManager/Views/PortTexts.h>
 
 #include <HubDesign/Components/SettingsForm.h>
 #include <HubDesign/Components/SystemSymbol.h>
@@ -19,24 +20,10 @@
 
 namespace ModulePortManager {
 
-namespace {
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
 
 std::optional<std::int64_t> PortSettingsView::newPort(const QString& text, const QList<std::int64_t>& favorites)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text[begin]))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text[end - 1]))
-        --end;
-    const auto port = LsofParser::parseDecimal(QStringView(text).sliced(begin, end - begin), 1, 65535, true);
+    const auto port = LsofParser::parseDecimal(PortTexts::withoutHorizontalSpace(text), 1, 65535, true);
     if (!port || favorites.contains(*port))
         return std::nullopt;
     return port;

@@ -2,6 +2,15 @@
 
 namespace ModulePortManager::PortTexts {
 
+namespace {
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
 QString oneLine(const QString& text)
 {
     QString line = text;
@@ -12,6 +21,17 @@ QString oneLine(const QString& text)
             c = QLatin1Char(' ');
     }
     return line;
+}
+
+QStringView withoutHorizontalSpace(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isHorizontalSpace(text[begin]))
+        ++begin;
+    while (end > begin && isHorizontalSpace(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
 }
 
 } // namespace ModulePortManager::PortTexts
