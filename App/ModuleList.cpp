@@ -17,7 +17,6 @@
 #include <ModuleWindowLayouts/WindowLayoutsModule.h>
 
 #include <NotchKit/App/AppServices.h>
-#include <NotchKit/Window/IslandOpener.h>
 
 namespace Brimvale {
 
@@ -39,13 +38,8 @@ std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const Notch
         ModuleWindowLayouts::WindowLayoutsModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(
         ModuleAudioMixer::AudioMixerModule::Environment::live(services)));
-    auto shipments = std::make_unique<ModuleShipments::ShipmentsModule>(services);
-    // Packages do not reach the island; the module asks through this when an answer names its list.
-    shipments->setIslandOpener([opener = services.islandOpener](const QString& tab) {
-        if (opener)
-            opener->open(tab);
-    });
-    modules.push_back(std::move(shipments));
+    modules.push_back(std::make_unique<ModuleShipments::ShipmentsModule>(
+        ModuleShipments::ShipmentsModule::Environment::live(services)));
     modules.push_back(
         std::make_unique<ModuleTools::ToolsModule>(ModuleTools::ToolsModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleCalendar::CalendarModule>(
@@ -53,8 +47,10 @@ std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const Notch
     modules.push_back(
         std::make_unique<ModuleDevices::DevicesModule>(ModuleDevices::DevicesModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleShelf::ShelfModule>(ModuleShelf::ShelfModule::Environment::live(services)));
-    modules.push_back(std::make_unique<ModuleStatusBoard::StatusBoardModule>(services));
-    modules.push_back(std::make_unique<ModulePrompter::PrompterModule>(services));
+    modules.push_back(std::make_unique<ModuleStatusBoard::StatusBoardModule>(
+        ModuleStatusBoard::StatusBoardModule::Environment::live(services)));
+    modules.push_back(
+        std::make_unique<ModulePrompter::PrompterModule>(ModulePrompter::PrompterModule::Environment::live(services)));
     modules.push_back(
         std::make_unique<ModuleTurkey::TurkeyModule>(ModuleTurkey::TurkeyModule::Environment::live(services)));
     return modules;

@@ -4,8 +4,6 @@
 #include <App/Intents/AutomationCatalogue.h>
 #include <App/Intents/IslandFocusFilter.h>
 #include <App/Intents/OpenIslandAction.h>
-#include <App/Intents/PrompterActions.h>
-#include <App/Intents/ShipmentActions.h>
 #include <App/Intents/StatusActions.h>
 
 namespace Brimvale {
@@ -14,8 +12,6 @@ void addAppActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& 
 {
     addStatusActions(catalogue, bridge);
     addOpenIslandAction(catalogue, services);
-    addShipmentActions(catalogue, services);
-    addPrompterActions(catalogue, services);
     setIslandFocusFilter(catalogue, services);
     catalogue.setShortcuts(appShortcuts());
 }

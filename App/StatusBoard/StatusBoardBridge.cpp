@@ -120,7 +120,7 @@ void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel chan
     }
     if (!m_registry.isEnabled(module->id())) {
         // It answers that it is off itself.
-        answer(module->perform(command, channel));
+        answer(module->commands().perform(command, channel));
         return;
     }
     // A command that arrives while the module is still starting is handled after its start.
@@ -129,7 +129,7 @@ void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel chan
                                              isWaiting = std::move(isWaiting)] {
         if (isWaiting && !isWaiting())
             return;
-        answer(guard ? guard->perform(command, channel) : missingModuleAnswer());
+        answer(guard ? guard->commands().perform(command, channel) : missingModuleAnswer());
     });
 }
 

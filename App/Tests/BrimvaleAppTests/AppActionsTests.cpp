@@ -45,7 +45,8 @@ struct ActionsFixture {
             auto fake = std::make_unique<TestSupport::FakeModule>(shelf);
             fake->finishesImmediately = true;
             modules.push_back(std::move(fake));
-            auto statusBoardModule = std::make_unique<ModuleStatusBoard::StatusBoardModule>(made);
+            auto statusBoardModule = std::make_unique<ModuleStatusBoard::StatusBoardModule>(
+                ModuleStatusBoard::StatusBoardModule::Environment::live(made));
             board = statusBoardModule.get();
             modules.push_back(std::move(statusBoardModule));
             return modules;

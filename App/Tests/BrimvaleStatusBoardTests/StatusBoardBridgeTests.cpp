@@ -21,7 +21,6 @@
 using Brimvale::StatusBoardBridge;
 using HubCore::CommandOutcome;
 using ModuleStatusBoard::StatusBoardModule;
-using ModuleStatusBoard::StatusBoardSettings;
 using ModuleStatusBoard::StatusChannel;
 using ModuleStatusBoard::StatusCommand;
 using ModuleStatusBoard::StatusUpdate;
@@ -31,13 +30,21 @@ namespace {
 // Waits on bus traffic only; never a fixed delay.
 constexpr int busTimeoutMilliseconds = 10'000;
 
-// A status board whose start finishes only when the test says so.
+// A status board whose start finishes only when the test says so: a last part that waits.
 class SlowStartingStatusBoard final : public StatusBoardModule {
 public:
-    using StatusBoardModule::StatusBoardModule;
-    void start(Done done) override { pendingStart = std::move(done); }
+    explicit SlowStartingStatusBoard(Environment environment) : StatusBoardModule(std::move(environment))
+    {
+        addPart([this](Done done) { pendingStart = std::move(done); }, {});
+    }
     Done pendingStart;
 };
+
+StatusBoardModule::Environment boardEnvironment(HubCore::UserDefaults& defaults, NotchKit::ActivityPosting& poster,
+                                                HubCore::Scheduler& scheduler)
+{
+    return {.defaults = &defaults, .poster = &poster, .scheduler = &scheduler};
+}
 
 std::vector<std::unique_ptr<HubCore::HubModule>> modules(std::unique_ptr<HubCore::HubModule> statusBoard)
 {
@@ -75,8 +82,7 @@ struct Bridge : ::testing::Test {
         sender = QDBusConnection::connectToBus(bus.address(), QStringLiteral("StatusBoardBridgeTests.sender"));
         ASSERT_TRUE(sender.isConnected());
         defaults.setBool(QStringLiteral("module.statusBoard.enabled"), true);
-        auto statusBoard = std::make_unique<StatusBoardModule>(std::make_unique<StatusBoardSettings>(defaults),
-                                                               poster, scheduler);
+        auto statusBoard = std::make_unique<StatusBoardModule>(boardEnvironment(defaults, poster, scheduler));
         module = statusBoard.get();
         module->settings().setAcceptsStatuses(true);
         registry = std::make_unique<HubCore::ModuleRegistry>(modules(std::move(statusBoard)), defaults);
@@ -222,9 +228,9 @@ TEST_F(Bridge, readsOnlyBusStringsAndCountsEveryEntry)
         // Each row on a fresh board, past the last row's rate window.
         scheduler.manualClock().set(scheduler.now() + 61);
         module->board().removeAll();
-        module->perform(StatusCommand::show({"deploy", "one", {}, StatusUpdate::State::running, {}}),
+        module->commands().perform(StatusCommand::show({"deploy", "one", {}, StatusUpdate::State::running, {}}),
                         StatusChannel::shortcuts);
-        module->perform(StatusCommand::show({"ci", "two", "build", StatusUpdate::State::running, {}}),
+        module->commands().perform(StatusCommand::show({"ci", "two", "build", StatusUpdate::State::running, {}}),
                         StatusChannel::shortcuts);
 
         sendEntries(row.entries);
@@ -255,8 +261,7 @@ TEST(StatusBoardBridge, handlesACommandAfterTheModuleHasStarted)
     HubCore::InMemoryDefaults defaults;
     TestSupport::FakeActivityPoster poster;
     defaults.setBool(QStringLiteral("module.statusBoard.enabled"), true);
-    auto slow = std::make_unique<SlowStartingStatusBoard>(std::make_unique<StatusBoardSettings>(defaults), poster,
-                                                          scheduler);
+    auto slow = std::make_unique<SlowStartingStatusBoard>(boardEnvironment(defaults, poster, scheduler));
     SlowStartingStatusBoard* module = slow.get();
     module->settings().setAcceptsStatuses(true);
     HubCore::ModuleRegistry registry(modules(std::move(slow)), defaults);
@@ -289,8 +294,7 @@ TEST(StatusBoardBridge, answersForAMissingOrDisabledModule)
     TestSupport::ManualScheduler scheduler;
     TestSupport::FakeActivityPoster poster;
     HubCore::ModuleRegistry withBoardOff(
-        modules(std::make_unique<StatusBoardModule>(std::make_unique<StatusBoardSettings>(defaults), poster,
-                                                    scheduler)),
+        modules(std::make_unique<StatusBoardModule>(boardEnvironment(defaults, poster, scheduler))),
         defaults);
     StatusBoardBridge off(withBoardOff, QDBusConnection(QString()));
     off.perform(StatusCommand::clear(), StatusChannel::shortcuts, [&](const CommandOutcome& o) { answer = o; });

@@ -1,7 +1,8 @@
 #include <ModulePrompter/PrompterModule.h>
 
+#include <ModulePrompter/Commands/PrompterActions.h>
+#include <ModulePrompter/Commands/PrompterCommands.h>
 #include <ModulePrompter/Models/PrompterScriptStore.h>
-#include <ModulePrompter/Playback/PrompterPlayer.h>
 #include <ModulePrompter/Views/PrompterCompactView.h>
 #include <ModulePrompter/Views/PrompterExpandedView.h>
 #include <ModulePrompter/Views/PrompterSettingsView.h>
@@ -17,40 +18,31 @@
 
 namespace ModulePrompter {
 
-struct PrompterModule::LiveParts {
-    LiveParts(const NotchKit::AppServices& services)
-        : store(*services.defaults),
-          player(store, *services.activityCenter, *services.scheduler,
-                 PrompterPlayer::watching(*services.activityCenter))
-    {
-    }
-    PrompterScriptStore store;
-    PrompterPlayer player;
-};
-
-PrompterModule::PrompterModule(const NotchKit::AppServices& services, QObject* parent)
-    : PrompterModule(std::make_unique<LiveParts>(services), *services.activityCenter, services.sleepWake, parent)
+PrompterModule::Environment PrompterModule::Environment::live(const NotchKit::AppServices& services)
 {
+    return {
+        .defaults = services.defaults,
+        .activities = services.activityCenter,
+        .scheduler = services.scheduler,
+        .watcher = PrompterPlayer::watching(*services.activityCenter),
+        .sleepWake = services.sleepWake,
+    };
 }
 
-PrompterModule::PrompterModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
-                               HubCore::SleepWakeSource* sleepWake, QObject* parent)
-    : PrompterModule(parts->store, parts->player, replies, sleepWake, parent)
+PrompterModule::PrompterModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_store(std::make_unique<PrompterScriptStore>(*environment.defaults)),
+      m_player(std::make_unique<PrompterPlayer>(*m_store, *environment.activities, *environment.scheduler,
+                                                std::move(environment.watcher))),
+      m_commands(std::make_unique<PrompterCommands>(*m_store, *m_player, *environment.activities)),
+      m_sleepWake(environment.sleepWake)
 {
-    m_parts = std::move(parts);
-}
-
-PrompterModule::PrompterModule(PrompterScriptStore& store, PrompterPlayer& player, NotchKit::ActivityPosting& replies,
-                               HubCore::SleepWakeSource* sleepWake, QObject* parent)
-    : PlaceholderModule(parent), m_store(store), m_player(player), m_replies(replies), m_sleepWake(sleepWake)
-{
-    connect(&player, &PrompterPlayer::changed, this, [this] {
-        const bool shows = m_player.timeline().has_value();
-        if (shows == m_showsCompactIndicator)
-            return;
-        m_showsCompactIndicator = shows;
-        Q_EMIT compactIndicatorChanged();
-    });
+    addQuickPart([this] { observeSleep(); },
+                 [this] {
+                     m_player->stop();
+                     disconnect(m_sleepObserver);
+                     m_sleepObserver = {};
+                 });
+    followCompactIndicator(m_player.get(), &PrompterPlayer::changed);
 }
 
 PrompterModule::~PrompterModule()
@@ -67,39 +59,35 @@ QString PrompterModule::summary() const
 
 QColor PrompterModule::tint() const { return HubDesign::HubColor::Module::prompter(); }
 
-void PrompterModule::start(Done done)
+void PrompterModule::observeSleep()
 {
-    if (!m_sleepObserver && m_sleepWake) {
-        // Direct: the source emits while it holds logind's delay lock, so the pause is in place
-        // before the machine sleeps.
-        m_sleepObserver = connect(m_sleepWake, &HubCore::SleepWakeSource::willSleep, this, [this] {
-            const PrompterPlayer::Phase phase = m_player.phase();
-            if (phase == PrompterPlayer::Phase::running || phase == PrompterPlayer::Phase::cued)
-                m_player.pause();
-        });
-    }
-    done();
+    if (!m_sleepWake)
+        return;
+    // Direct: the source emits while it holds logind's delay lock, so the pause is in place
+    // before the machine sleeps.
+    m_sleepObserver = connect(m_sleepWake, &HubCore::SleepWakeSource::willSleep, this, [this] {
+        const PrompterPlayer::Phase phase = m_player->phase();
+        if (phase == PrompterPlayer::Phase::running || phase == PrompterPlayer::Phase::cued)
+            m_player->pause();
+    });
 }
 
-void PrompterModule::stop(Done done)
-{
-    m_player.stop();
-    disconnect(m_sleepObserver);
-    m_sleepObserver = {};
-    done();
-}
-
-bool PrompterModule::showsCompactIndicator() const { return m_player.timeline().has_value(); }
+bool PrompterModule::showsCompactIndicator() const { return m_player->timeline().has_value(); }
 
 QWidget* PrompterModule::compactView(QWidget* parent)
 {
     if (!showsCompactIndicator())
         return nullptr;
-    return new PrompterCompactView(m_player, parent);
+    return new PrompterCompactView(*m_player, parent);
 }
 
-QWidget* PrompterModule::expandedView(QWidget* parent) { return new PrompterExpandedView(m_store, m_player, parent); }
+QWidget* PrompterModule::expandedView(QWidget* parent) { return new PrompterExpandedView(*m_store, *m_player, parent); }
 
-QWidget* PrompterModule::settingsView(QWidget* parent) { return new PrompterSettingsView(m_store, m_player, parent); }
+QWidget* PrompterModule::settingsView(QWidget* parent) { return new PrompterSettingsView(*m_store, *m_player, parent); }
+
+void PrompterModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
+{
+    addPrompterActions(catalogue, runner, *this);
+}
 
 } // namespace ModulePrompter

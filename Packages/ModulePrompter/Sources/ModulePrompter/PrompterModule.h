@@ -1,19 +1,19 @@
 #pragma once
 
-#include <NotchKit/App/PlaceholderModule.h>
+#include <ModulePrompter/Playback/PrompterPlayer.h>
 
-#include <HubCore/Module/CommandOutcome.h>
+#include <NotchKit/Module/FeatureModule.h>
 
 #include <QLatin1StringView>
 #include <QMetaObject>
-#include <QStringList>
 
 #include <memory>
-#include <optional>
 
 namespace HubCore {
+class Scheduler;
 class SleepWakeSource;
-}
+class UserDefaults;
+} // namespace HubCore
 
 namespace NotchKit {
 class ActivityPosting;
@@ -22,24 +22,34 @@ struct AppServices;
 
 namespace ModulePrompter {
 
-class PrompterPlayer;
+class PrompterCommands;
 class PrompterScriptStore;
 
 // The teleprompter as a module of the hub: it owns the script store and the player, pauses a
 // playing script when the machine is about to sleep (inside logind's delay, so before it
 // sleeps), stops it with the module and answers the automation's commands. Main thread only.
-class PrompterModule : public NotchKit::PlaceholderModule {
+class PrompterModule : public NotchKit::FeatureModule {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView moduleID{"prompter"};
 
-    // The store over the application's defaults, the player posting to its activity center on
-    // its scheduler, will-sleep from its sleep/wake source. The services must outlive the module.
-    explicit PrompterModule(const NotchKit::AppServices& services, QObject* parent = nullptr);
-    // Over a store, player and reply poster the caller keeps; all must outlive the module.
-    // Without a sleep/wake source the module never hears of a sleep.
-    PrompterModule(PrompterScriptStore& store, PrompterPlayer& player, NotchKit::ActivityPosting& replies,
-                   HubCore::SleepWakeSource* sleepWake, QObject* parent = nullptr);
+    // What the module takes; the services must outlive it.
+    struct Environment {
+        // Where the scripts are stored.
+        HubCore::UserDefaults* defaults = nullptr;
+        // Takes the player's showcase and the commands' reply peeks.
+        NotchKit::ActivityPosting* activities = nullptr;
+        HubCore::Scheduler* scheduler = nullptr;
+        // How the player watches the island's current activity; none: never watched.
+        PrompterPlayer::Watcher watcher = {};
+        // None: the module never hears of a sleep.
+        HubCore::SleepWakeSource* sleepWake = nullptr;
+
+        // The application's defaults, activity center (watched too), scheduler and sleep/wake source.
+        static Environment live(const NotchKit::AppServices& services);
+    };
+
+    explicit PrompterModule(Environment environment, QObject* parent = nullptr);
     ~PrompterModule() override;
 
     QString id() const override { return QString(moduleID); }
@@ -47,40 +57,27 @@ public:
     QString summary() const override;
     QString systemImage() const override { return QStringLiteral("text.justify.leading"); }
     QColor tint() const override;
-    QList<HubCore::HubPermission> requiredPermissions() const override { return {}; }
-
-    void start(Done done) override;
-    // Stops the player and stops listening for sleep.
-    void stop(Done done) override;
 
     bool showsCompactIndicator() const override;
     QWidget* compactView(QWidget* parent) override;
     QWidget* expandedView(QWidget* parent) override;
     QWidget* settingsView(QWidget* parent) override;
 
-    PrompterScriptStore& store() const { return m_store; }
-    PrompterPlayer& player() const { return m_player; }
+    void addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner) override;
+
+    PrompterScriptStore& store() const { return *m_store; }
+    PrompterPlayer& player() const { return *m_player; }
+    PrompterCommands& commands() const { return *m_commands; }
     bool observesSleep() const { return static_cast<bool>(m_sleepObserver); }
 
-    // The titles of every script, in order; equal titles are all listed.
-    QStringList scriptNames() const;
-    HubCore::CommandOutcome startPrompter(const std::optional<QString>& scriptName);
-    HubCore::CommandOutcome pausePrompter();
-    HubCore::CommandOutcome stopPrompter();
-
 private:
-    struct LiveParts;
-    PrompterModule(std::unique_ptr<LiveParts> parts, NotchKit::ActivityPosting& replies,
-                   HubCore::SleepWakeSource* sleepWake, QObject* parent);
-    HubCore::CommandOutcome reply(const HubCore::CommandOutcome& outcome, bool postsWhileStopped);
+    void observeSleep();
 
-    std::unique_ptr<LiveParts> m_parts;
-    PrompterScriptStore& m_store;
-    PrompterPlayer& m_player;
-    NotchKit::ActivityPosting& m_replies;
+    std::unique_ptr<PrompterScriptStore> m_store;
+    std::unique_ptr<PrompterPlayer> m_player;
+    std::unique_ptr<PrompterCommands> m_commands;
     HubCore::SleepWakeSource* m_sleepWake;
     QMetaObject::Connection m_sleepObserver;
-    bool m_showsCompactIndicator = false;
 };
 
 } // namespace ModulePrompter

@@ -2,6 +2,7 @@
 
 #include <ModulePrompter/Models/PrompterScriptStore.h>
 #include <ModulePrompter/Playback/PrompterPlayer.h>
+#include <ModulePrompter/PrompterModule.h>
 
 #include <NotchKit/State/ActivityCenter.h>
 
@@ -13,13 +14,23 @@
 
 #include <QCoreApplication>
 
-// A player over a real activity center and a store in memory, all on virtual time.
-struct PlayerFixture {
+// A real activity center and defaults in memory, all on virtual time.
+struct PrompterServices {
     TestSupport::ManualScheduler scheduler;
     HubCore::InMemoryDefaults defaults;
-    ModulePrompter::PrompterScriptStore store{defaults};
     NotchKit::ActivityCenter center{scheduler, HubDesign::HubTiming::peekMergeWindow};
-    ModulePrompter::PrompterPlayer player{store, center, scheduler, ModulePrompter::PrompterPlayer::watching(center)};
+
+    // The module over these, its player watching the center.
+    ModulePrompter::PrompterModule::Environment environment(HubCore::SleepWakeSource* sleepWake)
+    {
+        return {
+            .defaults = &defaults,
+            .activities = &center,
+            .scheduler = &scheduler,
+            .watcher = ModulePrompter::PrompterPlayer::watching(center),
+            .sleepWake = sleepWake,
+        };
+    }
 
     // Runs what is due now and the queued watch handlers.
     void settle()
@@ -35,6 +46,13 @@ struct PlayerFixture {
         settle();
     }
     double now() const { return scheduler.now(); }
+};
+
+// A player over the services and a store of its own.
+struct PlayerFixture : PrompterServices {
+    ModulePrompter::PrompterScriptStore store{defaults};
+    ModulePrompter::PrompterPlayer player{store, center, scheduler, ModulePrompter::PrompterPlayer::watching(center)};
+
     bool showsPlayer() const
     {
         return center.current() && player.activityID() && center.current()->id() == *player.activityID();

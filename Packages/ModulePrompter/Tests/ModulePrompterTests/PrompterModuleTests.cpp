@@ -1,5 +1,6 @@
 #include "PrompterFixtures.h"
 
+#include <ModulePrompter/Commands/PrompterCommands.h>
 #include <ModulePrompter/PrompterModule.h>
 #include <ModulePrompter/Views/PrompterCompactView.h>
 
@@ -20,9 +21,11 @@ using HubCore::HubStatus;
 
 namespace {
 
-struct ModuleFixture : PlayerFixture {
+struct ModuleFixture : PrompterServices {
     TestSupport::FakeSleepWakeSource sleepWake;
-    PrompterModule module{store, player, center, &sleepWake};
+    PrompterModule module{environment(&sleepWake)};
+    PrompterScriptStore& store = module.store();
+    PrompterPlayer& player = module.player();
 
     ModuleFixture(std::initializer_list<std::pair<const char*, const char*>> scripts = {})
     {
@@ -57,18 +60,18 @@ TEST(PrompterModule, answersEveryCommandAndPostsOnlyWhileNothingPlays)
     struct Row {
         const char* name;
         std::function<void(ModuleFixture&)> arrange;
-        std::function<CommandOutcome(PrompterModule&)> command;
+        std::function<CommandOutcome(PrompterCommands&)> command;
         CommandOutcome answer;
         bool posts;
         Phase phaseAfter;
     };
     const auto start = [](std::optional<QString> name) {
-        return [name](PrompterModule& m) { return m.startPrompter(name); };
+        return [name](PrompterCommands& m) { return m.startPrompter(name); };
     };
-    const auto pause = [](PrompterModule& m) { return m.pausePrompter(); };
-    const auto stop = [](PrompterModule& m) { return m.stopPrompter(); };
+    const auto pause = [](PrompterCommands& m) { return m.pausePrompter(); };
+    const auto stop = [](PrompterCommands& m) { return m.stopPrompter(); };
     const auto playing = [](const char* name) {
-        return [name](ModuleFixture& f) { f.module.startPrompter(QString::fromUtf8(name)); };
+        return [name](ModuleFixture& f) { f.module.commands().startPrompter(QString::fromUtf8(name)); };
     };
     const auto none = [](ModuleFixture&) {};
     const std::vector<Row> rows{
@@ -81,7 +84,7 @@ TEST(PrompterModule, answersEveryCommandAndPostsOnlyWhileNothingPlays)
          Phase::cued},
         {"already scrolling", playing("Demo"), start("demo"), {"“Demo” is already scrolling.", "Demo", "Already scrolling"},
          false, Phase::cued},
-        {"resume a paused one", [](ModuleFixture& f) { f.module.startPrompter("Demo"); f.module.pausePrompter(); },
+        {"resume a paused one", [](ModuleFixture& f) { f.module.commands().startPrompter("Demo"); f.module.commands().pausePrompter(); },
          start("Demo"), {"Resumed “Demo”.", "Demo", "Resumed"}, false, Phase::running},
         {"not found while stopped", none, start(" Nothing "),
          {"There is no script named “Nothing”.", "Prompter", "Not found", HubStatus::warning}, true, Phase::stopped},
@@ -95,11 +98,11 @@ TEST(PrompterModule, answersEveryCommandAndPostsOnlyWhileNothingPlays)
          Phase::stopped},
         {"pause while cued", playing("Demo"), pause, {"Paused “Demo”. Click the island to carry on.", "Demo", "Paused"},
          false, Phase::paused},
-        {"pause twice", [](ModuleFixture& f) { f.module.startPrompter("Demo"); f.module.pausePrompter(); }, pause,
+        {"pause twice", [](ModuleFixture& f) { f.module.commands().startPrompter("Demo"); f.module.commands().pausePrompter(); }, pause,
          {"“Demo” is already paused.", "Demo", "Already paused"}, false, Phase::paused},
         {"pause with nothing", none, pause, {"The prompter is not running.", "Prompter", "Not running"}, true,
          Phase::stopped},
-        {"stop while paused", [](ModuleFixture& f) { f.module.startPrompter("Demo"); f.module.pausePrompter(); }, stop,
+        {"stop while paused", [](ModuleFixture& f) { f.module.commands().startPrompter("Demo"); f.module.commands().pausePrompter(); }, stop,
          {"Stopped “Demo”.", "Demo", "Stopped"}, true, Phase::stopped},
         {"stop with nothing", none, stop, {"The prompter is not running.", "Prompter", "Not running"}, true,
          Phase::stopped},
@@ -110,7 +113,7 @@ TEST(PrompterModule, answersEveryCommandAndPostsOnlyWhileNothingPlays)
         row.arrange(f);
         f.settle();
         f.countReplies();
-        EXPECT_EQ(row.command(f.module), row.answer);
+        EXPECT_EQ(row.command(f.module.commands()), row.answer);
         f.settle();
         EXPECT_EQ(f.replies(), row.posts ? 1 : 0);
         EXPECT_EQ(f.player.phase(), row.phaseAfter);
@@ -120,35 +123,35 @@ TEST(PrompterModule, answersEveryCommandAndPostsOnlyWhileNothingPlays)
 TEST(PrompterModule, startingSelectsAndSwitchesScripts)
 {
     ModuleFixture f{{"Demo", "One"}, {"Other", "Two"}, {"Blank", "  "}};
-    f.module.startPrompter("Demo");
+    f.module.commands().startPrompter("Demo");
     f.settle();
     const QUuid first = *f.player.activityID();
-    f.module.startPrompter("other");
+    f.module.commands().startPrompter("other");
     f.settle();
     EXPECT_EQ(f.player.script()->name, "Other");
     EXPECT_EQ(f.store.selected()->name, "Other");
     EXPECT_NE(*f.player.activityID(), first);
     EXPECT_EQ(f.center.pendingCount(), 1u);
     // A refused empty script is neither selected nor played.
-    f.module.startPrompter("Blank");
+    f.module.commands().startPrompter("Blank");
     EXPECT_EQ(f.store.selected()->name, "Other");
     EXPECT_EQ(f.player.script()->name, "Other");
 }
 
 TEST(PrompterModule, theSampleAloneStartsWithNoName)
 {
-    PlayerFixture p;
-    PrompterModule module(p.store, p.player, p.center, nullptr);
-    EXPECT_EQ(module.startPrompter(std::nullopt).sentence,
+    PrompterServices p;
+    PrompterModule module(p.environment(nullptr));
+    EXPECT_EQ(module.commands().startPrompter(std::nullopt).sentence,
               "Scrolling “How to Use the Prompter” under the camera. Click the island to pause.");
-    EXPECT_EQ(module.scriptNames(), QStringList{"How to Use the Prompter"});
+    EXPECT_EQ(module.commands().scriptNames(), QStringList{"How to Use the Prompter"});
 }
 
 TEST(PrompterModule, listsTitlesAsShown)
 {
     ModuleFixture f{{"Demo", ""}, {" Demo ", ""}, {"", ""}};
-    EXPECT_EQ(f.module.scriptNames(), (QStringList{"Demo", "Demo", "Untitled Script"}));
-    EXPECT_EQ(f.module.startPrompter("untitled script").detail, "Empty");
+    EXPECT_EQ(f.module.commands().scriptNames(), (QStringList{"Demo", "Demo", "Untitled Script"}));
+    EXPECT_EQ(f.module.commands().startPrompter("untitled script").detail, "Empty");
 }
 
 TEST(PrompterModule, pausesBeforeSleepOnlyWhileStarted)
@@ -160,7 +163,7 @@ TEST(PrompterModule, pausesBeforeSleepOnlyWhileStarted)
     EXPECT_EQ(done, 2);
     EXPECT_EQ(f.sleepWake.sleepObservers(), 1);
 
-    f.module.startPrompter("Demo");
+    f.module.commands().startPrompter("Demo");
     f.player.layoutChanged(90);
     f.sleepWake.sleep();
     EXPECT_EQ(f.player.phase(), Phase::paused);
@@ -177,7 +180,7 @@ TEST(PrompterModule, pausesBeforeSleepOnlyWhileStarted)
     f.module.stop([&] { ++done; });
     EXPECT_EQ(done, 4);
     // Stopped, a sleep changes nothing.
-    f.module.startPrompter("Demo");
+    f.module.commands().startPrompter("Demo");
     f.sleepWake.sleep();
     EXPECT_EQ(f.player.phase(), Phase::cued);
 }
@@ -188,13 +191,13 @@ TEST(PrompterModule, offersTheIndicatorWhileAScriptIsLoaded)
     QSignalSpy changes(&f.module, &HubCore::HubModule::compactIndicatorChanged);
     EXPECT_FALSE(f.module.showsCompactIndicator());
     EXPECT_EQ(f.module.compactView(nullptr), nullptr);
-    f.module.startPrompter("Demo");
+    f.module.commands().startPrompter("Demo");
     ASSERT_TRUE(f.module.showsCompactIndicator());
     std::unique_ptr<QWidget> view(f.module.compactView(nullptr));
     EXPECT_TRUE(dynamic_cast<PrompterCompactView*>(view.get()));
-    f.module.pausePrompter();
+    f.module.commands().pausePrompter();
     EXPECT_TRUE(f.module.showsCompactIndicator());
-    f.module.stopPrompter();
+    f.module.commands().stopPrompter();
     EXPECT_FALSE(f.module.showsCompactIndicator());
     EXPECT_EQ(changes.size(), 2);
     std::unique_ptr<QWidget> page(f.module.expandedView(nullptr));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ModuleShipments/ShipmentsModule.h>
 #include <ModuleShipments/Tracking/ShipmentTracker.h>
 
 #include <QList>
@@ -28,6 +29,20 @@ struct RecordingEnvironment {
                 },
             .copy = [r = record](const QString& text) { r->copied.append(text); },
             .now = [r = record] { return r->now; },
+        };
+    }
+
+    // The module over this tracker environment and the test's own services.
+    ModuleShipments::ShipmentsModule::Environment module(HubCore::UserDefaults& defaults, NotchKit::ActivityPosting& replies,
+                                                         HubCore::Scheduler& scheduler,
+                                                         ModuleShipments::ShipmentsCommands::IslandOpener openIsland = {}) const
+    {
+        return {
+            .defaults = &defaults,
+            .tracker = environment(),
+            .replies = &replies,
+            .scheduler = &scheduler,
+            .openIsland = std::move(openIsland),
         };
     }
 };

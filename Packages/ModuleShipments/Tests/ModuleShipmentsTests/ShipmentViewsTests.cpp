@@ -43,7 +43,7 @@ struct Views {
     TestSupport::FakeActivityPoster replies;
     TestSupport::ManualScheduler scheduler;
     RecordingEnvironment recording;
-    ShipmentsModule module{std::make_unique<ShipmentStore>(defaults), recording.environment(), replies, scheduler};
+    ShipmentsModule module{recording.module(defaults, replies, scheduler)};
     HubDesign::IslandEnvironment environment;
     QWidget window;
 

@@ -45,8 +45,8 @@ struct ModuleFixture {
 
     ModuleFixture()
     {
-        module = std::make_unique<ShipmentsModule>(std::make_unique<ShipmentStore>(defaults), recording.environment(), replies, scheduler);
-        module->setIslandOpener([this](const QString& tab) { islandTabs.append(tab); });
+        module = std::make_unique<ShipmentsModule>(
+            recording.module(defaults, replies, scheduler, [this](const QString& tab) { islandTabs.append(tab); }));
     }
 
     // Adds straight to the store, `seconds` after the recording clock, without a reply peek.
@@ -76,33 +76,33 @@ TEST(ShipmentsModule, answersEveryCommand)
 {
     const EnglishLocale english;
     const AnswerRow rows[] = {
-        {"locate with nothing tracked", [](ModuleFixture& f) { return f.module->locateShipment(std::nullopt); },
+        {"locate with nothing tracked", [](ModuleFixture& f) { return f.module->commands().locateShipment(std::nullopt); },
          {"You are not tracking any shipments yet. Add one in the island.", "Shipments", "None yet"}, true, false, 0, true},
         {"locate with only delivered ones",
          [](ModuleFixture& f) {
              f.module->store().setDelivered(true, f.track("11111", ShipmentCarrier::ups).id);
-             return f.module->locateShipment(std::nullopt);
+             return f.module->commands().locateShipment(std::nullopt);
          },
          {"You are not tracking any shipments yet. Add one in the island.", "Shipments", "None yet"}, true, false, 0, true},
         {"locate the only active one, beside a delivered one",
          [](ModuleFixture& f) {
              f.track("1Z999", ShipmentCarrier::ups, "Shoes");
              f.module->store().setDelivered(true, f.track("22222", ShipmentCarrier::aras).id);
-             return f.module->locateShipment(std::nullopt);
+             return f.module->commands().locateShipment(std::nullopt);
          },
          {"Opened UPS tracking for Shoes.", "Shoes", "Opened"}, false, true, 1, false},
         {"locate two",
          [](ModuleFixture& f) {
              f.track("AAAAA", ShipmentCarrier::ups, "", 0);
              f.track("BBBBB", ShipmentCarrier::ups, "Lamp", 1);
-             return f.module->locateShipment(std::nullopt);
+             return f.module->commands().locateShipment(std::nullopt);
          },
          {"You are tracking 2 shipments: Lamp and AAAAA.", "Shipments", "2 on the way"}, true, false, 0, true},
         {"locate five",
          [](ModuleFixture& f) {
              for (int i = 0; i < 5; ++i)
                  f.track(QByteArray(5, char('A' + i)).constData(), ShipmentCarrier::ptt, "", i);
-             return f.module->locateShipment(std::nullopt);
+             return f.module->commands().locateShipment(std::nullopt);
          },
          {"You are tracking 5 shipments: EEEEE, DDDDD, and CCCCC. And 2 more.", "Shipments", "5 on the way"}, true, false, 0,
          true},
@@ -110,35 +110,35 @@ TEST(ShipmentsModule, answersEveryCommand)
          [](ModuleFixture& f) {
              const Shipment s = f.track("33333", ShipmentCarrier::mng);
              f.module->store().setDelivered(true, s.id);
-             return f.module->locateShipment(s.id);
+             return f.module->commands().locateShipment(s.id);
          },
          {"Opened DHL eCommerce (MNG) tracking for 33333. The tracking number is copied; paste it on the page.",
           "DHL eCommerce (MNG)", "Number copied"},
          false, true, 1, false},
-        {"locate one that is gone", [](ModuleFixture& f) { return f.module->locateShipment(QUuid::createUuid()); },
+        {"locate one that is gone", [](ModuleFixture& f) { return f.module->commands().locateShipment(QUuid::createUuid()); },
          {"That shipment is no longer saved.", "Shipments", "Not found", HubStatus::warning}, false, true, 0, false},
         {"locate one whose page is refused",
          [](ModuleFixture& f) {
              const Shipment s = f.track("44444", ShipmentCarrier::aras, "Books");
              f.recording.record->accepts = false;
-             return f.module->locateShipment(s.id);
+             return f.module->commands().locateShipment(s.id);
          },
          {"Could not open the tracking page for Books.", "Books", "Could not open", HubStatus::warning}, false, true, 1, false},
-        {"add", [](ModuleFixture& f) { return outcomeOnly(f.module->addShipment("hj 123 45", ShipmentCarrier::hepsijet, std::nullopt)); },
+        {"add", [](ModuleFixture& f) { return outcomeOnly(f.module->commands().addShipment("hj 123 45", ShipmentCarrier::hepsijet, std::nullopt)); },
          {"Added HJ12345 (HepsiJET) to your shipments.", "HepsiJET", "Added", HubStatus::ok}, false, true, 0, false},
         {"add again",
          [](ModuleFixture& f) {
              f.track("55555", ShipmentCarrier::surat, "Desk");
-             return outcomeOnly(f.module->addShipment("55555", ShipmentCarrier::surat, QStringLiteral("Other")));
+             return outcomeOnly(f.module->commands().addShipment("55555", ShipmentCarrier::surat, QStringLiteral("Other")));
          },
          {"Desk is already in your shipments.", "Desk", "Already added"}, false, true, 0, false},
         {"add a text that is no number",
-         [](ModuleFixture& f) { return outcomeOnly(f.module->addShipment("12/34?x", ShipmentCarrier::ups, QStringLiteral("Bad"))); },
+         [](ModuleFixture& f) { return outcomeOnly(f.module->commands().addShipment("12/34?x", ShipmentCarrier::ups, QStringLiteral("Bad"))); },
          {"That does not look like a tracking number.", "Shipments", "Not added", HubStatus::warning}, false, true, 0, false},
         {"mark delivered",
-         [](ModuleFixture& f) { return outcomeOnly(f.module->markDelivered(f.track("66666", ShipmentCarrier::ptt, "Tea").id)); },
+         [](ModuleFixture& f) { return outcomeOnly(f.module->commands().markDelivered(f.track("66666", ShipmentCarrier::ptt, "Tea").id)); },
          {"Marked Tea as delivered.", "Tea", "Delivered", HubStatus::ok}, false, true, 0, false},
-        {"mark one that is gone", [](ModuleFixture& f) { return outcomeOnly(f.module->markDelivered(QUuid::createUuid())); },
+        {"mark one that is gone", [](ModuleFixture& f) { return outcomeOnly(f.module->commands().markDelivered(QUuid::createUuid())); },
          {"That shipment is no longer saved.", "Shipments", "Not found", HubStatus::warning}, false, true, 0, false},
     };
     for (const AnswerRow& row : rows) {
@@ -169,7 +169,7 @@ TEST(ShipmentsModule, addUsesTheTrackersClockAndTheName)
 {
     ModuleFixture f;
     f.recording.record->now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
-    f.module->addShipment(QStringLiteral("77777"), ShipmentCarrier::kolayGelsin, QStringLiteral(" Gift "));
+    f.module->commands().addShipment(QStringLiteral("77777"), ShipmentCarrier::kolayGelsin, QStringLiteral(" Gift "));
     ASSERT_EQ(f.module->store().shipments().size(), 1);
     EXPECT_EQ(f.module->store().shipments().front().addedAt, f.recording.record->now);
     EXPECT_EQ(f.module->store().shipments().front().name, QStringLiteral("Gift"));
@@ -183,10 +183,10 @@ TEST(ShipmentsModule, offersChoicesOfParcelsOnTheirWayNewestFirst)
     const Shipment fresh = f.track("22222", ShipmentCarrier::aras, "", 5);
     const Shipment done = f.track("33333", ShipmentCarrier::ptt, "", 9);
     f.module->store().setDelivered(true, done.id);
-    EXPECT_EQ(f.module->shipmentChoices(),
+    EXPECT_EQ(f.module->commands().shipmentChoices(),
               (QList<ShipmentChoice>{{fresh.id, "Aras Kargo", "Aras Kargo \u00B7 22222"}, {old.id, "Shoes", "UPS \u00B7 11111"}}));
-    EXPECT_EQ(f.module->shipmentChoice(done.id), (ShipmentChoice{done.id, "PTT Kargo", "PTT Kargo \u00B7 33333"}));
-    EXPECT_EQ(f.module->shipmentChoice(QUuid::createUuid()), std::nullopt);
+    EXPECT_EQ(f.module->commands().shipmentChoice(done.id), (ShipmentChoice{done.id, "PTT Kargo", "PTT Kargo \u00B7 33333"}));
+    EXPECT_EQ(f.module->commands().shipmentChoice(QUuid::createUuid()), std::nullopt);
 }
 
 TEST(ShipmentsModule, trackActionPostsOnlyWhenTheUserMustActOrNothingOpened)

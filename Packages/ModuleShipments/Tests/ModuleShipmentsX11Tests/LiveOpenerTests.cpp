@@ -114,12 +114,13 @@ struct LiveModule {
     TestSupport::ManualScheduler scheduler;
     TestSupport::FakeActivityPoster replies;
     QStringList islandTabs;
-    ShipmentsModule module{std::make_unique<ShipmentStore>(defaults), ShipmentTracker::Environment::live(), replies, scheduler};
-
-    LiveModule()
-    {
-        module.setIslandOpener([this](const QString& tab) { islandTabs.append(tab); });
-    }
+    ShipmentsModule module{{
+        .defaults = &defaults,
+        .tracker = ShipmentTracker::Environment::live(),
+        .replies = &replies,
+        .scheduler = &scheduler,
+        .openIsland = [this](const QString& tab) { islandTabs.append(tab); },
+    }};
 };
 
 } // namespace
@@ -138,7 +139,7 @@ TEST(LiveOpener, withNoOpenerOnPathIsRefusedAndLeavesTheClipboard)
     TestSupport::ExpectedMessages expected;
     expected.expectWarning(QRegularExpression(QStringLiteral("Unable to detect a web browser")));
     expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^Could not open the tracking page of kolayGelsin$")));
-    const ShipmentAnswer answer = live.module.locateShipment(std::nullopt);
+    const ShipmentAnswer answer = live.module.commands().locateShipment(std::nullopt);
     EXPECT_EQ(answer.outcome.detail, QStringLiteral("Could not open"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
@@ -153,7 +154,7 @@ TEST(LiveOpener, locatingTheOnlyParcelOpensExactlyItsPageAndPostsTheReply)
     live.module.store().add(QStringLiteral("1z 999 aa1"), ShipmentCarrier::ups, QStringLiteral("Shoes"),
                             QDateTime::currentDateTimeUtc());
 
-    const ShipmentAnswer answer = live.module.locateShipment(std::nullopt);
+    const ShipmentAnswer answer = live.module.commands().locateShipment(std::nullopt);
     EXPECT_EQ(answer.outcome.detail, QStringLiteral("Opened"));
     EXPECT_FALSE(answer.showsList);
     EXPECT_EQ(environment.opened(),
@@ -171,7 +172,7 @@ TEST(LiveOpener, aPageWithoutTheNumberLeavesOnlyTheNumberOnTheClipboard)
     LiveModule live;
     live.module.store().add(QStringLiteral("mng-12345"), ShipmentCarrier::mng, QString(), QDateTime::currentDateTimeUtc());
 
-    const ShipmentAnswer answer = live.module.locateShipment(std::nullopt);
+    const ShipmentAnswer answer = live.module.commands().locateShipment(std::nullopt);
     EXPECT_EQ(answer.outcome.detail, QStringLiteral("Number copied"));
     EXPECT_EQ(environment.opened(), QStringList{QStringLiteral("https://%1/gonderitakip").arg(siteHost(ShipmentCarrier::mng))});
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -187,7 +188,7 @@ TEST(LiveOpener, severalParcelsOpenTheIslandAndNoPage)
     live.module.store().add(QStringLiteral("11111"), ShipmentCarrier::ups, QString(), now);
     live.module.store().add(QStringLiteral("22222"), ShipmentCarrier::aras, QString(), now.addSecs(1));
 
-    const ShipmentAnswer answer = live.module.locateShipment(std::nullopt);
+    const ShipmentAnswer answer = live.module.commands().locateShipment(std::nullopt);
     EXPECT_TRUE(answer.showsList);
     EXPECT_EQ(live.islandTabs, QStringList{QStringLiteral("shipments")});
     EXPECT_TRUE(live.replies.posted.empty());

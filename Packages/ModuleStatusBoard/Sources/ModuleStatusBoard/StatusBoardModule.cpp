@@ -7,7 +7,6 @@
 
 #include <NotchKit/State/ActivityCenter.h>
 
-#include <HubCore/Logging/HubLog.h>
 #include <HubDesign/Tokens/HubColor.h>
 
 #include <QCoreApplication>
@@ -15,28 +14,20 @@
 
 namespace ModuleStatusBoard {
 
-StatusBoardModule::StatusBoardModule(const NotchKit::AppServices& services, QObject* parent)
-    : StatusBoardModule(std::make_unique<StatusBoardSettings>(*services.defaults), *services.activityCenter,
-                        *services.scheduler, parent)
+StatusBoardModule::Environment StatusBoardModule::Environment::live(const NotchKit::AppServices& services)
 {
+    return {.defaults = services.defaults, .poster = services.activityCenter, .scheduler = services.scheduler};
 }
 
-StatusBoardModule::StatusBoardModule(std::unique_ptr<StatusBoardSettings> settings,
-                                     NotchKit::ActivityPosting& poster, HubCore::Scheduler& scheduler,
-                                     QObject* parent)
-    : FeatureModule(parent), m_settings(std::move(settings)), m_poster(poster), m_scheduler(scheduler),
-      m_board(new StatusBoard(scheduler, this)), m_logger(HubCore::HubLog::logger(QString(moduleID)))
+StatusBoardModule::StatusBoardModule(Environment environment, QObject* parent)
+    : FeatureModule(parent), m_settings(std::make_unique<StatusBoardSettings>(*environment.defaults)),
+      m_poster(*environment.poster), m_scheduler(*environment.scheduler), m_board(new StatusBoard(m_scheduler, this)),
+      m_commands(std::make_unique<StatusBoardCommands>(*this, *m_settings, *m_board, m_limiter, m_throttle, m_poster,
+                                                       m_scheduler))
 {
-    // The island asks for the indicator again only when it comes or goes.
-    const auto indicatorMayHaveChanged = [this] {
-        const bool shows = showsCompactIndicator();
-        if (shows == m_showsCompactIndicator)
-            return;
-        m_showsCompactIndicator = shows;
-        Q_EMIT compactIndicatorChanged();
-    };
-    connect(m_board, &StatusBoard::rowsChanged, this, indicatorMayHaveChanged);
-    connect(m_board, &StatusBoard::showsRecentFailureChanged, this, indicatorMayHaveChanged);
+    addQuickPart({}, [this] { forgetAll(); });
+    followCompactIndicator(m_board, &StatusBoard::rowsChanged);
+    followCompactIndicator(m_board, &StatusBoard::showsRecentFailureChanged);
 }
 
 StatusBoardModule::~StatusBoardModule() = default;
@@ -52,14 +43,6 @@ QString StatusBoardModule::summary() const
 }
 
 QColor StatusBoardModule::tint() const { return HubDesign::HubColor::Module::statusBoard(); }
-
-void StatusBoardModule::start(Done done) { done(); }
-
-void StatusBoardModule::stop(Done done)
-{
-    forgetAll();
-    done();
-}
 
 bool StatusBoardModule::showsCompactIndicator() const { return StatusBoardCompactView::hasContent(*m_board); }
 

@@ -15,7 +15,6 @@
 using HubCore::CommandOutcome;
 using HubDesign::HubStatus;
 using ModuleStatusBoard::StatusBoardModule;
-using ModuleStatusBoard::StatusBoardSettings;
 using ModuleStatusBoard::StatusChannel;
 using ModuleStatusBoard::StatusCommand;
 using StatusFixtures::State;
@@ -27,7 +26,7 @@ struct Module : ::testing::Test, StatusFixtures::StatusViewHarness {
     CommandOutcome send(const QString& source, const QString& title, State state = State::done,
                         StatusChannel channel = StatusChannel::commandLine, std::optional<QString> key = {})
     {
-        return module->receive(status(source, title, state, {}, std::move(key)), channel);
+        return module->commands().receive(status(source, title, state, {}, std::move(key)), channel);
     }
 };
 
@@ -47,7 +46,7 @@ TEST_F(Module, refusesUntilEnabledAndAccepting)
     EXPECT_EQ(send("ci", "Tests passed"),
               CommandOutcome("Status Board is turned off. Turn it on in Brimvale's settings.", "Status Board",
                              "Turned off", HubStatus::warning));
-    EXPECT_EQ(module->clear({}, {}).detail, "Turned off");
+    EXPECT_EQ(module->commands().clear({}, {}).detail, "Turned off");
 
     setEnabled(true);
     module->settings().setAcceptsStatuses(false);
@@ -56,7 +55,7 @@ TEST_F(Module, refusesUntilEnabledAndAccepting)
         "\u201D in Brimvale's Status Board settings.",
         "Status Board", "Not accepting", HubStatus::warning);
     EXPECT_EQ(send("ci", "Tests passed"), notAccepting);
-    EXPECT_EQ(module->perform(StatusCommand::clear(), StatusChannel::shortcuts), notAccepting);
+    EXPECT_EQ(module->commands().perform(StatusCommand::clear(), StatusChannel::shortcuts), notAccepting);
     EXPECT_FALSE(module->isAccepting());
     EXPECT_TRUE(module->board().rows().isEmpty());
     EXPECT_TRUE(poster.posted.empty());
@@ -77,7 +76,7 @@ TEST_F(Module, refusesAStatusWithoutSourceOrTitleUncountedAndUnlogged)
 TEST_F(Module, showsCleanedStatusesAndAnswersAddedOrUpdated)
 {
     LogCapture log;
-    const CommandOutcome added = module->receive(
+    const CommandOutcome added = module->commands().receive(
         status("  ci\n", "Tests\tpassed", State::done, "  ", "build"), StatusChannel::commandLine);
     EXPECT_EQ(added, CommandOutcome("Shown in Brimvale: Tests passed.", "Command line \u00B7 ci", "Done"));
     ASSERT_EQ(module->board().rows().size(), 1);
@@ -172,11 +171,11 @@ TEST_F(Module, clearsAndCountsWithoutLimits)
     send("ci", "one");
     send("ci", "two", State::running, StatusChannel::shortcuts);
     send("deploy", "three");
-    EXPECT_EQ(module->perform(StatusCommand::clear(), StatusChannel::commandLine).sentence, "Cleared 3 statuses.");
-    EXPECT_EQ(module->perform(StatusCommand::clear(), StatusChannel::commandLine).sentence,
+    EXPECT_EQ(module->commands().perform(StatusCommand::clear(), StatusChannel::commandLine).sentence, "Cleared 3 statuses.");
+    EXPECT_EQ(module->commands().perform(StatusCommand::clear(), StatusChannel::commandLine).sentence,
               "There were no statuses to clear.");
     for (int index = 0; index < 40; ++index)
-        module->perform(StatusCommand::clear("ci", {}), StatusChannel::commandLine);
+        module->commands().perform(StatusCommand::clear("ci", {}), StatusChannel::commandLine);
     EXPECT_EQ(module->limiter().accepted().size(), 3u) << "clearing is not counted";
 }
 
@@ -225,7 +224,7 @@ TEST(StatusBoardModule, describesItself)
     TestSupport::ManualScheduler scheduler;
     HubCore::InMemoryDefaults defaults;
     TestSupport::FakeActivityPoster poster;
-    StatusBoardModule module(std::make_unique<StatusBoardSettings>(defaults), poster, scheduler);
+    StatusBoardModule module({.defaults = &defaults, .poster = &poster, .scheduler = &scheduler});
     EXPECT_EQ(module.id(), "statusBoard");
     EXPECT_EQ(module.displayName(), "Status Board");
     EXPECT_EQ(module.summary(), "Shows the status your scripts and coding agents send.");
@@ -244,14 +243,14 @@ TEST(StatusBoardModule, takesItsStoreCenterAndTimeFromTheApplicationsServices)
     services.defaults.setBool("statusBoard.acceptsStatuses", true);
     services.makeRegistry([](const NotchKit::AppServices& made) {
         std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-        modules.push_back(std::make_unique<StatusBoardModule>(made));
+        modules.push_back(std::make_unique<StatusBoardModule>(StatusBoardModule::Environment::live(made)));
         return modules;
     });
     auto* module = qobject_cast<StatusBoardModule*>(services.registry->module(id));
     ASSERT_NE(module, nullptr);
     EXPECT_TRUE(module->isAccepting());
 
-    module->receive(status("ci", "Tests passed"), StatusChannel::commandLine);
+    module->commands().receive(status("ci", "Tests passed"), StatusChannel::commandLine);
     ASSERT_TRUE(services.activityCenter.current());
     EXPECT_EQ(services.activityCenter.current()->moduleID(), id);
     using ModuleStatusBoard::StatusBoard;

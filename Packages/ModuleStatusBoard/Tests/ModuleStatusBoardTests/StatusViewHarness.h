@@ -31,13 +31,19 @@ struct StatusViewHarness {
     {
         using ModuleStatusBoard::StatusBoardModule;
         switches.setBool(HubCore::ModuleRegistry::defaultsKey(QString(StatusBoardModule::moduleID)), true);
-        auto owned = std::make_unique<StatusBoardModule>(
-            std::make_unique<ModuleStatusBoard::StatusBoardSettings>(defaults), poster, scheduler);
+        auto owned = std::make_unique<StatusBoardModule>(environment());
         module = owned.get();
         std::vector<std::unique_ptr<HubCore::HubModule>> modules;
         modules.push_back(std::move(owned));
         registry = std::make_unique<HubCore::ModuleRegistry>(std::move(modules), switches);
+        registry->startEnabledModules();
         module->settings().setAcceptsStatuses(true);
+    }
+
+    // A module over the harness's defaults, poster and scheduler.
+    ModuleStatusBoard::StatusBoardModule::Environment environment()
+    {
+        return {.defaults = &defaults, .poster = &poster, .scheduler = &scheduler};
     }
 
     // Through the registry, which also stops or starts the module.
@@ -46,7 +52,7 @@ struct StatusViewHarness {
     void send(const QString& source, const QString& title, State state, std::optional<QString> detail = {},
               ModuleStatusBoard::StatusChannel channel = ModuleStatusBoard::StatusChannel::commandLine)
     {
-        module->receive(status(source, title, state, std::move(detail)), channel);
+        module->commands().receive(status(source, title, state, std::move(detail)), channel);
     }
 
     ModuleStatusBoard::StatusBoard& board() { return module->board(); }

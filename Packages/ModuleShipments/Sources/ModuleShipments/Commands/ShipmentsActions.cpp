@@ -1,19 +1,27 @@
-#include <App/Intents/ShipmentActions.h>
-
-#include <App/Intents/CommandSupport.h>
+#include <ModuleShipments/Commands/ShipmentsActions.h>
 
 #include <ModuleShipments/ShipmentsModule.h>
 
+#include <NotchKit/Automation/AutomationCataloguing.h>
+#include <NotchKit/Automation/CommandRunner.h>
+
 #include <QCoreApplication>
+#include <QPointer>
 #include <QUuid>
 
-namespace Brimvale {
+namespace ModuleShipments {
 
 namespace {
 
-using ModuleShipments::ShipmentCarrier;
-using ModuleShipments::ShipmentChoice;
-using ModuleShipments::ShipmentsModule;
+using NotchKit::AutomationCataloguing;
+using NotchKit::AutomationEntity;
+using NotchKit::AutomationEntityType;
+using NotchKit::AutomationOptionList;
+using NotchKit::AutomationParameter;
+using NotchKit::AutomationParameterType;
+using NotchKit::AutomationReply;
+using NotchKit::CommandReply;
+using NotchKit::CommandRunner;
 
 constexpr auto carrierOptionID = "CarrierOption";
 constexpr auto shipmentEntityID = "ShipmentEntity";
@@ -35,7 +43,7 @@ AutomationOptionList carrierOption()
         {ShipmentCarrier::ups, "UPS"},
     };
     for (const auto& [carrier, title] : carriers)
-        list.cases.push_back({ModuleShipments::toString(carrier), {nullptr, title}});
+        list.cases.push_back({toString(carrier), {nullptr, title}});
     return list;
 }
 
@@ -46,33 +54,31 @@ AutomationEntity entity(const ShipmentChoice& choice)
 
 std::optional<QUuid> shipmentID(const QString& text)
 {
-    if (!AutomationCatalogue::isUuid(text))
+    if (!AutomationCataloguing::isUuid(text))
         return std::nullopt;
     return QUuid::fromString(text);
 }
 
-AutomationEntityType shipmentEntity(const NotchKit::AppServices& services)
+AutomationEntityType shipmentEntity(const QPointer<ShipmentsModule>& module)
 {
-    const CommandSupport support(services);
     AutomationEntityType type;
     type.id = QString::fromLatin1(shipmentEntityID);
     type.typeName = {"ShipmentEntity", QT_TRANSLATE_NOOP("ShipmentEntity", "Shipment")};
-    type.suggested = [support] {
+    type.suggested = [module] {
         std::vector<AutomationEntity> entities;
-        if (const ShipmentsModule* module = support.module<ShipmentsModule>())
-            for (const ShipmentChoice& choice : module->shipmentChoices())
+        if (module)
+            for (const ShipmentChoice& choice : module->commands().shipmentChoices())
                 entities.push_back(entity(choice));
         return entities;
     };
     // Delivered parcels too, in the order asked; ids of parcels no longer saved are left out.
-    type.entities = [support](const QStringList& ids) {
+    type.entities = [module](const QStringList& ids) {
         std::vector<AutomationEntity> entities;
-        const ShipmentsModule* module = support.module<ShipmentsModule>();
         if (!module)
             return entities;
         for (const QString& text : ids)
             if (const auto id = shipmentID(text))
-                if (const auto choice = module->shipmentChoice(*id))
+                if (const auto choice = module->commands().shipmentChoice(*id))
                     entities.push_back(entity(*choice));
         return entities;
     };
@@ -80,22 +86,35 @@ AutomationEntityType shipmentEntity(const NotchKit::AppServices& services)
     type.matching = [suggested = type.suggested](const QString& text) {
         std::vector<AutomationEntity> found;
         for (AutomationEntity& candidate : suggested())
-            if (AutomationCatalogue::titleContains(candidate.title, text)
-                || AutomationCatalogue::titleContains(candidate.subtitle, text))
+            if (AutomationCataloguing::titleContains(candidate.title, text)
+                || AutomationCataloguing::titleContains(candidate.subtitle, text))
                 found.push_back(std::move(candidate));
         return found;
     };
-    type.acceptsID = AutomationCatalogue::isUuid;
+    type.acceptsID = AutomationCataloguing::isUuid;
     return type;
+}
+
+// Runs `command` through the runner while the module is there; once it is gone nothing runs.
+void run(const CommandRunner& runner, const QPointer<ShipmentsModule>& module, const AutomationReply& reply,
+         std::function<HubCore::CommandOutcome(ShipmentsCommands& commands)> command)
+{
+    if (!module) {
+        reply.forOutcome()(CommandRunner::notAvailable());
+        return;
+    }
+    runner.run(
+        *module, [module, command = std::move(command)](CommandReply done) { done(command(module->commands())); },
+        reply.forOutcome());
 }
 
 } // namespace
 
-void addShipmentActions(AutomationCatalogue& catalogue, const NotchKit::AppServices& services)
+void addShipmentsActions(AutomationCataloguing& catalogue, const CommandRunner& runner, ShipmentsModule& module)
 {
+    const QPointer<ShipmentsModule> guard(&module);
     catalogue.addOptionList(carrierOption());
-    catalogue.addEntityType(shipmentEntity(services));
-    const CommandSupport support(services);
+    catalogue.addEntityType(shipmentEntity(guard));
 
     catalogue.addAction({
         .id = QStringLiteral("AddShipmentIntent"),
@@ -117,20 +136,18 @@ void addShipmentActions(AutomationCatalogue& catalogue, const NotchKit::AppServi
             },
         .summary = {"AddShipmentIntent", QT_TRANSLATE_NOOP("AddShipmentIntent", "Track ${number} with ${carrier}")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [&runner, module = guard](const QVariantMap& parameters, AutomationReply reply) {
                 const QString number = parameters.value(QStringLiteral("number")).toString();
                 // The catalogue has checked the carrier against the nine.
                 const ShipmentCarrier carrier =
-                    HubCore::fromString<ModuleShipments::ShipmentCarrier>(parameters.value(QStringLiteral("carrier")).toString())
+                    HubCore::fromString<ShipmentCarrier>(parameters.value(QStringLiteral("carrier")).toString())
                         .value_or(ShipmentCarrier::yurtici);
                 std::optional<QString> name;
                 if (parameters.contains(QStringLiteral("name")))
                     name = parameters.value(QStringLiteral("name")).toString();
-                support.run<ShipmentsModule>(
-                    [number, carrier, name](ShipmentsModule& module, CommandReply done) {
-                        done(module.addShipment(number, carrier, name));
-                    },
-                    reply.forOutcome());
+                run(runner, module, reply, [number, carrier, name](ShipmentsCommands& commands) {
+                    return commands.addShipment(number, carrier, name);
+                });
             },
     });
 
@@ -144,16 +161,14 @@ void addShipmentActions(AutomationCatalogue& catalogue, const NotchKit::AppServi
                            .of(QString::fromLatin1(shipmentEntityID))},
         .summary = {"WhereIsMyShipmentIntent", QT_TRANSLATE_NOOP("WhereIsMyShipmentIntent", "Where is ${shipment}")},
         .perform =
-            [support](const QVariantMap& parameters, AutomationReply reply) {
+            [&runner, module = guard](const QVariantMap& parameters, AutomationReply reply) {
                 // A saved id that no longer resolves still goes to the module, which says so.
                 std::optional<QUuid> id;
                 if (parameters.contains(QStringLiteral("shipment")))
                     id = shipmentID(parameters.value(QStringLiteral("shipment")).toString());
-                support.run<ShipmentsModule>(
-                    [id](ShipmentsModule& module, CommandReply done) { done(module.locateShipment(id).outcome); },
-                    reply.forOutcome());
+                run(runner, module, reply, [id](ShipmentsCommands& commands) { return commands.locateShipment(id).outcome; });
             },
     });
 }
 
-} // namespace Brimvale
+} // namespace ModuleShipments

@@ -1,14 +1,20 @@
-#include <ModulePrompter/PrompterModule.h>
+#include <ModulePrompter/Commands/PrompterCommands.h>
 
 #include <ModulePrompter/Commands/PrompterAnswers.h>
 #include <ModulePrompter/Models/PrompterScriptStore.h>
 #include <ModulePrompter/Playback/PrompterPlayer.h>
+#include <ModulePrompter/PrompterModule.h>
 
 #include <NotchKit/State/PostReply.h>
 
 namespace ModulePrompter {
 
-QStringList PrompterModule::scriptNames() const
+PrompterCommands::PrompterCommands(PrompterScriptStore& store, PrompterPlayer& player, NotchKit::ActivityPosting& replies)
+    : m_store(store), m_player(player), m_replies(replies)
+{
+}
+
+QStringList PrompterCommands::scriptNames() const
 {
     QStringList names;
     for (const PrompterScript& script : m_store.scripts())
@@ -16,15 +22,15 @@ QStringList PrompterModule::scriptNames() const
     return names;
 }
 
-HubCore::CommandOutcome PrompterModule::reply(const HubCore::CommandOutcome& outcome, bool postsWhileStopped)
+HubCore::CommandOutcome PrompterCommands::reply(const HubCore::CommandOutcome& outcome, bool postsWhileStopped)
 {
     // Looked at after the command acted: with a script loaded the island already shows it.
     if (postsWhileStopped && !m_player.timeline())
-        NotchKit::postReply(m_replies, outcome, QString(moduleID));
+        NotchKit::postReply(m_replies, outcome, QString(PrompterModule::moduleID));
     return outcome;
 }
 
-HubCore::CommandOutcome PrompterModule::startPrompter(const std::optional<QString>& scriptName)
+HubCore::CommandOutcome PrompterCommands::startPrompter(const std::optional<QString>& scriptName)
 {
     const QString wanted = scriptName.value_or(QString()).trimmed();
     std::optional<PrompterScript> chosen;
@@ -54,7 +60,7 @@ HubCore::CommandOutcome PrompterModule::startPrompter(const std::optional<QStrin
     return reply(PrompterAnswers::started(*chosen), false);
 }
 
-HubCore::CommandOutcome PrompterModule::pausePrompter()
+HubCore::CommandOutcome PrompterCommands::pausePrompter()
 {
     const std::optional<PrompterScript> script = m_player.script();
     if (!script || !m_player.timeline())
@@ -65,7 +71,7 @@ HubCore::CommandOutcome PrompterModule::pausePrompter()
     return reply(PrompterAnswers::paused(*script), false);
 }
 
-HubCore::CommandOutcome PrompterModule::stopPrompter()
+HubCore::CommandOutcome PrompterCommands::stopPrompter()
 {
     const std::optional<PrompterScript> script = m_player.script();
     if (!script || !m_player.timeline())

@@ -1,18 +1,34 @@
-// The status board module's command handling: both channels end here.
-#include <ModuleStatusBoard/StatusBoardModule.h>
+#include <ModuleStatusBoard/Commands/StatusBoardCommands.h>
 
+#include <ModuleStatusBoard/Board/PeekThrottle.h>
+#include <ModuleStatusBoard/Board/StatusBoard.h>
+#include <ModuleStatusBoard/Board/StatusRateLimiter.h>
 #include <ModuleStatusBoard/Commands/StatusAnswers.h>
+#include <ModuleStatusBoard/Models/StatusBoardSettings.h>
 #include <ModuleStatusBoard/Models/StatusSanitizer.h>
+#include <ModuleStatusBoard/StatusBoardModule.h>
 #include <ModuleStatusBoard/Views/StatusPeek.h>
 
+#include <NotchKit/State/ActivityPosting.h>
+
 #include <HubCore/Logging/HubLog.h>
+#include <HubCore/Module/HubModule.h>
+#include <HubCore/Platform/Scheduler.h>
 
 namespace ModuleStatusBoard {
 
 using HubCore::CommandOutcome;
 using HubCore::HubLog::privateValue;
 
-CommandOutcome StatusBoardModule::perform(const StatusCommand& command, StatusChannel channel)
+StatusBoardCommands::StatusBoardCommands(const HubCore::HubModule& module, StatusBoardSettings& settings,
+                                         StatusBoard& board, StatusRateLimiter& limiter, PeekThrottle& throttle,
+                                         NotchKit::ActivityPosting& poster, HubCore::Scheduler& scheduler)
+    : m_module(module), m_settings(settings), m_board(board), m_limiter(limiter), m_throttle(throttle),
+      m_poster(poster), m_scheduler(scheduler), m_logger(HubCore::HubLog::logger(QString(StatusBoardModule::moduleID)))
+{
+}
+
+CommandOutcome StatusBoardCommands::perform(const StatusCommand& command, StatusChannel channel)
 {
     if (const StatusCommand::Show* show = command.asShow())
         return receive(show->update, channel);
@@ -21,11 +37,11 @@ CommandOutcome StatusBoardModule::perform(const StatusCommand& command, StatusCh
     return clear(clearing.source, clearing.key);
 }
 
-CommandOutcome StatusBoardModule::receive(const StatusUpdate& update, StatusChannel channel)
+CommandOutcome StatusBoardCommands::receive(const StatusUpdate& update, StatusChannel channel)
 {
-    if (!isEnabled())
+    if (!m_module.isEnabled())
         return StatusAnswers::moduleOff();
-    if (!m_settings->acceptsStatuses())
+    if (!m_settings.acceptsStatuses())
         return StatusAnswers::notAccepting();
     const std::optional<StatusUpdate> cleaned = StatusSanitizer::clean(update);
     if (!cleaned)
@@ -44,33 +60,33 @@ CommandOutcome StatusBoardModule::receive(const StatusUpdate& update, StatusChan
     case StatusRateLimiter::Verdict::admitted: break;
     }
 
-    const StatusBoard::Applied applied = m_board->apply(*cleaned, channel);
+    const StatusBoard::Applied applied = m_board.apply(*cleaned, channel);
     qCInfo(m_logger).noquote() << QStringLiteral("Status from %1: %2")
                                       .arg(privateValue(sender), toString(cleaned->state));
     qCDebug(m_logger).noquote() << QStringLiteral("The board holds %1 of at most %2 statuses")
-                                       .arg(m_board->rows().size())
+                                       .arg(m_board.rows().size())
                                        .arg(StatusBoard::maximumRows);
     peekIfWanted(applied.row);
     return StatusAnswers::shown(applied.row, applied.change);
 }
 
-CommandOutcome StatusBoardModule::clear(const std::optional<QString>& source, const std::optional<QString>& key)
+CommandOutcome StatusBoardCommands::clear(const std::optional<QString>& source, const std::optional<QString>& key)
 {
-    if (!isEnabled())
+    if (!m_module.isEnabled())
         return StatusAnswers::moduleOff();
-    if (!m_settings->acceptsStatuses())
+    if (!m_settings.acceptsStatuses())
         return StatusAnswers::notAccepting();
-    return StatusAnswers::cleared(m_board->clear(source, key));
+    return StatusAnswers::cleared(m_board.clear(source, key));
 }
 
-void StatusBoardModule::peekIfWanted(const StatusRow& row)
+void StatusBoardCommands::peekIfWanted(const StatusRow& row)
 {
-    if (!m_settings->peekStates().contains(row.update.state))
+    if (!m_settings.peekStates().contains(row.update.state))
         return;
     const QString sender = row.senderKey();
     if (!m_throttle.allows(sender, m_scheduler.clock().now()))
         return;
-    m_poster.post(StatusPeek::activity(row, id()));
+    m_poster.post(StatusPeek::activity(row, m_module.id()));
     qCInfo(m_logger).noquote() << QStringLiteral("Peek for %1: %2")
                                       .arg(privateValue(sender), toString(row.update.state));
 }
