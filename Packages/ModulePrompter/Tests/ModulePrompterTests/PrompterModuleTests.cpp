@@ -4,6 +4,11 @@
 #include <ModulePrompter/PrompterModule.h>
 #include <ModulePrompter/Views/PrompterCompactView.h>
 
+#include <NotchKit/Automation/AutomationCataloguing.h>
+#include <NotchKit/Automation/CommandRunner.h>
+
+#include <HubCore/Module/ModuleRegistry.h>
+
 #include <TestSupport/FakeSleepWakeSource.h>
 
 #include <QSignalSpy>
@@ -203,4 +208,40 @@ TEST(PrompterModule, offersTheIndicatorWhileAScriptIsLoaded)
     std::unique_ptr<QWidget> page(f.module.expandedView(nullptr));
     std::unique_ptr<QWidget> settings(f.module.settingsView(nullptr));
     EXPECT_TRUE(page && settings);
+}
+
+namespace {
+
+// Keeps what the module adds, to call it as a script would.
+struct KeptCatalogue final : NotchKit::AutomationCataloguing {
+    void addAction(NotchKit::AutomationAction action) override { actions.push_back(std::move(action)); }
+    void addOptionList(NotchKit::AutomationOptionList) override {}
+    void addEntityType(NotchKit::AutomationEntityType) override {}
+
+    std::vector<NotchKit::AutomationAction> actions;
+};
+
+} // namespace
+
+// Actions that outlive the module answer without reaching it: "not available", and no titles.
+TEST(PrompterActions, answerWithoutTheModuleOnceItIsGone)
+{
+    auto f = std::make_unique<ModuleFixture>(std::initializer_list<std::pair<const char*, const char*>>{{"Demo", "One"}});
+    HubCore::ModuleRegistry registry({}, f->defaults);
+    const NotchKit::CommandRunner runner(registry, nullptr);
+    KeptCatalogue catalogue;
+    f->module.addAutomation(catalogue, runner);
+    ASSERT_EQ(catalogue.actions.size(), 3u);
+    const auto& offered = catalogue.actions.front().parameters.front().options;
+    EXPECT_EQ(offered(), QStringList{"Demo"});
+    f.reset();
+
+    EXPECT_TRUE(offered().isEmpty());
+    for (const NotchKit::AutomationAction& action : catalogue.actions) {
+        SCOPED_TRACE(action.id.toStdString());
+        std::optional<QString> dialog;
+        action.perform({{QStringLiteral("script"), QStringLiteral("Demo")}},
+                       NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
+        EXPECT_EQ(dialog, NotchKit::CommandRunner::notAvailable().sentence);
+    }
 }

@@ -4,8 +4,11 @@
 
 #include <TestSupport/ManualScheduler.h>
 
+#include <NotchKit/Automation/AutomationCataloguing.h>
+#include <NotchKit/Automation/CommandRunner.h>
 #include <NotchKit/State/NotchActivity.h>
 
+#include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 
 #include <TestSupport/ExpectedMessages.h>
@@ -226,4 +229,43 @@ TEST(ShipmentsModule, keepsItsPlaceInTheRegistry)
     EXPECT_FALSE(f.module->isEnabled());
     EXPECT_TRUE(f.module->requiredPermissions().isEmpty());
     EXPECT_EQ(f.module->tint(), QColor::fromRgb(162, 132, 94));
+}
+
+namespace {
+
+// Keeps what the module adds, to call it as a script would.
+struct KeptCatalogue final : NotchKit::AutomationCataloguing {
+    void addAction(NotchKit::AutomationAction action) override { actions.push_back(std::move(action)); }
+    void addOptionList(NotchKit::AutomationOptionList) override {}
+    void addEntityType(NotchKit::AutomationEntityType type) override { types.push_back(std::move(type)); }
+
+    std::vector<NotchKit::AutomationAction> actions;
+    std::vector<NotchKit::AutomationEntityType> types;
+};
+
+} // namespace
+
+// Actions that outlive the module answer without reaching it: "not available", and no parcels.
+TEST(ShipmentsActions, answerWithoutTheModuleOnceItIsGone)
+{
+    ModuleFixture f;
+    const Shipment saved = f.track("11111", ShipmentCarrier::ups);
+    HubCore::ModuleRegistry registry({}, f.defaults);
+    const NotchKit::CommandRunner runner(registry, nullptr);
+    KeptCatalogue catalogue;
+    f.module->addAutomation(catalogue, runner);
+    f.module.reset();
+
+    ASSERT_EQ(catalogue.actions.size(), 2u);
+    for (const NotchKit::AutomationAction& action : catalogue.actions) {
+        SCOPED_TRACE(action.id.toStdString());
+        std::optional<QString> dialog;
+        action.perform({{QStringLiteral("number"), QStringLiteral("22222")}, {QStringLiteral("carrier"), QStringLiteral("ups")}},
+                       NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
+        EXPECT_EQ(dialog, NotchKit::CommandRunner::notAvailable().sentence);
+    }
+    ASSERT_EQ(catalogue.types.size(), 1u);
+    EXPECT_TRUE(catalogue.types.front().suggested().empty());
+    EXPECT_TRUE(catalogue.types.front().entities({saved.id.toString(QUuid::WithoutBraces)}).empty());
+    EXPECT_TRUE(f.replies.posted.empty());
 }
