@@ -120,7 +120,9 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     if (m_environment.makeModules) {
         modules = m_environment.makeModules(m_services);
     } else {
-        for (std::unique_ptr<NotchKit::FeatureModule>& module : makeAllModules(m_services)) {
+        ApplicationModules made = makeApplicationModules(m_services);
+        m_statusBoard = made.statusBoard;
+        for (std::unique_ptr<NotchKit::FeatureModule>& module : made.modules) {
             m_featureModules.push_back(module.get());
             modules.push_back(std::move(module));
         }
@@ -145,7 +147,7 @@ void AppDelegate::launch()
     // The name first, before anything shows or starts: of two copies started at once, the one
     // that loses it leaves having started nothing. Whoever finds the name finds the actions,
     // Reopen and the status receiver already there; their calls wait for the event loop.
-    m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_bus);
+    m_bridge = std::make_unique<StatusBoardBridge>(*m_registry, m_statusBoard, m_bus);
     // The application's own actions first; each module's after them.
     addAppActions(*m_automation, m_services, *m_bridge);
     for (NotchKit::FeatureModule* module : m_featureModules)

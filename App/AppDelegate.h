@@ -39,6 +39,10 @@ class X11CompositorWatch;
 class XInputPointerEventSource;
 } // namespace NotchKit
 
+namespace ModuleStatusBoard {
+class StatusBoardModule;
+}
+
 namespace Brimvale {
 
 class AutomationCatalogue;
@@ -151,6 +155,7 @@ private:
     std::unique_ptr<HubCore::ModuleRegistry> m_registry;
     // The application's own modules, held by the registry; none when the environment makes them.
     std::vector<NotchKit::FeatureModule*> m_featureModules;
+    ModuleStatusBoard::StatusBoardModule* m_statusBoard = nullptr;
     std::unique_ptr<NotchKit::CommandRunner> m_commandRunner;
     std::unique_ptr<AutomationCatalogue> m_automation;
     NotchKit::AppServices m_services;

@@ -1,7 +1,5 @@
 #include <App/ModuleList.h>
 
-#include <App/Intents/OpenIslandAction.h>
-
 #include <ModuleAudioMixer/AudioMixerModule.h>
 #include <ModuleCalendar/CalendarModule.h>
 #include <ModuleDevices/DevicesModule.h>
@@ -20,20 +18,17 @@
 
 namespace Brimvale {
 
-std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const NotchKit::AppServices& services)
+ApplicationModules makeApplicationModules(const NotchKit::AppServices& services)
 {
     // This order is the registry's, which the menu and the settings follow.
-    std::vector<std::unique_ptr<NotchKit::FeatureModule>> modules;
+    ApplicationModules made;
+    std::vector<std::unique_ptr<NotchKit::FeatureModule>>& modules = made.modules;
     modules.push_back(std::make_unique<ModuleServerMonitor::ServerMonitorModule>(
         ModuleServerMonitor::ServerMonitorModule::Environment::live(services)));
-    auto portManager = ModulePortManager::PortManagerModule::Environment::live(services);
-    // The port list's answer opens the island the way every action's answer does.
-    portManager.openIslandForAnswer = [services](const QString& tab) { openIslandForAnswer(services, tab); };
-    modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(std::move(portManager)));
-    auto screenshots = ModuleScreenshots::ScreenshotsModule::Environment::live(services);
-    // The search's answer opens the island the way every action's answer does.
-    screenshots.openIsland = [services](const QString& tab) { openIslandForAnswer(services, tab); };
-    modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(std::move(screenshots)));
+    modules.push_back(std::make_unique<ModulePortManager::PortManagerModule>(
+        ModulePortManager::PortManagerModule::Environment::live(services)));
+    modules.push_back(std::make_unique<ModuleScreenshots::ScreenshotsModule>(
+        ModuleScreenshots::ScreenshotsModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleWindowLayouts::WindowLayoutsModule>(
         ModuleWindowLayouts::WindowLayoutsModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleAudioMixer::AudioMixerModule>(
@@ -47,13 +42,20 @@ std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const Notch
     modules.push_back(
         std::make_unique<ModuleDevices::DevicesModule>(ModuleDevices::DevicesModule::Environment::live(services)));
     modules.push_back(std::make_unique<ModuleShelf::ShelfModule>(ModuleShelf::ShelfModule::Environment::live(services)));
-    modules.push_back(std::make_unique<ModuleStatusBoard::StatusBoardModule>(
-        ModuleStatusBoard::StatusBoardModule::Environment::live(services)));
+    auto statusBoard = std::make_unique<ModuleStatusBoard::StatusBoardModule>(
+        ModuleStatusBoard::StatusBoardModule::Environment::live(services));
+    made.statusBoard = statusBoard.get();
+    modules.push_back(std::move(statusBoard));
     modules.push_back(
         std::make_unique<ModulePrompter::PrompterModule>(ModulePrompter::PrompterModule::Environment::live(services)));
     modules.push_back(
         std::make_unique<ModuleTurkey::TurkeyModule>(ModuleTurkey::TurkeyModule::Environment::live(services)));
-    return modules;
+    return made;
+}
+
+std::vector<std::unique_ptr<NotchKit::FeatureModule>> makeAllModules(const NotchKit::AppServices& services)
+{
+    return makeApplicationModules(services).modules;
 }
 
 } // namespace Brimvale

@@ -510,7 +510,7 @@
     </message>
 </context>
 <context>
-    <name>CommandSupport</name>
+    <name>CommandRunner</name>
     <message>
         <location filename="../App/Intents/CommandSupport.cpp" line="+9"/>
         <source>This action is not available.</source>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <App/Intents/CommandSupport.h>
+#include <NotchKit/Automation/Automation.h>
 
 #include <NotchKit/Automation/AutomationCataloguing.h>
 
@@ -20,6 +20,7 @@
 namespace Brimvale {
 
 using NotchKit::AutomationAction;
+using NotchKit::CommandReply;
 using NotchKit::AutomationEntities;
 using NotchKit::AutomationEntitiesAnswer;
 using NotchKit::AutomationEntity;

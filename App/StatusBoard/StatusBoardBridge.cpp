@@ -20,8 +20,9 @@ using ModuleStatusBoard::StatusChannel;
 using ModuleStatusBoard::StatusCommand;
 namespace StatusWire = ModuleStatusBoard::StatusWire;
 
-StatusBoardBridge::StatusBoardBridge(HubCore::ModuleRegistry& registry, QDBusConnection connection, QObject* parent)
-    : QObject(parent), m_registry(registry), m_connection(std::move(connection))
+StatusBoardBridge::StatusBoardBridge(HubCore::ModuleRegistry& registry, StatusBoardModule* statusBoard,
+                                     QDBusConnection connection, QObject* parent)
+    : QObject(parent), m_registry(registry), m_statusBoard(statusBoard), m_connection(std::move(connection))
 {
 }
 
@@ -113,7 +114,7 @@ void StatusBoardBridge::received(const QDBusMessage& message)
 void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel channel, Answer answer,
                                 std::function<bool()> isWaiting)
 {
-    StatusBoardModule* module = statusBoardModule();
+    StatusBoardModule* module = m_statusBoard.data();
     if (!module) {
         answer(missingModuleAnswer());
         return;
@@ -131,15 +132,6 @@ void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel chan
             return;
         answer(guard ? guard->commands().perform(command, channel) : missingModuleAnswer());
     });
-}
-
-StatusBoardModule* StatusBoardBridge::statusBoardModule() const
-{
-    for (HubCore::HubModule* module : m_registry.modules()) {
-        if (auto* statusBoard = qobject_cast<StatusBoardModule*>(module))
-            return statusBoard;
-    }
-    return nullptr;
 }
 
 } // namespace Brimvale

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <functional>
@@ -32,8 +33,10 @@ class StatusBoardBridge final : public QObject {
 public:
     using Answer = std::function<void(const HubCore::CommandOutcome& outcome)>;
 
-    // The status board module is looked up in `registry`, which outlives the bridge.
-    StatusBoardBridge(HubCore::ModuleRegistry& registry, QDBusConnection connection, QObject* parent = nullptr);
+    // `statusBoard` is the registry's status board module; none when the application has none.
+    // `registry` outlives the bridge.
+    StatusBoardBridge(HubCore::ModuleRegistry& registry, ModuleStatusBoard::StatusBoardModule* statusBoard,
+                      QDBusConnection connection, QObject* parent = nullptr);
 
     // Starts receiving status signals; a later call does nothing. True once listening: only
     // then may the application claim its bus name, so that "running" also means "listening".
@@ -57,9 +60,9 @@ private Q_SLOTS:
     void received(const QDBusMessage& message);
 
 private:
-    ModuleStatusBoard::StatusBoardModule* statusBoardModule() const;
 
     HubCore::ModuleRegistry& m_registry;
+    QPointer<ModuleStatusBoard::StatusBoardModule> m_statusBoard;
     QDBusConnection m_connection;
     bool m_isListening = false;
 };

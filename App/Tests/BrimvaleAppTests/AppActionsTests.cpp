@@ -1,6 +1,5 @@
 #include <App/Intents/AppActions.h>
 #include <App/Intents/AutomationCatalogue.h>
-#include <App/Intents/CommandSupport.h>
 #include <App/StatusBoard/StatusBoardBridge.h>
 
 #include <ModuleStatusBoard/StatusBoardModule.h>
@@ -55,7 +54,7 @@ struct ActionsFixture {
         test.scheduler.runDue();
         services = test.services();
         services.islandOpener = &opener;
-        bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
+        bridge = std::make_unique<StatusBoardBridge>(*test.registry, board, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);
         opener.setIsland(controller.get());

@@ -1,5 +1,7 @@
 #include <App/Intents/AutomationService.h>
-#include <App/Intents/CommandSupport.h>
+
+#include <NotchKit/Automation/CommandRunner.h>
+#include <NotchKit/State/ActivityCenter.h>
 
 #include <TestSupport/FakeModule.h>
 #include <TestSupport/PrivateBus.h>
@@ -58,14 +60,14 @@ struct ServiceFixture {
             .summary = {},
             .perform =
                 [this](const QVariantMap& parameters, AutomationReply reply) {
-                    CommandSupport(test.services())
-                        .run<TestSupport::FakeModule>(
-                            [this, name = parameters.value(QStringLiteral("name")).toString()](
-                                TestSupport::FakeModule&, CommandReply done) {
-                                ++runs;
-                                done(HubCore::CommandOutcome(QStringLiteral("Shelved %1.").arg(name), shelf, {}));
-                            },
-                            reply.forOutcome());
+                    NotchKit::CommandRunner(*test.registry, &test.activityCenter)
+                        .run(
+                        *module,
+                        [this, name = parameters.value(QStringLiteral("name")).toString()](NotchKit::CommandReply done) {
+                            ++runs;
+                            done(HubCore::CommandOutcome(QStringLiteral("Shelved %1.").arg(name), shelf, {}));
+                        },
+                        reply.forOutcome());
                 },
         });
         caller = bus.newConnection(QStringLiteral("caller"));

@@ -40,7 +40,7 @@ struct PortsFixture {
         test.makeRegistry([this](const NotchKit::AppServices& made) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
             auto environment = ModulePortManager::PortManagerModule::Environment::live(made);
-            environment.openIslandForAnswer = [this](const QString& tab) { openIslandForAnswer(services, tab); };
+            environment.openIslandForAnswer = [this](const QString& tab) { NotchKit::openIslandForAnswer(services, tab); };
             auto manager = std::make_unique<ModulePortManager::PortManagerModule>(std::move(environment));
             module = manager.get();
             modules.push_back(std::move(manager));
@@ -50,7 +50,7 @@ struct PortsFixture {
         test.scheduler.runDue();
         services = test.services();
         services.islandOpener = &opener;
-        bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
+        bridge = std::make_unique<StatusBoardBridge>(*test.registry, nullptr, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);
         opener.setIsland(controller.get());

@@ -63,7 +63,7 @@ struct ScreenshotActionsFixture {
             environment.assistant.scheduler = made.scheduler;
             environment.assistant.systemFolder = [this] { return folder; };
             environment.replies = made.activityCenter;
-            environment.openIsland = [this](const QString& tab) { openIslandForAnswer(services, tab); };
+            environment.openIsland = [this](const QString& tab) { NotchKit::openIslandForAnswer(services, tab); };
             auto built = std::make_unique<ScreenshotsModule>(std::move(environment));
             module = built.get();
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
@@ -74,7 +74,7 @@ struct ScreenshotActionsFixture {
         settle([&] { return !enabled || module->assistant().pipeline(); });
         services = test.services();
         services.islandOpener = &opener;
-        bridge = std::make_unique<StatusBoardBridge>(*test.registry, QDBusConnection(QString()));
+        bridge = std::make_unique<StatusBoardBridge>(*test.registry, nullptr, QDBusConnection(QString()));
 
         controller = TestSupport::islandOnOneScreen(test, screenID);
         opener.setIsland(controller.get());

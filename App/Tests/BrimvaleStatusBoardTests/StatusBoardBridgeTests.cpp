@@ -87,7 +87,7 @@ struct Bridge : ::testing::Test {
         module->settings().setAcceptsStatuses(true);
         registry = std::make_unique<HubCore::ModuleRegistry>(modules(std::move(statusBoard)), defaults);
         registry->startEnabledModules();
-        bridge = std::make_unique<StatusBoardBridge>(*registry, bus.connection());
+        bridge = std::make_unique<StatusBoardBridge>(*registry, module, bus.connection());
         ASSERT_TRUE(bridge->start());
         // As the application does: claiming the name after listening is a round trip on the
         // same connection, so the bus has the listener's match in place once it returns.
@@ -268,7 +268,7 @@ TEST(StatusBoardBridge, handlesACommandAfterTheModuleHasStarted)
     registry.startEnabledModules();
     ASSERT_TRUE(module->pendingStart);
 
-    StatusBoardBridge bridge(registry, QDBusConnection(QString()));
+    StatusBoardBridge bridge(registry, module, QDBusConnection(QString()));
     std::optional<CommandOutcome> answer;
     bridge.perform(StatusCommand::show({"ci", "Tests passed", {}, StatusUpdate::State::done, {}}),
                    StatusChannel::shortcuts, [&](const CommandOutcome& outcome) { answer = outcome; });
@@ -285,7 +285,7 @@ TEST(StatusBoardBridge, answersForAMissingOrDisabledModule)
 {
     HubCore::InMemoryDefaults defaults;
     HubCore::ModuleRegistry withoutBoard(modules(nullptr), defaults);
-    StatusBoardBridge missing(withoutBoard, QDBusConnection(QString()));
+    StatusBoardBridge missing(withoutBoard, nullptr, QDBusConnection(QString()));
     std::optional<CommandOutcome> answer;
     missing.perform(StatusCommand::clear(), StatusChannel::shortcuts, [&](const CommandOutcome& o) { answer = o; });
     EXPECT_EQ(answer, CommandOutcome("This action is not available.", "Brimvale", "Not available",
@@ -293,10 +293,10 @@ TEST(StatusBoardBridge, answersForAMissingOrDisabledModule)
 
     TestSupport::ManualScheduler scheduler;
     TestSupport::FakeActivityPoster poster;
-    HubCore::ModuleRegistry withBoardOff(
-        modules(std::make_unique<StatusBoardModule>(boardEnvironment(defaults, poster, scheduler))),
-        defaults);
-    StatusBoardBridge off(withBoardOff, QDBusConnection(QString()));
+    auto board = std::make_unique<StatusBoardModule>(boardEnvironment(defaults, poster, scheduler));
+    StatusBoardModule* boardOff = board.get();
+    HubCore::ModuleRegistry withBoardOff(modules(std::move(board)), defaults);
+    StatusBoardBridge off(withBoardOff, boardOff, QDBusConnection(QString()));
     off.perform(StatusCommand::clear(), StatusChannel::shortcuts, [&](const CommandOutcome& o) { answer = o; });
     EXPECT_EQ(answer->detail, "Turned off") << "the module answers at once that it is off";
 }

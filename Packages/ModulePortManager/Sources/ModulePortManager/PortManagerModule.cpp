@@ -6,6 +6,7 @@
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
+#include <NotchKit/Window/IslandOpener.h>
 
 #include <HubDesign/Tokens/HubColor.h>
 
@@ -19,7 +20,8 @@ PortManagerModule::Environment PortManagerModule::Environment::live(const NotchK
         .defaults = services.defaults,
         .activityCenter = services.activityCenter,
         .monitor = PortMonitor::Environment::live(services),
-        .openIslandForAnswer = {},
+        // Held open while the answer shows, as for every action's answer.
+        .openIslandForAnswer = [services](const QString& tab) { NotchKit::openIslandForAnswer(services, tab); },
     };
 }
 

@@ -8,23 +8,13 @@
 #include <HubCore/Module/ModuleRegistry.h>
 #include <HubCore/Platform/InMemoryDefaults.h>
 
+#include <TestSupport/KeptCatalogue.h>
+
 #include <gtest/gtest.h>
 
 using namespace PortTests;
 
-namespace {
-
-// Keeps what the module adds, to call it as a script would.
-struct KeptCatalogue final : NotchKit::AutomationCataloguing {
-    void addAction(NotchKit::AutomationAction action) override { actions.push_back(std::move(action)); }
-    void addOptionList(NotchKit::AutomationOptionList) override {}
-    void addEntityType(NotchKit::AutomationEntityType type) override { types.push_back(std::move(type)); }
-
-    std::vector<NotchKit::AutomationAction> actions;
-    std::vector<NotchKit::AutomationEntityType> types;
-};
-
-} // namespace
+using TestSupport::KeptCatalogue;
 
 // Actions that outlive their module answer without reaching it: "not available", and no ports.
 TEST(PortManagerActions, answerWithoutTheModuleOnceItIsGone)

@@ -9,6 +9,7 @@
 
 #include <HubCore/Module/ModuleRegistry.h>
 
+#include <TestSupport/KeptCatalogue.h>
 #include <TestSupport/FakeSleepWakeSource.h>
 
 #include <QSignalSpy>
@@ -210,18 +211,7 @@ TEST(PrompterModule, offersTheIndicatorWhileAScriptIsLoaded)
     EXPECT_TRUE(page && settings);
 }
 
-namespace {
-
-// Keeps what the module adds, to call it as a script would.
-struct KeptCatalogue final : NotchKit::AutomationCataloguing {
-    void addAction(NotchKit::AutomationAction action) override { actions.push_back(std::move(action)); }
-    void addOptionList(NotchKit::AutomationOptionList) override {}
-    void addEntityType(NotchKit::AutomationEntityType) override {}
-
-    std::vector<NotchKit::AutomationAction> actions;
-};
-
-} // namespace
+using TestSupport::KeptCatalogue;
 
 // Actions that outlive the module answer without reaching it: "not available", and no titles.
 TEST(PrompterActions, answerWithoutTheModuleOnceItIsGone)

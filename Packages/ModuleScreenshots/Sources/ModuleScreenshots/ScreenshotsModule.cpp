@@ -7,6 +7,7 @@
 
 #include <NotchKit/App/AppServices.h>
 #include <NotchKit/State/ActivityCenter.h>
+#include <NotchKit/Window/IslandOpener.h>
 #include <NotchKit/SystemEvents/DownloadsAnnouncer.h>
 
 #include <HubDesign/Tokens/HubColor.h>
@@ -28,9 +29,8 @@ ScreenshotsModule::Environment ScreenshotsModule::Environment::live(const NotchK
                 NotchKit::revealItem(QDBusConnection::sessionBus(), path,
                                      [](const QUrl& folder) { QDesktopServices::openUrl(folder); });
             },
-        // The application's: an island opened for an answer must close once the answer has
-        // shown, which only the application can tell.
-        .openIsland = {},
+        // Held open while the answer shows, as for every action's answer.
+        .openIsland = [services](const QString& tab) { NotchKit::openIslandForAnswer(services, tab); },
     };
 }
 

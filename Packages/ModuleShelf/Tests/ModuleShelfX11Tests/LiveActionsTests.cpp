@@ -21,7 +21,7 @@ namespace {
 // it found.
 class StubOpener {
 public:
-    static StubOpener& shared()
+    static StubOpener& forThisRun()
     {
         static StubOpener stub;
         return stub;
@@ -45,7 +45,7 @@ class OpenerEnvironment {
 public:
     OpenerEnvironment() : m_path(qgetenv("PATH"))
     {
-        qputenv("PATH", StubOpener::shared().folder().toLocal8Bit() + ':' + m_path);
+        qputenv("PATH", StubOpener::forThisRun().folder().toLocal8Bit() + ':' + m_path);
         qputenv("SHELF_TEST_OPENED", recordPath().toLocal8Bit());
     }
     ~OpenerEnvironment()

@@ -2,6 +2,7 @@
 
 #include <ModuleShipments/ShipmentsModule.h>
 
+#include <TestSupport/KeptCatalogue.h>
 #include <TestSupport/ManualScheduler.h>
 
 #include <NotchKit/Automation/AutomationCataloguing.h>
@@ -231,19 +232,7 @@ TEST(ShipmentsModule, keepsItsPlaceInTheRegistry)
     EXPECT_EQ(f.module->tint(), QColor::fromRgb(162, 132, 94));
 }
 
-namespace {
-
-// Keeps what the module adds, to call it as a script would.
-struct KeptCatalogue final : NotchKit::AutomationCataloguing {
-    void addAction(NotchKit::AutomationAction action) override { actions.push_back(std::move(action)); }
-    void addOptionList(NotchKit::AutomationOptionList) override {}
-    void addEntityType(NotchKit::AutomationEntityType type) override { types.push_back(std::move(type)); }
-
-    std::vector<NotchKit::AutomationAction> actions;
-    std::vector<NotchKit::AutomationEntityType> types;
-};
-
-} // namespace
+using TestSupport::KeptCatalogue;
 
 // Actions that outlive the module answer without reaching it: "not available", and no parcels.
 TEST(ShipmentsActions, answerWithoutTheModuleOnceItIsGone)

@@ -29,7 +29,7 @@ namespace {
 // run: the desktop layer remembers the opener it found.
 class StubOpener {
 public:
-    static StubOpener& shared()
+    static StubOpener& forThisRun()
     {
         static StubOpener stub;
         return stub;
@@ -148,7 +148,7 @@ TEST(LiveOpener, withNoOpenerOnPathIsRefusedAndLeavesTheClipboard)
 
 TEST(LiveOpener, locatingTheOnlyParcelOpensExactlyItsPageAndPostsTheReply)
 {
-    OpenerEnvironment environment(StubOpener::shared().path());
+    OpenerEnvironment environment(StubOpener::forThisRun().path());
     fillClipboard();
     LiveModule live;
     live.module.store().add(QStringLiteral("1z 999 aa1"), ShipmentCarrier::ups, QStringLiteral("Shoes"),
@@ -167,7 +167,7 @@ TEST(LiveOpener, locatingTheOnlyParcelOpensExactlyItsPageAndPostsTheReply)
 
 TEST(LiveOpener, aPageWithoutTheNumberLeavesOnlyTheNumberOnTheClipboard)
 {
-    OpenerEnvironment environment(StubOpener::shared().path());
+    OpenerEnvironment environment(StubOpener::forThisRun().path());
     fillClipboard();
     LiveModule live;
     live.module.store().add(QStringLiteral("mng-12345"), ShipmentCarrier::mng, QString(), QDateTime::currentDateTimeUtc());
@@ -182,7 +182,7 @@ TEST(LiveOpener, aPageWithoutTheNumberLeavesOnlyTheNumberOnTheClipboard)
 
 TEST(LiveOpener, severalParcelsOpenTheIslandAndNoPage)
 {
-    OpenerEnvironment environment(StubOpener::shared().path());
+    OpenerEnvironment environment(StubOpener::forThisRun().path());
     LiveModule live;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     live.module.store().add(QStringLiteral("11111"), ShipmentCarrier::ups, QString(), now);

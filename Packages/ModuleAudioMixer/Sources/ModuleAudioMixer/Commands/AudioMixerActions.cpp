@@ -56,12 +56,8 @@ std::vector<AutomationEntity> matching(std::vector<AutomationEntity> all, const 
 void run(const CommandRunner& runner, const Guard& module,
          std::function<HubCore::CommandOutcome(AudioMixerCommands&)> command, const AutomationReply& reply)
 {
-    if (!module) {
-        reply.forOutcome()(CommandRunner::notAvailable());
-        return;
-    }
     runner.run(
-        *module, [module, command = std::move(command)](CommandReply done) { done(command(module->commands())); },
+        module, [command = std::move(command)](AudioMixerModule& held, CommandReply done) { done(command(held.commands())); },
         reply.forOutcome());
 }
 

@@ -168,16 +168,12 @@ void addPortManagerActions(NotchKit::AutomationCataloguing& catalogue, const Not
         .summary = {"StopPortIntent", QT_TRANSLATE_NOOP("StopPortIntent", "Stop the process on port ${port}")},
         .perform =
             [&runner, portManager](const QVariantMap& parameters, NotchKit::AutomationReply reply) {
-                if (!portManager) {
-                    reply.forOutcome()(NotchKit::CommandRunner::notAvailable());
-                    return;
-                }
                 // Checked as a port by the entity type before the action runs.
                 const std::int64_t port = PortQuery::portFromID(parameters.value(QStringLiteral("port")).toString()).value_or(0);
                 runner.run(
-                    *portManager,
-                    [portManager, port](NotchKit::CommandReply done) {
-                        portManager->commands().stopPort(port, PortManagerCommands::automationStopTimeout,
+                    portManager,
+                    [port](PortManagerModule& held, NotchKit::CommandReply done) {
+                        held.commands().stopPort(port, PortManagerCommands::automationStopTimeout,
                                                          [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
                     },
                     reply.forOutcome());
@@ -191,14 +187,10 @@ void addPortManagerActions(NotchKit::AutomationCataloguing& catalogue, const Not
         .summary = {},
         .perform =
             [&runner, portManager](const QVariantMap&, NotchKit::AutomationReply reply) {
-                if (!portManager) {
-                    reply.forOutcome()(NotchKit::CommandRunner::notAvailable());
-                    return;
-                }
                 runner.run(
-                    *portManager,
-                    [portManager](NotchKit::CommandReply done) {
-                        portManager->commands().reportPorts([portManager, done](const HubCore::CommandOutcome& outcome) {
+                    portManager,
+                    [portManager](PortManagerModule& held, NotchKit::CommandReply done) {
+                        held.commands().reportPorts([portManager, done](const HubCore::CommandOutcome& outcome) {
                             // Only a command that ran opens the island; the runner's refusals do not.
                             if (portManager)
                                 portManager->openIslandForAnswer();

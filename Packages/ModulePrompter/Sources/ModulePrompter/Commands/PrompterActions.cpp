@@ -30,13 +30,9 @@ std::function<void(const QVariantMap&, AutomationReply)> performing(const Comman
                                                                     const QPointer<PrompterModule>& module, Command command)
 {
     return [&runner, module, command = std::move(command)](const QVariantMap& parameters, AutomationReply reply) {
-        if (!module) {
-            reply.forOutcome()(CommandRunner::notAvailable());
-            return;
-        }
         runner.run(
-            *module,
-            [module, command, parameters](CommandReply done) { done(command(module->commands(), parameters)); },
+            module,
+            [command, parameters](PrompterModule& held, CommandReply done) { done(command(held.commands(), parameters)); },
             reply.forOutcome());
     };
 }

@@ -39,14 +39,10 @@ void addScreenshotsActions(NotchKit::AutomationCataloguing& catalogue, const Com
                         reply(result);
                     },
                     [reply] { return reply.isWaiting(); });
-                if (!held) {
-                    answer(CommandRunner::notAvailable());
-                    return;
-                }
                 runner.run(
-                    *held,
-                    [held, file](CommandReply done) {
-                        held->commands().findLatest(
+                    held,
+                    [file](ScreenshotsModule& shots, CommandReply done) {
+                        shots.commands().findLatest(
                             [file, done](const HubCore::CommandOutcome& outcome, const std::optional<QString>& found) {
                                 if (found)
                                     *file = *found;
@@ -65,15 +61,11 @@ void addScreenshotsActions(NotchKit::AutomationCataloguing& catalogue, const Com
         .summary = {"SearchScreenshotsIntent", QT_TRANSLATE_NOOP("SearchScreenshotsIntent", "Search screenshots for ${text}")},
         .perform =
             [&runner, held](const QVariantMap& parameters, AutomationReply reply) {
-                if (!held) {
-                    reply.forOutcome()(CommandRunner::notAvailable());
-                    return;
-                }
                 const QString text = parameters.value(QStringLiteral("text")).toString();
                 runner.run(
-                    *held,
-                    [held, text](CommandReply done) {
-                        held->commands().search(text, [done, held](const HubCore::CommandOutcome& outcome) {
+                    held,
+                    [held, text](ScreenshotsModule& shots, CommandReply done) {
+                        shots.commands().search(text, [done, held](const HubCore::CommandOutcome& outcome) {
                             if (held)
                                 held->openIsland(held->id());
                             done(outcome);

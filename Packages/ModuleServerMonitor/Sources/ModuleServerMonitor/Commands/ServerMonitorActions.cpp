@@ -20,14 +20,10 @@ void addServerMonitorActions(NotchKit::AutomationCataloguing& catalogue, const N
         .summary = {},
         .perform =
             [&runner, module = QPointer<ServerMonitorModule>(&module)](const QVariantMap&, NotchKit::AutomationReply reply) {
-                if (!module) {
-                    reply.forOutcome()(NotchKit::CommandRunner::notAvailable());
-                    return;
-                }
                 runner.run(
-                    *module,
-                    [module](NotchKit::CommandReply done) {
-                        module->commands().reportStatus(ServerMonitorCommands::automationFirstResultTimeout,
+                    module,
+                    [](ServerMonitorModule& held, NotchKit::CommandReply done) {
+                        held.commands().reportStatus(ServerMonitorCommands::automationFirstResultTimeout,
                                                         [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
                     },
                     reply.forOutcome());

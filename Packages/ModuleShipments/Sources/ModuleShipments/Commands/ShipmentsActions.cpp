@@ -99,12 +99,8 @@ AutomationEntityType shipmentEntity(const QPointer<ShipmentsModule>& module)
 void run(const CommandRunner& runner, const QPointer<ShipmentsModule>& module, const AutomationReply& reply,
          std::function<HubCore::CommandOutcome(ShipmentsCommands& commands)> command)
 {
-    if (!module) {
-        reply.forOutcome()(CommandRunner::notAvailable());
-        return;
-    }
     runner.run(
-        *module, [module, command = std::move(command)](CommandReply done) { done(command(module->commands())); },
+        module, [command = std::move(command)](ShipmentsModule& held, CommandReply done) { done(command(held.commands())); },
         reply.forOutcome());
 }
 

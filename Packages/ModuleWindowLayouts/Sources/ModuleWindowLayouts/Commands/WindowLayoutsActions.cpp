@@ -33,13 +33,11 @@ AutomationEntity entity(const LayoutChoice& choice)
 void run(const CommandRunner& runner, const QPointer<WindowLayoutsModule>& module,
          std::function<void(WindowLayoutsCommands& commands, CommandReply done)> command, CommandReply reply)
 {
-    if (!module) {
-        reply(CommandRunner::notAvailable());
-        return;
-    }
     runner.run(
-        *module,
-        [module, command = std::move(command)](CommandReply done) { command(module->commands(), std::move(done)); },
+        module,
+        [command = std::move(command)](WindowLayoutsModule& held, CommandReply done) {
+            command(held.commands(), std::move(done));
+        },
         std::move(reply));
 }
 

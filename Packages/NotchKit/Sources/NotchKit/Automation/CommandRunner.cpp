@@ -36,16 +36,16 @@ void CommandRunner::run(HubCore::HubModule& module, Command command, CommandRepl
 
 HubCore::CommandOutcome CommandRunner::notAvailable()
 {
-    return {QCoreApplication::translate("CommandSupport", "This action is not available."),
-            QStringLiteral("Brimvale"), QCoreApplication::translate("CommandSupport", "Not available"),
+    return {QCoreApplication::translate("CommandRunner", "This action is not available."),
+            QStringLiteral("Brimvale"), QCoreApplication::translate("CommandRunner", "Not available"),
             HubCore::HubStatus::warning};
 }
 
 HubCore::CommandOutcome CommandRunner::turnedOff(const QString& moduleName)
 {
-    return {QCoreApplication::translate("CommandSupport", "%1 is turned off. Turn it on in Brimvale settings.")
+    return {QCoreApplication::translate("CommandRunner", "%1 is turned off. Turn it on in Brimvale settings.")
                 .arg(moduleName),
-            moduleName, QCoreApplication::translate("CommandSupport", "Turned off"), HubCore::HubStatus::warning};
+            moduleName, QCoreApplication::translate("CommandRunner", "Turned off"), HubCore::HubStatus::warning};
 }
 
 } // namespace NotchKit

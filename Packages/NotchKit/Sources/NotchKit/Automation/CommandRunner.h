@@ -4,7 +4,10 @@
 
 #include <HubCore/Module/CommandOutcome.h>
 
+#include <QPointer>
+
 #include <functional>
+#include <type_traits>
 
 namespace HubCore {
 class HubModule;
@@ -33,6 +36,21 @@ public:
     // also posted as the module's reply peek. Once the module is gone nothing runs and the
     // answer is notAvailable().
     void run(HubCore::HubModule& module, Command command, CommandReply done) const;
+    // The same for a module an action holds: gone already, nothing runs and the answer is
+    // notAvailable(); otherwise `command` gets the module once it is ready.
+    template <class M>
+    void run(const QPointer<M>& module, std::type_identity_t<std::function<void(M& module, CommandReply done)>> command,
+             CommandReply done) const
+    {
+        if (!module) {
+            done(notAvailable());
+            return;
+        }
+        run(
+            *module,
+            [module, command = std::move(command)](CommandReply reply) mutable { command(*module, std::move(reply)); },
+            std::move(done));
+    }
 
     static HubCore::CommandOutcome notAvailable();
     // `moduleName` is the module's display name at the time of the call.

@@ -25,8 +25,8 @@ public:
     HubCore::OperatingSystemVersion minimumOS() const override { return HubCore::OperatingSystemVersion::hubMinimum(); }
     QList<HubCore::HubPermission> requiredPermissions() const override { return {}; }
 
-    void start(Done done) override;
-    void stop(Done done) override;
+    void start(Done done) final;
+    void stop(Done done) final;
     bool isRunning() const { return m_isRunning; }
 
     bool showsCompactIndicator() const override { return false; }

@@ -28,4 +28,13 @@ private:
     QPointer<NotchWindowController> m_island;
 };
 
+struct AppServices;
+
+// Opens the island through the services' opener for an action's answer, on `tab` when it is
+// one of its pages. An island opened this way has had no pointer over it, so nothing would ever
+// close it: it stays open for as long as a command's reply shows and then follows its usual
+// rules again, closing at once unless the pointer is on it (and then when the pointer leaves).
+// Nothing happens without an island. Uses the scheduler and pointer of `services`.
+void openIslandForAnswer(const AppServices& services, const std::optional<QString>& tab);
+
 } // namespace NotchKit
