@@ -200,19 +200,19 @@ bool AppDelegate::claimBusName()
 {
     const auto& log = HubCore::HubLog::logger(QStringLiteral("statusBoard"));
     QDBusConnectionInterface* bus = m_bus.interface();
-    const auto reply = bus ? bus->registerService(QString(StatusBusAddress::serviceName),
+    const auto reply = bus ? bus->registerService(QString::fromLatin1(StatusBusAddress::serviceName),
                                                   QDBusConnectionInterface::DontQueueService,
                                                   QDBusConnectionInterface::DontAllowReplacement)
                            : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        qCInfo(log).noquote() << QStringLiteral("Listening for statuses as %1").arg(StatusBusAddress::serviceName);
+        qCInfo(log).noquote() << QStringLiteral("Listening for statuses as %1").arg(QLatin1StringView(StatusBusAddress::serviceName));
         return true;
     }
     // Another copy started at the same moment and claimed the name first: it keeps the session,
     // this one brings it forward and leaves, so no status is ever heard twice. Nothing has
     // started here, so there is nothing to stop.
     qCWarning(log).noquote() << QStringLiteral("Could not claim %1: another copy of Brimvale is running; handing over to it")
-                                    .arg(StatusBusAddress::serviceName);
+                                    .arg(QLatin1StringView(StatusBusAddress::serviceName));
     const RunningCopy::Answer answer = RunningCopy::askToReopen(m_bus);
     m_isQuitting = true;
     m_didReplyToTermination = true;

@@ -12,13 +12,13 @@ ReopenService::ReopenService(QDBusConnection bus, std::function<void()> reopen, 
 ReopenService::~ReopenService()
 {
     if (m_isExported)
-        m_bus.unregisterObject(QString(StatusBusAddress::objectPath));
+        m_bus.unregisterObject(QString::fromLatin1(StatusBusAddress::objectPath));
 }
 
 bool ReopenService::start()
 {
     if (!m_isExported && m_bus.isConnected())
-        m_isExported = m_bus.registerObject(QString(StatusBusAddress::objectPath), this,
+        m_isExported = m_bus.registerObject(QString::fromLatin1(StatusBusAddress::objectPath), this,
                                             QDBusConnection::ExportScriptableSlots);
     return m_isExported;
 }

@@ -14,13 +14,13 @@ namespace Brimvale::RunningCopy {
 Answer askToReopen(const QDBusConnection& bus, int timeoutMilliseconds)
 {
     const auto& log = HubCore::HubLog::logger(QStringLiteral("app"));
-    const QString name(StatusBusAddress::serviceName);
+    const QString name = QString::fromLatin1(StatusBusAddress::serviceName);
     QDBusConnectionInterface* names = bus.interface();
     if (!bus.isConnected() || !names || !names->isServiceRegistered(name).value())
         return Answer::noCopy;
 
-    const HubCore::DBusProxy runningCopy(bus, name, QString(StatusBusAddress::objectPath),
-                                         QString(StatusBusAddress::interfaceName));
+    const HubCore::DBusProxy runningCopy(bus, name, QString::fromLatin1(StatusBusAddress::objectPath),
+                                         QString::fromLatin1(StatusBusAddress::interfaceName));
     // Never started on demand: only a copy already running may answer.
     const QDBusMessage reply =
         runningCopy.blockingCall(QStringLiteral("Reopen"), {}, {.timeoutMs = timeoutMilliseconds, .autoStart = false});

@@ -3,6 +3,14 @@ add_library(BrimvaleOptions INTERFACE)
 target_compile_features(BrimvaleOptions INTERFACE cxx_std_23)
 target_compile_options(BrimvaleOptions INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+# Every conversion from 8-bit text to QString names its encoding. Tests (and what shares their
+# precompiled header), which compare with literals by the hundred, may still turn a literal
+# into a QString.
+target_compile_definitions(BrimvaleOptions INTERFACE
+    $<IF:$<BOOL:$<TARGET_PROPERTY:BRIMVALE_TEST>>,QT_RESTRICTED_CAST_FROM_ASCII,QT_NO_CAST_FROM_ASCII>)
+# Every connection to a functor names the object whose end ends it (from Qt 6.7 on; until then
+# the SourceCheck test holds the rule).
+target_compile_definitions(BrimvaleOptions INTERFACE QT_NO_CONTEXTLESS_CONNECT)
 
 # A second build folder runs everything under AddressSanitizer and UBSan (scripts/test).
 option(BRIMVALE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)

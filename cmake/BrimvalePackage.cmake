@@ -76,6 +76,7 @@ endfunction()
 # before this call) share the tests' precompiled header; PRECOMPILE_GROUP keeps one apart.
 function(brimvale_discover_tests target)
     cmake_parse_arguments(ARG "X11" "PRECOMPILE_GROUP" "LABELS" ${ARGN})
+    set_target_properties(${target} PROPERTIES BRIMVALE_TEST ON)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(links AND TestSupport IN_LIST links)
         brimvale_precompile(${target} TESTS GROUP "${ARG_PRECOMPILE_GROUP}")

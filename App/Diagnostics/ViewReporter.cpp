@@ -70,10 +70,10 @@ QString className(const QObject* object) { return object ? QString::fromLatin1(o
 
 QJsonObject describe(const NotchKit::NotchActivity& activity)
 {
-    return {{"id", activity.id().toString(QUuid::WithoutBraces)},
-            {"module", activity.moduleID()},
-            {"style", styleName(activity.style())},
-            {"title", activity.title()}};
+    return {{QStringLiteral("id"), activity.id().toString(QUuid::WithoutBraces)},
+            {QStringLiteral("module"), activity.moduleID()},
+            {QStringLiteral("style"), styleName(activity.style())},
+            {QStringLiteral("title"), activity.title()}};
 }
 
 QJsonArray globalRect(const QWidget& widget)
@@ -100,29 +100,29 @@ QString paneName(const SettingsPane& pane)
 // What the island's content view holds now.
 QJsonObject describeContent(const QWidget* content)
 {
-    QJsonObject shown{{"view", className(content)}};
+    QJsonObject shown{{QStringLiteral("view"), className(content)}};
     if (const auto* compact = qobject_cast<const NotchKit::CompactView*>(content)) {
-        shown.insert("indicators", QJsonArray::fromStringList(compact->leadingIDs() + compact->trailingIDs()));
+        shown.insert(QStringLiteral("indicators"), QJsonArray::fromStringList(compact->leadingIDs() + compact->trailingIDs()));
     } else if (const auto* peek = qobject_cast<const NotchKit::PeekView*>(content)) {
-        shown.insert("activity", describe(peek->activity()));
-        shown.insert("body", className(peek->content()));
+        shown.insert(QStringLiteral("activity"), describe(peek->activity()));
+        shown.insert(QStringLiteral("body"), className(peek->content()));
     } else if (const auto* expanded = qobject_cast<const NotchKit::ExpandedView*>(content)) {
-        shown.insert("page", expanded->pageModuleID());
-        shown.insert("pageView", className(expanded->page()));
+        shown.insert(QStringLiteral("page"), expanded->pageModuleID());
+        shown.insert(QStringLiteral("pageView"), className(expanded->page()));
         // What a pointer can press on the page, by its text.
         QJsonArray buttons;
         if (const QWidget* page = expanded->page()) {
             for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
                 if (button->isVisible() && !button->text().isEmpty())
                     buttons.append(QJsonObject{
-                        {"text", button->text()}, {"rect", globalRect(*button)}, {"underPointer", button->underMouse()}});
+                        {QStringLiteral("text"), button->text()}, {QStringLiteral("rect"), globalRect(*button)}, {QStringLiteral("underPointer"), button->underMouse()}});
             }
         }
-        shown.insert("buttons", buttons);
+        shown.insert(QStringLiteral("buttons"), buttons);
         if (const auto* gear = expanded->findChild<NotchKit::IslandSettingsButton*>(); gear && gear->isVisible())
         {
-            shown.insert("gear", globalRect(*gear));
-            shown.insert("gearUnderPointer", gear->underMouse());
+            shown.insert(QStringLiteral("gear"), globalRect(*gear));
+            shown.insert(QStringLiteral("gearUnderPointer"), gear->underMouse());
         }
     }
     return shown;
@@ -174,7 +174,7 @@ void ViewReporter::recordPeeks()
         QJsonObject entry = describe(*activity);
         const NotchKit::NotchPanel* panel = island->panel(id);
         const auto* root = panel ? qobject_cast<const NotchKit::NotchRootView*>(panel->contentView()) : nullptr;
-        entry.insert("view", className(root ? root->content() : nullptr));
+        entry.insert(QStringLiteral("view"), className(root ? root->content() : nullptr));
         m_peeks.append(entry);
         if (m_peeks.size() > peekHistoryLimit)
             m_peeks.removeFirst();
@@ -192,17 +192,17 @@ QJsonObject ViewReporter::report() const
             QStringList indicators;
             for (const auto& indicator : model->compactIndicators())
                 indicators << indicator.id;
-            QJsonObject entry{{"state", stateName(model->state().kind())},
-                              {"visible", model->isVisible()},
-                              {"tab", model->state().tab()},
-                              {"compactIndicators", QJsonArray::fromStringList(indicators)}};
+            QJsonObject entry{{QStringLiteral("state"), stateName(model->state().kind())},
+                              {QStringLiteral("visible"), model->isVisible()},
+                              {QStringLiteral("tab"), model->state().tab()},
+                              {QStringLiteral("compactIndicators"), QJsonArray::fromStringList(indicators)}};
             if (const std::optional<NotchKit::NotchActivity> activity = model->peekActivity())
-                entry.insert("peek", describe(*activity));
+                entry.insert(QStringLiteral("peek"), describe(*activity));
             const NotchKit::NotchPanel* panel = island->panel(id);
             const auto* root = panel ? qobject_cast<const NotchKit::NotchRootView*>(panel->contentView()) : nullptr;
             if (root) {
-                entry.insert("content", describeContent(root->content()));
-                entry.insert("island", globalRect(*root->island()));
+                entry.insert(QStringLiteral("content"), describeContent(root->content()));
+                entry.insert(QStringLiteral("island"), globalRect(*root->island()));
             }
             islands.append(entry);
         }
@@ -214,15 +214,15 @@ QJsonObject ViewReporter::report() const
         if (!widget->isVisible() || qobject_cast<const NotchKit::NotchPanel*>(widget)
             || (type != Qt::Window && type != Qt::Dialog) || widget->inherits("QSystemTrayIconSys"))
             continue;
-        QJsonObject entry{{"class", className(widget)}, {"title", widget->windowTitle()}};
+        QJsonObject entry{{QStringLiteral("class"), className(widget)}, {QStringLiteral("title"), widget->windowTitle()}};
         if (const auto* settings = qobject_cast<const SettingsWindow*>(widget); settings && settings->view()) {
             if (const std::optional<SettingsPane> pane = settings->view()->highlightedPane())
-                entry.insert("page", paneName(*pane));
-            entry.insert("pageView", className(settings->view()->page()));
+                entry.insert(QStringLiteral("page"), paneName(*pane));
+            entry.insert(QStringLiteral("pageView"), className(settings->view()->page()));
         }
         windows.append(entry);
     }
-    return {{"serial", m_serial}, {"islands", islands}, {"peeksShown", m_peeks}, {"windows", windows}};
+    return {{QStringLiteral("serial"), m_serial}, {QStringLiteral("islands"), islands}, {QStringLiteral("peeksShown"), m_peeks}, {QStringLiteral("windows"), windows}};
 }
 
 bool ViewReporter::write()

@@ -46,24 +46,24 @@ AutomationError error(QLatin1StringView name, const QString& message) { return {
 
 QJsonObject describe(const AutomationParameter& parameter)
 {
-    QJsonObject described{{"name", parameter.name},
-                          {"title", parameter.title.text()},
-                          {"type", toString(parameter.type)},
-                          {"required", parameter.isRequired}};
+    QJsonObject described{{QStringLiteral("name"), parameter.name},
+                          {QStringLiteral("title"), parameter.title.text()},
+                          {QStringLiteral("type"), toString(parameter.type)},
+                          {QStringLiteral("required"), parameter.isRequired}};
     if (parameter.defaultValue.isValid())
-        described.insert("default", QJsonValue::fromVariant(parameter.defaultValue));
+        described.insert(QStringLiteral("default"), QJsonValue::fromVariant(parameter.defaultValue));
     if (!parameter.description.isEmpty())
-        described.insert("description", parameter.description.text());
+        described.insert(QStringLiteral("description"), parameter.description.text());
     if (parameter.range) {
-        described.insert("minimum", QJsonValue(parameter.range->first));
-        described.insert("maximum", QJsonValue(parameter.range->second));
+        described.insert(QStringLiteral("minimum"), QJsonValue(parameter.range->first));
+        described.insert(QStringLiteral("maximum"), QJsonValue(parameter.range->second));
     }
     if (parameter.type == AutomationParameterType::option)
-        described.insert("optionList", parameter.typeName);
+        described.insert(QStringLiteral("optionList"), parameter.typeName);
     if (parameter.type == AutomationParameterType::entity)
-        described.insert("entityType", parameter.typeName);
+        described.insert(QStringLiteral("entityType"), parameter.typeName);
     if (parameter.options)
-        described.insert("options", QJsonArray::fromStringList(parameter.options()));
+        described.insert(QStringLiteral("options"), QJsonArray::fromStringList(parameter.options()));
     return described;
 }
 
@@ -395,40 +395,40 @@ QJsonObject AutomationCatalogue::describe() const
 {
     QJsonArray actions;
     for (const AutomationAction& action : m_actions) {
-        QJsonObject described{{"id", action.id}, {"title", action.title.text()}, {"parameters", Brimvale::describe(action.parameters)}};
+        QJsonObject described{{QStringLiteral("id"), action.id}, {QStringLiteral("title"), action.title.text()}, {QStringLiteral("parameters"), Brimvale::describe(action.parameters)}};
         if (!action.summary.isEmpty())
-            described.insert("summary", action.summary.text());
+            described.insert(QStringLiteral("summary"), action.summary.text());
         actions.append(described);
     }
     QJsonArray optionLists;
     for (const AutomationOptionList& list : m_optionLists) {
         QJsonArray cases;
         for (const AutomationOptionList::Case& entry : list.cases)
-            cases.append(QJsonObject{{"value", entry.rawValue}, {"title", entry.title.text()}});
-        optionLists.append(QJsonObject{{"id", list.id}, {"typeName", list.typeName.text()}, {"cases", cases}});
+            cases.append(QJsonObject{{QStringLiteral("value"), entry.rawValue}, {QStringLiteral("title"), entry.title.text()}});
+        optionLists.append(QJsonObject{{QStringLiteral("id"), list.id}, {QStringLiteral("typeName"), list.typeName.text()}, {QStringLiteral("cases"), cases}});
     }
     QJsonArray entityTypes;
     for (const AutomationEntityType& type : m_entityTypes)
-        entityTypes.append(QJsonObject{{"id", type.id}, {"typeName", type.typeName.text()}});
+        entityTypes.append(QJsonObject{{QStringLiteral("id"), type.id}, {QStringLiteral("typeName"), type.typeName.text()}});
     QJsonArray shortcuts;
     const QString applicationName = QStringLiteral("Brimvale");
     for (const AutomationShortcut& shortcut : this->shortcuts()) {
         QJsonArray phrases;
         for (const AutomationText& phrase : shortcut.phrases)
             phrases.append(phrase.text() + applicationName);
-        shortcuts.append(QJsonObject{{"action", shortcut.actionID},
-                                     {"phrases", phrases},
-                                     {"shortTitle", shortcut.shortTitle.text()},
-                                     {"systemImage", shortcut.systemImage}});
+        shortcuts.append(QJsonObject{{QStringLiteral("action"), shortcut.actionID},
+                                     {QStringLiteral("phrases"), phrases},
+                                     {QStringLiteral("shortTitle"), shortcut.shortTitle.text()},
+                                     {QStringLiteral("systemImage"), shortcut.systemImage}});
     }
 
-    QJsonObject described{{"actions", actions},
-                          {"optionLists", optionLists},
-                          {"entityTypes", entityTypes},
-                          {"shortcuts", shortcuts}};
+    QJsonObject described{{QStringLiteral("actions"), actions},
+                          {QStringLiteral("optionLists"), optionLists},
+                          {QStringLiteral("entityTypes"), entityTypes},
+                          {QStringLiteral("shortcuts"), shortcuts}};
     if (m_focusFilter)
-        described.insert("focusFilter", QJsonObject{{"title", m_focusFilter->title.text()},
-                                                    {"parameters", Brimvale::describe(m_focusFilter->parameters)}});
+        described.insert(QStringLiteral("focusFilter"), QJsonObject{{QStringLiteral("title"), m_focusFilter->title.text()},
+                                                    {QStringLiteral("parameters"), Brimvale::describe(m_focusFilter->parameters)}});
     return described;
 }
 

@@ -31,8 +31,10 @@ bool StatusBoardBridge::start()
     if (m_isListening)
         return true;
     // Any sender: every process of the user may post a status, as the command line does.
-    m_isListening = m_connection.connect(QString(), StatusBusAddress::objectPath, StatusBusAddress::interfaceName,
-                                         StatusBusAddress::signalName, this, SLOT(received(QDBusMessage)));
+    m_isListening = m_connection.connect(QString(), QString::fromLatin1(StatusBusAddress::objectPath),
+                                         QString::fromLatin1(StatusBusAddress::interfaceName),
+                                         QString::fromLatin1(StatusBusAddress::signalName), this,
+                                         SLOT(received(QDBusMessage)));
     return m_isListening;
 }
 

@@ -32,7 +32,7 @@ QByteArray item(int index, int minute)
     const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()).addSecs(index * 60 + minute);
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:item-" + QByteArray::number(index)
            + "\r\nSUMMARY:Item " + QByteArray::number(index) + "\r\nDTSTART:"
-           + start.toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nDURATION:PT30M\r\nLOCATION:Room "
+           + start.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() + "\r\nDURATION:PT30M\r\nLOCATION:Room "
            + QByteArray::number(index % 40) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     auto changes = std::make_shared<CalendarChanges>();
     LinuxCalendarSystemEvents watch(notices, scheduler, [path = root.path()] { return path; }, changes);
     bool heard = false;
-    QObject::connect(&watch, &CalendarSystemEvents::storeChanged, [&heard] { heard = true; });
+    QObject::connect(&watch, &CalendarSystemEvents::storeChanged, &watch, [&heard] { heard = true; });
     watch.start();
 
     IcsCalendarTree listed(std::make_shared<PosixVdirReader>());

@@ -28,8 +28,8 @@ const QString& screenshotPath()
         font.setPixelSize(26);
         painter.setFont(font);
         painter.setPen(QColor(30, 30, 30));
-        const QStringList words{"Invoice", "Fatura", "Toplam", "Müşteri", "payment", "due", "İstanbul",
-                                "settings", "window", "ödeme", "order", "search", "tarih", "2025"};
+        const QStringList words{QStringLiteral("Invoice"), QStringLiteral("Fatura"), QStringLiteral("Toplam"), QStringLiteral("Müşteri"), QStringLiteral("payment"), QStringLiteral("due"), QStringLiteral("İstanbul"),
+                                QStringLiteral("settings"), QStringLiteral("window"), QStringLiteral("ödeme"), QStringLiteral("order"), QStringLiteral("search"), QStringLiteral("tarih"), QStringLiteral("2025")};
         for (int row = 0; row < 40; ++row) {
             QStringList line;
             for (int word = 0; word < 9; ++word)

@@ -34,10 +34,10 @@ namespace {
 constexpr int screenshotCount = 50'000;
 
 const QStringList commonWords{
-    "ve", "bir", "bu", "için", "ile", "the", "and", "of", "to", "in", "is", "toplam", "tarih", "fatura", "sayfa",
-    "merhaba", "teşekkürler", "invoice", "total", "date", "page", "file", "edit", "view", "window", "help",
-    "kullanıcı", "şifre", "giriş", "çıkış", "ayarlar", "settings", "search", "İstanbul", "Ankara", "ödeme",
-    "müşteri", "sipariş", "order", "customer", "payment", "class", "import", "return", "function", "message",
+    QStringLiteral("ve"), QStringLiteral("bir"), QStringLiteral("bu"), QStringLiteral("için"), QStringLiteral("ile"), QStringLiteral("the"), QStringLiteral("and"), QStringLiteral("of"), QStringLiteral("to"), QStringLiteral("in"), QStringLiteral("is"), QStringLiteral("toplam"), QStringLiteral("tarih"), QStringLiteral("fatura"), QStringLiteral("sayfa"),
+    QStringLiteral("merhaba"), QStringLiteral("teşekkürler"), QStringLiteral("invoice"), QStringLiteral("total"), QStringLiteral("date"), QStringLiteral("page"), QStringLiteral("file"), QStringLiteral("edit"), QStringLiteral("view"), QStringLiteral("window"), QStringLiteral("help"),
+    QStringLiteral("kullanıcı"), QStringLiteral("şifre"), QStringLiteral("giriş"), QStringLiteral("çıkış"), QStringLiteral("ayarlar"), QStringLiteral("settings"), QStringLiteral("search"), QStringLiteral("İstanbul"), QStringLiteral("Ankara"), QStringLiteral("ödeme"),
+    QStringLiteral("müşteri"), QStringLiteral("sipariş"), QStringLiteral("order"), QStringLiteral("customer"), QStringLiteral("payment"), QStringLiteral("class"), QStringLiteral("import"), QStringLiteral("return"), QStringLiteral("function"), QStringLiteral("message"),
 };
 
 // Common words first, then made-up ones; word k is drawn with weight 1/(k+1): a Zipf spread.
@@ -234,8 +234,8 @@ int main(int argc, char** argv)
     const std::vector<Query> queries{
         {"rare", QStringLiteral("zqx")},     {"rare word", words.at(15'000)},
         {"medium", words.at(400)}, {"frequent", QStringLiteral("ve")},
-        {"most frequent", commonWords.at(0)}, {"two rare", words.at(12'000) + " " + words.at(14'000)},
-        {"two medium", words.at(300) + " " + words.at(500)},
+        {"most frequent", commonWords.at(0)}, {"two rare", words.at(12'000) + QLatin1Char(' ') + words.at(14'000)},
+        {"two medium", words.at(300) + QLatin1Char(' ') + words.at(500)},
         {"two frequent", QStringLiteral("fatura toplam")}, {"one letter", QStringLiteral("a")},
         {"one letter (Turkish)", QStringLiteral("ş")}, {"word and a letter", QStringLiteral("fatura t")},
     };

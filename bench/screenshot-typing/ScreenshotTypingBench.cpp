@@ -69,8 +69,8 @@ struct Fixture {
     Fixture()
     {
         QDir().mkpath(folder);
-        const QStringList words{"invoice", "fatura", "toplam", "müşteri", "payment", "settings", "window",
-                                "ödeme", "order", "search", "tarih", "istanbul", "class", "import"};
+        const QStringList words{QStringLiteral("invoice"), QStringLiteral("fatura"), QStringLiteral("toplam"), QStringLiteral("müşteri"), QStringLiteral("payment"), QStringLiteral("settings"), QStringLiteral("window"),
+                                QStringLiteral("ödeme"), QStringLiteral("order"), QStringLiteral("search"), QStringLiteral("tarih"), QStringLiteral("istanbul"), QStringLiteral("class"), QStringLiteral("import")};
         std::mt19937 random(20250103);
         {
             QEventLoop loop;

@@ -241,7 +241,7 @@ Pass measure(ServerMonitor& monitor, DelayedHttpServer& http, SshProcessCounter&
     Pass pass;
     QHash<QUuid, double> done;
     QElapsedTimer clock;
-    const auto connection = QObject::connect(&monitor, &ServerMonitor::snapshotsChanged, [&] {
+    const auto connection = QObject::connect(&monitor, &ServerMonitor::snapshotsChanged, &monitor, [&] {
         for (const Server& server : servers) {
             const ServerSnapshot snapshot = monitor.snapshot(server.id);
             if (!done.contains(server.id) && snapshot.lastChecked && snapshot.lastChecked != before.value(server.id))

@@ -110,15 +110,16 @@ std::optional<double> residentMiB(qint64 pid)
 
 QDBusMessage statusSignal(const QVariantMap& entries)
 {
-    QDBusMessage message = QDBusMessage::createSignal(StatusBusAddress::objectPath, StatusBusAddress::interfaceName,
-                                                      StatusBusAddress::signalName);
+    QDBusMessage message = QDBusMessage::createSignal(QString::fromLatin1(StatusBusAddress::objectPath),
+                                                      QString::fromLatin1(StatusBusAddress::interfaceName),
+                                                      QString::fromLatin1(StatusBusAddress::signalName));
     message << entries;
     return message;
 }
 
 QVariantMap show(const QString& source, const QString& title, const QString& state)
 {
-    return {{"action", "show"}, {"source", source}, {"state", state}, {"title", title}};
+    return {{QStringLiteral("action"), QStringLiteral("show")}, {QStringLiteral("source"), source}, {QStringLiteral("state"), state}, {QStringLiteral("title"), title}};
 }
 
 enum class Kind { valid, oversized, wrongTypes, tooManyKeys };
@@ -135,20 +136,20 @@ const char* kindName(Kind kind)
 
 QVariantMap entriesFor(Kind kind, int sender, int index)
 {
-    static const QString states[] = {"running", "waiting", "done", "failed", "info"};
+    static const QString states[] = {QStringLiteral("running"), QStringLiteral("waiting"), QStringLiteral("done"), QStringLiteral("failed"), QStringLiteral("info")};
     const QString source = QStringLiteral("flood-%1").arg(sender);
     const QString state = states[index % 5];
     switch (kind) {
     case Kind::valid: {
         QVariantMap entries = show(source, QStringLiteral("Job %1").arg(index % 40), state);
-        entries.insert("key", QStringLiteral("k%1").arg(index % 25));
+        entries.insert(QStringLiteral("key"), QStringLiteral("k%1").arg(index % 25));
         return entries;
     }
     case Kind::oversized: return show(source, QString(8192, QLatin1Char('x')), state);
     case Kind::wrongTypes: {
         QVariantMap entries = show(source, QStringLiteral("typed"), state);
-        entries.insert("detail", index);
-        entries.insert("title", QVariantMap{{"nested", index}});
+        entries.insert(QStringLiteral("detail"), index);
+        entries.insert(QStringLiteral("title"), QVariantMap{{QStringLiteral("nested"), index}});
         return entries;
     }
     case Kind::tooManyKeys: {
@@ -270,8 +271,8 @@ int main(int argc, char** argv)
     }
     // Each connection sends in order, so once the bus answers a call it has the signals too.
     for (QDBusConnection& sender : senders)
-        sender.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                   "org.freedesktop.DBus.Peer", "Ping"));
+        sender.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                   QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
     const double sendSeconds = sending.elapsed() / 1000.0;
 
     const int validSent = sent.value(Kind::valid);
@@ -349,7 +350,7 @@ int main(int argc, char** argv)
     for (auto it = sent.cbegin(); it != sent.cend(); ++it)
         print(QStringLiteral("  %1: %2").arg(QString::fromLatin1(kindName(it.key()))).arg(it.value()));
     print(QStringLiteral("All valid commands answered: %1, %2 s after the first signal")
-              .arg(drained ? "yes" : "NO")
+              .arg(drained ? QStringLiteral("yes") : QStringLiteral("NO"))
               .arg(drainSeconds, 0, 'f', 2));
     print(QStringLiteral("Admitted: %1; dropped for the sender's limit: %2; dropped for the overall limit: %3")
               .arg(admitted.size())
@@ -370,11 +371,11 @@ int main(int argc, char** argv)
               .arg(memoryBefore, 0, 'f', 1)
               .arg(memoryAfter, 0, 'f', 1)
               .arg(memoryEnd, 0, 'f', 1)
-              .arg(growth >= 0 ? "+" : "")
+              .arg(growth >= 0 ? QStringLiteral("+") : QStringLiteral(""))
               .arg(growth, 0, 'f', 1));
     print(QStringLiteral("A new source after %1 s of waiting: %2 in %3 ms")
               .arg(waited, 0, 'f', 1)
-              .arg(finalShown ? "shown" : "NOT SHOWN")
+              .arg(finalShown ? QStringLiteral("shown") : QStringLiteral("NOT SHOWN"))
               .arg(finalMilliseconds, 0, 'f', 1));
 
     const bool held = drained && finalShown && mostOverall <= overallLimit && mostFromOneSender <= senderLimit

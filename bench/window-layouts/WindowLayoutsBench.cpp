@@ -30,7 +30,7 @@ T await(Ask ask, double& longestGapMs)
     QElapsedTimer sinceTick;
     sinceTick.start();
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
         longestGapMs = std::max(longestGapMs, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
     });

@@ -232,7 +232,7 @@ TEST(AboutSettingsPage, copyDiagnosticsPutsAFreshReportOnTheClipboardEveryTime)
         SCOPED_TRACE(click);
         clipboard->setText(QStringLiteral("stale"));
         int copies = 0;
-        const auto counter = QObject::connect(&page, &AboutSettingsPage::diagnosticsCopied, [&copies] { ++copies; });
+        const auto counter = QObject::connect(&page, &AboutSettingsPage::diagnosticsCopied, &page, [&copies] { ++copies; });
         page.copyButton()->click();
         ASSERT_TRUE(TestSupport::waitUntil([&copies] { return copies == 1; }));
         QObject::disconnect(counter);

@@ -187,7 +187,7 @@ TEST(AppDelegateLaunch, opensTheWelcomeOnAFirstLaunchAfterTheIslandAndWritesNoSe
                 defaults.setValue(AppDelegate::onboardingCompletedKey, *testCase.completed);
         });
         int writes = 0;
-        QObject::connect(fixture.delegate->services().defaults, &HubCore::UserDefaults::changed,
+        QObject::connect(fixture.delegate->services().defaults, &HubCore::UserDefaults::changed, fixture.delegate->services().defaults,
                          [&writes] { ++writes; });
         fixture.delegate->launch();
         settle();

@@ -183,7 +183,7 @@ TEST(ShipmentActionsEndToEnd, addsAndLocatesParcelsThroughTheAutomationInterface
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.parameters.left(80).toStdString());
-        const GdbusAnswer refused = perform(session, refusal.action, refusal.parameters);
+        const GdbusAnswer refused = perform(session, QString::fromLatin1(refusal.action), refusal.parameters);
         EXPECT_NE(refused.exitCode, 0);
         EXPECT_TRUE(refused.error.contains(QString::fromLatin1(refusal.error))) << refused.error.toStdString();
     }
@@ -214,7 +214,7 @@ TEST(ShipmentActionsEndToEnd, aModuleTurnedOffAnswersForItselfYetItsParcelsStayS
         const QString parameters = QString::fromLatin1(action) == QStringLiteral("AddShipmentIntent")
             ? QStringLiteral("{'number': <'55555'>, 'carrier': <'ups'>}")
             : QStringLiteral("{}");
-        EXPECT_EQ(firstString(perform(session, action, parameters).output),
+        EXPECT_EQ(firstString(perform(session, QString::fromLatin1(action), parameters).output),
                   QStringLiteral("Shipments is turned off. Turn it on in Brimvale settings."));
     }
     EXPECT_EQ(app.quit(), 0);

@@ -112,7 +112,7 @@ TEST(WindowLayoutActions, saveAndRestoreThroughTheCatalogueAndAnswerWithTheSente
 
     const auto shortcuts = f.catalogue.shortcuts();
     for (const char* action : {"SaveLayoutIntent", "RestoreLayoutIntent"})
-        EXPECT_TRUE(std::ranges::any_of(shortcuts, [&](const AutomationShortcut& s) { return s.actionID == action; }))
+        EXPECT_TRUE(std::ranges::any_of(shortcuts, [&](const AutomationShortcut& s) { return s.actionID == QLatin1StringView(action); }))
             << action;
 }
 

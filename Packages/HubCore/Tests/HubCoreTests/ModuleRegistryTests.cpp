@@ -91,7 +91,7 @@ TEST_F(RegistryFixture, quickOnOffOnRunsStartStopStartStrictlyInOrder)
 {
     auto registry = make({"a"});
     int changes = 0;
-    QObject::connect(registry.get(), &ModuleRegistry::enabledModuleIDsChanged, [&] { ++changes; });
+    QObject::connect(registry.get(), &ModuleRegistry::enabledModuleIDsChanged, registry.get(), [&] { ++changes; });
     auto first = registry->setEnabled(true, QStringLiteral("a"));
     auto second = registry->setEnabled(false, QStringLiteral("a"));
     auto third = registry->setEnabled(true, QStringLiteral("a"));
@@ -216,7 +216,7 @@ TEST_F(RegistryFixture, aListenerReversingTheSwitchInsideTheSignalIsHeardInOrder
         // What the listener sees each time it is told: set, flag and stored switch.
         QList<std::tuple<bool, bool, bool>> seen;
         bool reversed = false;
-        QObject::connect(registry.get(), &ModuleRegistry::enabledModuleIDsChanged, [&] {
+        QObject::connect(registry.get(), &ModuleRegistry::enabledModuleIDsChanged, registry.get(), [&] {
             seen.append({registry->isEnabled(a), fakes[0]->isEnabled(),
                          defaults.boolValue(ModuleRegistry::defaultsKey(a)).value_or(false)});
             if (!std::exchange(reversed, true))

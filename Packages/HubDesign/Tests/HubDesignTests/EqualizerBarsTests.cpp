@@ -245,7 +245,7 @@ TEST(EqualizerBars, wakesAndPaintsOnlyForAStepThatMovesABarByADevicePixel)
     int paints = 0;
     int changes = 0;
     EventCounter counter(bars, QEvent::Paint, paints);
-    QObject::connect(&bars, &EqualizerBars::drawingChanged, [&] { ++changes; });
+    QObject::connect(&bars, &EqualizerBars::drawingChanged, &bars, [&] { ++changes; });
     const auto rhythms = loops();
 
     long long shownStep = 0;
@@ -369,7 +369,7 @@ TEST(EqualizerBars, theLoopKnownAheadIsTheOneTheirTimerDraws)
     island.now = island.startedAt + 4.2;
     // As the host does: told of a drawing off the loop, it takes the drawing back.
     std::vector<double> toldAt;
-    QObject::connect(&bars, &EqualizerBars::drawingChanged, [&] {
+    QObject::connect(&bars, &EqualizerBars::drawingChanged, &bars, [&] {
         if (bars.isDrawnAhead())
             for (int i = 0; i < EqualizerBars::barCount(); ++i)
                 toldAt.push_back(bars.shownHeight(i));

@@ -72,7 +72,7 @@ TEST(RollingCountText, tellsItsHostOfEveryFrameAndDrawsAsARepaintDoes)
     RollingCountText count(41);
     count.resize(count.sizeHint() + QSize(8, 0));
     int changes = 0;
-    QObject::connect(&count, &RollingCountText::drawingChanged, [&] { ++changes; });
+    QObject::connect(&count, &RollingCountText::drawingChanged, &count, [&] { ++changes; });
     const auto drawn = [&] {
         QImage image(count.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
@@ -158,9 +158,9 @@ TEST(RollingCountText, handedOverTheRollRunsOnNoClockOfQtsAndComesBackWhereItIs)
     EXPECT_TRUE(count.isRolling()) << "the roll still runs, on the screen";
 
     std::vector<double> told;
-    QObject::connect(roll, &AnimationDriver::progressed, [&](double progress) { told.push_back(progress); });
+    QObject::connect(roll, &AnimationDriver::progressed, roll, [&](double progress) { told.push_back(progress); });
     int changes = 0;
-    QObject::connect(&count, &RollingCountText::drawingChanged, [&] { ++changes; });
+    QObject::connect(&count, &RollingCountText::drawingChanged, &count, [&] { ++changes; });
     count.setDrawnAhead(false);
     EXPECT_EQ(roll->state(), QAbstractAnimation::Running);
     EXPECT_EQ(changes, 1) << "one frame, of now";

@@ -288,13 +288,13 @@ TEST(AudioMixerModule, startsAndStopsItsPartsInItsOwnOrder)
                          on(m.module->volumeKeys().state() == VolumeKeyControl::State::active),
                          on(m.module->devices().isObserving()));
     };
-    QObject::connect(&m.module->volumeKeys(), &VolumeKeyControl::stateChanged, [&] { snapshot(QStringLiteral("keys")); });
+    QObject::connect(&m.module->volumeKeys(), &VolumeKeyControl::stateChanged, &m.module->volumeKeys(), [&] { snapshot(QStringLiteral("keys")); });
     m.start();
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.front(), QStringLiteral("keys: mixer on, feedback on, keys on, devices off"));
 
     seen.clear();
-    QObject::connect(&m.module->mixer(), &AudioMixer::changed, [&] { snapshot(QStringLiteral("mixer")); });
+    QObject::connect(&m.module->mixer(), &AudioMixer::changed, &m.module->mixer(), [&] { snapshot(QStringLiteral("mixer")); });
     m.stop();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("keys: mixer on, feedback on, keys off, devices on"),
                                  QStringLiteral("mixer: mixer off, feedback off, keys off, devices off")}));

@@ -142,10 +142,10 @@ struct Center {
     void hear(MusicPlayer player, const QString& id, const QString& title, bool playing,
               std::optional<QString> artist = QStringLiteral("Artist"), QVariantMap extra = {})
     {
-        QVariantMap info{{"Player State", playing ? "Playing" : "Paused"}, {"Name", title}};
+        QVariantMap info{{"Player State", playing ? QStringLiteral("Playing") : QStringLiteral("Paused")}, {"Name", title}};
         if (artist)
             info.insert("Artist", *artist);
-        info.insert(player == MusicPlayer::spotify ? "Track ID" : "PersistentID", id);
+        info.insert(player == MusicPlayer::spotify ? QStringLiteral("Track ID") : QStringLiteral("PersistentID"), id);
         for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
             info.insert(it.key(), it.value());
         if (announce)

@@ -48,13 +48,13 @@ TEST(CalendarExpandedView, showsOneFormPerAccessAndItsButtonDecidesByTheAccessAt
         CalendarExpandedView page(*f.center, f.scheduler);
         EXPECT_EQ(page.form(), row.form);
         ASSERT_NE(page.emptyState(), nullptr);
-        EXPECT_TRUE(labelTexts(&page).contains(row.title)) << labelTexts(&page).join(" | ").toStdString();
+        EXPECT_TRUE(labelTexts(&page).contains(QString::fromUtf8(row.title))) << labelTexts(&page).join(" | ").toStdString();
         if (!row.button) {
             EXPECT_EQ(page.accessButton(), nullptr);
             continue;
         }
         ASSERT_NE(page.accessButton(), nullptr);
-        EXPECT_EQ(page.accessButton()->text(), row.button);
+        EXPECT_EQ(page.accessButton()->text(), QString::fromUtf8(row.button));
         page.accessButton()->click();
         f.settle();
         if (row.access == PermissionStatus::denied) {
@@ -194,7 +194,7 @@ TEST(EventRow, readsItsTimeLineByTheFirstCaseThatHolds)
     for (const auto& mark : marks) {
         SCOPED_TRACE(mark.before);
         running.showLeft(event.end - mark.before);
-        EXPECT_EQ(running.timeText(), QString("Now (event in progress) · ") + mark.text);
+        EXPECT_EQ(running.timeText(), QString("Now (event in progress) · ") + QString::fromUtf8(mark.text));
     }
 }
 

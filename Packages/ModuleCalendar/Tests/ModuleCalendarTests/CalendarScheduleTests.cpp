@@ -24,14 +24,14 @@ const QTimeZone berlin("Europe/Berlin");
 double at(const QString& text, const QTimeZone& zone = berlin)
 {
     const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    const QTime time = QTime::fromString(text.mid(11), text.size() > 19 ? "HH:mm:ss.zzz" : "HH:mm:ss");
+    const QTime time = QTime::fromString(text.mid(11), text.size() > 19 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
     const QDateTime dateTime(date, time, zone);
     EXPECT_TRUE(dateTime.isValid()) << qPrintable(text);
     return double(dateTime.toMSecsSinceEpoch()) / 1000;
 }
 
 // A day on which nothing changes its clocks.
-double on(const char* time) { return at(QStringLiteral("2024-05-14 ") + time); }
+double on(const char* time) { return at(QStringLiteral("2024-05-14 ") + QLatin1StringView(time)); }
 
 struct Spec {
     const char* id;
@@ -45,8 +45,8 @@ struct Spec {
 CalendarEvent event(const Spec& spec)
 {
     CalendarEvent result;
-    result.id = spec.id;
-    result.title = spec.title;
+    result.id = QString::fromUtf8(spec.id);
+    result.title = QString::fromUtf8(spec.title);
     result.start = spec.start;
     result.end = spec.end;
     result.isAllDay = spec.isAllDay;

@@ -96,7 +96,7 @@ TEST(CalendarSettings, keepsExcludedCalendarsSortedAndIncludesTheRest)
     CalendarSettings settings(defaults);
     QSignalSpy excluded(&settings, &CalendarSettings::excludedCalendarIDsChanged);
     for (const char* id : {"zeta", "alpha", "gone", "mid"})
-        settings.setIncluded(false, id);
+        settings.setIncluded(false, QString::fromLatin1(id));
     settings.setIncluded(true, "mid");
     settings.setIncluded(true, "never-excluded");
     EXPECT_EQ(excluded.count(), 6);

@@ -45,7 +45,7 @@ TEST(CalendarSettingsView, showsTheCalendarsOrWhatStandsInForThemByAccess)
         CalendarSettingsView page(*f.center);
         if (row.note) {
             ASSERT_NE(page.calendarsNote(), nullptr);
-            EXPECT_EQ(page.calendarsNote()->text(), row.note);
+            EXPECT_EQ(page.calendarsNote()->text(), QString::fromUtf8(row.note));
             EXPECT_TRUE(page.calendarRows().isEmpty());
             continue;
         }
@@ -221,7 +221,7 @@ TEST(CalendarSettingsView, tellsEachReasonFilesWereLeftOutForOnceWithItsCount)
         {Reason::tooManyOccurrences, "1 event could not be read: too many occurrences"},
     };
     for (const auto& row : reasons)
-        EXPECT_EQ(CalendarSettingsView::skippedText(row.reason, 1), row.text);
+        EXPECT_EQ(CalendarSettingsView::skippedText(row.reason, 1), QString::fromUtf8(row.text));
     EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 0), "0 events could not be read: too large");
 
     f.source.skipped = {};

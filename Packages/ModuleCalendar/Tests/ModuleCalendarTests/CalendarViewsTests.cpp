@@ -50,9 +50,9 @@ TEST(CalendarText, givesTitlesAndMinuteTexts)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.minutes);
-        EXPECT_EQ(CalendarText::startsIn(row.minutes), row.startsIn);
-        EXPECT_EQ(CalendarText::untilStart(row.minutes), row.untilStart);
-        EXPECT_EQ(CalendarText::left(row.minutes), row.left);
+        EXPECT_EQ(CalendarText::startsIn(row.minutes), QString::fromUtf8(row.startsIn));
+        EXPECT_EQ(CalendarText::untilStart(row.minutes), QString::fromUtf8(row.untilStart));
+        EXPECT_EQ(CalendarText::left(row.minutes), QString::fromUtf8(row.left));
     }
 }
 
@@ -83,7 +83,7 @@ TEST(CalendarCompactView, countsDownAtTheMinuteMarksThroughOnePendingRedraw)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shown);
         scheduler.advance(step.advance);
-        EXPECT_EQ(view.countdown()->text(), step.shown);
+        EXPECT_EQ(view.countdown()->text(), QString::fromUtf8(step.shown));
         EXPECT_LE(scheduler.pendingCount(), 1u) << "never more than one redraw waits";
     }
     EXPECT_EQ(scheduler.pendingCount(), 0u) << "nothing changes after the start";

@@ -476,7 +476,7 @@ TEST(IcsCalendarTree, boundsTheOccurrencesAndInstancesOfAWholeRead)
         QTemporaryDir root;
         for (int i = 0; i < row.files; ++i) {
             const QByteArray uid = QByteArray::number(100 + i); // in name order
-            write(root.filePath("cal/" + uid + ".ics"), calendar(event(uid, row.lines)));
+            write(root.filePath("cal/" + QString::fromLatin1(uid) + ".ics"), calendar(event(uid, row.lines)));
         }
         TestSupport::ExpectedMessages expected;
         expected.expectWarning(QRegularExpression("repeats more often"));
@@ -697,7 +697,7 @@ TEST(IcsCalendarTree, readsOnlyTheFilesTheFolderWatchNamesAndListsWhenTheyCannot
     QFile::remove(root.filePath("home/e5.ics"));
     write(root.filePath("home/.sync-tmp"), "partial");
     for (const char* name : {"home/a-new.ics", "home/e5.ics", "home/.sync-tmp"})
-        changes->fileChanged(root.filePath(name));
+        changes->fileChanged(root.filePath(QString::fromLatin1(name)));
     after = read();
     EXPECT_EQ(reader->lists, lists);
     EXPECT_EQ(tree.parsedFiles(), parsed + 1);

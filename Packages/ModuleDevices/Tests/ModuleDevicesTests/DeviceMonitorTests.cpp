@@ -66,9 +66,9 @@ struct Harness {
         environment.scheduler = &scheduler;
         monitor = std::make_unique<DeviceMonitor>(settings, environment);
         reader.onRead = [this] { reads.push_back({time(), monitor->readReasons()}); };
-        QObject::connect(monitor.get(), &DeviceMonitor::eventsDetected,
+        QObject::connect(monitor.get(), &DeviceMonitor::eventsDetected, monitor.get(),
                          [this](const std::vector<DeviceEvent>& batch) { events.push_back(batch); });
-        QObject::connect(monitor.get(), &DeviceMonitor::devicesChanged, [this] { ++devicesSignals; });
+        QObject::connect(monitor.get(), &DeviceMonitor::devicesChanged, monitor.get(), [this] { ++devicesSignals; });
     }
 
     double time() const { return scheduler.now() - origin; }
@@ -411,7 +411,7 @@ TEST(DeviceMonitor, AnAnswerFromAWorkerThreadIsAppliedOnTheMainThread)
 {
     Harness h;
     QThread* appliedOn = nullptr;
-    QObject::connect(h.monitor.get(), &DeviceMonitor::devicesChanged,
+    QObject::connect(h.monitor.get(), &DeviceMonitor::devicesChanged, h.monitor.get(),
                      [&appliedOn] { appliedOn = QThread::currentThread(); });
     h.monitor->start();
     std::thread worker([&h] {

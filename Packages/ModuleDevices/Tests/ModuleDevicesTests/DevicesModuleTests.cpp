@@ -53,7 +53,7 @@ struct Rig {
         environment.sleepWake = logind.get();
         environment.systemBus = bus.connection();
         module = std::make_unique<DevicesModule>(std::move(environment));
-        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, [this] {
+        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, &services.activityCenter, [this] {
             const auto& current = services.activityCenter.current();
             if (current && !seen.contains(current->id())) {
                 seen.insert(current->id());
@@ -115,7 +115,7 @@ TEST(DevicesModule, IdentityAndCompactIndicatorFollowTheMonitor)
     EXPECT_TRUE(rig.module->requiredPermissions().isEmpty());
 
     int indicatorChanges = 0;
-    QObject::connect(rig.module.get(), &HubCore::HubModule::compactIndicatorChanged, [&] { ++indicatorChanges; });
+    QObject::connect(rig.module.get(), &HubCore::HubModule::compactIndicatorChanged, rig.module.get(), [&] { ++indicatorChanges; });
     ASSERT_TRUE(rig.setConnected(true));
     rig.start();
     ASSERT_TRUE(rig.settle());

@@ -51,7 +51,7 @@ QStringList titles(const QList<HubDesign::PillButton*>& buttons)
 {
     QStringList list;
     for (auto* button : buttons)
-        list.append(button->text() + (button->kind() == Kind::disabled ? "(off)" : ""));
+        list.append(button->text() + (button->kind() == Kind::disabled ? QStringLiteral("(off)") : QString()));
     return list;
 }
 
@@ -128,7 +128,7 @@ TEST(PrompterExpandedView, writesMinutesAndSecondsRoundedUp)
     const Case cases[] = {{65.2, "1:06"}, {0.3, "0:01"}, {0, "0:00"}, {-2, "0:00"}, {42, "0:42"}, {4500, "75:00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(minutesAndSeconds(c.seconds), c.text);
+        EXPECT_EQ(minutesAndSeconds(c.seconds), QString::fromUtf8(c.text));
     }
 }
 

@@ -19,9 +19,9 @@ using HubCore::HubStatus;
 
 TEST(ServerStatusSummary, condensesTheServersIntoOneSentence)
 {
-    const auto ok = [](const char* name) { return ServerReport{name, HubStatus::ok, std::nullopt}; };
-    const auto unchecked = [](const char* name) { return ServerReport{name, std::nullopt, std::nullopt}; };
-    const auto problem = [](const char* name, HubStatus status, std::optional<QString> issue) {
+    const auto ok = [](const QString& name) { return ServerReport{name, HubStatus::ok, std::nullopt}; };
+    const auto unchecked = [](const QString& name) { return ServerReport{name, std::nullopt, std::nullopt}; };
+    const auto problem = [](const QString& name, HubStatus status, std::optional<QString> issue) {
         return ServerReport{name, status, issue};
     };
     struct Case {

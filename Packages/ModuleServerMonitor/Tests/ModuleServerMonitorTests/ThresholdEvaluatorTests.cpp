@@ -76,9 +76,9 @@ TEST_F(ThresholdEvaluatorTest, disksAndMemoryWarnFromATenthBelowTheLimitAndAreCr
             continue;
         }
         ASSERT_EQ(diskIssues.size(), 1);
-        EXPECT_EQ(diskIssues[0], (ServerIssue{ServerIssue::Kind::disk("/srv"), *row.expected, row.value}));
+        EXPECT_EQ(diskIssues[0], (ServerIssue{ServerIssue::Kind::disk("/srv"), *row.expected, QString::fromUtf8(row.value)}));
         ASSERT_EQ(memoryIssues.size(), 1);
-        EXPECT_EQ(memoryIssues[0], (ServerIssue{ServerIssue::Kind::memory(), *row.expected, row.value}));
+        EXPECT_EQ(memoryIssues[0], (ServerIssue{ServerIssue::Kind::memory(), *row.expected, QString::fromUtf8(row.value)}));
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(ThresholdEvaluatorTest, expiryBandsCountWholeDaysRoundedDown)
         }
         ASSERT_EQ(issues.size(), 1);
         const auto kind = row.isCertificate ? ServerIssue::Kind::certificate("a.example") : ServerIssue::Kind::domain("a.example");
-        EXPECT_EQ(issues[0], (ServerIssue{kind, *row.expected, row.value}));
+        EXPECT_EQ(issues[0], (ServerIssue{kind, *row.expected, QString::fromUtf8(row.value)}));
     }
 }
 

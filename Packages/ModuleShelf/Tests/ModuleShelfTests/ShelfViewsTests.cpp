@@ -264,7 +264,7 @@ TEST(ShelfModule, TakesDropsOnlyWhileOnAndShowsItsCountAsTheStoreSays)
     registry.setEnabled(true, "shelf");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shelf->isEnabled(); }, 1000));
     int indicatorChanges = 0;
-    QObject::connect(shelf, &HubCore::HubModule::compactIndicatorChanged, [&] { ++indicatorChanges; });
+    QObject::connect(shelf, &HubCore::HubModule::compactIndicatorChanged, shelf, [&] { ++indicatorChanges; });
     EXPECT_EQ(shelf->compactView(nullptr), nullptr) << "an empty shelf shows no count";
 
     // As the island hands a drop over: the local files of the drag, in order.

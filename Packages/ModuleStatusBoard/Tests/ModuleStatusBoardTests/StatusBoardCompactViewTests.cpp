@@ -56,7 +56,7 @@ TEST(StatusBoardCompactView, isOfferedOnlyWhileSomethingRunsWaitsOrRecentlyFaile
         SCOPED_TRACE(row.name);
         StatusFixtures::StatusViewHarness h;
         int changes = 0;
-        QObject::connect(h.module, &HubCore::HubModule::compactIndicatorChanged, [&] { ++changes; });
+        QObject::connect(h.module, &HubCore::HubModule::compactIndicatorChanged, h.module, [&] { ++changes; });
         int index = 0;
         for (const State state : row.states)
             h.send("ci", QStringLiteral("job %1").arg(index++), state);

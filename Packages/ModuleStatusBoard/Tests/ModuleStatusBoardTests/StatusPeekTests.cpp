@@ -154,8 +154,8 @@ TEST(StatusStateSymbol, drawsEachStateInItsColourAndNamesIt)
         HubDesign::IslandEnvironment environment;
         StatusStateSymbol symbol(row.state, 14);
         HubDesign::IslandEnvironment::install(&symbol, &environment);
-        EXPECT_EQ(StatusStateSymbol::symbolName(row.state), row.symbol);
-        EXPECT_EQ(symbol.accessibleName(), row.name);
+        EXPECT_EQ(StatusStateSymbol::symbolName(row.state), QString::fromUtf8(row.symbol));
+        EXPECT_EQ(symbol.accessibleName(), QString::fromUtf8(row.name));
         EXPECT_EQ(symbol.currentColor(), row.standard);
         environment.setIncreasesContrast(true);
         EXPECT_EQ(symbol.currentColor(), row.increased);

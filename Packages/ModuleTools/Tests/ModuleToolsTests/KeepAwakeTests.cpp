@@ -168,8 +168,8 @@ TEST(KeepAwake, emitsOnlyWhatChanged)
     Fixture f;
     int active = 0;
     int ends = 0;
-    QObject::connect(&f.keepAwake, &KeepAwake::isActiveChanged, [&] { ++active; });
-    QObject::connect(&f.keepAwake, &KeepAwake::endsAtChanged, [&] { ++ends; });
+    QObject::connect(&f.keepAwake, &KeepAwake::isActiveChanged, &f.keepAwake, [&] { ++active; });
+    QObject::connect(&f.keepAwake, &KeepAwake::endsAtChanged, &f.keepAwake, [&] { ++ends; });
     f.keepAwake.stop();
     f.keepAwake.start(std::nullopt);
     f.keepAwake.start(std::nullopt);
@@ -184,7 +184,7 @@ TEST(KeepAwake, waitsForTheBlockersAnswer)
     Fixture f;
     f.blocker.defers = true;
     int changes = 0;
-    QObject::connect(&f.keepAwake, &KeepAwake::isActiveChanged, [&] { ++changes; });
+    QObject::connect(&f.keepAwake, &KeepAwake::isActiveChanged, &f.keepAwake, [&] { ++changes; });
     f.keepAwake.start(1800.0);
     EXPECT_TRUE(f.keepAwake.isAsking());
     EXPECT_FALSE(f.keepAwake.isActive());

@@ -45,7 +45,7 @@ struct ModuleFixture {
             modules.push_back(std::move(made));
             return modules;
         });
-        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, [this] {
+        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, &services.activityCenter, [this] {
             if (const auto& current = services.activityCenter.current())
                 peeks.push_back(*current);
         });

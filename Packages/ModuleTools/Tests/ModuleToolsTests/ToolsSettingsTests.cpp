@@ -57,10 +57,10 @@ TEST(ToolsSettings, writesEveryAssignmentAndTellsOnlyChanges)
     ToolsSettings settings(defaults);
     int minutesChanges = 0;
     int displayChanges = 0;
-    QObject::connect(&settings, &ToolsSettings::focusMinutesChanged, [&] { ++minutesChanges; });
-    QObject::connect(&settings, &ToolsSettings::keepsDisplayOnChanged, [&] { ++displayChanges; });
+    QObject::connect(&settings, &ToolsSettings::focusMinutesChanged, &settings, [&] { ++minutesChanges; });
+    QObject::connect(&settings, &ToolsSettings::keepsDisplayOnChanged, &settings, [&] { ++displayChanges; });
     int writes = 0;
-    QObject::connect(&defaults, &HubCore::UserDefaults::changed, [&](const QString&) { ++writes; });
+    QObject::connect(&defaults, &HubCore::UserDefaults::changed, &defaults, [&](const QString&) { ++writes; });
 
     settings.setFocusMinutes(25);
     settings.setKeepsDisplayOn(true);

@@ -118,7 +118,7 @@ TEST(ToolDurationText, showsMinutesOrHoursWithTwoDigitSecondsRoundedUpAndNeverNe
                 {3599.5, "1:00:00"}, {3723, "1:02:03"}, {qQNaN(), "0:00"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.seconds);
-        EXPECT_EQ(ToolDurationText::format(row.seconds), row.text);
+        EXPECT_EQ(ToolDurationText::format(row.seconds), QString::fromUtf8(row.text));
     }
 }
 
@@ -240,7 +240,7 @@ TEST(KeepAwakeCard, titlesItsLengths)
                 {5400.0, "90 min"}, {3630.0, "1 hr"}, {3599.9, "59 min"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.title);
-        EXPECT_EQ(KeepAwakeCard::title(row.length), row.title);
+        EXPECT_EQ(KeepAwakeCard::title(row.length), QString::fromUtf8(row.title));
     }
 }
 

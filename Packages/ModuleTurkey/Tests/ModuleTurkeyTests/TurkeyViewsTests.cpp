@@ -293,7 +293,7 @@ TEST(ProvincePicker, searchesPicksWithReturnAndClosesWithEscape)
     picker.show();
     EXPECT_EQ(picker.button()->text(), QStringLiteral("İstanbul"));
     std::vector<int> picked;
-    QObject::connect(&picker, &ProvincePicker::picked, [&](int plate) { picked.push_back(plate); });
+    QObject::connect(&picker, &ProvincePicker::picked, &picker, [&](int plate) { picked.push_back(plate); });
 
     ProvinceList* list = picker.openList();
     EXPECT_EQ(list->size(), QSize(260, 320));

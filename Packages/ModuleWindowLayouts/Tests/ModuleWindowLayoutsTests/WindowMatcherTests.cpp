@@ -9,12 +9,12 @@ namespace {
 WindowRecord record(const char* bundleID, const char* title, double x, double y = 0, double width = 500,
                     double height = 400)
 {
-    return {bundleID, QStringLiteral("App"), title, x, y, width, height};
+    return {QString::fromUtf8(bundleID), QStringLiteral("App"), QString::fromUtf8(title), x, y, width, height};
 }
 
 OpenWindow window(int index, const char* bundleID, const char* title, QRectF frame = {0, 0, 500, 400})
 {
-    return {index, bundleID, title, frame};
+    return {index, QString::fromUtf8(bundleID), QString::fromUtf8(title), frame};
 }
 
 WindowMove move(int index, const WindowRecord& to) { return {index, QRectF(to.x, to.y, to.width, to.height)}; }

@@ -474,7 +474,7 @@ TEST(DownloadsAnnouncer, ADownloadsPathThatIsARegularFileSetsTheFlagAndStoppingC
     writeFile(plain, "not a folder");
     DownloadsRig rig(plain);
     int changes = 0;
-    QObject::connect(&rig.settings, &NotchKit::NotchSettings::changed, [&] { ++changes; });
+    QObject::connect(&rig.settings, &NotchKit::NotchSettings::changed, &rig.settings, [&] { ++changes; });
     rig.start();
     EXPECT_TRUE(rig.settings.downloadsFolderUnreadable());
     EXPECT_FALSE(rig.watcher.isWatching());
@@ -486,7 +486,7 @@ TEST(DownloadsAnnouncer, ADownloadsPathThatIsARegularFileSetsTheFlagAndStoppingC
     // A readable folder starts watching and leaves the flag alone.
     DownloadsRig readable;
     int readableChanges = 0;
-    QObject::connect(&readable.settings, &NotchKit::NotchSettings::changed, [&] { ++readableChanges; });
+    QObject::connect(&readable.settings, &NotchKit::NotchSettings::changed, &readable.settings, [&] { ++readableChanges; });
     readable.start();
     EXPECT_TRUE(readable.watcher.isWatching());
     readable.announcer.stop();

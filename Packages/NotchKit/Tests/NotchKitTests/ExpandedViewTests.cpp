@@ -155,7 +155,7 @@ TEST(ExpandedTopStrip, itsSettingsButtonHandsTheOpenTabToTheSettingsAndClosesThe
 {
     PagesIsland island;
     std::optional<QString> opened;
-    QObject::connect(island.model.get(), &NotchViewModel::settingsRequested,
+    QObject::connect(island.model.get(), &NotchViewModel::settingsRequested, island.model.get(),
                      [&](const std::optional<QString>& moduleID) { opened = moduleID.value_or(QString()); });
     auto view = openView(island, devices);
     IslandSettingsButton* button = view->topStrip()->settingsButton();

@@ -36,7 +36,7 @@ TEST(IslandSettingsButton, aClickAsksTheModelForTheSettings)
     Island island(modules({{"calendar", nullptr}}), {QStringLiteral("calendar")});
     island.open(QStringLiteral("calendar"));
     QStringList journal;
-    QObject::connect(island.model.get(), &NotchViewModel::settingsRequested,
+    QObject::connect(island.model.get(), &NotchViewModel::settingsRequested, island.model.get(),
                      [&](const std::optional<QString>& moduleID) { journal.append(moduleID.value_or(QString())); });
     IslandSettingsButton button(*island.model);
     button.resize(button.sizeHint());

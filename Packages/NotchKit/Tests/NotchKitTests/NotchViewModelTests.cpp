@@ -81,7 +81,7 @@ struct IslandFixture {
         fullscreen = std::make_unique<FullscreenMonitor>(std::move(source), scheduler);
         model = std::make_unique<NotchViewModel>(geometry, screenID, *registry, center, *settings, *fullscreen,
                                                  NotchViewModel::Environment{&scheduler, [this] { return buttonHeld; }, {}});
-        QObject::connect(model.get(), &NotchViewModel::layoutChanged, [this] { ++layoutChanges; });
+        QObject::connect(model.get(), &NotchViewModel::layoutChanged, model.get(), [this] { ++layoutChanges; });
         model->startObserving();
     }
 
@@ -399,7 +399,7 @@ TEST(NotchViewModel, opensSettingsOnTheOpenPagesModuleThenCloses)
 {
     IslandFixture f;
     std::vector<std::optional<QString>> opened;
-    QObject::connect(f.model.get(), &NotchViewModel::settingsRequested,
+    QObject::connect(f.model.get(), &NotchViewModel::settingsRequested, f.model.get(),
                      [&](const std::optional<QString>& id) { opened.push_back(id); });
 
     f.model->open(calendar);

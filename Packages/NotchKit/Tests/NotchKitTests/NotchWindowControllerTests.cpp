@@ -330,7 +330,7 @@ TEST(NotchWindowController, forwardsTheSettingsRequestsAndLayoutChangesOfEveryIs
     f.settings->setDisplayMode(NotchDisplayMode::allScreens);
     f.plugBuiltInAndExternal();
     std::vector<std::optional<QString>> requested;
-    QObject::connect(f.controller.get(), &NotchWindowController::settingsRequested,
+    QObject::connect(f.controller.get(), &NotchWindowController::settingsRequested, f.controller.get(),
                      [&](const std::optional<QString>& moduleID) { requested.push_back(moduleID); });
     QSignalSpy layoutChanges(f.controller.get(), &NotchWindowController::layoutChanged);
     f.controller->start();

@@ -381,7 +381,7 @@ TEST_F(IslandFixture, withoutACompositorThePointerIsHeardOverTheMarginsFromCross
     hitRect = island.adjusted(-24, 0, 24, 24);
     tracker->evaluate();
     int crossings = 0;
-    QObject::connect(&panel, &NotchPanel::marginCrossed, [&] { ++crossings; });
+    QObject::connect(&panel, &NotchPanel::marginCrossed, &panel, [&] { ++crossings; });
     // Another program's window over the panel, then the panel raised over it: the margins come along.
     const xcb_window_t beneath = other.window(geometry.panelFrame().toRect());
     panel.raise();

@@ -26,8 +26,9 @@ namespace {
 
 const QStringList& TurkeySettingsView::fixedCodes()
 {
-    static const QStringList codes = {"USD", "AUD", "DKK", "EUR", "GBP", "CHF", "SEK", "CAD", "KWD", "NOK", "SAR",
-                                      "JPY", "RON", "RUB", "CNY", "PKR", "QAR", "KRW", "AZN", "AED", "KZT", "XDR"};
+    static const QStringList codes = QStringLiteral("USD AUD DKK EUR GBP CHF SEK CAD KWD NOK SAR "
+                                                    "JPY RON RUB CNY PKR QAR KRW AZN AED KZT XDR")
+                                         .split(QLatin1Char(' '));
     return codes;
 }
 

@@ -12,7 +12,7 @@ QtScreenListing::QtScreenListing()
 {
     m_report.setSingleShot(true);
     m_report.setInterval(0);
-    QObject::connect(&m_report, &QTimer::timeout, [this] {
+    QObject::connect(&m_report, &QTimer::timeout, &m_report, [this] {
         if (m_onChange)
             m_onChange();
     });
