@@ -84,8 +84,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , m_scheduler(m_environment.scheduler ? m_environment.scheduler : m_ownScheduler.get())
     , m_presence(std::make_unique<HubCore::UserPresence>(
           HubCore::UserPresence::liveSources(QDBusConnection::systemBus(), m_bus, &m_sleepWake)))
-    , m_activityCenter(
-          std::make_unique<NotchKit::ActivityCenter>(*m_scheduler, HubDesign::HubTiming::peekMergeWindow))
+    , m_activityCenter(std::make_unique<NotchKit::ActivityCenter>(*m_scheduler, HubDesign::HubTiming::peekMergeWindow))
     , m_permissions(HubCore::PermissionCenter::Environment::live())
     , m_processRunner(std::make_unique<HubCore::ProcessRunner>())
     , m_soundServer(std::make_unique<HubCore::SoundServerConnection>())
@@ -205,13 +204,15 @@ bool AppDelegate::claimBusName()
                                                   QDBusConnectionInterface::DontAllowReplacement)
                            : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        qCInfo(log).noquote() << QStringLiteral("Listening for statuses as %1").arg(QLatin1StringView(StatusBusAddress::serviceName));
+        qCInfo(log).noquote()
+            << QStringLiteral("Listening for statuses as %1").arg(QLatin1StringView(StatusBusAddress::serviceName));
         return true;
     }
     // Another copy started at the same moment and claimed the name first: it keeps the session,
     // this one brings it forward and leaves, so no status is ever heard twice. Nothing has
     // started here, so there is nothing to stop.
-    qCWarning(log).noquote() << QStringLiteral("Could not claim %1: another copy of Brimvale is running; handing over to it")
+    qCWarning(log).noquote() << QStringLiteral(
+                                    "Could not claim %1: another copy of Brimvale is running; handing over to it")
                                     .arg(QLatin1StringView(StatusBusAddress::serviceName));
     const RunningCopy::Answer answer = RunningCopy::askToReopen(m_bus);
     m_isQuitting = true;
@@ -279,7 +280,8 @@ void AppDelegate::openSettings(const std::optional<QString>& moduleID)
 void AppDelegate::showSettingsWindow()
 {
     if (!m_settingsWindow)
-        m_settingsWindow = std::make_unique<SettingsWindow>(m_services, *m_settingsRouter, *m_onboarding, *m_updateChecker);
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_services, *m_settingsRouter, *m_onboarding,
+                                                            *m_updateChecker);
     m_settingsWindow->present();
 }
 

@@ -37,12 +37,9 @@ int brimvale_app_main(int argc, char** argv)
             << "No session bus: starting alone, without receiving statuses";
     } else {
         switch (Brimvale::RunningCopy::askToReopen(bus)) {
-        case Brimvale::RunningCopy::Answer::reopened:
-            return 0;
-        case Brimvale::RunningCopy::Answer::failed:
-            return 1;
-        case Brimvale::RunningCopy::Answer::noCopy:
-            break;
+        case Brimvale::RunningCopy::Answer::reopened: return 0;
+        case Brimvale::RunningCopy::Answer::failed: return 1;
+        case Brimvale::RunningCopy::Answer::noCopy: break;
         }
     }
 

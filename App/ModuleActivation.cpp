@@ -90,8 +90,8 @@ void setEnabled(bool on, const QString& moduleID, HubCore::ModuleRegistry& regis
     const HubCore::HubModule* module = registry.module(moduleID);
     if (!module)
         return;
-    auto walk = std::make_shared<PermissionWalk>(PermissionWalk{
-        moduleID, module->requiredPermissions(), 0, permissions, &registry, &router, std::move(openSettings)});
+    auto walk = std::make_shared<PermissionWalk>(PermissionWalk{moduleID, module->requiredPermissions(), 0, permissions,
+                                                                &registry, &router, std::move(openSettings)});
     readNext(std::move(walk));
 }
 

@@ -25,8 +25,7 @@ namespace ModuleActivation {
 // Stores the switch at once; the permissions are read later, so this never blocks. A look-up
 // whose module was turned off meanwhile, or whose registry is gone, routes nowhere.
 void setEnabled(bool on, const QString& moduleID, HubCore::ModuleRegistry& registry, std::function<void()> openSettings,
-                const HubCore::PermissionCenter::Environment& permissions,
-                SettingsRouter& router);
+                const HubCore::PermissionCenter::Environment& permissions, SettingsRouter& router);
 
 // Keeps a checkable action (or a switch) checked exactly while the registry has the module on,
 // whoever changed it, and writes the user's choices through setEnabled above. The binding ends

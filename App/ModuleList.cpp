@@ -37,11 +37,12 @@ ApplicationModules makeApplicationModules(const NotchKit::AppServices& services)
         ModuleShipments::ShipmentsModule::Environment::live(services)));
     modules.push_back(
         std::make_unique<ModuleTools::ToolsModule>(ModuleTools::ToolsModule::Environment::live(services)));
-    modules.push_back(std::make_unique<ModuleCalendar::CalendarModule>(
-        ModuleCalendar::CalendarModule::Environment::live(services)));
+    modules.push_back(
+        std::make_unique<ModuleCalendar::CalendarModule>(ModuleCalendar::CalendarModule::Environment::live(services)));
     modules.push_back(
         std::make_unique<ModuleDevices::DevicesModule>(ModuleDevices::DevicesModule::Environment::live(services)));
-    modules.push_back(std::make_unique<ModuleShelf::ShelfModule>(ModuleShelf::ShelfModule::Environment::live(services)));
+    modules.push_back(
+        std::make_unique<ModuleShelf::ShelfModule>(ModuleShelf::ShelfModule::Environment::live(services)));
     auto statusBoard = std::make_unique<ModuleStatusBoard::StatusBoardModule>(
         ModuleStatusBoard::StatusBoardModule::Environment::live(services));
     made.statusBoard = statusBoard.get();

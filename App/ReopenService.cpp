@@ -5,7 +5,9 @@
 namespace Brimvale {
 
 ReopenService::ReopenService(QDBusConnection bus, std::function<void()> reopen, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_reopen(std::move(reopen))
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_reopen(std::move(reopen))
 {
 }
 
@@ -27,7 +29,8 @@ void ReopenService::Reopen()
 {
     // Answered at once; the window opens on the next turn, after the caller has its reply.
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
             if (m_reopen)
                 m_reopen();
         },

@@ -22,8 +22,8 @@ Answer askToReopen(const QDBusConnection& bus, int timeoutMilliseconds)
     const HubCore::DBusProxy runningCopy(bus, name, QString::fromLatin1(StatusBusAddress::objectPath),
                                          QString::fromLatin1(StatusBusAddress::interfaceName));
     // Never started on demand: only a copy already running may answer.
-    const QDBusMessage reply =
-        runningCopy.blockingCall(QStringLiteral("Reopen"), {}, {.timeoutMs = timeoutMilliseconds, .autoStart = false});
+    const QDBusMessage reply = runningCopy.blockingCall(QStringLiteral("Reopen"), {},
+                                                        {.timeoutMs = timeoutMilliseconds, .autoStart = false});
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Answer::reopened;
 

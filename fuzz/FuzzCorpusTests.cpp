@@ -31,8 +31,8 @@ TEST_P(FuzzCorpus, ReplaysEveryInputCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, testing::ValuesIn(BrimvaleFuzz::allTargets().begin(),
-                                                                 BrimvaleFuzz::allTargets().end()),
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
+                         testing::ValuesIn(BrimvaleFuzz::allTargets().begin(), BrimvaleFuzz::allTargets().end()),
                          [](const testing::TestParamInfo<BrimvaleFuzz::Target>& param) {
                              return std::string(param.param.name);
                          });

@@ -17,10 +17,7 @@ public:
     FuzzInput(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
     bool atEnd() const { return m_offset >= m_size; }
-    uint8_t byte()
-    {
-        return atEnd() ? 0 : m_data[m_offset++];
-    }
+    uint8_t byte() { return atEnd() ? 0 : m_data[m_offset++]; }
     // Up to the next 0x00 (or the end), as UTF-8.
     QByteArray bytes()
     {

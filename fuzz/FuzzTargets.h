@@ -5,32 +5,32 @@
 #include <cstdint>
 #include <span>
 
-#define BRIMVALE_FUZZ_TARGETS(X) \
-    X(StatusWire)                \
-    X(StatusCommandLine)         \
-    X(DefaultsFile)              \
-    X(StripLayout)               \
-    X(StripOptions)              \
-    X(ReleaseFeed)               \
-    X(ServerMetrics)             \
-    X(SshErrors)                 \
-    X(RdapExpiration)            \
-    X(LsofOutput)                \
-    X(IcsFile)                   \
-    X(MeetingLinks)              \
-    X(MprisMetadata)             \
-    X(Bulletin)                  \
-    X(DevicesReport)             \
-    X(PrompterStore)             \
-    X(ShipmentStore)             \
-    X(ShelfStore)                \
-    X(ScreenshotNames)           \
-    X(ScreenshotSearch)          \
+#define BRIMVALE_FUZZ_TARGETS(X)                                                                                       \
+    X(StatusWire)                                                                                                      \
+    X(StatusCommandLine)                                                                                               \
+    X(DefaultsFile)                                                                                                    \
+    X(StripLayout)                                                                                                     \
+    X(StripOptions)                                                                                                    \
+    X(ReleaseFeed)                                                                                                     \
+    X(ServerMetrics)                                                                                                   \
+    X(SshErrors)                                                                                                       \
+    X(RdapExpiration)                                                                                                  \
+    X(LsofOutput)                                                                                                      \
+    X(IcsFile)                                                                                                         \
+    X(MeetingLinks)                                                                                                    \
+    X(MprisMetadata)                                                                                                   \
+    X(Bulletin)                                                                                                        \
+    X(DevicesReport)                                                                                                   \
+    X(PrompterStore)                                                                                                   \
+    X(ShipmentStore)                                                                                                   \
+    X(ShelfStore)                                                                                                      \
+    X(ScreenshotNames)                                                                                                 \
+    X(ScreenshotSearch)                                                                                                \
     X(DisplaySetup)
 
-#define BRIMVALE_DECLARE_FUZZ_TARGET(Name) \
-    namespace Name {                       \
-    int fuzzOne(const uint8_t* data, size_t size); \
+#define BRIMVALE_DECLARE_FUZZ_TARGET(Name)                                                                             \
+    namespace Name {                                                                                                   \
+    int fuzzOne(const uint8_t* data, size_t size);                                                                     \
     }
 
 namespace BrimvaleFuzz {

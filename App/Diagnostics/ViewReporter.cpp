@@ -41,14 +41,10 @@ void forwardReportSignal(int)
 QString stateName(NotchKit::NotchState::Kind kind)
 {
     switch (kind) {
-    case NotchKit::NotchState::Kind::idle:
-        return QStringLiteral("idle");
-    case NotchKit::NotchState::Kind::compact:
-        return QStringLiteral("compact");
-    case NotchKit::NotchState::Kind::peek:
-        return QStringLiteral("peek");
-    case NotchKit::NotchState::Kind::expanded:
-        return QStringLiteral("expanded");
+    case NotchKit::NotchState::Kind::idle: return QStringLiteral("idle");
+    case NotchKit::NotchState::Kind::compact: return QStringLiteral("compact");
+    case NotchKit::NotchState::Kind::peek: return QStringLiteral("peek");
+    case NotchKit::NotchState::Kind::expanded: return QStringLiteral("expanded");
     }
     return {};
 }
@@ -56,17 +52,17 @@ QString stateName(NotchKit::NotchState::Kind kind)
 QString styleName(NotchKit::NotchActivity::Style style)
 {
     switch (style) {
-    case NotchKit::NotchActivity::Style::standard:
-        return QStringLiteral("standard");
-    case NotchKit::NotchActivity::Style::preview:
-        return QStringLiteral("preview");
-    case NotchKit::NotchActivity::Style::showcase:
-        return QStringLiteral("showcase");
+    case NotchKit::NotchActivity::Style::standard: return QStringLiteral("standard");
+    case NotchKit::NotchActivity::Style::preview: return QStringLiteral("preview");
+    case NotchKit::NotchActivity::Style::showcase: return QStringLiteral("showcase");
     }
     return {};
 }
 
-QString className(const QObject* object) { return object ? QString::fromLatin1(object->metaObject()->className()) : QString(); }
+QString className(const QObject* object)
+{
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
+}
 
 QJsonObject describe(const NotchKit::NotchActivity& activity)
 {
@@ -85,14 +81,10 @@ QJsonArray globalRect(const QWidget& widget)
 QString paneName(const SettingsPane& pane)
 {
     switch (pane.kind) {
-    case SettingsPane::Kind::general:
-        return QStringLiteral("general");
-    case SettingsPane::Kind::notch:
-        return QStringLiteral("notch");
-    case SettingsPane::Kind::module:
-        return QStringLiteral("module:") + pane.moduleID;
-    case SettingsPane::Kind::about:
-        return QStringLiteral("about");
+    case SettingsPane::Kind::general: return QStringLiteral("general");
+    case SettingsPane::Kind::notch: return QStringLiteral("notch");
+    case SettingsPane::Kind::module: return QStringLiteral("module:") + pane.moduleID;
+    case SettingsPane::Kind::about: return QStringLiteral("about");
     }
     return {};
 }
@@ -102,7 +94,8 @@ QJsonObject describeContent(const QWidget* content)
 {
     QJsonObject shown{{QStringLiteral("view"), className(content)}};
     if (const auto* compact = qobject_cast<const NotchKit::CompactView*>(content)) {
-        shown.insert(QStringLiteral("indicators"), QJsonArray::fromStringList(compact->leadingIDs() + compact->trailingIDs()));
+        shown.insert(QStringLiteral("indicators"),
+                     QJsonArray::fromStringList(compact->leadingIDs() + compact->trailingIDs()));
     } else if (const auto* peek = qobject_cast<const NotchKit::PeekView*>(content)) {
         shown.insert(QStringLiteral("activity"), describe(peek->activity()));
         shown.insert(QStringLiteral("body"), className(peek->content()));
@@ -114,13 +107,13 @@ QJsonObject describeContent(const QWidget* content)
         if (const QWidget* page = expanded->page()) {
             for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
                 if (button->isVisible() && !button->text().isEmpty())
-                    buttons.append(QJsonObject{
-                        {QStringLiteral("text"), button->text()}, {QStringLiteral("rect"), globalRect(*button)}, {QStringLiteral("underPointer"), button->underMouse()}});
+                    buttons.append(QJsonObject{{QStringLiteral("text"), button->text()},
+                                               {QStringLiteral("rect"), globalRect(*button)},
+                                               {QStringLiteral("underPointer"), button->underMouse()}});
             }
         }
         shown.insert(QStringLiteral("buttons"), buttons);
-        if (const auto* gear = expanded->findChild<NotchKit::IslandSettingsButton*>(); gear && gear->isVisible())
-        {
+        if (const auto* gear = expanded->findChild<NotchKit::IslandSettingsButton*>(); gear && gear->isVisible()) {
             shown.insert(QStringLiteral("gear"), globalRect(*gear));
             shown.insert(QStringLiteral("gearUnderPointer"), gear->underMouse());
         }
@@ -131,7 +124,9 @@ QJsonObject describeContent(const QWidget* content)
 } // namespace
 
 ViewReporter::ViewReporter(AppDelegate& delegate, QString path, QObject* parent)
-    : QObject(parent), m_delegate(delegate), m_path(std::move(path))
+    : QObject(parent)
+    , m_delegate(delegate)
+    , m_path(std::move(path))
 {
     if (NotchKit::NotchWindowController* island = m_delegate.windowController()) {
         // A turn later, so the views have followed the state the model just took.
@@ -214,7 +209,8 @@ QJsonObject ViewReporter::report() const
         if (!widget->isVisible() || qobject_cast<const NotchKit::NotchPanel*>(widget)
             || (type != Qt::Window && type != Qt::Dialog) || widget->inherits("QSystemTrayIconSys"))
             continue;
-        QJsonObject entry{{QStringLiteral("class"), className(widget)}, {QStringLiteral("title"), widget->windowTitle()}};
+        QJsonObject entry{{QStringLiteral("class"), className(widget)},
+                          {QStringLiteral("title"), widget->windowTitle()}};
         if (const auto* settings = qobject_cast<const SettingsWindow*>(widget); settings && settings->view()) {
             if (const std::optional<SettingsPane> pane = settings->view()->highlightedPane())
                 entry.insert(QStringLiteral("page"), paneName(*pane));
@@ -222,7 +218,10 @@ QJsonObject ViewReporter::report() const
         }
         windows.append(entry);
     }
-    return {{QStringLiteral("serial"), m_serial}, {QStringLiteral("islands"), islands}, {QStringLiteral("peeksShown"), m_peeks}, {QStringLiteral("windows"), windows}};
+    return {{QStringLiteral("serial"), m_serial},
+            {QStringLiteral("islands"), islands},
+            {QStringLiteral("peeksShown"), m_peeks},
+            {QStringLiteral("windows"), windows}};
 }
 
 bool ViewReporter::write()

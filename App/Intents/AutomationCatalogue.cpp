@@ -78,12 +78,14 @@ QJsonArray describe(const std::vector<AutomationParameter>& parameters)
 std::expected<void, AutomationError> checkTexts(const QStringList& texts)
 {
     if (texts.size() > AutomationCatalogue::maximumEntries)
-        return std::unexpected(error(AutomationErrors::tooMany,
-                                     QStringLiteral("At most %1 entries are taken").arg(AutomationCatalogue::maximumEntries)));
+        return std::unexpected(
+            error(AutomationErrors::tooMany,
+                  QStringLiteral("At most %1 entries are taken").arg(AutomationCatalogue::maximumEntries)));
     for (const QString& text : texts) {
         if (text.size() > AutomationCatalogue::maximumTextLength)
-            return std::unexpected(error(AutomationErrors::tooLong, QStringLiteral("A text is longer than %1 characters")
-                                                                        .arg(AutomationCatalogue::maximumTextLength)));
+            return std::unexpected(error(
+                AutomationErrors::tooLong,
+                QStringLiteral("A text is longer than %1 characters").arg(AutomationCatalogue::maximumTextLength)));
     }
     return {};
 }
@@ -114,7 +116,10 @@ void AutomationCatalogue::addEntityType(AutomationEntityType type)
 
 void AutomationCatalogue::setFocusFilter(AutomationFocusFilter filter) { m_focusFilter = std::move(filter); }
 
-void AutomationCatalogue::setShortcuts(std::vector<AutomationShortcut> shortcuts) { m_shortcuts = std::move(shortcuts); }
+void AutomationCatalogue::setShortcuts(std::vector<AutomationShortcut> shortcuts)
+{
+    m_shortcuts = std::move(shortcuts);
+}
 
 const AutomationAction* AutomationCatalogue::action(const QString& id) const
 {
@@ -142,8 +147,8 @@ std::vector<AutomationShortcut> AutomationCatalogue::shortcuts() const
     return offered;
 }
 
-std::expected<QVariantMap, AutomationError> AutomationCatalogue::check(const std::vector<AutomationParameter>& parameters,
-                                                                        const Given& given) const
+std::expected<QVariantMap, AutomationError>
+AutomationCatalogue::check(const std::vector<AutomationParameter>& parameters, const Given& given) const
 {
     if (std::ssize(given) > maximumEntries)
         return std::unexpected(
@@ -173,16 +178,15 @@ std::expected<QVariantMap, AutomationError> AutomationCatalogue::check(const std
                 return wrongType();
             const QString text = value.toString();
             if (text.size() > maximumTextLength)
-                return std::unexpected(error(AutomationErrors::tooLong,
-                                             QStringLiteral("Parameter \"%1\" is longer than %2 characters")
-                                                 .arg(name)
-                                                 .arg(maximumTextLength)));
+                return std::unexpected(error(
+                    AutomationErrors::tooLong,
+                    QStringLiteral("Parameter \"%1\" is longer than %2 characters").arg(name).arg(maximumTextLength)));
             if (parameter->type == AutomationParameterType::option) {
                 const AutomationOptionList* list = optionList(parameter->typeName);
                 if (!list || !list->find(text))
-                    return std::unexpected(error(AutomationErrors::unknownOption,
-                                                 QStringLiteral("Parameter \"%1\" has no option \"%2\"")
-                                                     .arg(name, shown(text))));
+                    return std::unexpected(
+                        error(AutomationErrors::unknownOption,
+                              QStringLiteral("Parameter \"%1\" has no option \"%2\"").arg(name, shown(text))));
             }
             if (parameter->type == AutomationParameterType::entity) {
                 const AutomationEntityType* entities = entityType(parameter->typeName);
@@ -203,11 +207,11 @@ std::expected<QVariantMap, AutomationError> AutomationCatalogue::check(const std
             else
                 return wrongType();
             if (parameter->range && (number < parameter->range->first || number > parameter->range->second))
-                return std::unexpected(error(AutomationErrors::outOfRange,
-                                             QStringLiteral("Parameter \"%1\" must be from %2 to %3")
-                                                 .arg(name)
-                                                 .arg(parameter->range->first)
-                                                 .arg(parameter->range->second)));
+                return std::unexpected(
+                    error(AutomationErrors::outOfRange, QStringLiteral("Parameter \"%1\" must be from %2 to %3")
+                                                            .arg(name)
+                                                            .arg(parameter->range->first)
+                                                            .arg(parameter->range->second)));
             checked.insert(name, QVariant::fromValue(number));
             break;
         }
@@ -256,7 +260,8 @@ std::expected<QString, AutomationError> AutomationCatalogue::applyFocusFilter(co
     return m_focusFilter->displayTitle(*parameters);
 }
 
-std::expected<const AutomationEntityType*, AutomationError> AutomationCatalogue::checkedEntityType(const QString& typeID) const
+std::expected<const AutomationEntityType*, AutomationError>
+AutomationCatalogue::checkedEntityType(const QString& typeID) const
 {
     if (const AutomationEntityType* type = entityType(typeID))
         return type;
@@ -323,31 +328,25 @@ std::expected<void, AutomationError> AutomationCatalogue::query(const Automation
     (*type)->load([kind = query.kind, ids = std::move(wellFormed), text = query.text, entitiesIn = (*type)->entitiesIn,
                    matchingIn = (*type)->matchingIn, answer = std::move(answer)](const AutomationEntities& listed) {
         switch (kind) {
-        case Query::Kind::suggested:
-            answer(listed);
-            break;
-        case Query::Kind::resolve:
-            answer(entitiesIn ? entitiesIn(listed, ids) : foundIn(listed, ids));
-            break;
-        case Query::Kind::match:
-            answer(matchingIn ? matchingIn(listed, text) : titledIn(listed, text));
-            break;
+        case Query::Kind::suggested: answer(listed); break;
+        case Query::Kind::resolve: answer(entitiesIn ? entitiesIn(listed, ids) : foundIn(listed, ids)); break;
+        case Query::Kind::match: answer(matchingIn ? matchingIn(listed, text) : titledIn(listed, text)); break;
         }
     });
     return {};
 }
 
-std::expected<AutomationEntities, AutomationError> AutomationCatalogue::answerNow(const AutomationEntityQuery& query) const
+std::expected<AutomationEntities, AutomationError>
+AutomationCatalogue::answerNow(const AutomationEntityQuery& query) const
 {
     const AutomationEntityType* type = entityType(query.typeID);
     if (!type)
         return std::unexpected(checkedEntityType(query.typeID).error());
     if (type->load)
-        return std::unexpected(error(AutomationErrors::notReady,
-                                     QStringLiteral("\"%1\" is answered later").arg(shown(query.typeID))));
+        return std::unexpected(
+            error(AutomationErrors::notReady, QStringLiteral("\"%1\" is answered later").arg(shown(query.typeID))));
     switch (query.kind) {
-    case Query::Kind::suggested:
-        return type->suggested();
+    case Query::Kind::suggested: return type->suggested();
     case Query::Kind::resolve: {
         QStringList wellFormed = query.ids;
         if (type->acceptsID)
@@ -364,7 +363,8 @@ std::expected<AutomationEntities, AutomationError> AutomationCatalogue::answerNo
     return AutomationEntities{};
 }
 
-std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::suggested(const QString& typeID) const
+std::expected<std::vector<AutomationEntity>, AutomationError>
+AutomationCatalogue::suggested(const QString& typeID) const
 {
     if (const auto type = checkedEntityType(typeID); !type)
         return std::unexpected(type.error());
@@ -372,7 +372,7 @@ std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogu
 }
 
 std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::resolve(const QString& typeID,
-                                                                                            const QStringList& ids) const
+                                                                                           const QStringList& ids) const
 {
     if (std::expected<void, AutomationError> bounded = checkTexts(ids); !bounded)
         return std::unexpected(bounded.error());
@@ -382,7 +382,7 @@ std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogu
 }
 
 std::expected<std::vector<AutomationEntity>, AutomationError> AutomationCatalogue::match(const QString& typeID,
-                                                                                          const QString& text) const
+                                                                                         const QString& text) const
 {
     if (std::expected<void, AutomationError> bounded = checkTexts({text}); !bounded)
         return std::unexpected(bounded.error());
@@ -395,7 +395,9 @@ QJsonObject AutomationCatalogue::describe() const
 {
     QJsonArray actions;
     for (const AutomationAction& action : m_actions) {
-        QJsonObject described{{QStringLiteral("id"), action.id}, {QStringLiteral("title"), action.title.text()}, {QStringLiteral("parameters"), Brimvale::describe(action.parameters)}};
+        QJsonObject described{{QStringLiteral("id"), action.id},
+                              {QStringLiteral("title"), action.title.text()},
+                              {QStringLiteral("parameters"), Brimvale::describe(action.parameters)}};
         if (!action.summary.isEmpty())
             described.insert(QStringLiteral("summary"), action.summary.text());
         actions.append(described);
@@ -404,12 +406,16 @@ QJsonObject AutomationCatalogue::describe() const
     for (const AutomationOptionList& list : m_optionLists) {
         QJsonArray cases;
         for (const AutomationOptionList::Case& entry : list.cases)
-            cases.append(QJsonObject{{QStringLiteral("value"), entry.rawValue}, {QStringLiteral("title"), entry.title.text()}});
-        optionLists.append(QJsonObject{{QStringLiteral("id"), list.id}, {QStringLiteral("typeName"), list.typeName.text()}, {QStringLiteral("cases"), cases}});
+            cases.append(
+                QJsonObject{{QStringLiteral("value"), entry.rawValue}, {QStringLiteral("title"), entry.title.text()}});
+        optionLists.append(QJsonObject{{QStringLiteral("id"), list.id},
+                                       {QStringLiteral("typeName"), list.typeName.text()},
+                                       {QStringLiteral("cases"), cases}});
     }
     QJsonArray entityTypes;
     for (const AutomationEntityType& type : m_entityTypes)
-        entityTypes.append(QJsonObject{{QStringLiteral("id"), type.id}, {QStringLiteral("typeName"), type.typeName.text()}});
+        entityTypes.append(
+            QJsonObject{{QStringLiteral("id"), type.id}, {QStringLiteral("typeName"), type.typeName.text()}});
     QJsonArray shortcuts;
     const QString applicationName = QStringLiteral("Brimvale");
     for (const AutomationShortcut& shortcut : this->shortcuts()) {
@@ -427,8 +433,9 @@ QJsonObject AutomationCatalogue::describe() const
                           {QStringLiteral("entityTypes"), entityTypes},
                           {QStringLiteral("shortcuts"), shortcuts}};
     if (m_focusFilter)
-        described.insert(QStringLiteral("focusFilter"), QJsonObject{{QStringLiteral("title"), m_focusFilter->title.text()},
-                                                    {QStringLiteral("parameters"), Brimvale::describe(m_focusFilter->parameters)}});
+        described.insert(QStringLiteral("focusFilter"),
+                         QJsonObject{{QStringLiteral("title"), m_focusFilter->title.text()},
+                                     {QStringLiteral("parameters"), Brimvale::describe(m_focusFilter->parameters)}});
     return described;
 }
 

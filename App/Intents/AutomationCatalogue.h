@@ -20,7 +20,6 @@
 namespace Brimvale {
 
 using NotchKit::AutomationAction;
-using NotchKit::CommandReply;
 using NotchKit::AutomationEntities;
 using NotchKit::AutomationEntitiesAnswer;
 using NotchKit::AutomationEntity;
@@ -35,6 +34,7 @@ using NotchKit::AutomationReply;
 using NotchKit::AutomationResult;
 using NotchKit::AutomationShortcut;
 using NotchKit::AutomationText;
+using NotchKit::CommandReply;
 namespace AutomationErrors = NotchKit::AutomationErrors;
 
 // Everything the application offers to scripts: actions, option lists, entity types, the Focus
@@ -76,7 +76,8 @@ public:
     bool answersLater(const QString& typeID) const;
     // Checks the query, then answers it through `answer`: before this returns for a type whose
     // list is at hand, once its list is made for one that loads it. Nothing runs on an error.
-    std::expected<void, AutomationError> query(const AutomationEntityQuery& query, AutomationEntitiesAnswer answer) const;
+    std::expected<void, AutomationError> query(const AutomationEntityQuery& query,
+                                               AutomationEntitiesAnswer answer) const;
 
     // The same for a type whose list is at hand; a type that loads its list answers NotReady.
     std::expected<std::vector<AutomationEntity>, AutomationError> suggested(const QString& typeID) const;

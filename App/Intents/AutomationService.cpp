@@ -50,22 +50,26 @@ const QString introspection = QString::fromUtf8(automationIntrospection);
 
 // What tools such as gdbus read to learn the methods' argument types.
 const QString document = QStringLiteral(
-    "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
-    "<node>\n"
-    "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
-    "    <method name=\"Introspect\">\n"
-    "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
-    "    </method>\n"
-    "  </interface>\n") + introspection + QStringLiteral("</node>\n");
+                             "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
+                             "<node>\n"
+                             "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+                             "    <method name=\"Introspect\">\n"
+                             "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+                             "    </method>\n"
+                             "  </interface>\n")
+                         + introspection + QStringLiteral("</node>\n");
 
 // The in-arguments each method takes.
 const QHash<QString, QString>& signatures()
 {
     static const QHash<QString, QString> known{
-        {QStringLiteral("Describe"), QString()},         {QStringLiteral("Perform"), QStringLiteral("sa{sv}")},
-        {QStringLiteral("Suggested"), QStringLiteral("s")}, {QStringLiteral("Resolve"), QStringLiteral("sas")},
-        {QStringLiteral("Match"), QStringLiteral("ss")},    {QStringLiteral("ApplyFocusFilter"), QStringLiteral("a{sv}")},
+        {QStringLiteral("Describe"), QString()},
+        {QStringLiteral("Perform"), QStringLiteral("sa{sv}")},
+        {QStringLiteral("Suggested"), QStringLiteral("s")},
+        {QStringLiteral("Resolve"), QStringLiteral("sas")},
+        {QStringLiteral("Match"), QStringLiteral("ss")},
+        {QStringLiteral("ApplyFocusFilter"), QStringLiteral("a{sv}")},
     };
     return known;
 }
@@ -155,13 +159,13 @@ bool AutomationService::handleMessage(const QDBusMessage& message, const QDBusCo
     const QString member = message.member();
     const auto expected = signatures().constFind(member);
     if (expected == signatures().constEnd()) {
-        sendError(message, {QString(HubCore::MessageBus::unknownMethodError),
-                            QStringLiteral("No method \"%1\"").arg(member)});
+        sendError(message,
+                  {QString(HubCore::MessageBus::unknownMethodError), QStringLiteral("No method \"%1\"").arg(member)});
         return true;
     }
     if (message.signature() != *expected) {
-        sendError(message, invalidArguments(QStringLiteral("%1 takes (%2), not (%3)")
-                                                .arg(member, *expected, message.signature())));
+        sendError(message, invalidArguments(
+                               QStringLiteral("%1 takes (%2), not (%3)").arg(member, *expected, message.signature())));
         return true;
     }
 
@@ -174,10 +178,12 @@ bool AutomationService::handleMessage(const QDBusMessage& message, const QDBusCo
     } else if (member == QLatin1StringView("Suggested")) {
         queryEntities(message, {AutomationEntityQuery::Kind::suggested, arguments.at(0).toString(), {}, {}});
     } else if (member == QLatin1StringView("Resolve")) {
-        queryEntities(message,
-                      {AutomationEntityQuery::Kind::resolve, arguments.at(0).toString(), arguments.at(1).toStringList(), {}});
+        queryEntities(
+            message,
+            {AutomationEntityQuery::Kind::resolve, arguments.at(0).toString(), arguments.at(1).toStringList(), {}});
     } else if (member == QLatin1StringView("Match")) {
-        queryEntities(message, {AutomationEntityQuery::Kind::match, arguments.at(0).toString(), {}, arguments.at(1).toString()});
+        queryEntities(message,
+                      {AutomationEntityQuery::Kind::match, arguments.at(0).toString(), {}, arguments.at(1).toString()});
     } else {
         const std::optional<AutomationCatalogue::Given> given = readDictionary(arguments.at(0));
         if (!given) {
@@ -211,14 +217,15 @@ void AutomationService::perform(const QDBusMessage& message)
         if (self)
             self->answer(*number, result);
     });
-    const std::optional<quint64> call = wait(message, [reply] { reply.withdraw(); }, false);
+    const std::optional<quint64> call = wait(
+        message, [reply] { reply.withdraw(); }, false);
     if (!call)
         return;
     *number = *call;
 
     // The action may answer at once, which ends the call before this returns.
-    const std::expected<void, AutomationError> performed =
-        m_catalogue.perform(arguments.at(0).toString(), *given, reply);
+    const std::expected<void, AutomationError> performed = m_catalogue.perform(arguments.at(0).toString(), *given,
+                                                                               reply);
     if (!performed) {
         reply.withdraw();
         if (const auto refused = m_waiting.find(*call); refused != m_waiting.end())
@@ -227,7 +234,8 @@ void AutomationService::perform(const QDBusMessage& message)
     }
 }
 
-std::optional<quint64> AutomationService::wait(const QDBusMessage& message, std::function<void()> withdraw, bool isQuery)
+std::optional<quint64> AutomationService::wait(const QDBusMessage& message, std::function<void()> withdraw,
+                                               bool isQuery)
 {
     if (waitingCount() >= maximumWaiting) {
         sendError(message, {QString(AutomationErrors::busy),
@@ -235,10 +243,11 @@ std::optional<quint64> AutomationService::wait(const QDBusMessage& message, std:
         return std::nullopt;
     }
     const quint64 call = ++m_lastCall;
-    const auto entry = m_waiting
-                           .emplace(call, Waiting{message, std::move(withdraw), {}, isQuery,
-                                                  m_defaults ? m_defaults->failedSaveCount() : 0})
-                           .first;
+    const auto entry =
+        m_waiting
+            .emplace(call,
+                     Waiting{message, std::move(withdraw), {}, isQuery, m_defaults ? m_defaults->failedSaveCount() : 0})
+            .first;
     entry->second.deadline = m_scheduler.after(answerTimeout, [this, call] { giveUp(call); });
     watchCaller(message.service());
     return call;
@@ -247,11 +256,12 @@ std::optional<quint64> AutomationService::wait(const QDBusMessage& message, std:
 void AutomationService::queryEntities(const QDBusMessage& message, const AutomationEntityQuery& query)
 {
     const auto send = [this](const QDBusMessage& to, const AutomationEntities& entities) {
-        m_connection.send(to.createReply(QVariant::fromValue(QList<AutomationEntity>(entities.begin(), entities.end()))));
+        m_connection.send(
+            to.createReply(QVariant::fromValue(QList<AutomationEntity>(entities.begin(), entities.end()))));
     };
     if (!m_catalogue.answersLater(query.typeID)) {
-        const std::expected<void, AutomationError> answered =
-            m_catalogue.query(query, [&](const AutomationEntities& entities) { send(message, entities); });
+        const std::expected<void, AutomationError> answered = m_catalogue.query(
+            query, [&](const AutomationEntities& entities) { send(message, entities); });
         if (!answered)
             sendError(message, answered.error());
         return;
@@ -259,12 +269,13 @@ void AutomationService::queryEntities(const QDBusMessage& message, const Automat
     // Answered later, from the list once it is made; the call waits among the others, and the
     // reply goes out then (a delayed reply), never from a nested event loop.
     auto live = std::make_shared<bool>(true);
-    const std::optional<quint64> call = wait(message, [live] { *live = false; }, true);
+    const std::optional<quint64> call = wait(
+        message, [live] { *live = false; }, true);
     if (!call)
         return;
     QPointer<AutomationService> self(this);
-    const std::expected<void, AutomationError> asked =
-        m_catalogue.query(query, [self, live, call = *call](const AutomationEntities& entities) {
+    const std::expected<void, AutomationError> asked = m_catalogue.query(
+        query, [self, live, call = *call](const AutomationEntities& entities) {
             if (self && *live)
                 self->answerEntities(call, entities);
         });
@@ -317,8 +328,9 @@ void AutomationService::giveUp(quint64 call)
         return;
     }
     qCInfo(logger()).noquote() << QStringLiteral("An action was not ready within %1 s").arg(answerTimeout);
-    sendError(message, {QString(AutomationErrors::notReady),
-                        QStringLiteral("The action was not ready within %1 seconds and will not run").arg(answerTimeout)});
+    sendError(message,
+              {QString(AutomationErrors::notReady),
+               QStringLiteral("The action was not ready within %1 seconds and will not run").arg(answerTimeout)});
 }
 
 void AutomationService::forget(std::map<quint64, Waiting>::iterator entry)

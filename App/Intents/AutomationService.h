@@ -37,8 +37,8 @@ public:
     static constexpr int maximumWaiting = 64;
 
     // The catalogue and the scheduler must outlive the service.
-    AutomationService(const AutomationCatalogue& catalogue, HubCore::Scheduler& scheduler,
-                      QDBusConnection connection, QObject* parent = nullptr);
+    AutomationService(const AutomationCatalogue& catalogue, HubCore::Scheduler& scheduler, QDBusConnection connection,
+                      QObject* parent = nullptr);
     ~AutomationService() override;
 
     // Puts the object on the connection; true once there. The application claims its name after.

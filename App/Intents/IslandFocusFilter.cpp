@@ -45,10 +45,10 @@ void setIslandFocusFilter(AutomationCatalogue& catalogue, const NotchKit::AppSer
                     .required()
                     .withDefault(NotchKit::toString(NotchKit::FocusPeekLevel::all))
                     .of(QString::fromLatin1(optionID)),
-                AutomationParameter(hidesIndicators,
-                                    {"IslandFocusFilter",
-                                     QT_TRANSLATE_NOOP("IslandFocusFilter", "Hide indicators next to the notch")},
-                                    AutomationParameterType::boolean)
+                AutomationParameter(
+                    hidesIndicators,
+                    {"IslandFocusFilter", QT_TRANSLATE_NOOP("IslandFocusFilter", "Hide indicators next to the notch")},
+                    AutomationParameterType::boolean)
                     .required()
                     .withDefault(false),
             },
@@ -61,8 +61,9 @@ void setIslandFocusFilter(AutomationCatalogue& catalogue, const NotchKit::AppSer
         .apply =
             [settings, peeks, hidesIndicators](const QVariantMap& parameters) {
                 // Checked against the option list already.
-                settings->setFocusPeekLevel(HubCore::fromString<NotchKit::FocusPeekLevel>(parameters.value(peeks).toString())
-                                                .value_or(NotchKit::FocusPeekLevel::all));
+                settings->setFocusPeekLevel(
+                    HubCore::fromString<NotchKit::FocusPeekLevel>(parameters.value(peeks).toString())
+                        .value_or(NotchKit::FocusPeekLevel::all));
                 settings->setFocusHidesIndicators(parameters.value(hidesIndicators).toBool());
             },
     });

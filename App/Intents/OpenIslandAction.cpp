@@ -44,7 +44,7 @@ void addOpenIslandAction(AutomationCatalogue& catalogue, const NotchKit::AppServ
         .parameters = {AutomationParameter(QStringLiteral("module"),
                                            {"OpenIslandIntent", QT_TRANSLATE_NOOP("OpenIslandIntent", "Module")},
                                            AutomationParameterType::option)
-                            .of(QString::fromLatin1(optionID))},
+                           .of(QString::fromLatin1(optionID))},
         .summary = {"OpenIslandIntent", QT_TRANSLATE_NOOP("OpenIslandIntent", "Open the island on ${module}")},
         .perform =
             [services](const QVariantMap& parameters, AutomationReply reply) {

@@ -27,7 +27,9 @@ void perform(StatusBoardBridge& bridge, const StatusCommand& command, const Auto
 {
     bridge.perform(
         command, StatusChannel::shortcuts,
-        [reply](const HubCore::CommandOutcome& outcome) { reply({outcome.sentence, {}}); },
+        [reply](const HubCore::CommandOutcome& outcome) {
+            reply({outcome.sentence, {}});
+        },
         [reply] { return reply.isWaiting(); });
 }
 
@@ -78,8 +80,9 @@ void addStatusActions(AutomationCatalogue& catalogue, StatusBoardBridge& bridge)
                     .of(QString::fromLatin1(optionID)),
                 AutomationParameter(QStringLiteral("key"),
                                     {"ShowStatusIntent", QT_TRANSLATE_NOOP("ShowStatusIntent", "Key")}, Type::text)
-                    .describedAs({"ShowStatusIntent", QT_TRANSLATE_NOOP("ShowStatusIntent",
-                                                                        "Statuses with the same key replace each other.")}),
+                    .describedAs(
+                        {"ShowStatusIntent",
+                         QT_TRANSLATE_NOOP("ShowStatusIntent", "Statuses with the same key replace each other.")}),
             },
         .summary = {"ShowStatusIntent",
                     QT_TRANSLATE_NOOP("ShowStatusIntent", "Show ${state} \u201C${statusTitle}\u201D from ${source}")},

@@ -42,8 +42,7 @@ int run(int argc, char** argv)
     const std::string executable = executablePath();
     if (executable.empty())
         return cannotLoad(std::string("cannot find its own executable (/proc/self/exe: ") + std::strerror(errno) + ")");
-    const std::string library =
-        executable.substr(0, executable.rfind('/') + 1) + BRIMVALE_APP_LIBRARY_FROM_EXECUTABLE;
+    const std::string library = executable.substr(0, executable.rfind('/') + 1) + BRIMVALE_APP_LIBRARY_FROM_EXECUTABLE;
 
     // Functions are bound at their first call, as a linked executable's are: binding all of
     // them here would slow every start by milliseconds. Local, so nothing the library brings

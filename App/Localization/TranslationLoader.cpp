@@ -12,10 +12,7 @@ namespace Brimvale {
 
 namespace {
 
-const QLoggingCategory& log()
-{
-    return HubCore::HubLog::logger(QStringLiteral("localization"));
-}
+const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("localization")); }
 
 } // namespace
 
@@ -29,10 +26,7 @@ TranslationLoader::Catalogues TranslationLoader::Catalogues::standard()
 
 TranslationLoader::TranslationLoader(Catalogues catalogues) : m_catalogues(std::move(catalogues)) {}
 
-TranslationLoader::~TranslationLoader()
-{
-    uninstall();
-}
+TranslationLoader::~TranslationLoader() { uninstall(); }
 
 AppLanguage TranslationLoader::languageToLoad(AppLanguage choice, const QStringList& systemLanguages)
 {
@@ -51,9 +45,9 @@ AppLanguage TranslationLoader::install(AppLanguage language)
 
     auto application = std::make_unique<QTranslator>();
     if (!application->load(m_catalogues.application)) {
-        qCWarning(log()).noquote()
-            << QStringLiteral("Cannot load the Turkish catalogue %1 (missing or damaged); using English")
-                   .arg(m_catalogues.application);
+        qCWarning(log()).noquote() << QStringLiteral(
+                                          "Cannot load the Turkish catalogue %1 (missing or damaged); using English")
+                                          .arg(m_catalogues.application);
         return AppLanguage::english;
     }
     const QLocale turkish(QLocale::Turkish);

@@ -17,22 +17,16 @@ namespace {
 constexpr qint64 readLimit = 64 * 1024;
 
 // Desktop-entry Booleans as the desktop's own key-file reader takes them.
-bool isTrue(const QString& value)
-{
-    return value == QLatin1String("true") || value == QLatin1String("1");
-}
+bool isTrue(const QString& value) { return value == QLatin1String("true") || value == QLatin1String("1"); }
 
-bool isFalse(const QString& value)
-{
-    return value == QLatin1String("false") || value == QLatin1String("0");
-}
+bool isFalse(const QString& value) { return value == QLatin1String("false") || value == QLatin1String("0"); }
 
 } // namespace
 
 QString XdgAutostartLoginItem::standardPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
-        + HubCore::BundleInfo::identifier() + QStringLiteral(".desktop");
+           + HubCore::BundleInfo::identifier() + QStringLiteral(".desktop");
 }
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString filePath, QString executable)
@@ -41,10 +35,7 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(QString filePath, QString executabl
 {
 }
 
-QString XdgAutostartLoginItem::folderPath() const
-{
-    return QFileInfo(m_filePath).absolutePath();
-}
+QString XdgAutostartLoginItem::folderPath() const { return QFileInfo(m_filePath).absolutePath(); }
 
 bool XdgAutostartLoginItem::isEnabled() const
 {
@@ -136,7 +127,8 @@ std::expected<void, LoginItemService::Error> XdgAutostartLoginItem::write() cons
     }
     // Every step is checked and the old entry stays until the new one is complete on disk.
     if (const auto written = HubCore::PrivateFile::replace(m_filePath, entryText().toUtf8()); !written) {
-        qCWarning(log).noquote() << "Cannot write the autostart entry; the old one is kept:" << written.error().describe();
+        qCWarning(log).noquote() << "Cannot write the autostart entry; the old one is kept:"
+                                 << written.error().describe();
         return std::unexpected(Error::writeFailed);
     }
     return {};

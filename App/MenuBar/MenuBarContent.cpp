@@ -15,7 +15,10 @@ namespace Brimvale {
 MenuBarContent::MenuBarContent(HubCore::ModuleRegistry& registry,
                                const HubCore::PermissionCenter::Environment& permissions, Actions actions,
                                SettingsRouter& router)
-    : m_registry(registry), m_permissions(permissions), m_actions(std::move(actions)), m_router(router)
+    : m_registry(registry)
+    , m_permissions(permissions)
+    , m_actions(std::move(actions))
+    , m_router(router)
 {
 }
 
@@ -30,12 +33,12 @@ std::unique_ptr<QMenu> MenuBarContent::makeMenu() const
     QAction* heading = menu->addAction(QCoreApplication::translate("MenuBarContent", "Modules"));
     heading->setEnabled(false);
     for (HubCore::HubModule* module : m_registry.modules()) {
-        const QIcon icon = HubDesign::symbolIcon(module->systemImage(), iconColor, iconSize, qGuiApp->devicePixelRatio());
+        const QIcon icon = HubDesign::symbolIcon(module->systemImage(), iconColor, iconSize,
+                                                 qGuiApp->devicePixelRatio());
         QAction* action = menu->addAction(icon, module->displayName());
         action->setObjectName(module->id());
         action->setEnabled(m_registry.isSupported(*module));
-        ModuleActivation::bindSwitch(action, module->id(), m_registry, m_actions.showSettings, m_permissions,
-                                     m_router);
+        ModuleActivation::bindSwitch(action, module->id(), m_registry, m_actions.showSettings, m_permissions, m_router);
     }
     menu->addSeparator();
 

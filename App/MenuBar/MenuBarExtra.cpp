@@ -29,8 +29,11 @@ MenuBarExtra::Environment MenuBarExtra::Environment::live(QDBusConnection bus)
 
 MenuBarExtra::MenuBarExtra(const MenuBarContent& content, HubCore::UserDefaults& defaults, Environment environment,
                            QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_environment(std::move(environment)), m_menu(content.makeMenu()),
-      m_tray(new QSystemTrayIcon(this))
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_environment(std::move(environment))
+    , m_menu(content.makeMenu())
+    , m_tray(new QSystemTrayIcon(this))
 {
     m_tray->setIcon(MenuBarIconEngine::icon());
     m_tray->setToolTip(QStringLiteral("Brimvale"));
@@ -58,10 +61,7 @@ MenuBarExtra::~MenuBarExtra()
     delete m_tray;
 }
 
-bool MenuBarExtra::isIconShown() const
-{
-    return m_tray->isVisible();
-}
+bool MenuBarExtra::isIconShown() const { return m_tray->isVisible(); }
 
 void MenuBarExtra::update()
 {

@@ -33,8 +33,8 @@ void MenuBarIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode,
     // About a sixteenth of the side, at least one pixel: enough to ring the glyph at 16 px.
     const qreal outline = std::max<qreal>(1.0, std::round(side / 16));
     const QPointF centre = QRectF(rect).center();
-    const QRectF glyphRect = QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side)
-                                 .adjusted(outline, outline, -outline, -outline);
+    const QRectF glyphRect =
+        QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).adjusted(outline, outline, -outline, -outline);
     const double glyphSize = glyphRect.width();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -45,7 +45,8 @@ void MenuBarIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode,
                                                glyphSize, HubDesign::HubColor::Notch::background());
         }
     }
-    HubDesign::SystemSymbol::paint(*painter, glyphRect, trayGlyph, glyphSize, HubDesign::HubColor::Notch::textPrimary());
+    HubDesign::SystemSymbol::paint(*painter, glyphRect, trayGlyph, glyphSize,
+                                   HubDesign::HubColor::Notch::textPrimary());
     painter->restore();
 }
 
@@ -57,7 +58,8 @@ QPixmap MenuBarIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::St
 QPixmap MenuBarIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
 {
     const qreal ratio = std::max<qreal>(1.0, scale);
-    QPixmap pixmap(QSize(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio))));
+    QPixmap pixmap(
+        QSize(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio))));
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
@@ -73,19 +75,10 @@ QList<QSize> MenuBarIconEngine::availableSizes(QIcon::Mode, QIcon::State)
     return {QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
 }
 
-QString MenuBarIconEngine::iconName()
-{
-    return m_name;
-}
+QString MenuBarIconEngine::iconName() { return m_name; }
 
-QString MenuBarIconEngine::key() const
-{
-    return QStringLiteral("MenuBarIconEngine");
-}
+QString MenuBarIconEngine::key() const { return QStringLiteral("MenuBarIconEngine"); }
 
-QIconEngine* MenuBarIconEngine::clone() const
-{
-    return new MenuBarIconEngine(m_name);
-}
+QIconEngine* MenuBarIconEngine::clone() const { return new MenuBarIconEngine(m_name); }
 
 } // namespace Brimvale

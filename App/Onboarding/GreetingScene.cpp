@@ -105,30 +105,18 @@ HubAnimation letterAnimation(int index, bool reduced)
     return HubMotion::resolved(Motion::letter.delayed(Motion::lettersStart + index * Motion::letterStagger), reduced);
 }
 
-HubAnimation messageAnimation(bool reduced)
-{
-    return HubMotion::resolved(Motion::message, reduced);
-}
+HubAnimation messageAnimation(bool reduced) { return HubMotion::resolved(Motion::message, reduced); }
 
 HubAnimation badgeAnimation(int index, bool reduced)
 {
     return HubMotion::resolved(HubMotion::select.delayed(Motion::iconsStart + index * Motion::iconStagger), reduced);
 }
 
-double lerp(double from, double to, double t)
-{
-    return from + (to - from) * t;
-}
+double lerp(double from, double to, double t) { return from + (to - from) * t; }
 
-QFont letterFont()
-{
-    return HubFont::greetingTitle();
-}
+QFont letterFont() { return HubFont::greetingTitle(); }
 
-double handSize()
-{
-    return letterFont().pixelSize();
-}
+double handSize() { return letterFont().pixelSize(); }
 
 // The hand and the letters beside it.
 QSizeF greetingRowSize(const QStringList& letters)
@@ -161,16 +149,10 @@ double badgeSpacing(qsizetype count, double width)
 
 // The blur's three box passes each reach this far (device pixels) for a blur `radius` in points;
 // three boxes of about the radius in width come close to a Gaussian of half the radius.
-int boxReach(double radius, double ratio)
-{
-    return std::max(0, static_cast<int>(std::lround(radius * ratio / 2.0)));
-}
+int boxReach(double radius, double ratio) { return std::max(0, static_cast<int>(std::lround(radius * ratio / 2.0))); }
 
 // Room around a letter's image for the widest blur to spread into.
-double glyphPadding(double ratio)
-{
-    return (3 * boxReach(Motion::letterBlur, ratio) + 1) / ratio;
-}
+double glyphPadding(double ratio) { return (3 * boxReach(Motion::letterBlur, ratio) + 1) / ratio; }
 
 // One box pass along rows or columns of a premultiplied image; outside the image is clear.
 void boxPass(QImage& image, int reach, bool alongRows)
@@ -238,10 +220,7 @@ GreetingScene::GreetingScene(QString greeting, QString message, QList<ModuleBadg
     IslandEnvironment::follow(this, [this] { refresh(); });
 }
 
-GreetingScene::~GreetingScene()
-{
-    m_nextWave.reset();
-}
+GreetingScene::~GreetingScene() { m_nextWave.reset(); }
 
 QStringList GreetingScene::graphemes(const QString& text)
 {
@@ -257,15 +236,9 @@ QStringList GreetingScene::graphemes(const QString& text)
     return result;
 }
 
-bool GreetingScene::isWaving() const
-{
-    return m_nextWave.isPending();
-}
+bool GreetingScene::isWaving() const { return m_nextWave.isPending(); }
 
-bool GreetingScene::reducesMotion() const
-{
-    return IslandEnvironment::reducesMotion(this);
-}
+bool GreetingScene::reducesMotion() const { return IslandEnvironment::reducesMotion(this); }
 
 void GreetingScene::showEvent(QShowEvent* event)
 {
@@ -488,10 +461,7 @@ GreetingScene::Layout GreetingScene::layout() const
     return result;
 }
 
-QRectF GreetingScene::handRect() const
-{
-    return layout().hand;
-}
+QRectF GreetingScene::handRect() const { return layout().hand; }
 
 QRectF GreetingScene::badgeRect(int index) const
 {
@@ -528,8 +498,8 @@ QSize GreetingScene::minimumSizeHint() const
 {
     // The message may be cut short; the row and the badges may not.
     QSize size = sizeHint();
-    const double width =
-        std::max(greetingRowSize(m_letters).width(), badgeRowWidth(m_modules.size(), closestBadgeSpacing));
+    const double width = std::max(greetingRowSize(m_letters).width(),
+                                  badgeRowWidth(m_modules.size(), closestBadgeSpacing));
     size.setWidth(static_cast<int>(std::ceil(width)));
     return size;
 }

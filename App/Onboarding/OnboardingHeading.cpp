@@ -9,7 +9,9 @@
 namespace Brimvale {
 
 OnboardingHeading::OnboardingHeading(const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_subtitle(new QLabel(subtitle, this))
+    : QWidget(parent)
+    , m_title(new QLabel(title, this))
+    , m_subtitle(new QLabel(subtitle, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

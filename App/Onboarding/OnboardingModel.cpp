@@ -25,10 +25,7 @@ QList<HubCore::OnboardingFlow::Module> flowModules(const std::vector<HubCore::Hu
 
 } // namespace
 
-QString OnboardingModel::helloModuleID()
-{
-    return QStringLiteral("onboarding");
-}
+QString OnboardingModel::helloModuleID() { return QStringLiteral("onboarding"); }
 
 OnboardingModel::OnboardingModel(HubCore::ModuleRegistry& registry, Greeting greeting,
                                  NotchKit::ActivityPosting& activityCenter, Environment environment,
@@ -142,10 +139,10 @@ void OnboardingModel::sayHello()
         m_heldHello.show(helloActivity(NotchKit::NotchActivity::Lifetime::untilDismissed(), m_onGreetingClicked));
         break;
     case Greeting::windowAndIsland:
-        m_activityCenter.post(helloActivity(NotchKit::NotchActivity::Lifetime::fixed(helloLifetime), m_onGreetingClicked));
+        m_activityCenter.post(
+            helloActivity(NotchKit::NotchActivity::Lifetime::fixed(helloLifetime), m_onGreetingClicked));
         break;
-    case Greeting::windowOnly:
-        break;
+    case Greeting::windowOnly: break;
     }
 }
 
@@ -159,12 +156,12 @@ NotchKit::NotchActivity OnboardingModel::helloActivity(const NotchKit::NotchActi
         badges.append({module->id(), module->systemImage(), module->tint()});
     // Everything by value: the island may still show the hello after this model is gone.
     HubCore::Scheduler* scheduler = m_environment.scheduler;
-    return NotchKit::NotchActivity(
-        QUuid::createUuid(), helloModuleID(), NotchKit::NotchActivity::Priority::normal, lifetime,
-        NotchKit::NotchActivity::Style::showcase, title, message, std::nullopt, false, false, std::move(action),
-        [title, message, badges, scheduler](QWidget* parent) -> QWidget* {
-            return new GreetingScene(title, message, badges, *scheduler, parent);
-        });
+    return NotchKit::NotchActivity(QUuid::createUuid(), helloModuleID(), NotchKit::NotchActivity::Priority::normal,
+                                   lifetime, NotchKit::NotchActivity::Style::showcase, title, message, std::nullopt,
+                                   false, false, std::move(action),
+                                   [title, message, badges, scheduler](QWidget* parent) -> QWidget* {
+                                       return new GreetingScene(title, message, badges, *scheduler, parent);
+                                   });
 }
 
 } // namespace Brimvale

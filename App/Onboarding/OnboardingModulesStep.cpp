@@ -20,15 +20,11 @@ namespace Brimvale {
 
 namespace {
 
-int px(double points)
-{
-    return static_cast<int>(points);
-}
+int px(double points) { return static_cast<int>(points); }
 
 } // namespace
 
-OnboardingModulesStep::OnboardingModulesStep(OnboardingModel& model, QWidget* parent)
-    : QWidget(parent), m_model(&model)
+OnboardingModulesStep::OnboardingModulesStep(OnboardingModel& model, QWidget* parent) : QWidget(parent), m_model(&model)
 {
     auto* layout = new QVBoxLayout(this);
     // The stack's own spacing below the note too: with a long module list the grid takes all the

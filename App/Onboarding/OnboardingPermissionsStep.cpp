@@ -20,10 +20,7 @@ namespace Brimvale {
 
 namespace {
 
-int px(double points)
-{
-    return static_cast<int>(points);
-}
+int px(double points) { return static_cast<int>(points); }
 
 } // namespace
 
@@ -84,10 +81,7 @@ HubDesign::PermissionCard* OnboardingPermissionsStep::card(HubCore::HubPermissio
     return found == m_cards.end() ? nullptr : found->second;
 }
 
-QList<HubDesign::PermissionCard*> OnboardingPermissionsStep::cards() const
-{
-    return m_order;
-}
+QList<HubDesign::PermissionCard*> OnboardingPermissionsStep::cards() const { return m_order; }
 
 HubCore::PermissionStatus OnboardingPermissionsStep::shownStatus(const OnboardingModel& model,
                                                                  HubCore::HubPermission permission)

@@ -29,8 +29,7 @@ class OnboardingPermissionsStep final : public QWidget {
     Q_OBJECT
 public:
     // `services` must hold the scheduler, the defaults and the permissions, and outlive the step.
-    OnboardingPermissionsStep(OnboardingModel& model, const NotchKit::AppServices& services,
-                              QWidget* parent = nullptr);
+    OnboardingPermissionsStep(OnboardingModel& model, const NotchKit::AppServices& services, QWidget* parent = nullptr);
 
     OnboardingHeading* heading() const { return m_heading; }
     // None for a permission that is not needed.

@@ -18,10 +18,7 @@ namespace Brimvale {
 
 namespace {
 
-int px(double points)
-{
-    return static_cast<int>(points);
-}
+int px(double points) { return static_cast<int>(points); }
 
 } // namespace
 

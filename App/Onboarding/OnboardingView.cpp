@@ -40,10 +40,7 @@ constexpr int pressedDarkening = 120;
 // The keyboard focus ring around it, in QColor::lighter's percent.
 constexpr int focusLightening = 160;
 
-int px(double points)
-{
-    return static_cast<int>(points);
-}
+int px(double points) { return static_cast<int>(points); }
 
 // The button's width when its label is `labelWidth` wide, by the style's own padding.
 int widthForLabel(const QPushButton& button, int labelWidth)
@@ -60,7 +57,10 @@ int widthForLabel(const QPushButton& button, int labelWidth)
 
 OnboardingView::OnboardingView(OnboardingModel& model, const NotchKit::AppServices& services,
                                LoginItemService& loginItem, QWidget* parent)
-    : QWidget(parent), m_model(&model), m_services(services), m_loginItem(loginItem)
+    : QWidget(parent)
+    , m_model(&model)
+    , m_services(services)
+    , m_loginItem(loginItem)
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -167,14 +167,10 @@ void OnboardingView::showStep(Step step, bool animated)
 QWidget* OnboardingView::makeStep(Step step)
 {
     switch (step) {
-    case Step::welcome:
-        return new OnboardingWelcomeStep(*m_model, m_services);
-    case Step::modules:
-        return new OnboardingModulesStep(*m_model);
-    case Step::permissions:
-        return new OnboardingPermissionsStep(*m_model, m_services);
-    case Step::ready:
-        return new OnboardingReadyStep(m_loginItem);
+    case Step::welcome: return new OnboardingWelcomeStep(*m_model, m_services);
+    case Step::modules: return new OnboardingModulesStep(*m_model);
+    case Step::permissions: return new OnboardingPermissionsStep(*m_model, m_services);
+    case Step::ready: return new OnboardingReadyStep(m_loginItem);
     }
     return new QWidget;
 }
@@ -200,7 +196,8 @@ void OnboardingView::applyAccent()
 void OnboardingView::keyPressEvent(QKeyEvent* event)
 {
     // What no focused control took: Return anywhere presses the primary button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         m_primary->click();
         event->accept();
         return;

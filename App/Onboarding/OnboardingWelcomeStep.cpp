@@ -37,16 +37,14 @@ NotchKit::NotchViewModel::Environment previewEnvironment(const NotchKit::AppServ
 
 constexpr int pointsStretch = 1000;
 
-int px(double points)
-{
-    return static_cast<int>(points);
-}
+int px(double points) { return static_cast<int>(points); }
 
 } // namespace
 
 OnboardingWelcomeStep::OnboardingWelcomeStep(OnboardingModel& model, const NotchKit::AppServices& services,
                                              QWidget* parent)
-    : QWidget(parent), m_model(&model)
+    : QWidget(parent)
+    , m_model(&model)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,8 +54,8 @@ OnboardingWelcomeStep::OnboardingWelcomeStep(OnboardingModel& model, const Notch
         // The greeting plays in the real island; the texts sit centred between two spaces.
         layout->addStretch(1);
     } else {
-        m_previewRegistry = std::make_unique<HubCore::ModuleRegistry>(std::vector<std::unique_ptr<HubCore::HubModule>>{},
-                                                                      *services.defaults);
+        m_previewRegistry = std::make_unique<HubCore::ModuleRegistry>(
+            std::vector<std::unique_ptr<HubCore::HubModule>>{}, *services.defaults);
         m_preview = new NotchKit::NotchPreview(
             NotchKit::NotchPreview::Peek{model.helloActivity(NotchKit::NotchActivity::Lifetime::untilDismissed(), {})},
             *m_previewRegistry, true, OnboardingMetrics::previewHousing, OnboardingModel::helloDelay, nullptr,
@@ -88,17 +86,17 @@ OnboardingWelcomeStep::OnboardingWelcomeStep(OnboardingModel& model, const Notch
     auto* pointsLayout = new QVBoxLayout(points);
     pointsLayout->setContentsMargins(0, 0, 0, 0);
     pointsLayout->setSpacing(px(HubDesign::HubSpacing::s16));
-    pointsLayout->addWidget(makePoint(
-        QStringLiteral("lock.shield"), QCoreApplication::translate("OnboardingWelcomeStep", "Private"),
-        QCoreApplication::translate("OnboardingWelcomeStep",
-                                    "Nothing about you leaves this computer. No telemetry, no account.")));
+    pointsLayout->addWidget(
+        makePoint(QStringLiteral("lock.shield"), QCoreApplication::translate("OnboardingWelcomeStep", "Private"),
+                  QCoreApplication::translate("OnboardingWelcomeStep",
+                                              "Nothing about you leaves this computer. No telemetry, no account.")));
     pointsLayout->addWidget(makePoint(
         QStringLiteral("bolt"), QCoreApplication::translate("OnboardingWelcomeStep", "Native and light"),
         QCoreApplication::translate("OnboardingWelcomeStep", "Built for Linux. It uses almost nothing while idle.")));
-    pointsLayout->addWidget(makePoint(
-        QStringLiteral("square.grid.2x2"), QCoreApplication::translate("OnboardingWelcomeStep", "Modular"),
-        QCoreApplication::translate("OnboardingWelcomeStep",
-                                    "Turn on only what you need. Each module works on its own.")));
+    pointsLayout->addWidget(
+        makePoint(QStringLiteral("square.grid.2x2"), QCoreApplication::translate("OnboardingWelcomeStep", "Modular"),
+                  QCoreApplication::translate("OnboardingWelcomeStep",
+                                              "Turn on only what you need. Each module works on its own.")));
     pointsRowLayout->addStretch(1);
     // Takes its whole readable width before the spaces get any.
     pointsRowLayout->addWidget(points, pointsStretch);

@@ -62,10 +62,7 @@ protected:
     }
 };
 
-const QLoggingCategory& log()
-{
-    return HubCore::HubLog::logger(QStringLiteral("onboarding"));
-}
+const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("onboarding")); }
 
 bool isComplete(const NotchKit::AppServices& services)
 {
@@ -83,27 +80,20 @@ QScreen* targetScreen()
 } // namespace
 
 OnboardingWindowController::OnboardingWindowController(const NotchKit::AppServices& services, QObject* parent)
-    : QObject(parent), moveWindow([](QWindow* window) { return window && window->startSystemMove(); }), m_services(services)
+    : QObject(parent)
+    , moveWindow([](QWindow* window) { return window && window->startSystemMove(); })
+    , m_services(services)
 {
     // The services go when the application's loop has ended; the window must go before them.
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { drop(); });
 }
 
-OnboardingWindowController::~OnboardingWindowController()
-{
-    drop();
-}
+OnboardingWindowController::~OnboardingWindowController() { drop(); }
 
-QWidget* OnboardingWindowController::window() const
-{
-    return m_window.data();
-}
+QWidget* OnboardingWindowController::window() const { return m_window.data(); }
 
-OnboardingModel* OnboardingWindowController::model() const
-{
-    return m_model.data();
-}
+OnboardingModel* OnboardingWindowController::model() const { return m_model.data(); }
 
 void OnboardingWindowController::show(HubCore::ModuleRegistry& registry)
 {

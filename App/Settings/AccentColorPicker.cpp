@@ -24,14 +24,10 @@ namespace {
 QString accentName(HubDesign::HubAccent accent)
 {
     switch (accent) {
-    case HubDesign::HubAccent::blue:
-        return QCoreApplication::translate("AccentColorPicker", "Blue");
-    case HubDesign::HubAccent::indigo:
-        return QCoreApplication::translate("AccentColorPicker", "Indigo");
-    case HubDesign::HubAccent::green:
-        return QCoreApplication::translate("AccentColorPicker", "Green");
-    case HubDesign::HubAccent::orange:
-        return QCoreApplication::translate("AccentColorPicker", "Orange");
+    case HubDesign::HubAccent::blue: return QCoreApplication::translate("AccentColorPicker", "Blue");
+    case HubDesign::HubAccent::indigo: return QCoreApplication::translate("AccentColorPicker", "Indigo");
+    case HubDesign::HubAccent::green: return QCoreApplication::translate("AccentColorPicker", "Green");
+    case HubDesign::HubAccent::orange: return QCoreApplication::translate("AccentColorPicker", "Orange");
     }
     return {};
 }
@@ -66,10 +62,7 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-int swatch()
-{
-    return static_cast<int>(std::ceil(HubDesign::HubSize::accentSwatch));
-}
+int swatch() { return static_cast<int>(std::ceil(HubDesign::HubSize::accentSwatch)); }
 
 } // namespace
 
@@ -83,10 +76,7 @@ AccentCircle::AccentCircle(HubDesign::HubAccent accent, QWidget* parent) : QAbst
     setFixedSize(sizeHint());
 }
 
-QSize AccentCircle::sizeHint() const
-{
-    return {swatch(), swatch()};
-}
+QSize AccentCircle::sizeHint() const { return {swatch(), swatch()}; }
 
 bool AccentCircle::hitButton(const QPoint& pos) const
 {
@@ -108,7 +98,8 @@ void AccentCircle::paintEvent(QPaintEvent*)
 }
 
 AccentColorPicker::AccentColorPicker(HubCore::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_defaults(defaults)
+    : QWidget(parent)
+    , m_defaults(defaults)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,12 +8,9 @@ namespace Brimvale {
 QString AppLanguage::rawValue() const
 {
     switch (m_value) {
-    case system:
-        return QStringLiteral("system");
-    case english:
-        return QStringLiteral("en");
-    case turkish:
-        return QStringLiteral("tr");
+    case system: return QStringLiteral("system");
+    case english: return QStringLiteral("en");
+    case turkish: return QStringLiteral("tr");
     }
     return QStringLiteral("system");
 }
@@ -30,12 +27,9 @@ std::optional<AppLanguage> AppLanguage::fromRawValue(const QString& raw)
 QString AppLanguage::choiceText() const
 {
     switch (m_value) {
-    case system:
-        return QCoreApplication::translate("AppLanguage", "Same as the system");
-    case english:
-        return QStringLiteral("English");
-    case turkish:
-        return QStringLiteral("Türkçe");
+    case system: return QCoreApplication::translate("AppLanguage", "Same as the system");
+    case english: return QStringLiteral("English");
+    case turkish: return QStringLiteral("Türkçe");
     }
     return {};
 }

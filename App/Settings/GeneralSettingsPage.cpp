@@ -46,8 +46,8 @@ GeneralSettingsPage::GeneralSettingsPage(const NotchKit::AppServices& services, 
     startup->addWidget(m_trayIcon);
     addWidget(startup);
 
-    m_appearance =
-        new HubDesign::SettingsSection(QCoreApplication::translate("GeneralSettingsPage", "Appearance"), {}, this);
+    m_appearance = new HubDesign::SettingsSection(QCoreApplication::translate("GeneralSettingsPage", "Appearance"), {},
+                                                  this);
     m_accent = new AccentColorPicker(m_defaults);
     m_appearance->addWidget(new HubDesign::SettingsRow(
         QCoreApplication::translate("GeneralSettingsPage", "Accent color"), {}, m_accent, m_appearance));

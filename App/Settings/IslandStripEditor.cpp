@@ -31,7 +31,9 @@ QRectF rowRect() { return QRectF(0, 0, StripStaticRow::rowSize.width(), TopRowPr
 } // namespace
 
 TopRowPreview::TopRowPreview(StripEditorModel& model, QWidget* parent)
-    : QAbstractButton(parent), m_model(model), m_row(new StripStaticRow(model.layout(), model))
+    : QAbstractButton(parent)
+    , m_model(model)
+    , m_row(new StripStaticRow(model.layout(), model))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(rowHeight + bottomPadding);
@@ -95,10 +97,10 @@ void TopRowPreview::hideEvent(QHideEvent* event)
 IslandStripEditor::IslandStripEditor(NotchKit::NotchSettings& settings, std::unique_ptr<StripEditorModel> model,
                                      QWidget* parent)
     : HubDesign::SettingsSection(
-          QCoreApplication::translate("IslandStripEditor", "Top Row"),
-          QCoreApplication::translate("IslandStripEditor",
-                                      "When there is not enough room, the items nearest the camera are hidden first."),
-          parent)
+        QCoreApplication::translate("IslandStripEditor", "Top Row"),
+        QCoreApplication::translate("IslandStripEditor",
+                                    "When there is not enough room, the items nearest the camera are hidden first."),
+        parent)
     , m_settings(settings)
     , m_model(std::move(model))
     , m_preview(new TopRowPreview(*m_model, this))

@@ -54,8 +54,8 @@ ModuleSettingsPage::ModuleSettingsPage(HubCore::HubModule& module, const NotchKi
     if (!m_required.isEmpty()) {
         const QString allow = QCoreApplication::translate("ModuleSettingsPage", "Allow…");
         const QString allowed = QCoreApplication::translate("ModuleSettingsPage", "Allowed");
-        m_permissionsSection =
-            new HubDesign::SettingsSection(QCoreApplication::translate("ModuleSettingsPage", "Permissions"));
+        m_permissionsSection = new HubDesign::SettingsSection(
+            QCoreApplication::translate("ModuleSettingsPage", "Permissions"));
         for (const HubCore::HubPermission permission : std::as_const(m_required)) {
             if (m_cards.contains(permission))
                 continue;

@@ -41,8 +41,8 @@ class ModuleSettingsPage final : public HubDesign::SettingsPage {
 public:
     // `services` must hold the registry, the island settings, the scheduler and the permissions,
     // and outlive the page.
-    ModuleSettingsPage(HubCore::HubModule& module, const NotchKit::AppServices& services,
-                       SettingsRouter& router, QWidget* parent = nullptr);
+    ModuleSettingsPage(HubCore::HubModule& module, const NotchKit::AppServices& services, SettingsRouter& router,
+                       QWidget* parent = nullptr);
 
     IslandPreviewStrip* previewStrip() const { return m_previewStrip; }
     ModuleToggleRow* toggleRow() const { return m_toggleRow; }

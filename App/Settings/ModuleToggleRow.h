@@ -27,8 +27,8 @@ class ModuleToggleRow final : public QWidget {
     Q_OBJECT
 public:
     // `services` must hold the registry and the permissions, and outlive the row.
-    ModuleToggleRow(HubCore::HubModule& module, const NotchKit::AppServices& services,
-                    SettingsRouter& router, QWidget* parent = nullptr);
+    ModuleToggleRow(HubCore::HubModule& module, const NotchKit::AppServices& services, SettingsRouter& router,
+                    QWidget* parent = nullptr);
 
     QCheckBox* toggle() const { return m_toggle; }
     HubDesign::ModuleIcon* icon() const { return m_icon; }

@@ -81,8 +81,9 @@ NotchSettingsPage::NotchSettingsPage(const NotchKit::AppServices& services, Stri
     auto* visibility = new HubDesign::SettingsSection(std::nullopt, {}, this);
     auto* notificationOnly = new HubDesign::SettingsSwitch(
         QCoreApplication::translate("NotchSettingsPage", "Notifications only"),
-        QCoreApplication::translate("NotchSettingsPage",
-                                    "Shows short notifications and nothing else. Use this next to another app at the top of the screen."),
+        QCoreApplication::translate(
+            "NotchSettingsPage",
+            "Shows short notifications and nothing else. Use this next to another app at the top of the screen."),
         visibility);
     m_notificationOnly = bind(notificationOnly, &NotchKit::NotchSettings::setNotificationOnly);
     visibility->addWidget(notificationOnly);
@@ -183,12 +184,9 @@ void NotchSettingsPage::sync()
         m_displayMode->setCurrentIndex(int(found - NotchKit::allNotchDisplayModes.begin()));
     }
     const std::pair<QCheckBox*, bool> switches[] = {
-        {m_notificationOnly, m_settings.isNotificationOnly()},
-        {m_hidesInFullscreen, m_settings.hidesInFullscreen()},
-        {m_network, m_settings.announcesNetworkChanges()},
-        {m_internet->toggle(), m_settings.checksInternet()},
-        {m_power, m_settings.announcesPowerChanges()},
-        {m_downloads, m_settings.announcesDownloads()},
+        {m_notificationOnly, m_settings.isNotificationOnly()}, {m_hidesInFullscreen, m_settings.hidesInFullscreen()},
+        {m_network, m_settings.announcesNetworkChanges()},     {m_internet->toggle(), m_settings.checksInternet()},
+        {m_power, m_settings.announcesPowerChanges()},         {m_downloads, m_settings.announcesDownloads()},
         {m_deviceUsage, m_settings.announcesDeviceUsage()},
     };
     for (const auto& [box, on] : switches) {

@@ -26,7 +26,8 @@ struct SettingsPane {
 
 inline size_t qHash(const SettingsPane& pane, size_t seed = 0)
 {
-    return qHashMulti(seed, static_cast<int>(pane.kind), pane.kind == SettingsPane::Kind::module ? pane.moduleID : QString());
+    return qHashMulti(seed, static_cast<int>(pane.kind),
+                      pane.kind == SettingsPane::Kind::module ? pane.moduleID : QString());
 }
 
 } // namespace Brimvale

@@ -35,10 +35,7 @@ constexpr double rowInset = HubDesign::HubSpacing::s8;
 constexpr double rowPadding = HubDesign::HubSpacing::s4;
 constexpr double gapHeight = HubDesign::HubSpacing::s10;
 
-bool isPaneRow(const QModelIndex& index)
-{
-    return index.data(SettingsView::paneKindRole).isValid();
-}
+bool isPaneRow(const QModelIndex& index) { return index.data(SettingsView::paneKindRole).isValid(); }
 
 // A pane's row: its icon tile at the settings size, then its title; a section header in the
 // secondary colour; or the empty gap between sections without a header.
@@ -118,7 +115,8 @@ SettingsView::SettingsView(const NotchKit::AppServices& services, SettingsRouter
     , m_router(router)
     , m_welcome(welcome)
     , m_updates(updates)
-    , m_sidebar(new QListWidget(this)), m_detail(new QVBoxLayout)
+    , m_sidebar(new QListWidget(this))
+    , m_detail(new QVBoxLayout)
 {
     m_sidebar->setFixedWidth(int(HubDesign::HubSize::settingsSidebarWidth));
     m_sidebar->setFrameShape(QFrame::NoFrame);

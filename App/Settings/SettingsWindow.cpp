@@ -17,7 +17,11 @@ namespace Brimvale {
 
 SettingsWindow::SettingsWindow(const NotchKit::AppServices& services, SettingsRouter& router,
                                OnboardingWindowController& welcome, UpdateChecker& updates, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services), m_router(router), m_welcome(welcome), m_updates(updates)
+    : QWidget(parent, Qt::Window)
+    , m_services(services)
+    , m_router(router)
+    , m_welcome(welcome)
+    , m_updates(updates)
 {
     setWindowTitle(QCoreApplication::translate("SettingsWindow", "Brimvale Settings"));
     // The application lives in the tray and the island: its last window closing is no reason to quit.
@@ -36,10 +40,13 @@ SettingsWindow::SettingsWindow(const NotchKit::AppServices& services, SettingsRo
         nullptr, this);
     m_saveWarning->setSymbol(QStringLiteral("exclamationmark.triangle.fill"),
                              HubDesign::color(HubDesign::HubStatus::warning));
-    m_saveWarning->setContentsMargins(static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s8),
-                                      static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s8));
+    m_saveWarning->setContentsMargins(
+        static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s8),
+        static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s8));
     layout->addWidget(m_saveWarning);
-    const auto follow = [this] { m_saveWarning->setVisible(m_services.defaults && m_services.defaults->isFailingToSave()); };
+    const auto follow = [this] {
+        m_saveWarning->setVisible(m_services.defaults && m_services.defaults->isFailingToSave());
+    };
     if (m_services.defaults)
         connect(m_services.defaults, &HubCore::UserDefaults::failingToSaveChanged, this, follow);
     follow();
@@ -72,9 +79,6 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     }
 }
 
-SettingsView* SettingsWindow::view() const
-{
-    return m_view;
-}
+SettingsView* SettingsWindow::view() const { return m_view; }
 
 } // namespace Brimvale

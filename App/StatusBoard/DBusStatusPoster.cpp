@@ -29,7 +29,8 @@ Message callBus(DBusConnection* connection, const char* interfaceName, const cha
         return {};
     DBusError error;
     dbus_error_init(&error);
-    Message reply(dbus_connection_send_with_reply_and_block(connection, call.get(), busCallTimeoutMilliseconds, &error));
+    Message reply(
+        dbus_connection_send_with_reply_and_block(connection, call.get(), busCallTimeoutMilliseconds, &error));
     dbus_error_free(&error);
     return reply;
 }
@@ -110,9 +111,10 @@ bool DBusStatusPoster::post(const ModuleStatusBoard::StatusCommandLine::Command&
 {
     if (!m_connection)
         return false;
-    const Message signal(
-        dbus_message_new_signal(StatusBusAddress::objectPath, StatusBusAddress::interfaceName, StatusBusAddress::signalName));
-    if (!signal || !appendDictionary(signal.get(), command) || !dbus_connection_send(m_connection.get(), signal.get(), nullptr))
+    const Message signal(dbus_message_new_signal(StatusBusAddress::objectPath, StatusBusAddress::interfaceName,
+                                                 StatusBusAddress::signalName));
+    if (!signal || !appendDictionary(signal.get(), command)
+        || !dbus_connection_send(m_connection.get(), signal.get(), nullptr))
         return false;
     // Messages leave in order, so once the bus answers this it has the signal too.
     const Message reply = callBus(m_connection.get(), "org.freedesktop.DBus.Peer", "Ping");

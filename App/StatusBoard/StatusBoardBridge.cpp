@@ -22,7 +22,10 @@ namespace StatusWire = ModuleStatusBoard::StatusWire;
 
 StatusBoardBridge::StatusBoardBridge(HubCore::ModuleRegistry& registry, StatusBoardModule* statusBoard,
                                      QDBusConnection connection, QObject* parent)
-    : QObject(parent), m_registry(registry), m_statusBoard(statusBoard), m_connection(std::move(connection))
+    : QObject(parent)
+    , m_registry(registry)
+    , m_statusBoard(statusBoard)
+    , m_connection(std::move(connection))
 {
 }
 
@@ -128,12 +131,12 @@ void StatusBoardBridge::perform(const StatusCommand& command, StatusChannel chan
     }
     // A command that arrives while the module is still starting is handled after its start.
     QPointer<StatusBoardModule> guard(module);
-    m_registry.waitUntilReady(module->id(), [guard, command, channel, answer = std::move(answer),
-                                             isWaiting = std::move(isWaiting)] {
-        if (isWaiting && !isWaiting())
-            return;
-        answer(guard ? guard->commands().perform(command, channel) : missingModuleAnswer());
-    });
+    m_registry.waitUntilReady(module->id(),
+                              [guard, command, channel, answer = std::move(answer), isWaiting = std::move(isWaiting)] {
+                                  if (isWaiting && !isWaiting())
+                                      return;
+                                  answer(guard ? guard->commands().perform(command, channel) : missingModuleAnswer());
+                              });
 }
 
 } // namespace Brimvale

@@ -60,7 +60,6 @@ private Q_SLOTS:
     void received(const QDBusMessage& message);
 
 private:
-
     HubCore::ModuleRegistry& m_registry;
     QPointer<ModuleStatusBoard::StatusBoardModule> m_statusBoard;
     QDBusConnection m_connection;

@@ -79,8 +79,8 @@ private:
 
 std::string notRunningMessage()
 {
-    static constexpr const char* text =
-        QT_TRANSLATE_NOOP("StatusCommandLineMode", "Brimvale is not running. Open it, then try again.");
+    static constexpr const char* text = QT_TRANSLATE_NOOP("StatusCommandLineMode",
+                                                          "Brimvale is not running. Open it, then try again.");
     return std::string(Catalogue::lookUp("StatusCommandLineMode", text, Catalogue::currentLanguage()));
 }
 
@@ -95,9 +95,8 @@ Environment Environment::live()
     };
     return {
         .isAppRunning = [connected] { return connected().isAppRunning(); },
-        .post = [connected](const ModuleStatusBoard::StatusCommandLine::Command& command) {
-            return connected().post(command);
-        },
+        .post = [connected](
+                    const ModuleStatusBoard::StatusCommandLine::Command& command) { return connected().post(command); },
         .write = writeLine,
     };
 }

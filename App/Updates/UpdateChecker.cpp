@@ -231,8 +231,8 @@ void UpdateChecker::announce(const HubCore::AvailableRelease& release, bool onIs
     m_poster.post(NotchKit::NotchActivity(
         QUuid::createUuid(), QString(moduleID), NotchKit::NotchActivity::Priority::normal,
         NotchKit::NotchActivity::Lifetime::automatic(), NotchKit::NotchActivity::Style::standard,
-        tr("New version available"), QStringLiteral("Brimvale ") + text, std::nullopt, false, false,
-        std::move(action), [text](QWidget* parent) -> QWidget* { return new UpdatePeekView(text, parent); }));
+        tr("New version available"), QStringLiteral("Brimvale ") + text, std::nullopt, false, false, std::move(action),
+        [text](QWidget* parent) -> QWidget* { return new UpdatePeekView(text, parent); }));
 }
 
 void UpdateChecker::observeWake()

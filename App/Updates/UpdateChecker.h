@@ -75,8 +75,8 @@ public:
     UpdateChecker(std::optional<HubCore::ReleaseRepository> repository,
                   std::unique_ptr<HubCore::ReleaseFetching> fetcher,
                   std::optional<HubCore::ReleaseVersion> currentVersion, HubCore::UserDefaults& defaults,
-                  NotchKit::ActivityPosting& poster, HubCore::Scheduler& scheduler,
-                  HubCore::SleepWakeSource* sleepWake, Environment environment, QObject* parent = nullptr);
+                  NotchKit::ActivityPosting& poster, HubCore::Scheduler& scheduler, HubCore::SleepWakeSource* sleepWake,
+                  Environment environment, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
     // The application's checker over the build's repository and version, a fetcher of the

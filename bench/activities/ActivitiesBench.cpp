@@ -26,9 +26,8 @@ NotchActivity activity(const QString& moduleID, NotchActivity::Priority priority
 void reportPerActivity(benchmark::State& state, std::int64_t perIteration)
 {
     state.SetItemsProcessed(state.iterations() * perIteration);
-    state.counters["per_activity"] = benchmark::Counter(static_cast<double>(perIteration),
-                                                        benchmark::Counter::kIsIterationInvariantRate
-                                                            | benchmark::Counter::kInvert);
+    state.counters["per_activity"] = benchmark::Counter(
+        static_cast<double>(perIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Every activity arrives at once from its own module, so nothing merges and the queue holds

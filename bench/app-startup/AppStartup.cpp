@@ -1,7 +1,7 @@
 // Time from exec to the application's first window mapped, for one or more builds of the
 // application started in turn (A/B), each with fresh settings of its own. Prints the median per
-// program. The island's panel is the first window with the process's _NET_WM_PID that it maps. Needs an X server without a window manager and a session bus of its
-// own (run.sh starts both).
+// program. The island's panel is the first window with the process's _NET_WM_PID that it maps. Needs an X server
+// without a window manager and a session bus of its own (run.sh starts both).
 //   brimvale-bench-app-startup <runs> <program>...
 #include <xcb/xcb.h>
 
@@ -28,8 +28,8 @@ constexpr auto quitTimeout = std::chrono::seconds(10);
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;

@@ -30,8 +30,8 @@ constexpr int itemCount = 5000;
 QByteArray item(int index, int minute)
 {
     const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()).addSecs(index * 60 + minute);
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:item-" + QByteArray::number(index)
-           + "\r\nSUMMARY:Item " + QByteArray::number(index) + "\r\nDTSTART:"
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:item-"
+           + QByteArray::number(index) + "\r\nSUMMARY:Item " + QByteArray::number(index) + "\r\nDTSTART:"
            + start.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() + "\r\nDURATION:PT30M\r\nLOCATION:Room "
            + QByteArray::number(index % 40) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
@@ -67,7 +67,8 @@ int main(int argc, char** argv)
     HubCore::QtScheduler scheduler(clock);
     HubCore::TimeNotices notices;
     auto changes = std::make_shared<CalendarChanges>();
-    LinuxCalendarSystemEvents watch(notices, scheduler, [path = root.path()] { return path; }, changes);
+    LinuxCalendarSystemEvents watch(
+        notices, scheduler, [path = root.path()] { return path; }, changes);
     bool heard = false;
     QObject::connect(&watch, &CalendarSystemEvents::storeChanged, &watch, [&heard] { heard = true; });
     watch.start();

@@ -42,7 +42,8 @@ QWidget* label(const QString& text, QWidget* parent, bool secondary = false)
 {
     auto* line = new HubDesign::OneLineText(text, parent);
     line->setFont(secondary ? HubDesign::HubFont::caption() : HubDesign::HubFont::cardBody());
-    line->setColor(secondary ? HubDesign::HubColor::Notch::textSecondary(false) : HubDesign::HubColor::Notch::textPrimary());
+    line->setColor(secondary ? HubDesign::HubColor::Notch::textSecondary(false)
+                             : HubDesign::HubColor::Notch::textPrimary());
     return line;
 }
 
@@ -58,12 +59,14 @@ public:
         rows->setContentsMargins(0, 0, 0, 0);
         for (int index = 0; index < 4; ++index) {
             auto* row = new HubDesign::NotchRow(page);
-            row->addWidget(new HubDesign::StatusDot(HubDesign::HubStatus::ok, HubDesign::HubSize::statusDotPeek, false, row));
+            row->addWidget(
+                new HubDesign::StatusDot(HubDesign::HubStatus::ok, HubDesign::HubSize::statusDotPeek, false, row));
             row->addWidget(label(QStringLiteral("web-%1.example.org").arg(index + 1), row));
             row->addStretch();
             row->addWidget(label(QStringLiteral("up 3d 4h"), row, true));
             rows->addWidget(row);
-            rows->addWidget(new HubDesign::MetricBar(QStringLiteral("CPU"), 0.2 * (index + 1), HubDesign::HubStatus::ok, page));
+            rows->addWidget(
+                new HubDesign::MetricBar(QStringLiteral("CPU"), 0.2 * (index + 1), HubDesign::HubStatus::ok, page));
         }
         return page;
     }
@@ -259,12 +262,10 @@ int main(int argc, char** argv)
     const auto openOn = [](const char* tab) { return [tab](Bench& b) { b.open(QString::fromLatin1(tab)); }; };
     const std::vector<Scenario> scenarios{
         {"hover open", nothing, openOn("servers")},
-        {"close", openOn("servers"), [](Bench& b) { b.model->send(NotchKit::NotchStateMachine::Event::dismissRequested()); }},
+        {"close", openOn("servers"),
+         [](Bench& b) { b.model->send(NotchKit::NotchStateMachine::Event::dismissRequested()); }},
         {"peek in", nothing, [](Bench& b) { b.post(activity(NotchActivity::Style::standard)); }},
-        {"peek out",
-         [](Bench& b) {
-             b.post(activity(NotchActivity::Style::standard));
-         },
+        {"peek out", [](Bench& b) { b.post(activity(NotchActivity::Style::standard)); },
          [](Bench& b) {
              b.center.dismiss(b.center.current()->id());
              b.settle();

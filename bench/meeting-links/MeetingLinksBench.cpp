@@ -16,8 +16,12 @@ constexpr qsizetype fragmentsPerMebibyte = 10'000;
 
 QString textOf(qsizetype mebibytes)
 {
-    const QStringList fragments = {QStringLiteral("http"), QStringLiteral("https:"), QStringLiteral("http:/"), QStringLiteral("https://"), QStringLiteral("HTTP://. "), QStringLiteral("xhttpsy"), QStringLiteral("(https://)"),
-                                   QStringLiteral("https:// "), QStringLiteral("Http"), QStringLiteral("https://zoom.us/j/123456789?pwd=a&amp;b=c.")};
+    const QStringList fragments = {
+        QStringLiteral("http"),       QStringLiteral("https:"),
+        QStringLiteral("http:/"),     QStringLiteral("https://"),
+        QStringLiteral("HTTP://. "),  QStringLiteral("xhttpsy"),
+        QStringLiteral("(https://)"), QStringLiteral("https:// "),
+        QStringLiteral("Http"),       QStringLiteral("https://zoom.us/j/123456789?pwd=a&amp;b=c.")};
     const qsizetype size = mebibytes * mebibyte;
     const qsizetype count = mebibytes * fragmentsPerMebibyte;
     const qsizetype gap = size / count;

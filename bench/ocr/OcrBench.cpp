@@ -28,8 +28,11 @@ const QString& screenshotPath()
         font.setPixelSize(26);
         painter.setFont(font);
         painter.setPen(QColor(30, 30, 30));
-        const QStringList words{QStringLiteral("Invoice"), QStringLiteral("Fatura"), QStringLiteral("Toplam"), QStringLiteral("Müşteri"), QStringLiteral("payment"), QStringLiteral("due"), QStringLiteral("İstanbul"),
-                                QStringLiteral("settings"), QStringLiteral("window"), QStringLiteral("ödeme"), QStringLiteral("order"), QStringLiteral("search"), QStringLiteral("tarih"), QStringLiteral("2025")};
+        const QStringList words{QStringLiteral("Invoice"),  QStringLiteral("Fatura"),   QStringLiteral("Toplam"),
+                                QStringLiteral("Müşteri"),  QStringLiteral("payment"),  QStringLiteral("due"),
+                                QStringLiteral("İstanbul"), QStringLiteral("settings"), QStringLiteral("window"),
+                                QStringLiteral("ödeme"),    QStringLiteral("order"),    QStringLiteral("search"),
+                                QStringLiteral("tarih"),    QStringLiteral("2025")};
         for (int row = 0; row < 40; ++row) {
             QStringList line;
             for (int word = 0; word < 9; ++word)
@@ -60,11 +63,14 @@ void recognize(benchmark::State& state, const char* languages, EngineUse use)
 BENCHMARK_CAPTURE(recognize, eng_reused, "eng", EngineUse::reused)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(recognize, eng_per_file, "eng", EngineUse::perFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(recognize, tur_eng_reused, "tur+eng", EngineUse::reused)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(recognize, tur_eng_per_file, "tur+eng", EngineUse::perFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(recognize, tur_eng_per_file, "tur+eng", EngineUse::perFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -34,10 +34,18 @@ namespace {
 constexpr int screenshotCount = 50'000;
 
 const QStringList commonWords{
-    QStringLiteral("ve"), QStringLiteral("bir"), QStringLiteral("bu"), QStringLiteral("için"), QStringLiteral("ile"), QStringLiteral("the"), QStringLiteral("and"), QStringLiteral("of"), QStringLiteral("to"), QStringLiteral("in"), QStringLiteral("is"), QStringLiteral("toplam"), QStringLiteral("tarih"), QStringLiteral("fatura"), QStringLiteral("sayfa"),
-    QStringLiteral("merhaba"), QStringLiteral("teşekkürler"), QStringLiteral("invoice"), QStringLiteral("total"), QStringLiteral("date"), QStringLiteral("page"), QStringLiteral("file"), QStringLiteral("edit"), QStringLiteral("view"), QStringLiteral("window"), QStringLiteral("help"),
-    QStringLiteral("kullanıcı"), QStringLiteral("şifre"), QStringLiteral("giriş"), QStringLiteral("çıkış"), QStringLiteral("ayarlar"), QStringLiteral("settings"), QStringLiteral("search"), QStringLiteral("İstanbul"), QStringLiteral("Ankara"), QStringLiteral("ödeme"),
-    QStringLiteral("müşteri"), QStringLiteral("sipariş"), QStringLiteral("order"), QStringLiteral("customer"), QStringLiteral("payment"), QStringLiteral("class"), QStringLiteral("import"), QStringLiteral("return"), QStringLiteral("function"), QStringLiteral("message"),
+    QStringLiteral("ve"),          QStringLiteral("bir"),      QStringLiteral("bu"),        QStringLiteral("için"),
+    QStringLiteral("ile"),         QStringLiteral("the"),      QStringLiteral("and"),       QStringLiteral("of"),
+    QStringLiteral("to"),          QStringLiteral("in"),       QStringLiteral("is"),        QStringLiteral("toplam"),
+    QStringLiteral("tarih"),       QStringLiteral("fatura"),   QStringLiteral("sayfa"),     QStringLiteral("merhaba"),
+    QStringLiteral("teşekkürler"), QStringLiteral("invoice"),  QStringLiteral("total"),     QStringLiteral("date"),
+    QStringLiteral("page"),        QStringLiteral("file"),     QStringLiteral("edit"),      QStringLiteral("view"),
+    QStringLiteral("window"),      QStringLiteral("help"),     QStringLiteral("kullanıcı"), QStringLiteral("şifre"),
+    QStringLiteral("giriş"),       QStringLiteral("çıkış"),    QStringLiteral("ayarlar"),   QStringLiteral("settings"),
+    QStringLiteral("search"),      QStringLiteral("İstanbul"), QStringLiteral("Ankara"),    QStringLiteral("ödeme"),
+    QStringLiteral("müşteri"),     QStringLiteral("sipariş"),  QStringLiteral("order"),     QStringLiteral("customer"),
+    QStringLiteral("payment"),     QStringLiteral("class"),    QStringLiteral("import"),    QStringLiteral("return"),
+    QStringLiteral("function"),    QStringLiteral("message"),
 };
 
 // Common words first, then made-up ones; word k is drawn with weight 1/(k+1): a Zipf spread.
@@ -98,7 +106,8 @@ struct Fixture {
         const bool existing = QFileInfo(path).isFile();
         QElapsedTimer opening;
         opening.start();
-        index = await<std::unique_ptr<ScreenshotIndex>>([&](QObject* c, auto answer) { ScreenshotIndex::open(path, c, answer); });
+        index = await<std::unique_ptr<ScreenshotIndex>>(
+            [&](QObject* c, auto answer) { ScreenshotIndex::open(path, c, answer); });
         std::fprintf(stderr, "index %s: %s in %lld ms\n", qPrintable(path), existing ? "opened" : "created",
                      static_cast<long long>(opening.elapsed()));
         if (existing)
@@ -134,7 +143,8 @@ void searchFor(benchmark::State& state, const QString& query)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        auto rows = await<QList<ScreenshotRecord>>([&](QObject* c, auto answer) { f.index->search(query, 30, c, answer); });
+        auto rows = await<QList<ScreenshotRecord>>(
+            [&](QObject* c, auto answer) { f.index->search(query, 30, c, answer); });
         benchmark::DoNotOptimize(rows);
     }
 }
@@ -142,7 +152,8 @@ void searchFor(benchmark::State& state, const QString& query)
 void recent(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(await<QList<ScreenshotRecord>>([&](QObject* c, auto a) { fixture().index->recent(30, c, a); }));
+        benchmark::DoNotOptimize(
+            await<QList<ScreenshotRecord>>([&](QObject* c, auto a) { fixture().index->recent(30, c, a); }));
 }
 
 void count(benchmark::State& state)
@@ -173,10 +184,14 @@ void upsertWithoutTransaction(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const QString path = QStringLiteral("/bench/%1.png").arg(i++ % 100);
-        connection->query(QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ?)"), {path});
+        connection->query(
+            QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ?)"),
+            {path});
         connection->query(QStringLiteral("DELETE FROM screenshots WHERE path = ?"), {path});
-        connection->query(QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) VALUES (?, ?, ?, ?, ?)"),
-                          {path, SQLiteNull{}, QStringLiteral("bench"), text, 1.0});
+        connection->query(
+            QStringLiteral(
+                "INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) VALUES (?, ?, ?, ?, ?)"),
+            {path, SQLiteNull{}, QStringLiteral("bench"), text, 1.0});
         const std::int64_t id = connection->lastInsertRowID();
         connection->query(QStringLiteral("DELETE FROM screenshots_fts WHERE rowid = ?"), {id});
         connection->query(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
@@ -207,19 +222,25 @@ void shellBeside(const QString& path, const std::vector<Query>& queries)
         std::fprintf(stderr, "no sqlite3 shell on PATH\n");
         return;
     }
-    const QString select = QStringLiteral("SELECT id, path, original_path, title, ocr_text, created_at FROM screenshots ");
+    const QString select = QStringLiteral(
+        "SELECT id, path, original_path, title, ocr_text, created_at FROM screenshots ");
     std::printf("\nsqlite3 shell on %s (median of 10, ms; the shell prints whole milliseconds)\n", qPrintable(path));
     std::printf("%-28s %14s %14s\n", "query", "one statement", "first window");
     for (const Query& q : queries) {
         const auto expression = SearchNormalizer::matchExpression(q.query);
         if (!expression)
             continue;
-        const QString match = QStringLiteral("SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH '%1'").arg(*expression);
+        const QString match =
+            QStringLiteral("SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH '%1'").arg(*expression);
         const auto whole = shellMilliseconds(
-            shell, path, select + QStringLiteral("WHERE id IN (%1) ORDER BY created_at DESC, id DESC LIMIT 30").arg(match), 10);
+            shell, path,
+            select + QStringLiteral("WHERE id IN (%1) ORDER BY created_at DESC, id DESC LIMIT 30").arg(match), 10);
         const auto window = shellMilliseconds(
             shell, path,
-            select + QStringLiteral("WHERE id IN (%1 ORDER BY rowid DESC LIMIT 32) ORDER BY created_at DESC, id DESC").arg(match), 10);
+            select
+                + QStringLiteral("WHERE id IN (%1 ORDER BY rowid DESC LIMIT 32) ORDER BY created_at DESC, id DESC")
+                      .arg(match),
+            10);
         std::printf("%-28s %14.1f %14.1f\n", q.name, whole.value_or(-1), window.value_or(-1));
     }
 }
@@ -232,12 +253,17 @@ int main(int argc, char** argv)
     // Rare, medium and frequent words, alone and in pairs, as a user would type them.
     const QStringList words = benchWords();
     const std::vector<Query> queries{
-        {"rare", QStringLiteral("zqx")},     {"rare word", words.at(15'000)},
-        {"medium", words.at(400)}, {"frequent", QStringLiteral("ve")},
-        {"most frequent", commonWords.at(0)}, {"two rare", words.at(12'000) + QLatin1Char(' ') + words.at(14'000)},
+        {"rare", QStringLiteral("zqx")},
+        {"rare word", words.at(15'000)},
+        {"medium", words.at(400)},
+        {"frequent", QStringLiteral("ve")},
+        {"most frequent", commonWords.at(0)},
+        {"two rare", words.at(12'000) + QLatin1Char(' ') + words.at(14'000)},
         {"two medium", words.at(300) + QLatin1Char(' ') + words.at(500)},
-        {"two frequent", QStringLiteral("fatura toplam")}, {"one letter", QStringLiteral("a")},
-        {"one letter (Turkish)", QStringLiteral("ş")}, {"word and a letter", QStringLiteral("fatura t")},
+        {"two frequent", QStringLiteral("fatura toplam")},
+        {"one letter", QStringLiteral("a")},
+        {"one letter (Turkish)", QStringLiteral("ş")},
+        {"word and a letter", QStringLiteral("fatura t")},
     };
     // Only the shell, on a file as it is (an index of any schema, left unchanged).
     if (qEnvironmentVariableIsSet("BRIMVALE_BENCH_SHELL_ONLY")) {
@@ -248,16 +274,31 @@ int main(int argc, char** argv)
         // The work runs on the index's thread: wall time is what counts (and what decides the
         // number of iterations).
         benchmark::RegisterBenchmark((std::string("search/") + q.name).c_str(), searchFor, q.query)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(10)
+            ->ReportAggregatesOnly(true)
             ->ComputeStatistics("p95", [](const std::vector<double>& v) {
                 std::vector<double> s = v;
                 std::sort(s.begin(), s.end());
                 return s[std::size_t(std::ceil(0.95 * double(s.size()))) - 1];
             });
-    benchmark::RegisterBenchmark("recent30", recent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("count", count)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("upsert/transaction", upsertInTransaction)->Unit(benchmark::kMillisecond)->Iterations(200);
-    benchmark::RegisterBenchmark("upsert/no transaction", upsertWithoutTransaction)->Unit(benchmark::kMillisecond)->Iterations(200);
+    benchmark::RegisterBenchmark("recent30", recent)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(10)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("count", count)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(10)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("upsert/transaction", upsertInTransaction)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+    benchmark::RegisterBenchmark("upsert/no transaction", upsertWithoutTransaction)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

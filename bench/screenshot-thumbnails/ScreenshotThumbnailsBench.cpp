@@ -43,7 +43,7 @@ void decodeThirty(benchmark::State& state)
         for (const QString& path : paths)
             benchmark::DoNotOptimize(ThumbnailLoader::decode(path, 208));
     }
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }

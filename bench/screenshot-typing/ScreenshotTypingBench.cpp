@@ -44,7 +44,8 @@ class NoRecognizer final : public TextRecognizing {
 public:
     void recognizeText(const QString&, QObject* context, Answer answer) override
     {
-        QMetaObject::invokeMethod(context, [answer] { answer(QString()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer] { answer(QString()); }, Qt::QueuedConnection);
     }
 };
 
@@ -69,8 +70,11 @@ struct Fixture {
     Fixture()
     {
         QDir().mkpath(folder);
-        const QStringList words{QStringLiteral("invoice"), QStringLiteral("fatura"), QStringLiteral("toplam"), QStringLiteral("müşteri"), QStringLiteral("payment"), QStringLiteral("settings"), QStringLiteral("window"),
-                                QStringLiteral("ödeme"), QStringLiteral("order"), QStringLiteral("search"), QStringLiteral("tarih"), QStringLiteral("istanbul"), QStringLiteral("class"), QStringLiteral("import")};
+        const QStringList words{QStringLiteral("invoice"), QStringLiteral("fatura"),  QStringLiteral("toplam"),
+                                QStringLiteral("müşteri"), QStringLiteral("payment"), QStringLiteral("settings"),
+                                QStringLiteral("window"),  QStringLiteral("ödeme"),   QStringLiteral("order"),
+                                QStringLiteral("search"),  QStringLiteral("tarih"),   QStringLiteral("istanbul"),
+                                QStringLiteral("class"),   QStringLiteral("import")};
         std::mt19937 random(20250103);
         {
             QEventLoop loop;
@@ -101,11 +105,14 @@ struct Fixture {
         }
         ScreenshotAssistant::Environment environment;
         environment.recognizer = std::make_shared<NoRecognizer>();
-        environment.makeIndex = [this](QObject* context, auto answer) { ScreenshotIndex::open(indexPath, context, answer); };
+        environment.makeIndex = [this](QObject* context, auto answer) {
+            ScreenshotIndex::open(indexPath, context, answer);
+        };
         environment.activityCenter = &poster;
         environment.scheduler = &scheduler;
         environment.systemFolder = [this] { return folder; };
-        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"), std::move(environment));
+        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"),
+                                                          std::move(environment));
         QEventLoop loop;
         assistant->start([&] { loop.quit(); });
         loop.exec();
@@ -172,15 +179,21 @@ void shellBeside()
     const auto expression = SearchNormalizer::matchExpression(typedQuery);
     if (!fixture || shell.isEmpty() || !expression)
         return;
-    const QString select = QStringLiteral("SELECT id, path, original_path, title, ocr_text, created_at FROM screenshots ");
-    const QString match = QStringLiteral("SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH '%1'").arg(*expression);
+    const QString select = QStringLiteral(
+        "SELECT id, path, original_path, title, ocr_text, created_at FROM screenshots ");
+    const QString match =
+        QStringLiteral("SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH '%1'").arg(*expression);
     const auto whole = shellMilliseconds(
-        shell, fixture->indexPath, select + QStringLiteral("WHERE id IN (%1) ORDER BY created_at DESC, id DESC LIMIT 30").arg(match));
+        shell, fixture->indexPath,
+        select + QStringLiteral("WHERE id IN (%1) ORDER BY created_at DESC, id DESC LIMIT 30").arg(match));
     const auto window = shellMilliseconds(
         shell, fixture->indexPath,
-        select + QStringLiteral("WHERE id IN (%1 ORDER BY rowid DESC LIMIT 32) ORDER BY created_at DESC, id DESC").arg(match));
-    std::printf("\nsqlite3 shell, \"%s\" on the same file (median of 10, whole ms): one statement %.1f ms, first window %.1f ms\n",
-                qPrintable(typedQuery), whole.value_or(-1), window.value_or(-1));
+        select
+            + QStringLiteral("WHERE id IN (%1 ORDER BY rowid DESC LIMIT 32) ORDER BY created_at DESC, id DESC")
+                  .arg(match));
+    std::printf(
+        "\nsqlite3 shell, \"%s\" on the same file (median of 10, whole ms): one statement %.1f ms, first window %.1f ms\n",
+        qPrintable(typedQuery), whole.value_or(-1), window.value_or(-1));
 }
 
 } // namespace

@@ -117,14 +117,14 @@ class SshProcessCounter {
 public:
     SshProcessCounter()
         : m_thread([this] {
-              while (!m_stop.load()) {
-                  const int now = count();
-                  int most = m_most.load();
-                  while (now > most && !m_most.compare_exchange_weak(most, now)) {
-                  }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-              }
-          })
+            while (!m_stop.load()) {
+                const int now = count();
+                int most = m_most.load();
+                while (now > most && !m_most.compare_exchange_weak(most, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        })
     {
     }
     ~SshProcessCounter()
@@ -397,17 +397,19 @@ int main(int argc, char** argv)
         settle(300);
         const std::size_t armed = scheduler.pendingCount();
         // Over a kept login an ssh run lasts milliseconds, so only logins show all ssh runs at once.
-        const bool together = pass.mostHttp >= serverCount && (pass.mostSsh >= serverCount || (run > 0 && !freshLogins));
+        const bool together = pass.mostHttp >= serverCount
+                              && (pass.mostSsh >= serverCount || (run > 0 && !freshLogins));
         const bool quick = pass.wall < 2 * single;
         (run == 0 ? first : later.emplace_back()) = pass.wall;
         (run == 0 ? firstSsh : laterSsh.emplace_back()) = pass.sshPart;
-        std::printf("pass %d%s: wall %.3f s (slowest server %.3f s, ssh part %.3f s), CPU %.3f s in this process + %.3f s in the ssh "
-                    "clients + %.3f s in the kept masters\n"
-                    "  most ssh processes at once: %d, most HTTP requests at once: %d, failed servers: %d\n"
-                    "  timers armed after the pass: %zu, checks in flight: %zu\n",
-                    run + 1, run == 0 ? " (start, first logins)" : " (check now)", pass.wall, pass.slowest,
-                    pass.sshPart, pass.processCPU, pass.sshClientCPU, pass.masterCPU, pass.mostSsh, pass.mostHttp, pass.failures,
-                    armed, monitor.checksInFlight());
+        std::printf(
+            "pass %d%s: wall %.3f s (slowest server %.3f s, ssh part %.3f s), CPU %.3f s in this process + %.3f s in the ssh "
+            "clients + %.3f s in the kept masters\n"
+            "  most ssh processes at once: %d, most HTTP requests at once: %d, failed servers: %d\n"
+            "  timers armed after the pass: %zu, checks in flight: %zu\n",
+            run + 1, run == 0 ? " (start, first logins)" : " (check now)", pass.wall, pass.slowest, pass.sshPart,
+            pass.processCPU, pass.sshClientCPU, pass.masterCPU, pass.mostSsh, pass.mostHttp, pass.failures, armed,
+            monitor.checksInFlight());
         std::printf("  target, all %d in flight together (ssh runs counted on logins only): %s\n"
                     "  target, pass under twice the slowest single check (%.3f s): %s\n"
                     "  target, one due timer armed between passes: %s\n",
@@ -417,7 +419,8 @@ int main(int argc, char** argv)
     std::sort(later.begin(), later.end());
     std::sort(laterSsh.begin(), laterSsh.end());
     const double worstLater = later.isEmpty() ? 0 : later.back();
-    std::printf("first pass: %.3f s; later passes: best %.3f s, median %.3f s, worst %.3f s\n", first, later.value(0), later.value(later.size() / 2), worstLater);
+    std::printf("first pass: %.3f s; later passes: best %.3f s, median %.3f s, worst %.3f s\n", first, later.value(0),
+                later.value(later.size() / 2), worstLater);
     std::printf("  target, every pass after the first within %.1f s: %s\n", laterPassTarget,
                 verdict(worstLater <= laterPassTarget));
     std::printf("ssh part: first pass %.3f s; later passes: best %.3f s, median %.3f s, worst %.3f s\n", firstSsh,

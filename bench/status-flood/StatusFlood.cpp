@@ -119,7 +119,10 @@ QDBusMessage statusSignal(const QVariantMap& entries)
 
 QVariantMap show(const QString& source, const QString& title, const QString& state)
 {
-    return {{QStringLiteral("action"), QStringLiteral("show")}, {QStringLiteral("source"), source}, {QStringLiteral("state"), state}, {QStringLiteral("title"), title}};
+    return {{QStringLiteral("action"), QStringLiteral("show")},
+            {QStringLiteral("source"), source},
+            {QStringLiteral("state"), state},
+            {QStringLiteral("title"), title}};
 }
 
 enum class Kind { valid, oversized, wrongTypes, tooManyKeys };
@@ -136,7 +139,8 @@ const char* kindName(Kind kind)
 
 QVariantMap entriesFor(Kind kind, int sender, int index)
 {
-    static const QString states[] = {QStringLiteral("running"), QStringLiteral("waiting"), QStringLiteral("done"), QStringLiteral("failed"), QStringLiteral("info")};
+    static const QString states[] = {QStringLiteral("running"), QStringLiteral("waiting"), QStringLiteral("done"),
+                                     QStringLiteral("failed"), QStringLiteral("info")};
     const QString source = QStringLiteral("flood-%1").arg(sender);
     const QString state = states[index % 5];
     switch (kind) {
@@ -181,8 +185,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const QString brimvale =
-        arguments.size() > 1 ? arguments[1] : QCoreApplication::applicationDirPath() + QStringLiteral("/brimvale");
+    const QString brimvale = arguments.size() > 1
+                                 ? arguments[1]
+                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/brimvale");
     const int signalCount = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : defaultSignals;
     const int senderCount = arguments.size() > 3 ? std::clamp(arguments[3].toInt(), 1, 64) : defaultSenders;
 
@@ -241,7 +246,8 @@ int main(int argc, char** argv)
 
     // The baseline follows a first status and its peek: what showing any status costs once (code
     // paged in, fonts and caches filled) is start-up, not growth from the flood.
-    senders.front().send(statusSignal(show(QStringLiteral("warm-up"), QStringLiteral("Warming up"), QStringLiteral("done"))));
+    senders.front().send(
+        statusSignal(show(QStringLiteral("warm-up"), QStringLiteral("Warming up"), QStringLiteral("done"))));
     const QString warmUpStatus = QStringLiteral("Status from Command line \u00B7 warm-up: done");
     const QString warmUpPeek = QStringLiteral("Peek for Command line \u00B7 warm-up: done");
     if (!log.waitUntil([&] { return log.count(warmUpStatus) > 0 && log.count(warmUpPeek) > 0; },
@@ -271,8 +277,9 @@ int main(int argc, char** argv)
     }
     // Each connection sends in order, so once the bus answers a call it has the signals too.
     for (QDBusConnection& sender : senders)
-        sender.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                   QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+        sender.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
     const double sendSeconds = sending.elapsed() / 1000.0;
 
     const int validSent = sent.value(Kind::valid);
@@ -303,8 +310,8 @@ int main(int argc, char** argv)
     QElapsedTimer latency;
     latency.start();
     const QString finalLine = QStringLiteral("Status from Command line \u00B7 after-the-flood: done");
-    senders.front().send(statusSignal(show(QStringLiteral("after-the-flood"), QStringLiteral("Still here"),
-                                           QStringLiteral("done"))));
+    senders.front().send(
+        statusSignal(show(QStringLiteral("after-the-flood"), QStringLiteral("Still here"), QStringLiteral("done"))));
     const bool finalShown = log.waitUntil([&] { return log.count(finalLine) > 0; }, startTimeoutMilliseconds);
     const double finalMilliseconds = latency.nsecsElapsed() / 1e6;
     const double memoryEnd = residentMiB(pid).value_or(0);
@@ -379,7 +386,7 @@ int main(int argc, char** argv)
               .arg(finalMilliseconds, 0, 'f', 1));
 
     const bool held = drained && finalShown && mostOverall <= overallLimit && mostFromOneSender <= senderLimit
-        && mostPeeksFromOneSender <= 1 && largestBoard <= boardLimit && growth <= memoryAllowanceMiB;
+                      && mostPeeksFromOneSender <= 1 && largestBoard <= boardLimit && growth <= memoryAllowanceMiB;
     print(held ? QStringLiteral("All checks held.") : QStringLiteral("A CHECK FAILED."));
     return held ? 0 : 1;
 }

@@ -36,11 +36,17 @@ void readLive(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize((reader.*reading)());
 }
-BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::processorTicks>)->Name("processorTicks")->Unit(benchmark::kMicrosecond);
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::processorTicks>)
+    ->Name("processorTicks")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::memory>)->Name("memory")->Unit(benchmark::kMicrosecond);
 BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::battery>)->Name("battery")->Unit(benchmark::kMicrosecond);
-BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::diskFreeBytes>)->Name("diskFreeBytes")->Unit(benchmark::kMicrosecond);
-BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::networkCounters>)->Name("networkCounters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::diskFreeBytes>)
+    ->Name("diskFreeBytes")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(readLive<&NotchKit::LinuxSystemStatusReader::networkCounters>)
+    ->Name("networkCounters")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -86,7 +86,6 @@ struct Windows {
     }
 };
 
-
 void capture(benchmark::State& state)
 {
     X11WindowAccess access;

@@ -13,7 +13,8 @@ namespace BrimvaleFuzz::DisplaySetup {
 
 namespace {
 
-template <typename T> T take(FuzzInput& input)
+template <typename T>
+T take(FuzzInput& input)
 {
     unsigned char raw[sizeof(T)] = {};
     for (unsigned char& byte : raw)

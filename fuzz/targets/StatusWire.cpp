@@ -13,8 +13,8 @@ int fuzzOne(const uint8_t* data, size_t size)
     namespace Wire = ModuleStatusBoard::StatusWire;
     FuzzInput input(data, size);
     const QVariantMap userInfo = input.map();
-    for (const QLatin1StringView key : {Wire::actionKey, Wire::sourceKey, Wire::titleKey, Wire::stateKey,
-                                        Wire::detailKey, Wire::keyKey}) {
+    for (const QLatin1StringView key :
+         {Wire::actionKey, Wire::sourceKey, Wire::titleKey, Wire::stateKey, Wire::detailKey, Wire::keyKey}) {
         const Wire::Entry entry = Wire::lookup(userInfo, key);
         if (const auto text = entry.value())
             require(text->size() <= Wire::maximumValueLength, "status value longer than its bound");

@@ -39,7 +39,9 @@ void finishLater(StripEditorModel& model, const QDropEvent* event, Finish finish
 } // namespace
 
 StripDropDelegate::StripDropDelegate(StripEditorModel& model, Surface surface, QObject* parent)
-    : QObject(parent), m_model(model), m_surface(surface)
+    : QObject(parent)
+    , m_model(model)
+    , m_surface(surface)
 {
 }
 

@@ -185,7 +185,8 @@ QString StripGalleryTile::accessibleValue() const
 
 QSize StripGalleryTile::sizeHint() const
 {
-    return {int(Size::stripEditorTileMinimumWidth), int(badgeRoom + Size::stripEditorChipHeight + s6) + m_name->height()};
+    return {int(Size::stripEditorTileMinimumWidth),
+            int(badgeRoom + Size::stripEditorChipHeight + s6) + m_name->height()};
 }
 
 QRectF StripGalleryTile::chipRect() const
@@ -211,7 +212,8 @@ void StripGalleryTile::refresh()
     m_name->setGeometry(0, int(badgeRoom + Size::stripEditorChipHeight + s6), width(), m_name->height());
     m_name->setText(HubDesign::elidedLines(name(), m_name->font(), m_name->width(), 2));
     m_badge->animateTo(isPlaced() ? 1 : 0,
-                       HubDesign::HubMotion::resolved(HubDesign::HubMotion::select, m_model.reducesMotion()), isVisible());
+                       HubDesign::HubMotion::resolved(HubDesign::HubMotion::select, m_model.reducesMotion()),
+                       isVisible());
     update();
 }
 
@@ -337,7 +339,9 @@ QMenu* StripGalleryTile::makeContextMenu(QWidget* parent)
 }
 
 StripStandardSetTile::StripStandardSetTile(StripEditorModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_row(new StripStaticRow(NotchKit::IslandStripLayout::standard(model.moduleIDs()), model, this))
+    : QWidget(parent)
+    , m_model(model)
+    , m_row(new StripStaticRow(NotchKit::IslandStripLayout::standard(model.moduleIDs()), model, this))
 {
     installAccessibility();
     setFixedSize(m_row->sizeHint());
@@ -367,7 +371,9 @@ void StripStandardSetTile::mouseMoveEvent(QMouseEvent* event)
 }
 
 StripEditorGallery::StripEditorGallery(StripEditorModel& model, QWidget* parent)
-    : QScrollArea(parent), m_model(model), m_drop(new StripDropDelegate(model, StripDropDelegate::Surface::gallery, this))
+    : QScrollArea(parent)
+    , m_model(model)
+    , m_drop(new StripDropDelegate(model, StripDropDelegate::Surface::gallery, this))
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

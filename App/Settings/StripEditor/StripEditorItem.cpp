@@ -48,8 +48,7 @@ StripEditorItem::StripEditorItem(NotchKit::IslandStripItem item, StripEditorMode
     , m_placement(placement)
     , m_select(std::move(select))
     , m_content(new StripEditorItemContent(
-          m_item, model,
-          placement == Placement::row ? std::optional(model.rowOptions(m_item)) : std::nullopt, this))
+          m_item, model, placement == Placement::row ? std::optional(model.rowOptions(m_item)) : std::nullopt, this))
     , m_opacity(new QGraphicsOpacityEffect(this))
     , m_plate(new StripAnimatedValue(0, this))
     , m_ring(new StripAnimatedValue(isSelected() ? 1 : 0, this))
@@ -100,8 +99,9 @@ QString StripEditorItem::help() const
         return QCoreApplication::translate("StripEditorItem", "%1: the module is off, so nothing shows.").arg(name);
     if (m_model.hasContent(m_item))
         return m_placement == Placement::row
-            ? name
-            : QCoreApplication::translate("StripEditorItem", "%1: doesn't fit, so the island hides it.").arg(name);
+                   ? name
+                   : QCoreApplication::translate("StripEditorItem", "%1: doesn't fit, so the island hides it.")
+                         .arg(name);
     return QCoreApplication::translate("StripEditorItem",
                                        "%1: nothing to show right now. It appears in its place when there is.")
         .arg(name);
@@ -231,11 +231,11 @@ QMenu* StripEditorItem::makeContextMenu(QWidget* parent)
 {
     const NotchKit::IslandStripLayout layout = m_model.layout();
     auto* menu = new QMenu(parent);
-    QAction* left
-        = menu->addAction(QCoreApplication::translate("StripEditorItem", "Move Left"), this, [this] { move(true); });
+    QAction* left = menu->addAction(QCoreApplication::translate("StripEditorItem", "Move Left"), this,
+                                    [this] { move(true); });
     left->setEnabled(layout.canMoveVisually(m_item, true));
-    QAction* right
-        = menu->addAction(QCoreApplication::translate("StripEditorItem", "Move Right"), this, [this] { move(false); });
+    QAction* right = menu->addAction(QCoreApplication::translate("StripEditorItem", "Move Right"), this,
+                                     [this] { move(false); });
     right->setEnabled(layout.canMoveVisually(m_item, false));
     menu->addAction(QCoreApplication::translate("StripEditorItem", "Move to the Other Side"), this,
                     &StripEditorItem::moveToOtherSide);

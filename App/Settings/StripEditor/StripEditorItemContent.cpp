@@ -16,7 +16,10 @@ namespace Brimvale {
 
 StripEditorItemContent::StripEditorItemContent(NotchKit::IslandStripItem item, StripEditorModel& model,
                                                std::optional<NotchKit::IslandStripOptions> initialForm, QWidget* parent)
-    : QWidget(parent), m_item(std::move(item)), m_model(model), m_form(initialForm)
+    : QWidget(parent)
+    , m_item(std::move(item))
+    , m_model(model)
+    , m_form(initialForm)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&model.status(), &NotchKit::IslandStatus::changed, this, [this] {

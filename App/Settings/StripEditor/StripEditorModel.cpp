@@ -37,8 +37,8 @@ std::unique_ptr<NotchKit::IslandStatus> makeStatus(const StripEditorModel::Envir
 
 double firstCameraGap(const StripEditorModel::Environment& environment)
 {
-    const std::vector<NotchKit::ListedScreen> screens =
-        environment.screens ? environment.screens() : NotchKit::QtScreenListing().screens();
+    const std::vector<NotchKit::ListedScreen> screens = environment.screens ? environment.screens()
+                                                                            : NotchKit::QtScreenListing().screens();
     for (const NotchKit::ListedScreen& screen : screens) {
         if (!screen.description)
             continue;
@@ -285,8 +285,8 @@ void StripEditorModel::setReducesMotion(bool on)
 
 void StripEditorModel::setFrame(const Item& item, const QRectF& frame)
 {
-    if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width()) ||
-        !std::isfinite(frame.height()))
+    if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
+        || !std::isfinite(frame.height()))
         return;
     const auto known = m_frames.constFind(item);
     if (known != m_frames.cend() && *known == frame)
@@ -440,8 +440,8 @@ void StripEditorModel::updateDropTarget(QPointF point)
     const Side side = point.x() < rowWidth() / 2 ? Side::leading : Side::trailing;
     QList<Item> shown = shownItems(side);
     shown.removeAll(moving);
-    const NotchKit::IslandStripDrop::Target target =
-        NotchKit::IslandStripDrop::target(side, shown, m_frames, moving, point.x(), emptyCaretX(side));
+    const NotchKit::IslandStripDrop::Target target = NotchKit::IslandStripDrop::target(side, shown, m_frames, moving,
+                                                                                       point.x(), emptyCaretX(side));
     QList<Item> list = layout().items(side);
     list.removeAll(moving);
     const qsizetype index = NotchKit::IslandStripDrop::listIndex(target.index, shown, list);

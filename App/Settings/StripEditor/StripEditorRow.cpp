@@ -92,8 +92,8 @@ protected:
         if (opacity <= 0)
             return;
         painter.setOpacity(opacity);
-        const QRectF bar(m_caretX - caret.width() / 2, StripEditorRow::bandCentre - caret.height() / 2,
-                         caret.width(), caret.height());
+        const QRectF bar(m_caretX - caret.width() / 2, StripEditorRow::bandCentre - caret.height() / 2, caret.width(),
+                         caret.height());
         QPainterPath capsule;
         capsule.addRoundedRect(bar, caret.width() / 2, caret.width() / 2);
         painter.fillPath(capsule, accent);
@@ -133,9 +133,10 @@ StripEditorRow::StripEditorRow(StripEditorModel& model, Select select, QWidget* 
     connect(&model, &StripEditorModel::fitChanged, this, &StripEditorRow::sync);
     connect(&model.registry(), &HubCore::ModuleRegistry::enabledModuleIDsChanged, this, &StripEditorRow::sync);
     connect(&model.status(), &NotchKit::IslandStatus::changed, this, &StripEditorRow::sync);
-    for (auto signal : {&StripEditorModel::dropTargetChanged, &StripEditorModel::selectionChanged,
-                        &StripEditorModel::framesChanged})
-        connect(&model, signal, m_highlight, [highlight = static_cast<Highlight*>(m_highlight)] { highlight->follow(); });
+    for (auto signal :
+         {&StripEditorModel::dropTargetChanged, &StripEditorModel::selectionChanged, &StripEditorModel::framesChanged})
+        connect(&model, signal, m_highlight,
+                [highlight = static_cast<Highlight*>(m_highlight)] { highlight->follow(); });
     connect(&model, &StripEditorModel::layoutWillChange, this, &StripEditorRow::prepareMove);
     connect(m_move, &HubDesign::AnimationDriver::progressed, this, &StripEditorRow::applyMove);
     sync();
@@ -192,8 +193,8 @@ void StripEditorRow::sync()
         for (const NotchKit::IslandStripItem& shown : m_model.shownItems(side)) {
             StripEditorItem* widget = existing.take(shown);
             if (!widget) {
-                widget = new StripEditorItem(shown, m_model, StripEditorItem::Placement::row,
-                                             [this, shown] { m_select(shown); }, this);
+                widget = new StripEditorItem(
+                    shown, m_model, StripEditorItem::Placement::row, [this, shown] { m_select(shown); }, this);
                 connect(widget, &StripEditorItem::sizeChanged, this, &StripEditorRow::place);
                 widget->show();
             }
@@ -218,8 +219,8 @@ void StripEditorRow::place()
     const auto put = [this](StripEditorItem* widget, double contentLeft) {
         const QSize size = widget->sizeHint();
         const double contentHeight = size.height() - 2 * inset;
-        const QRect frame(int(std::round(contentLeft)) - inset,
-                          int(std::round(bandCentre - contentHeight / 2)) - inset, size.width(), size.height());
+        const QRect frame(int(std::round(contentLeft)) - inset, int(std::round(bandCentre - contentHeight / 2)) - inset,
+                          size.width(), size.height());
         m_moveTo.insert(widget->item(), frame);
         // The model gets the final frame at once: drops aim at where items end up.
         m_model.setFrame(widget->item(), QRectF(frame.adjusted(inset, inset, -inset, -inset)));

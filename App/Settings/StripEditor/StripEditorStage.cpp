@@ -37,9 +37,9 @@ namespace Brimvale {
 
 namespace {
 
-using HubDesign::HubSpacing::s4;
 using HubDesign::HubSpacing::s14;
 using HubDesign::HubSpacing::s16;
+using HubDesign::HubSpacing::s4;
 constexpr int trayHeight = 36;
 constexpr int outerPadding = 24;
 const QColor dividerColor(58, 58, 60);
@@ -112,7 +112,8 @@ protected:
 StripEditorStage::StripEditorStage(StripEditorModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_row(new StripEditorRow(model, [this](const NotchKit::IslandStripItem& item) { select(item); }, this))
+    , m_row(new StripEditorRow(
+          model, [this](const NotchKit::IslandStripItem& item) { select(item); }, this))
     , m_trayScroll(new QScrollArea(this))
     , m_tray(new TrayCapsule)
     , m_trayFade(new StripAnimatedValue(0, this))
@@ -249,8 +250,8 @@ void StripEditorStage::syncTray()
             layout->addWidget(m_trayDivider, 0, Qt::AlignVCenter);
         }
         afterHidden = isHidden;
-        auto* view = new StripEditorItem(item, m_model, StripEditorItem::Placement::tray,
-                                         [this, item] { select(item); }, m_tray);
+        auto* view = new StripEditorItem(
+            item, m_model, StripEditorItem::Placement::tray, [this, item] { select(item); }, m_tray);
         layout->addWidget(view, 0, Qt::AlignVCenter);
         m_trayItems.append(view);
     }
@@ -298,8 +299,8 @@ void StripEditorStage::syncHint()
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(HubDesign::SystemTextStyle::callout());
         // One line while it fits the stage beside its symbol; a longer text wraps at that width.
-        const int room =
-            int(HubDesign::HubSize::stripEditorSheet.width()) - 2 * outerPadding - 2 * int(s16) - besideText;
+        const int room = int(HubDesign::HubSize::stripEditorSheet.width()) - 2 * outerPadding - 2 * int(s16)
+                         - besideText;
         // The label's own measure, which holds the last glyph's overhang too.
         const int natural = label->sizeHint().width();
         label->setWordWrap(natural > room);

@@ -34,9 +34,7 @@ QAccessibleInterface* factory(const QString&, QObject* object)
 
 } // namespace
 
-StripItemAccessibility::StripItemAccessibility(StripEditorItem* item) : QAccessibleWidget(item, QAccessible::Button)
-{
-}
+StripItemAccessibility::StripItemAccessibility(StripEditorItem* item) : QAccessibleWidget(item, QAccessible::Button) {}
 
 void StripItemAccessibility::install()
 {

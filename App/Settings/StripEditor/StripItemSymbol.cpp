@@ -10,7 +10,8 @@
 namespace Brimvale {
 
 StripItemSymbol::StripItemSymbol(QString systemImage, QWidget* parent)
-    : QWidget(parent), m_systemImage(std::move(systemImage))
+    : QWidget(parent)
+    , m_systemImage(std::move(systemImage))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     HubDesign::IslandEnvironment::follow(this, [this] { update(); });

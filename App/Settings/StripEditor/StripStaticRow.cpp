@@ -35,7 +35,9 @@ constexpr double buttonSize = HubDesign::HubSize::islandStripButton;
 } // namespace
 
 StripStaticRow::StripStaticRow(NotchKit::IslandStripLayout layout, StripEditorModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_layout(std::move(layout))
+    : QWidget(parent)
+    , m_model(model)
+    , m_layout(std::move(layout))
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -139,8 +141,7 @@ void StripStaticRow::buildSide(Side which)
         } else if (!NotchKit::IslandStripItemView::hasContent(item, status, nullptr)) {
             continue;
         }
-        auto* view =
-            new NotchKit::IslandStripItemView(item, status, m_options, indicator, m_model.scheduler(), this);
+        auto* view = new NotchKit::IslandStripItemView(item, status, m_options, indicator, m_model.scheduler(), this);
         view->hide();
         connect(view, &NotchKit::IslandStripItemView::contentChanged, this,
                 [this, which, view] { contentChanged(which, view); });

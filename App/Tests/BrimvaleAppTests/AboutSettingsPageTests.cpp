@@ -108,8 +108,8 @@ QString expectedPermissions()
 TEST(Diagnostics, reportHasSevenLinesWithoutATrailingLineFeed)
 {
     DiagnosticsFixture f;
-    const HubCore::ModuleRegistry& registry =
-        makeRegistry(f.test, {QStringLiteral("calendar"), QStringLiteral("serverMonitor")});
+    const HubCore::ModuleRegistry& registry = makeRegistry(
+        f.test, {QStringLiteral("calendar"), QStringLiteral("serverMonitor")});
     const QString report = f.report(registry);
     const QStringList expected{
         QStringLiteral("Brimvale %1 (%2)").arg(HubCore::BundleInfo::version(), HubCore::BundleInfo::buildNumber()),
@@ -142,7 +142,9 @@ TEST(Diagnostics, noScreensNoModulesAndTheLanguageInOrderOfChoice)
         QString line;
     };
     const Row rows[] = {
-        {"chosen in the settings", QStringList{QStringLiteral("tr")}, {QStringLiteral("de-DE")},
+        {"chosen in the settings",
+         QStringList{QStringLiteral("tr")},
+         {QStringLiteral("de-DE")},
          QStringLiteral("Language: tr")},
         {"chosen list empty", QStringList{}, {QStringLiteral("de-DE")}, QStringLiteral("Language: de-DE")},
         {"stored as the wrong type", QStringLiteral("tr"), {QStringLiteral("de-DE")}, QStringLiteral("Language: de-DE")},
@@ -169,7 +171,8 @@ TEST(Diagnostics, theModelComesFromTheFirstFileThatNamesOne)
     };
     const Row rows[] = {
         {"firmware name", QByteArray("ThinkPad X13\n"), QByteArray("Board"), QStringLiteral("ThinkPad X13")},
-        {"no firmware file", std::nullopt, QByteArray("Raspberry Pi 4 Model B\0", 23), QStringLiteral("Raspberry Pi 4 Model B")},
+        {"no firmware file", std::nullopt, QByteArray("Raspberry Pi 4 Model B\0", 23),
+         QStringLiteral("Raspberry Pi 4 Model B")},
         {"empty firmware name", QByteArray("\n"), QByteArray("Pine\0junk", 9), QStringLiteral("Pine")},
         {"invalid UTF-8", QByteArray("Caf\xC3\xA9 \xFF"), std::nullopt, QStringLiteral("Café \uFFFD")},
         {"read up to 256 bytes", QByteArray(300, 'x'), std::nullopt, QString(256, QLatin1Char('x'))},
@@ -178,7 +181,8 @@ TEST(Diagnostics, theModelComesFromTheFirstFileThatNamesOne)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir folder;
-        const QStringList files{folder.filePath(QStringLiteral("product_name")), folder.filePath(QStringLiteral("model"))};
+        const QStringList files{folder.filePath(QStringLiteral("product_name")),
+                                folder.filePath(QStringLiteral("model"))};
         if (row.productName)
             writeFile(files[0], *row.productName);
         if (row.deviceTreeModel)
@@ -205,7 +209,8 @@ TEST(AboutSettingsPage, showsNameVersionUpdatesPrivacyAndLicence)
     EXPECT_EQ(page.licenseSection()->headerLabel()->text(), QStringLiteral("License"));
     EXPECT_TRUE(page.licenseText()->text().contains(QStringLiteral("GNU General Public License, version 3 or later")));
     EXPECT_EQ(page.diagnosticsRow()->titleLabel()->text(), QStringLiteral("Diagnostics"));
-    EXPECT_TRUE(page.diagnosticsRow()->descriptionLabel()->text().startsWith(QStringLiteral("Versions, computer model,")));
+    EXPECT_TRUE(
+        page.diagnosticsRow()->descriptionLabel()->text().startsWith(QStringLiteral("Versions, computer model,")));
     EXPECT_EQ(page.copyButton()->text(), QStringLiteral("Copy Diagnostics"));
 
     // The five blocks in order, below the page's title.
@@ -232,7 +237,8 @@ TEST(AboutSettingsPage, copyDiagnosticsPutsAFreshReportOnTheClipboardEveryTime)
         SCOPED_TRACE(click);
         clipboard->setText(QStringLiteral("stale"));
         int copies = 0;
-        const auto counter = QObject::connect(&page, &AboutSettingsPage::diagnosticsCopied, &page, [&copies] { ++copies; });
+        const auto counter = QObject::connect(&page, &AboutSettingsPage::diagnosticsCopied, &page,
+                                              [&copies] { ++copies; });
         page.copyButton()->click();
         ASSERT_TRUE(TestSupport::waitUntil([&copies] { return copies == 1; }));
         QObject::disconnect(counter);

@@ -128,7 +128,8 @@ TEST(OpenIslandAction, opensTheIslandOnTheChosenPageOrKeepsTheOneBefore)
         const char* name;
         Given given;
     };
-    for (const Row& row : {Row{"no module chosen", {}}, Row{"a module without a page (not registered here)", {{"module", "turkey"}}}}) {
+    for (const Row& row :
+         {Row{"no module chosen", {}}, Row{"a module without a page (not registered here)", {{"module", "turkey"}}}}) {
         SCOPED_TRACE(row.name);
         f.controller->toggleExpanded();
         ASSERT_FALSE(f.island().isExpanded());
@@ -202,8 +203,8 @@ TEST(IslandFocusFilter, writesBothSettingsAndHoldsBackPeeksButNotReplies)
     EXPECT_EQ(f.test.defaults.boolValue(QStringLiteral("notch.focusHidesIndicators")), true);
     f.test.activityCenter.post(normalPeek(NotchActivity::Priority::normal));
     EXPECT_FALSE(f.test.activityCenter.current()) << "held back";
-    NotchKit::postReply(f.test.activityCenter, HubCore::CommandOutcome(QStringLiteral("Done."), shelf, QStringLiteral("ok")),
-                        shelf);
+    NotchKit::postReply(f.test.activityCenter,
+                        HubCore::CommandOutcome(QStringLiteral("Done."), shelf, QStringLiteral("ok")), shelf);
     ASSERT_TRUE(f.test.activityCenter.current()) << "a requested reply still shows";
     f.test.activityCenter.dismissAll(shelf);
     f.test.scheduler.runDue();

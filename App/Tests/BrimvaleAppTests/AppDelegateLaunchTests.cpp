@@ -187,8 +187,8 @@ TEST(AppDelegateLaunch, opensTheWelcomeOnAFirstLaunchAfterTheIslandAndWritesNoSe
                 defaults.setValue(AppDelegate::onboardingCompletedKey, *testCase.completed);
         });
         int writes = 0;
-        QObject::connect(fixture.delegate->services().defaults, &HubCore::UserDefaults::changed, fixture.delegate->services().defaults,
-                         [&writes] { ++writes; });
+        QObject::connect(fixture.delegate->services().defaults, &HubCore::UserDefaults::changed,
+                         fixture.delegate->services().defaults, [&writes] { ++writes; });
         fixture.delegate->launch();
         settle();
         EXPECT_EQ(fixture.welcomedWithIslandRunning, testCase.welcomes);
@@ -202,9 +202,8 @@ TEST(AppDelegateLaunch, opensTheWelcomeOnAFirstLaunchAfterTheIslandAndWritesNoSe
 // island once the launch has made it.
 TEST(AppDelegateLaunch, theServicesOpenerReachesTheIslandOnceLaunched)
 {
-    DelegateFixture fixture([](HubCore::UserDefaults& defaults) {
-        defaults.setValue(AppDelegate::onboardingCompletedKey, true);
-    });
+    DelegateFixture fixture(
+        [](HubCore::UserDefaults& defaults) { defaults.setValue(AppDelegate::onboardingCompletedKey, true); });
     const NotchKit::IslandOpener* opener = fixture.delegate->services().islandOpener;
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(opener->island(), nullptr);
@@ -216,9 +215,8 @@ TEST(AppDelegateLaunch, theServicesOpenerReachesTheIslandOnceLaunched)
 
 TEST(AppDelegateLaunch, theGearOpensOneKeptSettingsWindowOnTheModulesPage)
 {
-    DelegateFixture fixture([](HubCore::UserDefaults& defaults) {
-        defaults.setValue(AppDelegate::onboardingCompletedKey, true);
-    });
+    DelegateFixture fixture(
+        [](HubCore::UserDefaults& defaults) { defaults.setValue(AppDelegate::onboardingCompletedKey, true); });
     fixture.delegate->launch();
     NotchKit::NotchWindowController* island = fixture.delegate->windowController();
     ASSERT_NE(island, nullptr);
@@ -239,9 +237,8 @@ TEST(AppDelegateLaunch, theGearOpensOneKeptSettingsWindowOnTheModulesPage)
 
 TEST(AppDelegateLaunch, reopenOpensTheSettingsOnlyWhenNoWindowButTheIslandShows)
 {
-    DelegateFixture fixture([](HubCore::UserDefaults& defaults) {
-        defaults.setValue(AppDelegate::onboardingCompletedKey, true);
-    });
+    DelegateFixture fixture(
+        [](HubCore::UserDefaults& defaults) { defaults.setValue(AppDelegate::onboardingCompletedKey, true); });
     fixture.delegate->launch();
     fixture.delegate->settingsRouter().setSelection(SettingsPane::notch());
 
@@ -262,9 +259,8 @@ TEST(AppDelegateLaunch, reopenOpensTheSettingsOnlyWhenNoWindowButTheIslandShows)
 
 TEST(AppDelegateLaunch, theTraysEntriesOpenTheSettingsAndQuit)
 {
-    DelegateFixture fixture([](HubCore::UserDefaults& defaults) {
-        defaults.setValue(AppDelegate::onboardingCompletedKey, true);
-    });
+    DelegateFixture fixture(
+        [](HubCore::UserDefaults& defaults) { defaults.setValue(AppDelegate::onboardingCompletedKey, true); });
     fixture.delegate->launch();
     fixture.delegate->settingsRouter().setSelection(SettingsPane::about());
 
@@ -290,15 +286,17 @@ TEST(AppDelegateLaunch, losingTheNameToAnotherCopyReopensItAndQuits)
     const QString path(Brimvale::StatusBusAddress::objectPath);
     const QString interfaceName(Brimvale::StatusBusAddress::interfaceName);
     ASSERT_TRUE(fixture.bus.startMock(name, path, interfaceName));
-    ASSERT_EQ(fixture.bus.mock(name, path, QStringLiteral("AddMethod"),
-                               {interfaceName, QStringLiteral("Reopen"), QString(), QString(), QString()})
+    ASSERT_EQ(fixture.bus
+                  .mock(name, path, QStringLiteral("AddMethod"),
+                        {interfaceName, QStringLiteral("Reopen"), QString(), QString(), QString()})
                   .type(),
               QDBusMessage::ReplyMessage);
     fixture.enable(fixture.modules[1]);
     fixture.modules[1]->finishesImmediately = true;
 
     TestSupport::ExpectedMessages expected;
-    expected.expectWarning(QRegularExpression(QStringLiteral("^Could not claim com\\.tessmerrow\\.brimvale: another copy")));
+    expected.expectWarning(
+        QRegularExpression(QStringLiteral("^Could not claim com\\.tessmerrow\\.brimvale: another copy")));
     fixture.delegate->launch();
     settle();
     const auto calls = fixture.bus.mockCalls(name, path, QStringLiteral("Reopen"));
@@ -359,9 +357,9 @@ TEST(ReopenService, answersAtOnceAndReopensOnTheNextTurn)
     {
         Brimvale::ReopenService service(owner, [&reopened] { ++reopened; });
         ASSERT_TRUE(service.start());
-        QDBusMessage call = QDBusMessage::createMethodCall(owner.baseService(), QString(Brimvale::StatusBusAddress::objectPath),
-                                                           QString(Brimvale::StatusBusAddress::interfaceName),
-                                                           QStringLiteral("Reopen"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            owner.baseService(), QString(Brimvale::StatusBusAddress::objectPath),
+            QString(Brimvale::StatusBusAddress::interfaceName), QStringLiteral("Reopen"));
         QDBusPendingCall pending = bus.connection().asyncCall(call);
         ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 10'000));
         EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();

@@ -72,12 +72,13 @@ struct AppScreens {
         ModuleServerMonitor::Server db = web;
         db.id = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000002}"));
         db.name = QStringLiteral("db-1");
-        test.defaults.setData(ModuleServerMonitor::ServerStore::serversKey(), ModuleServerMonitor::ServerJson::encode({web, db}));
+        test.defaults.setData(ModuleServerMonitor::ServerStore::serversKey(),
+                              ModuleServerMonitor::ServerJson::encode({web, db}));
         ModuleWindowLayouts::SavedLayout layout;
         layout.id = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000003}"));
         layout.name = QStringLiteral("Work");
-        layout.windows = {{QStringLiteral("org.example.editor"), QStringLiteral("Editor"), QStringLiteral("notes"), 0, 0,
-                           800, 600}};
+        layout.windows = {
+            {QStringLiteral("org.example.editor"), QStringLiteral("Editor"), QStringLiteral("notes"), 0, 0, 800, 600}};
         layout.savedAt = QDateTime::fromSecsSinceEpoch(1767225600, QTimeZone::utc());
         if (const auto encoded = ModuleWindowLayouts::LayoutJson::encode({layout}))
             test.defaults.setData(ModuleWindowLayouts::LayoutStore::layoutsKey(), *encoded);
@@ -141,8 +142,9 @@ struct IslandScreen {
 struct WelcomeScreen {
     explicit WelcomeScreen(AppScreens& screens)
         : loginItem(home.filePath(QStringLiteral("autostart/brimvale.desktop")), QStringLiteral("/usr/bin/brimvale"))
-        , model(*screens.test.registry, OnboardingModel::Greeting::windowOnly, poster,
-                OnboardingModel::Environment{&screens.test.scheduler, screens.test.permissions}, [] {}, [] {})
+        , model(
+              *screens.test.registry, OnboardingModel::Greeting::windowOnly, poster,
+              OnboardingModel::Environment{&screens.test.scheduler, screens.test.permissions}, [] {}, [] {})
         , view(model, screens.test.services(), loginItem)
     {
         view.resize(HubDesign::HubSize::onboardingWindow.toSize());

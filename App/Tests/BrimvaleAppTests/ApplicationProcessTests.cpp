@@ -29,7 +29,6 @@ constexpr int timeoutMilliseconds = 20'000;
 const QString executable = QStringLiteral(BRIMVALE_BINARY_DIR "/bin/brimvale");
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
 
-
 // The built application under an X server and a bus of the test's own, with settings of its own.
 class Application {
 public:
@@ -61,10 +60,13 @@ public:
     QProcess& process() { return m_process; }
     bool waitForLog(const QString& text)
     {
-        return QTest::qWaitFor([&] {
-            m_log += QString::fromUtf8(m_process.readAll());
-            return m_log.contains(text) || m_process.state() == QProcess::NotRunning;
-        }, timeoutMilliseconds) && m_log.contains(text);
+        return QTest::qWaitFor(
+                   [&] {
+                       m_log += QString::fromUtf8(m_process.readAll());
+                       return m_log.contains(text) || m_process.state() == QProcess::NotRunning;
+                   },
+                   timeoutMilliseconds)
+               && m_log.contains(text);
     }
     // The exit status of a normal exit within `milliseconds`, else -1.
     int waitForExit(int milliseconds = timeoutMilliseconds)
@@ -122,8 +124,8 @@ TEST(ApplicationProcess, aSecondLaunchHandsOverToTheFirstWhichShowsItsSettings)
     Application second(session.home.path(), session.bus.address(), session.display.display(),
                        {QStringLiteral("--some-option")});
     EXPECT_EQ(second.waitForExit(5000), 0) << second.log().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleBrimvaleWindows(session.display.display()).size() > before.size(); },
-                                timeoutMilliseconds))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return visibleBrimvaleWindows(session.display.display()).size() > before.size(); }, timeoutMilliseconds))
         << "the first copy showed no settings window";
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }
@@ -142,7 +144,8 @@ TEST(ApplicationProcess, aFirstLaunchOpensTheWelcomeWindow)
 // and a quit with nothing turned on ends it at once, well before the modules' 2 s.
 TEST(ApplicationProcess, otherArgumentsStartTheApplicationAndSigtermEndsItAtOnce)
 {
-    for (const QStringList& arguments : {QStringList{}, QStringList{"--unknown", "extra"}, QStringList{"show", "status"}}) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"--unknown", "extra"}, QStringList{"show", "status"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         Session session;
         ASSERT_TRUE(session.isValid());
@@ -311,10 +314,9 @@ TEST(ApplicationProcess, itsTrayItemOffersTheThemedIconAndPixmapsThatShowOnDarkA
         ASSERT_TRUE(QTest::qWaitFor([&] { return !tray.registeredItems().isEmpty(); }, timeoutMilliseconds));
         const QString item = tray.registeredItems().constFirst();
         const auto property = [&](const QString& name) {
-            const QDBusMessage reply = session.bus.call(item, QStringLiteral("/StatusNotifierItem"),
-                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("Get"),
-                                                        {QStringLiteral("org.kde.StatusNotifierItem"), name});
+            const QDBusMessage reply = session.bus.call(
+                item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), name});
             return reply.arguments().value(0).value<QDBusVariant>().variant();
         };
 

@@ -26,8 +26,8 @@ constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMill
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
 
 using TestSupport::firstString;
-using TestSupport::GdbusAnswer;
 using TestSupport::gdbus;
+using TestSupport::GdbusAnswer;
 using TestSupport::RunningApplication;
 
 // The status board on and accepting, so the status actions have a board to land on.
@@ -122,19 +122,35 @@ TEST(AutomationEndToEnd, answersEveryMalformedCallWithItsError)
     };
     const std::vector<Row> rows{
         {"an unknown action", "Perform", {"ShowStatus", "{}"}, "Automation.Error.UnknownAction"},
-        {"an unknown parameter", "Perform", {"ShowStatusIntent", "{'statusTitle': <'x'>, 'colour': <'red'>}"},
+        {"an unknown parameter",
+         "Perform",
+         {"ShowStatusIntent", "{'statusTitle': <'x'>, 'colour': <'red'>}"},
          "Automation.Error.UnknownParameter"},
         {"a number for a text", "Perform", {"ShowStatusIntent", "{'statusTitle': <42>}"}, "Automation.Error.WrongType"},
-        {"a variant in a variant", "Perform", {"ShowStatusIntent", "{'statusTitle': <<'x'>>}"}, "Automation.Error.WrongType"},
-        {"an object path for a text", "Perform", {"ShowStatusIntent", "{'statusTitle': <objectpath '/x'>}"},
+        {"a variant in a variant",
+         "Perform",
+         {"ShowStatusIntent", "{'statusTitle': <<'x'>>}"},
          "Automation.Error.WrongType"},
-        {"a state in another case", "Perform", {"ShowStatusIntent", "{'statusTitle': <'x'>, 'state': <'Done'>}"},
+        {"an object path for a text",
+         "Perform",
+         {"ShowStatusIntent", "{'statusTitle': <objectpath '/x'>}"},
+         "Automation.Error.WrongType"},
+        {"a state in another case",
+         "Perform",
+         {"ShowStatusIntent", "{'statusTitle': <'x'>, 'state': <'Done'>}"},
          "Automation.Error.UnknownOption"},
-        {"the title missing", "Perform", {"ShowStatusIntent", "{'source': <'ci'>}"}, "Automation.Error.MissingParameter"},
-        {"a title too long", "Perform", {"ShowStatusIntent", "{'statusTitle': <'" + QString(5000, 'x') + "'>}"},
+        {"the title missing",
+         "Perform",
+         {"ShowStatusIntent", "{'source': <'ci'>}"},
+         "Automation.Error.MissingParameter"},
+        {"a title too long",
+         "Perform",
+         {"ShowStatusIntent", "{'statusTitle': <'" + QString(5000, 'x') + "'>}"},
          "Automation.Error.TooLong"},
         {"too many entries", "Perform", {"ShowStatusIntent", "{" + many.join(", ") + "}"}, "Automation.Error.TooMany"},
-        {"a module that is no option", "Perform", {"OpenIslandIntent", "{'module': <'Status Board'>}"},
+        {"a module that is no option",
+         "Perform",
+         {"OpenIslandIntent", "{'module': <'Status Board'>}"},
          "Automation.Error.UnknownOption"},
         {"a switch as text", "ApplyFocusFilter", {"{'hidesIndicators': <'yes'>}"}, "Automation.Error.WrongType"},
         {"an unknown entity type", "Suggested", {"Nope"}, "Automation.Error.UnknownEntityType"},
@@ -177,14 +193,16 @@ TEST(AutomationEndToEnd, answersServerStatusWithTheServerMonitorsSentence)
         const GdbusAnswer described = gdbus(session.bus.address(), QStringLiteral("Describe"));
         EXPECT_TRUE(described.output.contains(QStringLiteral("ServerStatusIntent"))) << described.output.toStdString();
 
-        const GdbusAnswer answer = gdbus(session.bus.address(), QStringLiteral("Perform"), {"ServerStatusIntent", "{}"});
+        const GdbusAnswer answer = gdbus(session.bus.address(), QStringLiteral("Perform"),
+                                         {"ServerStatusIntent", "{}"});
         EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
         EXPECT_EQ(firstString(answer.output), row.sentence);
 
-        const GdbusAnswer refused =
-            gdbus(session.bus.address(), QStringLiteral("Perform"), {"ServerStatusIntent", "{'server': <'web'>}"});
+        const GdbusAnswer refused = gdbus(session.bus.address(), QStringLiteral("Perform"),
+                                          {"ServerStatusIntent", "{'server': <'web'>}"});
         EXPECT_NE(refused.exitCode, 0);
-        EXPECT_TRUE(refused.error.contains(QStringLiteral("Automation.Error.UnknownParameter"))) << refused.error.toStdString();
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("Automation.Error.UnknownParameter")))
+            << refused.error.toStdString();
         EXPECT_EQ(app.quit(), 0);
     }
 }

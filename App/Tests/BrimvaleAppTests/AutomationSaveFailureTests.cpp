@@ -35,11 +35,13 @@ struct SavingFixture {
 
     QDBusMessage perform()
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(bus.connection().baseService(), QString(AutomationService::objectPath),
-                                                           QString(AutomationService::interfaceName), QStringLiteral("Perform"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            bus.connection().baseService(), QString(AutomationService::objectPath),
+            QString(AutomationService::interfaceName), QStringLiteral("Perform"));
         call.setArguments({QStringLiteral("AddIntent"), QVariantMap()});
         QDBusPendingCall pending = caller.asyncCall(call);
-        return QTest::qWaitFor([&] { return pending.isFinished(); }, busTimeoutMilliseconds) ? pending.reply() : QDBusMessage();
+        return QTest::qWaitFor([&] { return pending.isFinished(); }, busTimeoutMilliseconds) ? pending.reply()
+                                                                                             : QDBusMessage();
     }
 
     TestSupport::PrivateBus bus;
@@ -62,12 +64,14 @@ TEST(AutomationService, anActionWhoseChangeCouldNotBeSavedAnswersNotSaved)
     const QDBusMessage refused = f.perform();
     ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(refused.errorName(), QStringLiteral("com.tessmerrow.brimvale.Automation.Error.NotSaved"));
-    EXPECT_TRUE(refused.errorMessage().contains(QStringLiteral("could not be saved"))) << refused.errorMessage().toStdString();
+    EXPECT_TRUE(refused.errorMessage().contains(QStringLiteral("could not be saved")))
+        << refused.errorMessage().toStdString();
 
     f.test.defaults.failWrites(std::nullopt);
     const QDBusMessage answered = f.perform();
     ASSERT_EQ(answered.type(), QDBusMessage::ReplyMessage) << answered.errorMessage().toStdString();
-    EXPECT_EQ(answered.arguments().value(0).toString(), QStringLiteral("Added")) << "an earlier failure is not this call's";
+    EXPECT_EQ(answered.arguments().value(0).toString(), QStringLiteral("Added"))
+        << "an earlier failure is not this call's";
 }
 
 } // namespace Brimvale

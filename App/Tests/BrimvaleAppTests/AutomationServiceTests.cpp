@@ -62,12 +62,13 @@ struct ServiceFixture {
                 [this](const QVariantMap& parameters, AutomationReply reply) {
                     NotchKit::CommandRunner(*test.registry, &test.activityCenter)
                         .run(
-                        *module,
-                        [this, name = parameters.value(QStringLiteral("name")).toString()](NotchKit::CommandReply done) {
-                            ++runs;
-                            done(HubCore::CommandOutcome(QStringLiteral("Shelved %1.").arg(name), shelf, {}));
-                        },
-                        reply.forOutcome());
+                            *module,
+                            [this,
+                             name = parameters.value(QStringLiteral("name")).toString()](NotchKit::CommandReply done) {
+                                ++runs;
+                                done(HubCore::CommandOutcome(QStringLiteral("Shelved %1.").arg(name), shelf, {}));
+                            },
+                            reply.forOutcome());
                 },
         });
         caller = bus.newConnection(QStringLiteral("caller"));
@@ -76,15 +77,16 @@ struct ServiceFixture {
 
     QDBusMessage message(const QString& method, const QVariantList& arguments) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(bus.connection().baseService(), QString(AutomationService::objectPath),
+        QDBusMessage call = QDBusMessage::createMethodCall(bus.connection().baseService(),
+                                                           QString(AutomationService::objectPath),
                                                            QString(AutomationService::interfaceName), method);
         call.setArguments(arguments);
         return call;
     }
     QDBusPendingCall shelve(QDBusConnection& from, const QString& name = QStringLiteral("notes"))
     {
-        return from.asyncCall(message(QStringLiteral("Perform"), {QStringLiteral("ShelveIntent"),
-                                                                   QVariantMap{{QStringLiteral("name"), name}}}));
+        return from.asyncCall(message(QStringLiteral("Perform"),
+                                      {QStringLiteral("ShelveIntent"), QVariantMap{{QStringLiteral("name"), name}}}));
     }
     bool waitForWaiting(int count) const
     {
@@ -137,10 +139,9 @@ TEST(AutomationService, describesEachMethodWithTheArgumentsItTakes)
     ServiceFixture f;
     ASSERT_TRUE(f.bus.isValid());
     ASSERT_TRUE(f.service->start());
-    QDBusMessage introspect = QDBusMessage::createMethodCall(f.bus.connection().baseService(),
-                                                             QString(AutomationService::objectPath),
-                                                             QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                                             QStringLiteral("Introspect"));
+    QDBusMessage introspect = QDBusMessage::createMethodCall(
+        f.bus.connection().baseService(), QString(AutomationService::objectPath),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     const QDBusMessage reply = f.call(introspect);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
 
@@ -164,9 +165,12 @@ TEST(AutomationService, describesEachMethodWithTheArgumentsItTakes)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     const QMap<QString, QString> expected{
-        {QStringLiteral("Describe"), QString()},         {QStringLiteral("Perform"), QStringLiteral("sa{sv}")},
-        {QStringLiteral("Suggested"), QStringLiteral("s")}, {QStringLiteral("Resolve"), QStringLiteral("sas")},
-        {QStringLiteral("Match"), QStringLiteral("ss")},    {QStringLiteral("ApplyFocusFilter"), QStringLiteral("a{sv}")},
+        {QStringLiteral("Describe"), QString()},
+        {QStringLiteral("Perform"), QStringLiteral("sa{sv}")},
+        {QStringLiteral("Suggested"), QStringLiteral("s")},
+        {QStringLiteral("Resolve"), QStringLiteral("sas")},
+        {QStringLiteral("Match"), QStringLiteral("ss")},
+        {QStringLiteral("ApplyFocusFilter"), QStringLiteral("a{sv}")},
     };
     EXPECT_EQ(inArguments, expected);
 }
@@ -262,7 +266,8 @@ TEST(AutomationService, answersEveryMalformedCallWithAnErrorAndRunsNothing)
     };
     QDBusMessage noInterface = f.message(QStringLiteral("Properties"), {});
     noInterface = QDBusMessage::createMethodCall(noInterface.service(), noInterface.path(),
-                                                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+                                                 QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                 QStringLiteral("GetAll"));
     noInterface << QString(AutomationService::interfaceName);
     const std::vector<Row> rows{
         {"Perform without parameters", f.message("Perform", {QStringLiteral("ShelveIntent")}),
@@ -352,15 +357,16 @@ TEST(AutomationService, answersSlowEntityQueriesLaterUnderTheCapOfWaitingCalls)
     calls.reserve(callers * callsEach);
     for (int index = 0; index < callers * callsEach; ++index) {
         const QDBusMessage query = index % 3 == 0 ? f.message("Suggested", {QStringLiteral("CrateEntity")})
-                                 : index % 3 == 1 ? f.message("Resolve", {QStringLiteral("CrateEntity"), QStringList{"c2", "c9"}})
-                                                  : f.message("Match", {QStringLiteral("CrateEntity"), QStringLiteral("BLUE")});
+                                   : index % 3 == 1
+                                       ? f.message("Resolve", {QStringLiteral("CrateEntity"), QStringList{"c2", "c9"}})
+                                       : f.message("Match", {QStringLiteral("CrateEntity"), QStringLiteral("BLUE")});
         calls.push_back(connections[std::size_t(index % callers)].asyncCall(query));
     }
     const auto finished = [&] {
         return int(std::ranges::count_if(calls, [](const QDBusPendingCall& call) { return call.isFinished(); }));
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished() == callers * callsEach - AutomationService::maximumWaiting; },
-                                60'000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return finished() == callers * callsEach - AutomationService::maximumWaiting; }, 60'000))
         << finished();
     EXPECT_EQ(f.service->waitingCount(), AutomationService::maximumWaiting);
     EXPECT_EQ(f.loads.size(), std::size_t(AutomationService::maximumWaiting));
@@ -406,9 +412,10 @@ TEST(AutomationService, answersEachKindOfSlowQueryFromTheLoadedListAndDropsTheLe
     ASSERT_TRUE(f.bus.isValid());
     ASSERT_TRUE(f.service->start());
     QDBusPendingCall suggested = f.caller.asyncCall(f.message("Suggested", {QStringLiteral("CrateEntity")}));
-    QDBusPendingCall resolved =
-        f.caller.asyncCall(f.message("Resolve", {QStringLiteral("CrateEntity"), QStringList{"c2", "c9", "c1"}}));
-    QDBusPendingCall matched = f.caller.asyncCall(f.message("Match", {QStringLiteral("CrateEntity"), QStringLiteral("BLUE")}));
+    QDBusPendingCall resolved = f.caller.asyncCall(
+        f.message("Resolve", {QStringLiteral("CrateEntity"), QStringList{"c2", "c9", "c1"}}));
+    QDBusPendingCall matched = f.caller.asyncCall(
+        f.message("Match", {QStringLiteral("CrateEntity"), QStringLiteral("BLUE")}));
     QDBusConnection leaver = f.bus.newConnection(QStringLiteral("leaver"));
     const QString leaverName = leaver.name();
     QDBusPendingCall left = leaver.asyncCall(f.message("Suggested", {QStringLiteral("CrateEntity")}));

@@ -68,11 +68,11 @@ QString programOfExec(const QString& exec)
     for (qsizetype i = 0; i < exec.size(); ++i) {
         if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size()) {
             const QChar next = exec[++i];
-            value += next == QLatin1Char('n') ? QChar('\n')
-                : next == QLatin1Char('t')    ? QChar('\t')
-                : next == QLatin1Char('r')    ? QChar('\r')
-                : next == QLatin1Char('s')    ? QChar(' ')
-                                              : next;
+            value += next == QLatin1Char('n')   ? QChar('\n')
+                     : next == QLatin1Char('t') ? QChar('\t')
+                     : next == QLatin1Char('r') ? QChar('\r')
+                     : next == QLatin1Char('s') ? QChar(' ')
+                                                : next;
         } else {
             value += exec[i];
         }
@@ -105,8 +105,8 @@ TEST(DesktopInstall, installsALauncherEntryIconAndDescriptionForThePrefix)
 
     struct Case {
         const char* name;
-        QString prefix;  // relative to the test's folder unless staged
-        bool staged;     // DESTDIR is the test's folder and the prefix is absolute
+        QString prefix; // relative to the test's folder unless staged
+        bool staged;    // DESTDIR is the test's folder and the prefix is absolute
     };
     const std::vector<Case> cases{
         {"plain prefix", QStringLiteral("prefix"), false},
@@ -133,10 +133,12 @@ TEST(DesktopInstall, installsALauncherEntryIconAndDescriptionForThePrefix)
         ASSERT_EQ(install.code, 0) << install.output.toStdString();
 
         const QString entryPath = tree + QStringLiteral("/share/applications/") + appId + QStringLiteral(".desktop");
-        const QString iconPath = tree + QStringLiteral("/share/icons/hicolor/scalable/apps/") + appId + QStringLiteral(".svg");
-        const QString symbolicIconPath =
-            tree + QStringLiteral("/share/icons/hicolor/symbolic/apps/") + appId + QStringLiteral("-symbolic.svg");
-        const QString metainfoPath = tree + QStringLiteral("/share/metainfo/") + appId + QStringLiteral(".metainfo.xml");
+        const QString iconPath = tree + QStringLiteral("/share/icons/hicolor/scalable/apps/") + appId
+                                 + QStringLiteral(".svg");
+        const QString symbolicIconPath = tree + QStringLiteral("/share/icons/hicolor/symbolic/apps/") + appId
+                                         + QStringLiteral("-symbolic.svg");
+        const QString metainfoPath = tree + QStringLiteral("/share/metainfo/") + appId
+                                     + QStringLiteral(".metainfo.xml");
         ASSERT_TRUE(QFileInfo::exists(entryPath));
         EXPECT_TRUE(QFileInfo::exists(iconPath));
         EXPECT_TRUE(QFileInfo::exists(symbolicIconPath));
@@ -146,8 +148,8 @@ TEST(DesktopInstall, installsALauncherEntryIconAndDescriptionForThePrefix)
         const Outcome entryCheck = runProgram(validateEntry, {entryPath});
         EXPECT_EQ(entryCheck.code, 0) << entryCheck.output.toStdString();
         EXPECT_TRUE(entryCheck.output.trimmed().isEmpty()) << entryCheck.output.toStdString();
-        const Outcome metainfoCheck =
-            runProgram(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--strict"), metainfoPath});
+        const Outcome metainfoCheck = runProgram(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                                             QStringLiteral("--strict"), metainfoPath});
         EXPECT_EQ(metainfoCheck.code, 0) << metainfoCheck.output.toStdString();
 
         const QString entry = readText(entryPath);

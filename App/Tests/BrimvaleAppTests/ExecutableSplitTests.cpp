@@ -43,8 +43,9 @@ std::optional<DynamicSection> readDynamicSection(const QString& path)
     const auto* sections = reinterpret_cast<const Elf64_Shdr*>(data + header->e_shoff);
     auto inFile = [&](const Elf64_Shdr& section) { return section.sh_offset + section.sh_size <= quint64(size); };
     auto text = [&](const Elf64_Shdr& strings, quint64 offset) {
-        return offset < strings.sh_size ? QString::fromLatin1(reinterpret_cast<const char*>(data + strings.sh_offset + offset))
-                                        : QString();
+        return offset < strings.sh_size
+                   ? QString::fromLatin1(reinterpret_cast<const char*>(data + strings.sh_offset + offset))
+                   : QString();
     };
 
     DynamicSection result;
@@ -94,7 +95,7 @@ Outcome runProgram(const QString& program, const QStringList& arguments)
 bool copyExecutable(const QString& to)
 {
     return QDir().mkpath(QFileInfo(to).path()) && QFile::copy(executable, to)
-        && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+           && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
@@ -137,7 +138,9 @@ TEST(ExecutableSplit, explainsALibraryThatCannotBeLoadedAndExits70)
          },
          "invalid ELF header"},
         {"without the entry",
-         [](const QString& library) { return QFile::copy(QStringLiteral(BRIMVALE_TEST_LIBRARY_WITHOUT_ENTRY), library); },
+         [](const QString& library) {
+             return QFile::copy(QStringLiteral(BRIMVALE_TEST_LIBRARY_WITHOUT_ENTRY), library);
+         },
          "undefined symbol: brimvale_app_main"},
     };
     for (const Case& testCase : cases) {

@@ -66,21 +66,22 @@ TEST(GeneralSettingsPage, storesOnlyTheLanguagesTheUserPicksAndThenShowsTheRelau
     s.test.defaults.setStringList(languagesKey, {QStringLiteral("tr-TR"), QStringLiteral("en")});
     auto page = std::make_unique<GeneralSettingsPage>(s.test.services(), router, welcome);
     QComboBox* picker = page->languagePicker();
-    EXPECT_EQ(SettingsFixture::choices(picker),
-              (QStringList{AppLanguage(AppLanguage::system).choiceText(), QStringLiteral("English"),
-                           QStringLiteral("Türkçe")}));
+    EXPECT_EQ(SettingsFixture::choices(picker), (QStringList{AppLanguage(AppLanguage::system).choiceText(),
+                                                             QStringLiteral("English"), QStringLiteral("Türkçe")}));
     EXPECT_EQ(picker->currentText(), QStringLiteral("Türkçe"));
     EXPECT_FALSE(page->languageChanged());
     EXPECT_FALSE(footerShows(*page->appearanceSection(), relaunchNote));
 
     // Picking the choice already shown changes nothing: the stored list stays as it was.
     Q_EMIT picker->activated(picker->currentIndex());
-    EXPECT_EQ(s.test.defaults.stringListValue(languagesKey), (QStringList{QStringLiteral("tr-TR"), QStringLiteral("en")}));
+    EXPECT_EQ(s.test.defaults.stringListValue(languagesKey),
+              (QStringList{QStringLiteral("tr-TR"), QStringLiteral("en")}));
     EXPECT_FALSE(page->languageChanged());
 
     // Shown by the program, not picked: nothing is stored either.
     picker->setCurrentIndex(1);
-    EXPECT_EQ(s.test.defaults.stringListValue(languagesKey), (QStringList{QStringLiteral("tr-TR"), QStringLiteral("en")}));
+    EXPECT_EQ(s.test.defaults.stringListValue(languagesKey),
+              (QStringList{QStringLiteral("tr-TR"), QStringLiteral("en")}));
     picker->setCurrentIndex(2);
 
     struct Step {
@@ -123,8 +124,9 @@ TEST(GeneralSettingsPage, listsEveryModuleInRegistryOrderWithTheWelcomeRowLast)
     GeneralSettingsPage page(test.services(), router, welcome);
     EXPECT_EQ(page.titleLabel()->text(), QStringLiteral("General"));
     EXPECT_EQ(page.modulesSection()->headerLabel()->text(), QStringLiteral("Modules"));
-    EXPECT_TRUE(footerShows(*page.modulesSection(),
-                            QStringLiteral("Each module asks for the permissions it needs the first time you turn it on.")));
+    EXPECT_TRUE(
+        footerShows(*page.modulesSection(),
+                    QStringLiteral("Each module asks for the permissions it needs the first time you turn it on.")));
     const std::vector<HubCore::HubModule*>& modules = test.registry->modules();
     ASSERT_EQ(page.moduleRows().size(), 13);
     for (std::size_t index = 0; index < modules.size(); ++index) {

@@ -54,10 +54,7 @@ struct Stage {
     void settle() { scene->entranceDriver()->setCurrentTime(scene->entranceDriver()->duration()); }
 };
 
-bool isRunning(const HubDesign::AnimationDriver* driver)
-{
-    return driver->state() == QAbstractAnimation::Running;
-}
+bool isRunning(const HubDesign::AnimationDriver* driver) { return driver->state() == QAbstractAnimation::Running; }
 
 void expectShownPose(const Pose& pose)
 {
@@ -82,10 +79,12 @@ std::vector<Entrance> entrances()
     std::vector<Entrance> rows;
     rows.push_back({"hand", [](const GreetingScene& s) { return s.handPose(); }, 0.15, {0, 0.4, 0, 0, 0}});
     for (int i = 0; i < 5; ++i)
-        rows.push_back({"letter", [i](const GreetingScene& s) { return s.letterPose(i); }, 0.25 + 0.05 * i, {0, 1, 10, 6, 0}});
+        rows.push_back(
+            {"letter", [i](const GreetingScene& s) { return s.letterPose(i); }, 0.25 + 0.05 * i, {0, 1, 10, 6, 0}});
     rows.push_back({"message", [](const GreetingScene& s) { return s.messagePose(); }, 0.75, {0, 1, 6, 0, 0}});
     for (int i = 0; i < 3; ++i)
-        rows.push_back({"badge", [i](const GreetingScene& s) { return s.badgePose(i); }, 1.0 + 0.07 * i, {0, 0.4, 0, 0, 0}});
+        rows.push_back(
+            {"badge", [i](const GreetingScene& s) { return s.badgePose(i); }, 1.0 + 0.07 * i, {0, 0.4, 0, 0, 0}});
     return rows;
 }
 
@@ -371,7 +370,8 @@ TEST(GreetingSceneLook, assistiveToolsSeeNothingOfTheScene)
 TEST(GreetingSceneLook, badgesWithoutNameOrKnownSymbolStillDrawAGlyphOnTheirTile)
 {
     const QColor tint(0x0A, 0x84, 0xFF);
-    Stage stage(QStringLiteral("Hi"), {{QString(), QString(), tint}, {QStringLiteral("x"), QStringLiteral("no.such.symbol"), tint}});
+    Stage stage(QStringLiteral("Hi"),
+                {{QString(), QString(), tint}, {QStringLiteral("x"), QStringLiteral("no.such.symbol"), tint}});
     stage.host.show();
     stage.settle();
 
@@ -407,15 +407,24 @@ TEST(GreetingSceneGraphemes, splitsIntoWholeUserPerceivedCharacters)
     const Row rows[] = {
         {"empty", QString(), {}},
         {"one letter", QStringLiteral("A"), {QStringLiteral("A")}},
-        {"plain word", QStringLiteral("Hello"),
+        {"plain word",
+         QStringLiteral("Hello"),
          {QStringLiteral("H"), QStringLiteral("e"), QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("o")}},
-        {"combining marks", QStringLiteral("Ce\u0301\u0327!"), {QStringLiteral("C"), QStringLiteral("e\u0301\u0327"), QStringLiteral("!")}},
-        {"skin tone", QStringLiteral("\U0001F44B\U0001F3FDo"), {QStringLiteral("\U0001F44B\U0001F3FD"), QStringLiteral("o")}},
-        {"joined family", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+        {"combining marks",
+         QStringLiteral("Ce\u0301\u0327!"),
+         {QStringLiteral("C"), QStringLiteral("e\u0301\u0327"), QStringLiteral("!")}},
+        {"skin tone",
+         QStringLiteral("\U0001F44B\U0001F3FDo"),
+         {QStringLiteral("\U0001F44B\U0001F3FD"), QStringLiteral("o")}},
+        {"joined family",
+         QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"),
          {QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")}},
-        {"flags", QStringLiteral("\U0001F1F9\U0001F1F7\U0001F1E9\U0001F1EA"),
+        {"flags",
+         QStringLiteral("\U0001F1F9\U0001F1F7\U0001F1E9\U0001F1EA"),
          {QStringLiteral("\U0001F1F9\U0001F1F7"), QStringLiteral("\U0001F1E9\U0001F1EA")}},
-        {"Turkish dotted capital, decomposed", QStringLiteral("I\u0307yi"), {QStringLiteral("I\u0307"), QStringLiteral("y"), QStringLiteral("i")}},
+        {"Turkish dotted capital, decomposed",
+         QStringLiteral("I\u0307yi"),
+         {QStringLiteral("I\u0307"), QStringLiteral("y"), QStringLiteral("i")}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -50,9 +50,8 @@ StartedRun runApplication(const QByteArray& defaults, const QString& systemLangu
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("com.tessmerrow.brimvale.statusBoard=true\n"
-                                      "com.tessmerrow.brimvale.localization=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.tessmerrow.brimvale.statusBoard=true\n"
+                                                                          "com.tessmerrow.brimvale.localization=true"));
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -68,7 +67,7 @@ StartedRun runApplication(const QByteArray& defaults, const QString& systemLangu
     }
     process.terminate();
     run.quitCleanly = process.waitForFinished(timeoutMilliseconds) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+                      && process.exitCode() == 0;
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(timeoutMilliseconds);

@@ -108,7 +108,8 @@ TEST(LaunchAtLoginToggle, AFailedChangeShowsTheFolderAndLeavesNoPartialEntry)
         const ConfigHome home;
         c.obstruct(home);
         TestSupport::ExpectedMessages expected;
-        expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot (make the autostart folder|write the autostart entry)")));
+        expected.expectWarning(
+            QRegularExpression(QStringLiteral("^Cannot (make the autostart folder|write the autostart entry)")));
         XdgAutostartLoginItem item(XdgAutostartLoginItem::standardPath(), executable);
         LaunchAtLoginToggle toggle(item);
         QCheckBox* box = toggle.control()->toggle();
@@ -120,7 +121,8 @@ TEST(LaunchAtLoginToggle, AFailedChangeShowsTheFolderAndLeavesNoPartialEntry)
         ASSERT_NE(toggle.control()->descriptionLabel(), nullptr);
         EXPECT_FALSE(toggle.control()->descriptionLabel()->isHidden());
         EXPECT_EQ(toggle.control()->descriptionLabel()->text(), failureText(home.autostart()));
-        const QStringList left = QDir(home.autostart()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList left =
+            QDir(home.autostart()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_TRUE(left.isEmpty() || left == QStringList{QStringLiteral("com.tessmerrow.brimvale.desktop")})
             << left.join(QLatin1Char(' ')).toStdString();
 
@@ -143,7 +145,8 @@ TEST(LaunchAtLoginToggle, AFullDiskKeepsTheOldEntryAndShowsTheFailure)
         const TestSupport::FileSizeLimit full(8);
         ASSERT_TRUE(full.isValid());
         TestSupport::ExpectedMessages expected;
-        expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot write the autostart entry; the old one is kept: write: ")));
+        expected.expectWarning(
+            QRegularExpression(QStringLiteral("^Cannot write the autostart entry; the old one is kept: write: ")));
         const auto written = item.setEnabled(true);
         ASSERT_FALSE(written.has_value());
         EXPECT_EQ(written.error(), LoginItemService::Error::writeFailed);

@@ -40,7 +40,9 @@ struct PortsFixture {
         test.makeRegistry([this](const NotchKit::AppServices& made) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
             auto environment = ModulePortManager::PortManagerModule::Environment::live(made);
-            environment.openIslandForAnswer = [this](const QString& tab) { NotchKit::openIslandForAnswer(services, tab); };
+            environment.openIslandForAnswer = [this](const QString& tab) {
+                NotchKit::openIslandForAnswer(services, tab);
+            };
             auto manager = std::make_unique<ModulePortManager::PortManagerModule>(std::move(environment));
             module = manager.get();
             modules.push_back(std::move(manager));
@@ -64,7 +66,8 @@ struct PortsFixture {
     std::optional<QString> perform(const QString& action)
     {
         std::optional<QString> dialog;
-        const auto performed = catalogue.perform(action, {}, AutomationReply([&](const AutomationResult& result) { dialog = result.dialog; }));
+        const auto performed = catalogue.perform(
+            action, {}, AutomationReply([&](const AutomationResult& result) { dialog = result.dialog; }));
         EXPECT_TRUE(performed);
         QDeadlineTimer deadline(20000);
         while (!dialog && !deadline.hasExpired()) {

@@ -139,9 +139,8 @@ TEST(NotchSettingsPage, ShowOnOffersTheThreeModesInOrderAndStoresTheChoice)
 {
     Page fixture;
     QComboBox* picker = fixture.page.displayModePicker();
-    EXPECT_EQ(choices(picker),
-              (QStringList{QStringLiteral("Screen with a notch"), QStringLiteral("Main screen"),
-                           QStringLiteral("All screens")}));
+    EXPECT_EQ(choices(picker), (QStringList{QStringLiteral("Screen with a notch"), QStringLiteral("Main screen"),
+                                            QStringLiteral("All screens")}));
     const char* stored[] = {"notchOnly", "mainScreen", "allScreens"};
     for (const int index : {2, 1, 0, 2}) {
         choose(picker, index);

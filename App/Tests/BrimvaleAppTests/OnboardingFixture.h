@@ -24,7 +24,9 @@ namespace Brimvale::Testing {
 class LabelledModule final : public TestSupport::FakeModule {
 public:
     LabelledModule(QString id, QString name, QString symbol)
-        : FakeModule(id), m_name(std::move(name)), m_symbol(std::move(symbol))
+        : FakeModule(id)
+        , m_name(std::move(name))
+        , m_symbol(std::move(symbol))
     {
     }
     QString displayName() const override { return m_name; }

@@ -113,7 +113,10 @@ TEST(OnboardingModel, finishingSwitchesOnlyTheModulesWhoseChoiceChanged)
     const Case cases[] = {
         {"no change", {}, before, {"shelf", "tools"}},
         {"preselected ones off", {"tools", "shelf"}, {"shelf=false", "tools=false"}, {}},
-        {"one on, one off", {"calendar", "shelf"}, {"calendar=true", "shelf=false", "tools=true"}, {"calendar", "tools"}},
+        {"one on, one off",
+         {"calendar", "shelf"},
+         {"calendar=true", "shelf=false", "tools=true"},
+         {"calendar", "tools"}},
         {"chosen and unchosen again", {"mixer", "mixer"}, before, {"shelf", "tools"}},
     };
     for (const Case& c : cases) {

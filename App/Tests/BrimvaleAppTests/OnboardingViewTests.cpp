@@ -71,7 +71,11 @@ struct ViewFixture : Testing::OnboardingFixture {
         button->click();
         settleSteps();
     }
-    template <typename StepView> StepView* step() const { return qobject_cast<StepView*>(view->stepView()); }
+    template <typename StepView>
+    StepView* step() const
+    {
+        return qobject_cast<StepView*>(view->stepView());
+    }
 };
 
 bool insideScrollArea(const QWidget* widget)
@@ -225,7 +229,8 @@ TEST(OnboardingView, theModulesStepOffersOneCardPerModuleInThreeColumns)
         HubDesign::SelectableModuleCard* card = modules->card(testModule.id);
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->isSelected(), testModule.enabled);
-        EXPECT_EQ(card->toolTip(), testModule.name.isEmpty() ? QString() : testModule.name + QStringLiteral(" does things"));
+        EXPECT_EQ(card->toolTip(),
+                  testModule.name.isEmpty() ? QString() : testModule.name + QStringLiteral(" does things"));
     }
     const QRect first = modules->card(QStringLiteral("layouts"))->geometry();
     const QRect third = modules->card(QStringLiteral("tools"))->geometry();

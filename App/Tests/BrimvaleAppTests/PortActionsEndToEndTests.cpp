@@ -17,8 +17,8 @@
 
 namespace {
 
-using TestSupport::GdbusAnswer;
 using TestSupport::gdbus;
+using TestSupport::GdbusAnswer;
 
 constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMilliseconds;
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
@@ -92,22 +92,25 @@ TEST(PortActionsEndToEnd, showsAndStopsARealListener)
     EXPECT_TRUE(shown.output.contains(listener.port + QStringLiteral(" (python3)"))) << shown.output.toStdString();
     EXPECT_TRUE(shown.output.contains(QStringLiteral("listening"))) << shown.output.toStdString();
 
-    const GdbusAnswer found =
-        gdbus(bus.address(), QStringLiteral("Match"), {"PortEntity", "  " + listener.port.left(3) + "\t"});
+    const GdbusAnswer found = gdbus(bus.address(), QStringLiteral("Match"),
+                                    {"PortEntity", "  " + listener.port.left(3) + "\t"});
     ASSERT_EQ(found.exitCode, 0) << found.error.toStdString();
     EXPECT_TRUE(found.output.contains(QStringLiteral("'%1'").arg(listener.port))) << found.output.toStdString();
     const GdbusAnswer byName = gdbus(bus.address(), QStringLiteral("Match"), {"PortEntity", "PYTHON"});
     EXPECT_TRUE(byName.output.contains(QStringLiteral("'%1'").arg(listener.port))) << byName.output.toStdString();
-    const GdbusAnswer resolved = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['" + listener.port + "']"});
+    const GdbusAnswer resolved = gdbus(bus.address(), QStringLiteral("Resolve"),
+                                       {"PortEntity", "['" + listener.port + "']"});
     EXPECT_TRUE(resolved.output.contains(QStringLiteral("python3"))) << resolved.output.toStdString();
 
-    const GdbusAnswer stopped = gdbus(bus.address(), QStringLiteral("Perform"), {"StopPortIntent", stopCall(listener.port)});
+    const GdbusAnswer stopped = gdbus(bus.address(), QStringLiteral("Perform"),
+                                      {"StopPortIntent", stopCall(listener.port)});
     ASSERT_EQ(stopped.exitCode, 0) << stopped.error.toStdString();
     EXPECT_TRUE(stopped.output.contains(QStringLiteral("Stopped python3 on port %1.").arg(listener.port)))
         << stopped.output.toStdString();
     EXPECT_TRUE(listener.waitForExit());
 
-    const GdbusAnswer free = gdbus(bus.address(), QStringLiteral("Perform"), {"StopPortIntent", stopCall(listener.port)});
+    const GdbusAnswer free = gdbus(bus.address(), QStringLiteral("Perform"),
+                                   {"StopPortIntent", stopCall(listener.port)});
     EXPECT_TRUE(free.output.contains(QStringLiteral("Nothing is listening on port %1.").arg(listener.port)))
         << free.output.toStdString();
 
@@ -151,8 +154,9 @@ TEST(PortActionsEndToEnd, tenThousandParallelQueriesLeaveTheApplicationAnswering
     ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
 
     const auto query = [](const QString& method, const QVariantList& arguments) {
-        QDBusMessage call = QDBusMessage::createMethodCall(serviceName, QStringLiteral("/com/tessmerrow/brimvale/Automation"),
-                                                           QStringLiteral("com.tessmerrow.brimvale.Automation"), method);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            serviceName, QStringLiteral("/com/tessmerrow/brimvale/Automation"),
+            QStringLiteral("com.tessmerrow.brimvale.Automation"), method);
         call.setArguments(arguments);
         return call;
     };
@@ -162,9 +166,11 @@ TEST(PortActionsEndToEnd, tenThousandParallelQueriesLeaveTheApplicationAnswering
         callers.push_back(bus.newConnection(QStringLiteral("storm%1").arg(index)));
     std::vector<QDBusPendingCall> calls;
     for (int index = 0; index < 10'000; ++index)
-        calls.push_back(callers[std::size_t(index % 100)].asyncCall(query(QStringLiteral("Suggested"), {QStringLiteral("PortEntity")})));
+        calls.push_back(callers[std::size_t(index % 100)].asyncCall(
+            query(QStringLiteral("Suggested"), {QStringLiteral("PortEntity")})));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::ranges::all_of(calls, [](const QDBusPendingCall& call) { return call.isFinished(); }); }, 60'000));
+        [&] { return std::ranges::all_of(calls, [](const QDBusPendingCall& call) { return call.isFinished(); }); },
+        60'000));
     int answered = 0;
     int busy = 0;
     QString otherError;
@@ -200,13 +206,15 @@ TEST(PortActionsEndToEnd, answersForTheModuleWhileItIsOff)
     RunningApplication app(bus.address(), "{}");
     ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
 
-    const GdbusAnswer stop = gdbus(bus.address(), QStringLiteral("Perform"), {"StopPortIntent", stopCall(listener.port)});
+    const GdbusAnswer stop = gdbus(bus.address(), QStringLiteral("Perform"),
+                                   {"StopPortIntent", stopCall(listener.port)});
     EXPECT_TRUE(stop.output.contains(QStringLiteral("Port Manager is turned off. Turn it on in Brimvale settings.")))
         << stop.output.toStdString() << stop.error.toStdString();
     EXPECT_TRUE(listener.isRunning());
     const GdbusAnswer suggested = gdbus(bus.address(), QStringLiteral("Suggested"), {"PortEntity"});
     EXPECT_FALSE(suggested.output.contains(listener.port)) << suggested.output.toStdString();
-    const GdbusAnswer resolved = gdbus(bus.address(), QStringLiteral("Resolve"), {"PortEntity", "['" + listener.port + "']"});
+    const GdbusAnswer resolved = gdbus(bus.address(), QStringLiteral("Resolve"),
+                                       {"PortEntity", "['" + listener.port + "']"});
     EXPECT_TRUE(resolved.output.contains(QStringLiteral("'%1'").arg(listener.port))) << "a saved port still resolves";
     EXPECT_EQ(app.quit(), 0);
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-using TestSupport::GdbusAnswer;
-using TestSupport::gdbus;
 using TestSupport::firstString;
+using TestSupport::gdbus;
+using TestSupport::GdbusAnswer;
 
 constexpr int timeoutMilliseconds = TestSupport::RunningApplication::timeoutMilliseconds;
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
@@ -82,8 +82,7 @@ TEST(PrompterActionsEndToEnd, startsPausesAndStopsOverTheBus)
     EXPECT_EQ(describeAction(session, "PausePrompterIntent").value("title").toString(), "Pause Prompter");
     EXPECT_EQ(describeAction(session, "StopPrompterIntent").value("title").toString(), "Stop Prompter");
 
-    EXPECT_EQ(perform(session, "StartPrompterIntent"),
-              "Scrolling “Demo” under the camera. Click the island to pause.");
+    EXPECT_EQ(perform(session, "StartPrompterIntent"), "Scrolling “Demo” under the camera. Click the island to pause.");
     EXPECT_EQ(perform(session, "StartPrompterIntent", "{'script': <'  demo '>}"), "“Demo” is already scrolling.");
     EXPECT_EQ(perform(session, "PausePrompterIntent"), "Paused “Demo”. Click the island to carry on.");
     EXPECT_EQ(perform(session, "PausePrompterIntent"), "“Demo” is already paused.");
@@ -114,7 +113,8 @@ TEST(PrompterActionsEndToEnd, startsPausesAndStopsOverTheBus)
 
     // A megabyte of name is more than any command line takes, so it goes straight over the bus.
     QDBusConnection connection = QDBusConnection::connectToBus(session.bus.address(), QStringLiteral("prompter-test"));
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Perform"));
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
+                                                       QStringLiteral("Perform"));
     call << QStringLiteral("StartPrompterIntent")
          << QVariantMap{{QStringLiteral("script"), QVariant(QString(1 << 20, QChar(0x20)))}};
     const QDBusMessage refused = connection.call(call, QDBus::Block, timeoutMilliseconds);

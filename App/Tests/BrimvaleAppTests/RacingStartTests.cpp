@@ -48,7 +48,8 @@ TEST(RacingStart, twoCopiesStartedAtOnceLeaveExactlyOne)
     QDir().mkpath(home.filePath(QStringLiteral("config/brimvale")));
     QFile defaults(home.filePath(QStringLiteral("config/brimvale/defaults.json")));
     ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-    defaults.write(R"({"onboarding.completed": true, "module.statusBoard.enabled": true, "module.clock.enabled": true})");
+    defaults.write(
+        R"({"onboarding.completed": true, "module.statusBoard.enabled": true, "module.clock.enabled": true})");
     defaults.close();
     QDBusConnectionInterface* names = bus.connection().interface();
     const QString name = QStringLiteral("com.tessmerrow.brimvale");
@@ -58,8 +59,7 @@ TEST(RacingStart, twoCopiesStartedAtOnceLeaveExactlyOne)
         std::array<std::unique_ptr<QProcess>, 2> copies{startCopy(home.path(), bus.address()),
                                                         startCopy(home.path(), bus.address())};
         const auto ended = [&](int i) { return copies[i]->state() == QProcess::NotRunning; };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(0) || ended(1); }, timeoutMilliseconds))
-            << "neither copy left";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(0) || ended(1); }, timeoutMilliseconds)) << "neither copy left";
         const int loser = ended(0) ? 0 : 1;
         QProcess& survivor = *copies[1 - loser];
         EXPECT_EQ(copies[loser]->exitStatus(), QProcess::NormalExit);

@@ -208,10 +208,10 @@ TEST(ScreenMeasures, aReplyPeeksTextsKeepEqualInsetsFromBothEnds)
             SCOPED_TRACE(reply.name);
             IslandScreen island(screens);
             island.dismiss();
-            screens.test.activityCenter.post(NotchKit::makeReply(
-                HubCore::CommandOutcome(QString(), QString::fromUtf8(reply.title), QString::fromUtf8(reply.detail),
-                                        reply.status),
-                QStringLiteral("statusBoard")));
+            screens.test.activityCenter.post(
+                NotchKit::makeReply(HubCore::CommandOutcome(QString(), QString::fromUtf8(reply.title),
+                                                            QString::fromUtf8(reply.detail), reply.status),
+                                    QStringLiteral("statusBoard")));
             settle(screens.test.scheduler, island.root.get());
             ASSERT_TRUE(island.model.state().isPeek());
             const QImage image = picture(*island.root);

@@ -41,7 +41,8 @@ class NoText final : public ModuleScreenshots::TextRecognizing {
 public:
     void recognizeText(const QString&, QObject* context, Answer answer) override
     {
-        QMetaObject::invokeMethod(context, [answer] { answer(QString()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer] { answer(QString()); }, Qt::QueuedConnection);
     }
 };
 
@@ -96,7 +97,8 @@ struct ScreenshotActionsFixture {
     AutomationResult perform(const QString& action, const Given& given)
     {
         std::optional<AutomationResult> answer;
-        const auto performed = catalogue.perform(action, given, AutomationReply([&](const AutomationResult& result) { answer = result; }));
+        const auto performed = catalogue.perform(
+            action, given, AutomationReply([&](const AutomationResult& result) { answer = result; }));
         EXPECT_TRUE(performed) << (performed ? std::string() : performed.error().message.toStdString());
         EXPECT_TRUE(settle([&] { return answer.has_value(); }));
         return answer.value_or(AutomationResult{QStringLiteral("<no answer>"), {}});
@@ -126,8 +128,9 @@ TEST(ScreenshotActions, carryTheLatestFileAndOpenTheIslandOnTheirSearch)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     bool written = false;
-    f.module->assistant().index()->upsert(path, QStringLiteral("Screenshot 1"), QStringLiteral("invoice"), QDateTime::currentDateTime(),
-                                          std::nullopt, f.module, [&](auto) { written = true; });
+    f.module->assistant().index()->upsert(path, QStringLiteral("Screenshot 1"), QStringLiteral("invoice"),
+                                          QDateTime::currentDateTime(), std::nullopt, f.module,
+                                          [&](auto) { written = true; });
     ASSERT_TRUE(f.settle([&] { return written; }));
     const AutomationResult latest = f.perform(QStringLiteral("LatestScreenshotIntent"), {});
     EXPECT_EQ(latest.value.value(QStringLiteral("file")).toString(), path);
@@ -171,7 +174,8 @@ TEST(ScreenshotActions, carryNoFileAndOpenNothingWhileTheModuleIsOff)
     f.perform(QStringLiteral("SearchScreenshotsIntent"), {{"text", "invoice"}});
     EXPECT_FALSE(f.island().isExpanded());
     // A required text missing is refused before anything runs.
-    EXPECT_FALSE(f.catalogue.perform(QStringLiteral("SearchScreenshotsIntent"), {}, AutomationReply([](const AutomationResult&) {})));
+    EXPECT_FALSE(f.catalogue.perform(QStringLiteral("SearchScreenshotsIntent"), {},
+                                     AutomationReply([](const AutomationResult&) {})));
 }
 
 } // namespace

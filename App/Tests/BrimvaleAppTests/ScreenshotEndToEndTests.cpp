@@ -37,7 +37,8 @@ Answer perform(const QString& busAddress, const QStringList& arguments)
                                                        "com.tessmerrow.brimvale.Automation.Perform"}
                                                + arguments);
     Answer answer;
-    if (process.waitForFinished(RunningApplication::timeoutMilliseconds) && process.exitStatus() == QProcess::NormalExit)
+    if (process.waitForFinished(RunningApplication::timeoutMilliseconds)
+        && process.exitStatus() == QProcess::NormalExit)
         answer.exitCode = process.exitCode();
     answer.output = QString::fromUtf8(process.readAllStandardOutput());
     answer.error = QString::fromUtf8(process.readAllStandardError());
@@ -48,7 +49,8 @@ Answer perform(const QString& busAddress, const QStringList& arguments)
 struct ScreenshotApp {
     explicit ScreenshotApp(bool enabled)
         : app(bus.address(),
-              enabled ? QByteArray(R"({"module.screenshots.enabled": true})") : QByteArray(R"({"module.screenshots.enabled": false})"),
+              enabled ? QByteArray(R"({"module.screenshots.enabled": true})")
+                      : QByteArray(R"({"module.screenshots.enabled": false})"),
               {}, [this] {
                   QProcessEnvironment extra;
                   extra.insert(QStringLiteral("HOME"), home.path());
@@ -59,7 +61,10 @@ struct ScreenshotApp {
     }
     QString desktop() const { return home.filePath(QStringLiteral("Desktop")); }
     Answer latest() { return perform(bus.address(), {"LatestScreenshotIntent", "{}"}); }
-    Answer search(const QString& text) { return perform(bus.address(), {"SearchScreenshotsIntent", "{'text': <'" + text + "'>}"}); }
+    Answer search(const QString& text)
+    {
+        return perform(bus.address(), {"SearchScreenshotsIntent", "{'text': <'" + text + "'>}"});
+    }
 
     QTemporaryDir home;
     TestSupport::PrivateBus bus;
@@ -74,7 +79,8 @@ TEST(ScreenshotEndToEnd, indexesADroppedScreenshotWithTesseractAndFindsIt)
     // The runner waits for the module to be ready: watching has begun once this answers.
     const Answer empty = s.latest();
     ASSERT_EQ(empty.exitCode, 0) << empty.error.toStdString();
-    EXPECT_TRUE(empty.output.contains(QStringLiteral("No screenshots have been indexed yet."))) << empty.output.toStdString();
+    EXPECT_TRUE(empty.output.contains(QStringLiteral("No screenshots have been indexed yet.")))
+        << empty.output.toStdString();
 
     QImage image(1000, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -101,7 +107,8 @@ TEST(ScreenshotEndToEnd, indexesADroppedScreenshotWithTesseractAndFindsIt)
     EXPECT_TRUE(found.output.contains(QStringLiteral("One screenshot mentions"))) << found.output.toStdString();
 
     const Answer latest = s.latest();
-    EXPECT_TRUE(latest.output.contains(QStringLiteral("'file': <'") + dropped + QStringLiteral("'>"))) << latest.output.toStdString();
+    EXPECT_TRUE(latest.output.contains(QStringLiteral("'file': <'") + dropped + QStringLiteral("'>")))
+        << latest.output.toStdString();
 
     // A required text missing, and a text of the wrong type: D-Bus errors, and the app lives on.
     EXPECT_NE(perform(s.bus.address(), {"SearchScreenshotsIntent", "{}"}).exitCode, 0);

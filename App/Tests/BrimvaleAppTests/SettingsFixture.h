@@ -98,7 +98,8 @@ struct Controllers {
     std::unique_ptr<Brimvale::UpdateChecker> updates;
 
     explicit Controllers(TestSupport::TestServices& test)
-        : welcome(test.services()), updates(Brimvale::UpdateChecker::live(test.services()))
+        : welcome(test.services())
+        , updates(Brimvale::UpdateChecker::live(test.services()))
     {
     }
 };

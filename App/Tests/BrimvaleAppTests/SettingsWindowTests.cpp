@@ -215,7 +215,8 @@ TEST(SettingsWindow, listsGeneralNotchEveryModuleAndAboutWithTheirSymbolsAndColo
     };
     std::vector<Row> expected{
         {QStringLiteral("General"), QStringLiteral("gearshape"), HubDesign::HubColor::Module::general()},
-        {QStringLiteral("Notch"), QStringLiteral("rectangle.topthird.inset.filled"), HubDesign::HubColor::Module::notch()},
+        {QStringLiteral("Notch"), QStringLiteral("rectangle.topthird.inset.filled"),
+         HubDesign::HubColor::Module::notch()},
     };
     for (const HubCore::HubModule* module : test.registry->modules())
         expected.push_back({module->displayName(), module->systemImage(), module->tint()});

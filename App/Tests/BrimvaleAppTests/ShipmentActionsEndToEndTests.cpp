@@ -134,9 +134,10 @@ TEST(ShipmentActionsEndToEnd, addsAndLocatesParcelsThroughTheAutomationInterface
     EXPECT_EQ(firstString(perform(session, "WhereIsMyShipmentIntent", "{}").output),
               QStringLiteral("You are not tracking any shipments yet. Add one in the island."));
 
-    const GdbusAnswer added =
-        perform(session, "AddShipmentIntent", "{'number': <'1z999aa1 0123456784'>, 'carrier': <'ups'>, 'name': <'Shoes'>}");
-    EXPECT_EQ(firstString(added.output), QStringLiteral("Added Shoes (UPS) to your shipments.")) << added.error.toStdString();
+    const GdbusAnswer added = perform(session, "AddShipmentIntent",
+                                      "{'number': <'1z999aa1 0123456784'>, 'carrier': <'ups'>, 'name': <'Shoes'>}");
+    EXPECT_EQ(firstString(added.output), QStringLiteral("Added Shoes (UPS) to your shipments."))
+        << added.error.toStdString();
     const GdbusAnswer suggested = gdbus(session.bus.address(), QStringLiteral("Suggested"), {"ShipmentEntity"});
     EXPECT_EQ(entities(suggested), QStringList{"Shoes | UPS · 1Z999AA10123456784"}) << suggested.output.toStdString();
     const QString id = firstEntityID(suggested);
@@ -154,17 +155,21 @@ TEST(ShipmentActionsEndToEnd, addsAndLocatesParcelsThroughTheAutomationInterface
     EXPECT_TRUE(firstString(located.output).startsWith(QStringLiteral("Opened UPS tracking for Shoes.")))
         << located.output.toStdString() << located.error.toStdString();
     ASSERT_TRUE(opener.waitForOpened(1)) << app.lines().join('\n').toStdString();
-    EXPECT_TRUE(opener.opened().first().startsWith(QStringLiteral("https://"))) << opener.opened().first().toStdString();
+    EXPECT_TRUE(opener.opened().first().startsWith(QStringLiteral("https://")))
+        << opener.opened().first().toStdString();
     EXPECT_TRUE(opener.opened().first().contains(QStringLiteral("1Z999AA10123456784")));
 
     perform(session, "AddShipmentIntent", "{'number': <'PT12345678'>, 'carrier': <'ptt'>}");
     const QString listed = firstString(perform(session, "WhereIsMyShipmentIntent", "{}").output);
     EXPECT_TRUE(listed.startsWith(QStringLiteral("You are tracking 2 shipments: PT12345678"))) << listed.toStdString();
     EXPECT_EQ(opener.opened().size(), 1) << "a list opens no carrier's page";
-    EXPECT_EQ(firstString(perform(session, "WhereIsMyShipmentIntent", QStringLiteral("{'shipment': <'%1'>}").arg(stale)).output),
-              QStringLiteral("That shipment is no longer saved."));
-    EXPECT_EQ(firstString(perform(session, "WhereIsMyShipmentIntent", QStringLiteral("{'shipment': <'%1'>}").arg(id)).output),
-              QStringLiteral("Opened UPS tracking for Shoes."));
+    EXPECT_EQ(
+        firstString(
+            perform(session, "WhereIsMyShipmentIntent", QStringLiteral("{'shipment': <'%1'>}").arg(stale)).output),
+        QStringLiteral("That shipment is no longer saved."));
+    EXPECT_EQ(
+        firstString(perform(session, "WhereIsMyShipmentIntent", QStringLiteral("{'shipment': <'%1'>}").arg(id)).output),
+        QStringLiteral("Opened UPS tracking for Shoes."));
     EXPECT_TRUE(opener.waitForOpened(2));
 
     // Malformed calls are refused before the module sees them, and write nothing.
@@ -176,7 +181,8 @@ TEST(ShipmentActionsEndToEnd, addsAndLocatesParcelsThroughTheAutomationInterface
     const Refusal refusals[] = {
         {"AddShipmentIntent", "{'number': <'55555'>, 'carrier': <'fedex'>}", "Error.UnknownOption"},
         {"AddShipmentIntent", "{'carrier': <'ups'>}", "Error.MissingParameter"},
-        {"AddShipmentIntent", QStringLiteral("{'number': <'%1'>, 'carrier': <'ups'>}").arg(QString(5000, u'7')), "Error.TooLong"},
+        {"AddShipmentIntent", QStringLiteral("{'number': <'%1'>, 'carrier': <'ups'>}").arg(QString(5000, u'7')),
+         "Error.TooLong"},
         {"AddShipmentIntent", "{'number': <55555>, 'carrier': <'ups'>}", "Error.WrongType"},
         {"AddShipmentIntent", "{'number': <'55555'>, 'carrier': <'ups'>, 'colour': <'red'>}", "Error.UnknownParameter"},
         {"WhereIsMyShipmentIntent", "{'shipment': <'not-a-uuid'>}", "Error.MalformedID"},
@@ -197,9 +203,11 @@ TEST(ShipmentActionsEndToEnd, aModuleTurnedOffAnswersForItselfYetItsParcelsStayS
     ASSERT_TRUE(session.x.isValid());
     ASSERT_TRUE(session.bus.isValid());
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QByteArray items = QStringLiteral(R"([{"id":"%1","name":"Shoes","carrier":"ups","trackingNumber":"1Z999AA10123456784","addedAt":700000000,"isDelivered":false}])")
-                                 .arg(id)
-                                 .toUtf8();
+    const QByteArray items =
+        QStringLiteral(
+            R"([{"id":"%1","name":"Shoes","carrier":"ups","trackingNumber":"1Z999AA10123456784","addedAt":700000000,"isDelivered":false}])")
+            .arg(id)
+            .toUtf8();
     const QJsonObject defaults{
         {"module.shipments.enabled", false},
         {"shipments.items", QJsonObject{{"data", QString::fromLatin1(items.toBase64())}}},
@@ -212,8 +220,8 @@ TEST(ShipmentActionsEndToEnd, aModuleTurnedOffAnswersForItselfYetItsParcelsStayS
     for (const char* action : {"AddShipmentIntent", "WhereIsMyShipmentIntent"}) {
         SCOPED_TRACE(action);
         const QString parameters = QString::fromLatin1(action) == QStringLiteral("AddShipmentIntent")
-            ? QStringLiteral("{'number': <'55555'>, 'carrier': <'ups'>}")
-            : QStringLiteral("{}");
+                                       ? QStringLiteral("{'number': <'55555'>, 'carrier': <'ups'>}")
+                                       : QStringLiteral("{}");
         EXPECT_EQ(firstString(perform(session, QString::fromLatin1(action), parameters).output),
                   QStringLiteral("Shipments is turned off. Turn it on in Brimvale settings."));
     }

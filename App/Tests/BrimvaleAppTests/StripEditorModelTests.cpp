@@ -68,8 +68,8 @@ struct Editor {
 
     static std::vector<std::unique_ptr<HubCore::HubModule>> modules()
     {
-        return SettingsFixture::fakeModules({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("off"),
-                                             QStringLiteral("blink")});
+        return SettingsFixture::fakeModules(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("off"), QStringLiteral("blink")});
     }
 
     void store(QList<IslandStripItem> leading, QList<IslandStripItem> trailing)
@@ -130,7 +130,11 @@ TEST(StripEditorModel, PredictsWhatFitsHidingTheItemsNearestTheCameraFirst)
          3,
          1,
          {}},
-        {"the item nearest the camera is hidden", {{"date", 150}, {"time", 100}, {"module:a", 60}}, {}, 2, 0,
+        {"the item nearest the camera is hidden",
+         {{"date", 150}, {"time", 100}, {"module:a", 60}},
+         {},
+         2,
+         0,
          {"module:a"}},
         {"an unmeasured item takes only its spacing", {{"date", 270}}, {}, 3, 0, {}},
         {"nothing fits", {{"date", 400}}, {}, 0, 0, {"date", "time", "module:a"}},
@@ -205,44 +209,77 @@ TEST(StripEditorModel, WritesTheLayoutOnlyWhenAMutationChangesIt)
     };
     // Stored: leading date, module:a; trailing time, battery. Date 100 and time 100 measured.
     const Case cases[] = {
-        {"a mutation that changes nothing", [](StripEditorModel& m) { m.change([](IslandStripLayout&) {}); }, false,
-         {"date", "module:a"}, {"time", "battery"}, std::nullopt},
-        {"add to the side with more room",
-         [](StripEditorModel& m) { m.add(item("memory")); }, true, {"date", "module:a", "memory"},
-         {"time", "battery"}, "memory"},
-        {"add of the item already at that camera end",
-         [](StripEditorModel& m) { m.add(item("module:a")); }, false, {"date", "module:a"}, {"time", "battery"},
-         "module:a"},
-        {"remove an item the layout lacks", [](StripEditorModel& m) { m.remove(item("disk")); }, false,
-         {"date", "module:a"}, {"time", "battery"}, std::nullopt},
-        {"remove", [](StripEditorModel& m) { m.remove(item("time")); }, true, {"date", "module:a"}, {"battery"},
+        {"a mutation that changes nothing",
+         [](StripEditorModel& m) { m.change([](IslandStripLayout&) {}); },
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
          std::nullopt},
-        {"a first arrow only selects", [](StripEditorModel& m) { m.moveSelection(true); }, false,
-         {"date", "module:a"}, {"time", "battery"}, "date"},
+        {"add to the side with more room",
+         [](StripEditorModel& m) { m.add(item("memory")); },
+         true,
+         {"date", "module:a", "memory"},
+         {"time", "battery"},
+         "memory"},
+        {"add of the item already at that camera end",
+         [](StripEditorModel& m) { m.add(item("module:a")); },
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
+         "module:a"},
+        {"remove an item the layout lacks",
+         [](StripEditorModel& m) { m.remove(item("disk")); },
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
+         std::nullopt},
+        {"remove",
+         [](StripEditorModel& m) { m.remove(item("time")); },
+         true,
+         {"date", "module:a"},
+         {"battery"},
+         std::nullopt},
+        {"a first arrow only selects",
+         [](StripEditorModel& m) { m.moveSelection(true); },
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
+         "date"},
         {"an arrow at the screen edge",
          [](StripEditorModel& m) {
              m.setSelection(item("date"));
              m.moveSelection(true);
          },
-         false, {"date", "module:a"}, {"time", "battery"}, "date"},
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
+         "date"},
         {"an arrow across the camera",
          [](StripEditorModel& m) {
              m.setSelection(item("module:a"));
              m.moveSelection(false);
          },
-         true, {"date"}, {"time", "battery", "module:a"}, "module:a"},
+         true,
+         {"date"},
+         {"time", "battery", "module:a"},
+         "module:a"},
         {"remove the selection selects its neighbour",
          [](StripEditorModel& m) {
              m.setSelection(item("date"));
              m.removeSelection();
          },
-         true, {"module:a"}, {"time", "battery"}, "module:a"},
+         true,
+         {"module:a"},
+         {"time", "battery"},
+         "module:a"},
         {"restore the standard layout",
          [](StripEditorModel& m) {
              m.setSelection(item("date"));
              m.restoreStandard();
          },
-         true, {"module:a", "module:b", "module:off", "module:blink", "processor", "memory"}, {"time", "battery", "date"},
+         true,
+         {"module:a", "module:b", "module:off", "module:blink", "processor", "memory"},
+         {"time", "battery", "date"},
          std::nullopt},
         {"a drop back at its own place",
          [](StripEditorModel& m) {
@@ -250,14 +287,20 @@ TEST(StripEditorModel, WritesTheLayoutOnlyWhenAMutationChangesIt)
              delete m.beginDrag(payload);
              m.finishDrop(payload.token(), payload, StripDropTarget::position(Side::leading, 0, 17));
          },
-         false, {"date", "module:a"}, {"time", "battery"}, "date"},
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
+         "date"},
         {"a drop at another place",
          [](StripEditorModel& m) {
              const auto payload = StripDragPayload::item(item("memory"), false);
              delete m.beginDrag(payload);
              m.finishDrop(payload.token(), payload, StripDropTarget::position(Side::trailing, 1, 500));
          },
-         true, {"date", "module:a"}, {"time", "memory", "battery"}, "memory"},
+         true,
+         {"date", "module:a"},
+         {"time", "memory", "battery"},
+         "memory"},
         {"a drop whose token is of the other origin",
          [](StripEditorModel& m) {
              const auto payload = StripDragPayload::item(item("memory"), false);
@@ -265,28 +308,39 @@ TEST(StripEditorModel, WritesTheLayoutOnlyWhenAMutationChangesIt)
              m.finishDrop(StripDragPayload::item(item("memory"), true).token(), payload,
                           StripDropTarget::position(Side::trailing, 1, 500));
          },
-         false, {"date", "module:a"}, {"time", "battery"}, "memory"},
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
+         "memory"},
         {"a row item dropped on the gallery",
          [](StripEditorModel& m) {
              const auto payload = StripDragPayload::item(item("battery"), true);
              delete m.beginDrag(payload);
              m.finishRemoval(payload.token(), payload);
          },
-         true, {"date", "module:a"}, {"time"}, std::nullopt},
+         true,
+         {"date", "module:a"},
+         {"time"},
+         std::nullopt},
         {"a gallery tile dropped on the gallery",
          [](StripEditorModel& m) {
              const auto payload = StripDragPayload::item(item("date"), false);
              delete m.beginDrag(payload);
              m.finishRemoval(payload.token(), payload);
          },
-         false, {"date", "module:a"}, {"time", "battery"}, "date"},
+         false,
+         {"date", "module:a"},
+         {"time", "battery"},
+         "date"},
         {"the standard set dropped on the row",
          [](StripEditorModel& m) {
              delete m.beginDrag(StripDragPayload::standardSet());
              m.finishDrop(StripDragPayload::standardSet().token(), StripDragPayload::standardSet(),
                           StripDropTarget::position(Side::leading, 0, 0));
          },
-         true, {"module:a", "module:b", "module:off", "module:blink", "processor", "memory"}, {"time", "battery", "date"},
+         true,
+         {"module:a", "module:b", "module:off", "module:blink", "processor", "memory"},
+         {"time", "battery", "date"},
          std::nullopt},
     };
     for (const Case& row : cases) {
@@ -455,7 +509,8 @@ TEST(StripDragPayload, ReadsOnlyShortPlainTextFromADrop)
 class DropHost final : public QWidget {
 public:
     explicit DropHost(StripEditorModel& model)
-        : row(model, StripDropDelegate::Surface::row), gallery(model, StripDropDelegate::Surface::gallery)
+        : row(model, StripDropDelegate::Surface::row)
+        , gallery(model, StripDropDelegate::Surface::gallery)
     {
         setAcceptDrops(true);
     }
@@ -553,16 +608,15 @@ TEST(StripDropDelegate, RowRefusesDropsThatAreNotTheEditorsOwn)
     };
     const QString huge = QStringLiteral("brimvale.strip.gallery:memory") + QString(1 << 20, QLatin1Char(' '));
     const Case cases[] = {
-        {"no drag in progress", std::nullopt, [](QMimeData& d) { d.setText("brimvale.strip.gallery:memory"); },
-         false},
+        {"no drag in progress", std::nullopt, [](QMimeData& d) { d.setText("brimvale.strip.gallery:memory"); }, false},
         {"rich text only", StripDragPayload::item(item("memory"), false),
          [](QMimeData& d) { d.setHtml("<i>brimvale.strip.gallery:memory</i>"); }, false},
         {"links only", StripDragPayload::item(item("memory"), false),
          [](QMimeData& d) { d.setUrls({QUrl("file:///tmp/x")}); }, false},
         {"text of another application", StripDragPayload::item(item("memory"), false),
          [](QMimeData& d) { d.setText("hello"); }, true},
-        {"a megabyte of text", StripDragPayload::item(item("memory"), false),
-         [huge](QMimeData& d) { d.setText(huge); }, true},
+        {"a megabyte of text", StripDragPayload::item(item("memory"), false), [huge](QMimeData& d) { d.setText(huge); },
+         true},
         {"the prefix with junk", StripDragPayload::item(item("memory"), false),
          [](QMimeData& d) { d.setText("brimvale.strip.gallery:\u00e7\u0000junk"); }, true},
         {"another item's token", StripDragPayload::item(item("memory"), false),

@@ -79,9 +79,8 @@ struct RowEditor {
 
     StripEditorRow& makeRow()
     {
-        row = std::make_unique<StripEditorRow>(*model, [this](const IslandStripItem& one) {
-            model->setSelection(one);
-        });
+        row = std::make_unique<StripEditorRow>(*model,
+                                               [this](const IslandStripItem& one) { model->setSelection(one); });
         return *row;
     }
 };
@@ -148,8 +147,8 @@ TEST(StripEditorItem, OffersTheMovesTheLayoutAllowsFromItsMenu)
         const char* code;
         bool left, right;
     };
-    const Case cases[] = {{"module:a", false, true}, {"module:b", true, true}, {"module:x", true, false},
-                          {"module:y", true, true}};
+    const Case cases[] = {
+        {"module:a", false, true}, {"module:b", true, true}, {"module:x", true, false}, {"module:y", true, true}};
     RowEditor editor;
     editor.store(items({"module:a", "module:b"}), items({"module:x", "module:y"}));
     StripEditorRow& strip = editor.makeRow();

@@ -175,8 +175,7 @@ TEST(StripEditorStage, MovesAndRemovesTheSelectionWithTheKeyboard)
     StripEditorStage* stage = editor.sheet->stage();
 
     stage->select(item("module:b"));
-    EXPECT_EQ(stage->hintLines(),
-              QStringList{"Move the selected item with the arrow keys, or remove it with Delete."});
+    EXPECT_EQ(stage->hintLines(), QStringList{"Move the selected item with the arrow keys, or remove it with Delete."});
     for (int press = 0; press < 3; ++press) {
         QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, {}, QString(), press > 0);
         QCoreApplication::sendEvent(stage, &left);
@@ -214,12 +213,24 @@ TEST(StripEditorStage, ExplainsTheTrayAndKeepsEveryWidthMeasured)
         QStringList hint;
     };
     const Case cases[] = {
-        {"everything shows", items({"module:a"}), items({"time"}), false, false,
+        {"everything shows",
+         items({"module:a"}),
+         items({"time"}),
+         false,
+         false,
          {"Drag to reorder, or across the camera to the other side. Select an item to move it with the arrow keys "
           "or remove it with Delete."}},
-        {"a module that is off", items({"module:a", "module:off"}), items({"time"}), true, false,
+        {"a module that is off",
+         items({"module:a", "module:off"}),
+         items({"time"}),
+         true,
+         false,
          {"1 item takes no room until it has something to show, then appears in its place."}},
-        {"two without content", items({"module:off", "processor"}), items({"time"}), true, false,
+        {"two without content",
+         items({"module:off", "processor"}),
+         items({"time"}),
+         true,
+         false,
          {"2 items take no room until they have something to show, then appear in their place."}},
     };
     for (const Case& row : cases) {
@@ -346,9 +357,9 @@ TEST(IslandStripEditor, KeepsTheSelectionAcrossOpeningsAndClosesOnReturn)
 {
     SettingsFixture::Services services(SettingsFixture::fakeModules({QStringLiteral("a")}));
     services.registry().setEnabled(true, QStringLiteral("a"));
-    IslandStripEditor editor(services.settings(),
-                             std::make_unique<StripEditorModel>(services.registry(), services.settings(),
-                                                                services.stripEnvironment()));
+    IslandStripEditor editor(
+        services.settings(),
+        std::make_unique<StripEditorModel>(services.registry(), services.settings(), services.stripEnvironment()));
     editor.show();
     editor.customize();
     StripEditorSheet* sheet = editor.sheet();

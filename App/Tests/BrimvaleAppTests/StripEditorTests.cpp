@@ -238,8 +238,8 @@ TEST(StripStaticRow, DrawsTheLensOnlyOverAHousingAndTheFirstTrailingItemAtTheOut
         StripEditorModel model(services.registry(), services.settings(),
                                services.stripEnvironment({screen(row.housing)}));
         IslandStripLayout layout;
-        layout.trailing
-            = {IslandStripItem::module(QStringLiteral("outer")), IslandStripItem::module(QStringLiteral("inner"))};
+        layout.trailing = {IslandStripItem::module(QStringLiteral("outer")),
+                           IslandStripItem::module(QStringLiteral("inner"))};
         StripStaticRow strip(layout, model);
         strip.show();
 

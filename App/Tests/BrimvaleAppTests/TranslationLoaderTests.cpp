@@ -15,15 +15,9 @@ namespace {
 
 const QString fixtureCatalogue = QStringLiteral(BRIMVALE_TEST_CATALOGUE);
 
-QString openAtLogin()
-{
-    return QCoreApplication::translate("TranslationLoaderTests", "Open at login");
-}
+QString openAtLogin() { return QCoreApplication::translate("TranslationLoaderTests", "Open at login"); }
 
-QString cancel()
-{
-    return QCoreApplication::translate("QPlatformTheme", "Cancel");
-}
+QString cancel() { return QCoreApplication::translate("QPlatformTheme", "Cancel"); }
 
 // Every test starts and ends in the C locale's formats, whatever it changed.
 class TranslationLoaderTest : public ::testing::Test {
@@ -75,7 +69,8 @@ TEST_F(TranslationLoaderTest, AMissingOrDamagedCatalogueMeansEnglishWithAWarning
     for (const QString& path : {folder.filePath(QStringLiteral("missing_tr.qm")), damaged}) {
         SCOPED_TRACE(path.toStdString());
         TestSupport::ExpectedMessages expected;
-        expected.expectWarning(QRegularExpression(QStringLiteral("Cannot load the Turkish catalogue .*; using English")));
+        expected.expectWarning(
+            QRegularExpression(QStringLiteral("Cannot load the Turkish catalogue .*; using English")));
         TranslationLoader loader(catalogues(path));
         EXPECT_EQ(loader.install(AppLanguage::turkish), AppLanguage::english);
         EXPECT_EQ(cancel(), QStringLiteral("Cancel")) << "nor Qt's own";

@@ -46,7 +46,7 @@ struct ShownText {
 std::optional<ShownText> shownText(QWidget* widget)
 {
     const QString name = QString::fromLatin1(widget->metaObject()->className())
-        + (widget->objectName().isEmpty() ? QString() : QLatin1Char('#') + widget->objectName());
+                         + (widget->objectName().isEmpty() ? QString() : QLatin1Char('#') + widget->objectName());
     if (auto* card = qobject_cast<HubDesign::SelectableModuleCard*>(widget)) {
         const QStringList lines = card->titleLines();
         if (lines.isEmpty())
@@ -193,8 +193,8 @@ Scenes renderAll(AppLanguage language, const Pictures& pictures, QStringList* un
             pictures.save(root, tag, scene);
         }
         island.dismiss();
-        const NotchKit::NetworkPeekView::Event back =
-            NotchKit::NetworkPeekView::Restored{NotchKit::NetworkState::Link::ethernet, NotchKit::NetworkAnnouncer::Loss::link, 95};
+        const NotchKit::NetworkPeekView::Event back = NotchKit::NetworkPeekView::Restored{
+            NotchKit::NetworkState::Link::ethernet, NotchKit::NetworkAnnouncer::Loss::link, 95};
         test.activityCenter.post(NotchKit::NotchActivity(
             QUuid::createUuid(), QStringLiteral("network"), NotchKit::NotchActivity::Priority::normal,
             NotchKit::NotchActivity::Lifetime::automatic(), NotchKit::NotchActivity::Style::standard,
@@ -359,10 +359,10 @@ TEST(TurkishRenders, showWholeEveryTranslatedTextTheEnglishOneShowsWhole)
         // These screens have room for each of their texts in both languages.
         if (wholeInBoth.contains(english[scene].first)) {
             for (qsizetype index = 0; index < inEnglish.size(); ++index) {
-                EXPECT_FALSE(inEnglish[index].cut) << inEnglish[index].widget.toStdString() << " cuts “"
-                                                   << inEnglish[index].text.toStdString() << "”";
-                EXPECT_FALSE(inTurkish[index].cut) << inTurkish[index].widget.toStdString() << " cuts “"
-                                                   << inTurkish[index].text.toStdString() << "”";
+                EXPECT_FALSE(inEnglish[index].cut)
+                    << inEnglish[index].widget.toStdString() << " cuts “" << inEnglish[index].text.toStdString() << "”";
+                EXPECT_FALSE(inTurkish[index].cut)
+                    << inTurkish[index].widget.toStdString() << " cuts “" << inTurkish[index].text.toStdString() << "”";
             }
         }
     }
@@ -379,7 +379,8 @@ TEST(TurkishRenders, showNoTextOfOursUntranslated)
     QLocale::setDefault(previous);
     ASSERT_FALSE(turkish.isEmpty());
     untranslated.sort();
-    EXPECT_TRUE(untranslated.isEmpty()) << "shown in English: " << untranslated.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(untranslated.isEmpty()) << "shown in English: "
+                                        << untranslated.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace

@@ -49,19 +49,24 @@ struct CheckerFixture {
     std::vector<QUrl> opened;
     std::unique_ptr<UpdateChecker> checker;
 
-    CheckerFixture() { scheduler.manualClock().setWallStart(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc())); }
+    CheckerFixture()
+    {
+        scheduler.manualClock().setWallStart(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc()));
+    }
 
     QDateTime wallNow() const { return scheduler.clock().wallNow(); }
 
     UpdateChecker& make(const QString& version = QStringLiteral("1.2.0"), bool hasRepository = true)
     {
-        auto repository = hasRepository ? HubCore::ReleaseRepository::parse(QStringLiteral("acme/brimvale")) : std::nullopt;
+        auto repository = hasRepository ? HubCore::ReleaseRepository::parse(QStringLiteral("acme/brimvale"))
+                                        : std::nullopt;
         std::unique_ptr<HubCore::ReleaseFetching> fetcher;
         if (repository)
             fetcher = std::make_unique<HubCore::GitHubReleaseFetcher>(
                 *repository, http, HubCore::ReleaseHosts{QStringLiteral("github.com"), feed.url()});
         checker = std::make_unique<UpdateChecker>(
-            repository, std::move(fetcher), HubCore::ReleaseVersion::parse(version), defaults, poster, scheduler, &sleepWake,
+            repository, std::move(fetcher), HubCore::ReleaseVersion::parse(version), defaults, poster, scheduler,
+            &sleepWake,
             UpdateChecker::Environment{.isAway = [this] { return away; },
                                        .openURL = [this](const QUrl& url) { opened.push_back(url); }});
         return *checker;

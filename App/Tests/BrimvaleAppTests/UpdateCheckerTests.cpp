@@ -16,7 +16,9 @@ using TestSupport::HttpReply;
 
 // Collects what the "updates" category logs while it lives, passing everything on.
 struct UpdatesLog : TestSupport::LogCapture {
-    UpdatesLog() : TestSupport::LogCapture({.categoryEnding = "com.tessmerrow.brimvale.updates", .types = {QtInfoMsg}}) {}
+    UpdatesLog() : TestSupport::LogCapture({.categoryEnding = "com.tessmerrow.brimvale.updates", .types = {QtInfoMsg}})
+    {
+    }
     QStringList infoLines() const { return lines(); }
 };
 

@@ -60,12 +60,13 @@ TEST(UpdateSettingsSection, followsTheCheckerFromCheckNowToDownload)
         Control control;
     };
     const Step steps[] = {
-        {"failure", TestSupport::HttpReply::make(500, "down"), QStringLiteral("Couldn't reach GitHub. Try again later."),
-         QStringLiteral("Last checked 2 hr ago"), Control::checkNow},
-        {"up to date", TestSupport::HttpReply::make(200, releaseList("v1.2.0")), QStringLiteral("Brimvale is up to date"),
-         QStringLiteral("Last checked just now"), Control::checkNow},
-        {"newer", TestSupport::HttpReply::make(200, releaseList("v1.3.0")), QStringLiteral("Version 1.3.0 is available"),
-         QStringLiteral("Last checked just now"), Control::download},
+        {"failure", TestSupport::HttpReply::make(500, "down"),
+         QStringLiteral("Couldn't reach GitHub. Try again later."), QStringLiteral("Last checked 2 hr ago"),
+         Control::checkNow},
+        {"up to date", TestSupport::HttpReply::make(200, releaseList("v1.2.0")),
+         QStringLiteral("Brimvale is up to date"), QStringLiteral("Last checked just now"), Control::checkNow},
+        {"newer", TestSupport::HttpReply::make(200, releaseList("v1.3.0")),
+         QStringLiteral("Version 1.3.0 is available"), QStringLiteral("Last checked just now"), Control::download},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -121,7 +122,8 @@ TEST(UpdateSettingsSection, aBuildWithoutASourceShowsOnlyTheNote)
         EXPECT_EQ(section.enabledSwitch(), nullptr);
         EXPECT_EQ(section.statusRow(), nullptr);
         ASSERT_NE(section.noteLabel(), nullptr);
-        EXPECT_EQ(section.noteLabel()->text(), QStringLiteral("This build doesn't name a place to look for new versions."));
+        EXPECT_EQ(section.noteLabel()->text(),
+                  QStringLiteral("This build doesn't name a place to look for new versions."));
         EXPECT_EQ(section.findChildren<QPushButton*>().size(), 0);
     }
 }

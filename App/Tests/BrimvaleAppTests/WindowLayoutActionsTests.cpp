@@ -59,9 +59,8 @@ struct LayoutActionsFixture {
     QString perform(const QString& action, const Given& given)
     {
         std::optional<QString> dialog;
-        const auto called = catalogue.perform(action, given, AutomationReply([&](const AutomationResult& result) {
-                                                  dialog = result.dialog;
-                                              }));
+        const auto called = catalogue.perform(
+            action, given, AutomationReply([&](const AutomationResult& result) { dialog = result.dialog; }));
         if (!called)
             return called.error().name;
         test.scheduler.runDue();
@@ -104,7 +103,8 @@ TEST(WindowLayoutActions, saveAndRestoreThroughTheCatalogueAndAnswerWithTheSente
     EXPECT_EQ(f.perform("RestoreLayoutIntent", {{"layout", QUuid::createUuid().toString(QUuid::WithoutBraces)}}),
               "That layout no longer exists.");
     const int restores = f.windows->restores;
-    for (const QString& malformed : {QStringLiteral("Desk"), QStringLiteral(""), id.left(35), id + "0", "{" + id + "}"}) {
+    for (const QString& malformed :
+         {QStringLiteral("Desk"), QStringLiteral(""), id.left(35), id + "0", "{" + id + "}"}) {
         SCOPED_TRACE(malformed.toStdString());
         EXPECT_EQ(f.perform("RestoreLayoutIntent", {{"layout", malformed}}), AutomationErrors::malformedID);
     }
@@ -112,8 +112,9 @@ TEST(WindowLayoutActions, saveAndRestoreThroughTheCatalogueAndAnswerWithTheSente
 
     const auto shortcuts = f.catalogue.shortcuts();
     for (const char* action : {"SaveLayoutIntent", "RestoreLayoutIntent"})
-        EXPECT_TRUE(std::ranges::any_of(shortcuts, [&](const AutomationShortcut& s) { return s.actionID == QLatin1StringView(action); }))
-            << action;
+        EXPECT_TRUE(std::ranges::any_of(shortcuts, [&](const AutomationShortcut& s) {
+            return s.actionID == QLatin1StringView(action);
+        })) << action;
 }
 
 TEST(WindowLayoutActions, theQueryOffersTheCurrentSetupAndResolvesEverySetup)
@@ -132,8 +133,8 @@ TEST(WindowLayoutActions, theQueryOffersTheCurrentSetupAndResolvesEverySetup)
     EXPECT_EQ(titles(f.catalogue.suggested("LayoutEntity")), QStringList({"studio right", "Studio Left"}));
     EXPECT_EQ(f.catalogue.suggested("LayoutEntity")->front().id, newer.id.toString(QUuid::WithoutBraces).toUpper());
     const auto entityID = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
-    EXPECT_EQ(titles(f.catalogue.resolve("LayoutEntity", {entityID(away.id), "nonsense", away.id.toString(),
-                                                           entityID(older.id)})),
+    EXPECT_EQ(titles(f.catalogue.resolve("LayoutEntity",
+                                         {entityID(away.id), "nonsense", away.id.toString(), entityID(older.id)})),
               QStringList({"Studio Away", "Studio Left"}))
         << "ids of another form name nothing";
     EXPECT_EQ(titles(f.catalogue.match("LayoutEntity", "STUDIO")), QStringList({"studio right", "Studio Left"}));

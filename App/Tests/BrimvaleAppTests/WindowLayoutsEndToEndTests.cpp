@@ -39,11 +39,10 @@ QString gdbus(const QString& busAddress, const QString& method, const QStringLis
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("gdbus"),
-                  QStringList{"call", "--session", "--dest", serviceName, "--object-path",
-                              "/com/tessmerrow/brimvale/Automation", "--method",
-                              "com.tessmerrow.brimvale.Automation." + method}
-                      + arguments);
+    process.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", serviceName, "--object-path",
+                                                       "/com/tessmerrow/brimvale/Automation", "--method",
+                                                       "com.tessmerrow.brimvale.Automation." + method}
+                                               + arguments);
     if (!process.waitForFinished(timeoutMilliseconds))
         return QStringLiteral("<no answer>");
     const QString output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -53,7 +52,8 @@ QString gdbus(const QString& busAddress, const QString& method, const QStringLis
 // The first quoted text of a printed answer, with the typographic quotes gdbus escapes put back.
 QString firstString(QString printed)
 {
-    printed.replace(QStringLiteral("\\u201c"), QStringLiteral("\u201C")).replace(QStringLiteral("\\u201d"), QStringLiteral("\u201D"));
+    printed.replace(QStringLiteral("\\u201c"), QStringLiteral("\u201C"))
+        .replace(QStringLiteral("\\u201d"), QStringLiteral("\u201D"));
     const qsizetype start = printed.indexOf(QLatin1Char('\''));
     const qsizetype end = printed.indexOf(QLatin1Char('\''), start + 1);
     return start < 0 || end < 0 ? printed : printed.mid(start + 1, end - start - 1);
@@ -160,7 +160,8 @@ TEST(WindowLayoutsEndToEnd, savesAndRestoresALayoutThroughTheAutomationInterface
     bool managed = false;
     for (int attempt = 0; attempt < 10 && !managed; ++attempt) {
         const xcb_window_t probe = display.createWindow({QRect(0, 0, 10, 10)});
-        managed = waitUntil(display, [&] { return clientCount(display) == 1; }, 500ms);
+        managed = waitUntil(
+            display, [&] { return clientCount(display) == 1; }, 500ms);
         display.destroyWindow(probe);
     }
     ASSERT_TRUE(managed);
@@ -172,7 +173,8 @@ TEST(WindowLayoutsEndToEnd, savesAndRestoresALayoutThroughTheAutomationInterface
     ASSERT_TRUE(windows.process.waitForReadyRead(5000));
     ASSERT_TRUE(waitUntil(display, [&] { return clientCount(display) == 2; }));
 
-    TestSupport::RunningApplication app(bus.address(), R"({"onboarding.completed": true, "module.windowLayouts.enabled": true})", x.display());
+    TestSupport::RunningApplication app(
+        bus.address(), R"({"onboarding.completed": true, "module.windowLayouts.enabled": true})", x.display());
     ASSERT_TRUE(bus.waitForOwner(serviceName, true)) << app.lines().join('\n').toStdString();
 
     // The screen is 320 by 200: every frame here stays inside it, so the window manager keeps them.

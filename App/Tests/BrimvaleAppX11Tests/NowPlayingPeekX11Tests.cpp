@@ -54,14 +54,17 @@ struct PlayerAndApplication {
             return false;
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
-        extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.tessmerrow.brimvale.audioMixer.info=true"));
+        extra.insert(QStringLiteral("QT_LOGGING_RULES"),
+                     QStringLiteral("com.tessmerrow.brimvale.audioMixer.info=true"));
         app = std::make_unique<RunningApplication>(bus.address(), mixerDefaults, qgetenv("DISPLAY"), extra);
         // Polled: the player's call log changes without telling us. The DesktopEntry read is the
         // one Get; the GetAll reads come after the match on the player's changes.
-        return QTest::qWaitFor([&] {
-            const QStringList calls = player->callLog();
-            return calls.contains(QStringLiteral("Get")) && calls.count(QStringLiteral("GetAll")) >= 2;
-        }, timeoutMilliseconds);
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList calls = player->callLog();
+                return calls.contains(QStringLiteral("Get")) && calls.count(QStringLiteral("GetAll")) >= 2;
+            },
+            timeoutMilliseconds);
     }
 
     // A window of `pid` in front, as a window manager says it.
@@ -113,7 +116,8 @@ TEST(NowPlayingPeek, aNewTrackIsPeekedOnceWithItsTitleAndArtist)
     ASSERT_TRUE(player.play(QStringLiteral("/t/1"), QStringLiteral("Harbour Lights"), {QStringLiteral("Ann Vale")},
                             200'000'000));
 
-    ASSERT_TRUE(player.play(QStringLiteral("/t/2"), QStringLiteral("Low Tide"), {QStringLiteral("Bo Kerr")}, 180'000'000));
+    ASSERT_TRUE(
+        player.play(QStringLiteral("/t/2"), QStringLiteral("Low Tide"), {QStringLiteral("Bo Kerr")}, 180'000'000));
     ASSERT_TRUE(f.app->waitForLine(peekLine(QStringLiteral("Low Tide"), QStringLiteral("Bo Kerr"))));
     EXPECT_EQ(f.peeks(), (QStringList{peekLine(QStringLiteral("Harbour Lights"), QStringLiteral("Ann Vale")),
                                       peekLine(QStringLiteral("Low Tide"), QStringLiteral("Bo Kerr"))})
@@ -131,14 +135,15 @@ TEST(NowPlayingPeek, noPeekWhileThePlayersWindowIsInFront)
 
     f.putInFront(std::uint32_t(player.pid()));
     const int before = f.reads();
-    ASSERT_TRUE(player.play(QStringLiteral("/t/1"), QStringLiteral("Behind Glass"), {QStringLiteral("Ann Vale")},
-                            200'000'000));
+    ASSERT_TRUE(
+        player.play(QStringLiteral("/t/1"), QStringLiteral("Behind Glass"), {QStringLiteral("Ann Vale")}, 200'000'000));
     ASSERT_TRUE(f.waitForReadAfter(before));
     // Held back, yet counted as announced: the same track after the player leaves the front stays quiet.
     f.putInFront(std::uint32_t(QCoreApplication::applicationPid()));
-    ASSERT_TRUE(player.play(QStringLiteral("/t/1"), QStringLiteral("Behind Glass"), {QStringLiteral("Ann Vale")},
-                            200'000'000));
-    ASSERT_TRUE(player.play(QStringLiteral("/t/2"), QStringLiteral("Open Air"), {QStringLiteral("Bo Kerr")}, 180'000'000));
+    ASSERT_TRUE(
+        player.play(QStringLiteral("/t/1"), QStringLiteral("Behind Glass"), {QStringLiteral("Ann Vale")}, 200'000'000));
+    ASSERT_TRUE(
+        player.play(QStringLiteral("/t/2"), QStringLiteral("Open Air"), {QStringLiteral("Bo Kerr")}, 180'000'000));
 
     ASSERT_TRUE(f.app->waitForLine(peekLine(QStringLiteral("Open Air"), QStringLiteral("Bo Kerr"))))
         << f.app->lines().join('\n').toStdString();

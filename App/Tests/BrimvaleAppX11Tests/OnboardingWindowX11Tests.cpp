@@ -42,7 +42,7 @@ bool xrandr(const QStringList& arguments)
     QProcess process;
     process.start(QStringLiteral("xrandr"), arguments);
     return process.waitForFinished(waitLimit) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+           && process.exitCode() == 0;
 }
 
 QScreen* screenNamed(const QString& name)
@@ -64,8 +64,8 @@ protected:
         const QString size = QStringLiteral("%1/300x%2/200").arg(half.width()).arg(half.height());
         ASSERT_TRUE(xrandr({"--setmonitor", "left", size + "+0+0", "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", "right", size + QStringLiteral("+%1+0").arg(half.width()), "none"}));
-        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2 && screenNamed("right"); },
-                                    waitLimit));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2 && screenNamed("right"); }, waitLimit));
     }
     static void TearDownTestSuite()
     {
@@ -82,8 +82,8 @@ protected:
         environment.pointer = &pointer;
         environment.compositor = &compositor;
         environment.fullscreenSource = std::make_unique<NotchKit::X11FullscreenSource>(events);
-        environment.makeSystemEvents =
-            NotchKit::NotchWindowController::Environment::systemEvents(f.test.presence, f.test.scheduler, f.test.http);
+        environment.makeSystemEvents = NotchKit::NotchWindowController::Environment::systemEvents(
+            f.test.presence, f.test.scheduler, f.test.http);
         environment.viewModel = NotchKit::NotchViewModel::Environment{&f.test.scheduler, [] { return false; }, {}};
         islands = std::make_unique<NotchKit::NotchWindowController>(f.registry(), f.test.activityCenter,
                                                                     f.test.islandSettings, std::move(environment));

@@ -44,8 +44,8 @@
 namespace {
 
 using TestSupport::firstString;
-using TestSupport::GdbusAnswer;
 using TestSupport::gdbus;
+using TestSupport::GdbusAnswer;
 using TestSupport::RunningApplication;
 
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
@@ -65,7 +65,8 @@ int run(const QString& program, const QStringList& arguments, QString* output = 
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(RunningApplication::timeoutMilliseconds) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(RunningApplication::timeoutMilliseconds)
+        || process.exitStatus() != QProcess::NormalExit)
         return -1;
     if (output)
         *output = QString::fromUtf8(process.readAllStandardOutput());
@@ -92,7 +93,6 @@ struct RigOptions {
 // Everything the application meets, and the application itself.
 class WholeApplication {
 public:
-
     // Why the case cannot run here; empty when it can. Missing components skip the case, except
     // on CI, which installs them all.
     QString missing() const
@@ -117,7 +117,8 @@ public:
             return QStringLiteral("the stand-in tray host did not start");
         if (!startBluez())
             return QStringLiteral("dbusmock's BlueZ did not start");
-        player = std::make_unique<TestSupport::FakeMprisPlayer>(session, QStringLiteral("org.mpris.MediaPlayer2.rhythmbox"));
+        player = std::make_unique<TestSupport::FakeMprisPlayer>(session,
+                                                                QStringLiteral("org.mpris.MediaPlayer2.rhythmbox"));
         if (!player->isReady())
             return QStringLiteral("the stand-in player did not start");
         if (options.playsATone && !playTone())
@@ -170,7 +171,9 @@ public:
             {"calendar.remindsEventsWithoutLink", true},
             {"devices.showsHeadphonesNextToNotch", true},
             {"shelf.items",
-             QJsonObject{{"data", QString::fromLatin1(QJsonDocument(QJsonArray{item.toJson()}).toJson(QJsonDocument::Compact).toBase64())}}},
+             QJsonObject{
+                 {"data", QString::fromLatin1(
+                              QJsonDocument(QJsonArray{item.toJson()}).toJson(QJsonDocument::Compact).toBase64())}}},
             {"statusBoard.acceptsStatuses", true},
             {"turkey.islandRowItem", "nextPrayer"},
             {"audioMixer.showsNowPlaying", true},
@@ -192,19 +195,22 @@ public:
         if (pid <= 0 || ::kill(pid, SIGUSR1) != 0)
             return {};
         QJsonObject read;
-        (void)QTest::qWaitFor([&] {
-            QFile file(reportPath());
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
-            read = QJsonDocument::fromJson(file.readAll()).object();
-            return read.value("serial").toInt() > before;
-        }, RunningApplication::timeoutMilliseconds);
+        (void)QTest::qWaitFor(
+            [&] {
+                QFile file(reportPath());
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                read = QJsonDocument::fromJson(file.readAll()).object();
+                return read.value("serial").toInt() > before;
+            },
+            RunningApplication::timeoutMilliseconds);
         m_serial = read.value("serial").toInt();
         return read.value("serial").toInt() > before ? read : QJsonObject();
     }
 
     // Asks for reports until `done` holds for one (or the time is up); the last one.
-    QJsonObject waitForReport(const std::function<bool(const QJsonObject&)>& done, int milliseconds = timeoutMilliseconds)
+    QJsonObject waitForReport(const std::function<bool(const QJsonObject&)>& done,
+                              int milliseconds = timeoutMilliseconds)
     {
         const QDeadlineTimer deadline(milliseconds);
         QJsonObject last = report();
@@ -215,7 +221,10 @@ public:
         return last;
     }
 
-    static QJsonObject island(const QJsonObject& report) { return report.value("islands").toArray().first().toObject(); }
+    static QJsonObject island(const QJsonObject& report)
+    {
+        return report.value("islands").toArray().first().toObject();
+    }
 
     static QStringList peekModules(const QJsonObject& report)
     {
@@ -254,10 +263,7 @@ public:
         return {};
     }
 
-    bool setHeadsetConnected(bool connected)
-    {
-        return TestSupport::MockBlueZ(system).setConnected(connected);
-    }
+    bool setHeadsetConnected(bool connected) { return TestSupport::MockBlueZ(system).setConnected(connected); }
     bool connectHeadset() { return setHeadsetConnected(true); }
 
     std::string log() { return app ? app->lines().join(QLatin1Char('\n')).toStdString() : std::string(); }
@@ -298,8 +304,8 @@ private:
     {
         TestSupport::MockBlueZ blueZ(system);
         return blueZ.start() && system.startTemplate(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"))
-            && system.startTemplate(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"))
-            && blueZ.addHeadset(77);
+               && system.startTemplate(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"))
+               && blueZ.addHeadset(77);
     }
 
     // A minute of a quiet sine on the first null sink, looped by pacat until the test ends.
@@ -328,7 +334,7 @@ private:
 
 #define SKIP_OR_START(rig, ...)                                                                                        \
     do {                                                                                                               \
-        if (const QString missing = (rig).missing(); !missing.isEmpty()) {                                            \
+        if (const QString missing = (rig).missing(); !missing.isEmpty()) {                                             \
             if (qEnvironmentVariable("CI") == QStringLiteral("true"))                                                  \
                 FAIL() << missing.toStdString();                                                                       \
             GTEST_SKIP() << missing.toStdString();                                                                     \
@@ -354,7 +360,7 @@ TEST(WholeApplication, showsEveryIndicatorAndPageAndTheGearOpensEachModulesSetti
     // Modules whose indicator shows in this state; the others have none for it (port manager,
     // screenshots, window layouts and shipments none ever; tools only while a timer or
     // keep-awake runs).
-    const QStringList withIndicators{"serverMonitor", "audioMixer", "calendar", "devices",
+    const QStringList withIndicators{"serverMonitor", "audioMixer",  "calendar", "devices",
                                      "shelf",         "statusBoard", "prompter", "turkey"};
     const QJsonObject compact = rig.waitForReport([&](const QJsonObject& report) {
         const QJsonArray shown = WholeApplication::island(report).value("compactIndicators").toArray();
@@ -494,8 +500,8 @@ TEST(WholeApplication, quittingFromTheTrayKeepsTheDefaultsFile)
     WholeApplication rig;
     SKIP_OR_START(rig);
     // Something the run legitimately stores.
-    const GdbusAnswer added = rig.perform(
-        "AddShipmentIntent", "{'number': <'1Z999AA10123456784'>, 'carrier': <'ups'>, 'name': <'Lamp'>}");
+    const GdbusAnswer added = rig.perform("AddShipmentIntent",
+                                          "{'number': <'1Z999AA10123456784'>, 'carrier': <'ups'>, 'name': <'Lamp'>}");
     EXPECT_EQ(added.exitCode, 0) << added.error.toStdString();
 
     QStringList items;

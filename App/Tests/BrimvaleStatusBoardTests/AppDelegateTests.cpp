@@ -62,7 +62,8 @@ TEST(AppDelegate, handsOneOfEachServiceToEverythingItMakes)
         QDBusMessage message = QDBusMessage::createSignal(Brimvale::StatusBusAddress::objectPath,
                                                           Brimvale::StatusBusAddress::interfaceName,
                                                           Brimvale::StatusBusAddress::signalName);
-        message.setArguments({QVariantMap{{"action", "show"}, {"source", source}, {"state", "done"}, {"title", "Done"}}});
+        message.setArguments(
+            {QVariantMap{{"action", "show"}, {"source", source}, {"state", "done"}, {"title", "Done"}}});
         return sender.send(message);
     };
     const auto boardRows = [&](int count) {

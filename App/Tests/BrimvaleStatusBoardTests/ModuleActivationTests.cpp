@@ -55,7 +55,8 @@ struct ActivationFixture {
 
     void setEnabled(bool on, const QString& id)
     {
-        ModuleActivation::setEnabled(on, id, *registry, [this] { ++settingsOpened; }, permissions, router);
+        ModuleActivation::setEnabled(
+            on, id, *registry, [this] { ++settingsOpened; }, permissions, router);
     }
 
     HubCore::InMemoryDefaults defaults;
@@ -161,8 +162,8 @@ TEST(ModuleSwitchBinding, followsTheRegistryFromAnySourceAndWritesThrough)
     ActivationFixture fixture({{HubPermission::accessibility}, {}});
     QAction action;
     QCheckBox box;
-    ModuleActivation::bindSwitch(&action, "m0", *fixture.registry, [&] { ++fixture.settingsOpened; },
-                                 fixture.permissions, fixture.router);
+    ModuleActivation::bindSwitch(
+        &action, "m0", *fixture.registry, [&] { ++fixture.settingsOpened; }, fixture.permissions, fixture.router);
     ModuleActivation::bindSwitch(&box, "m0", *fixture.registry, {}, fixture.permissions, fixture.router);
     EXPECT_TRUE(action.isCheckable());
     EXPECT_FALSE(action.isChecked());

@@ -51,18 +51,10 @@ const ModuleRow expectedModules[] = {
 bool isPlaceholder(const QString& id)
 {
     static const QStringList landed{
-        QStringLiteral("screenshots"),
-        QStringLiteral("audioMixer"),
-        QStringLiteral("portManager"),
-        QStringLiteral("turkey"),
-        QStringLiteral("shelf"),
-        QStringLiteral("devices"),
-        QStringLiteral("windowLayouts"),
-        QStringLiteral("statusBoard"),
-        QStringLiteral("serverMonitor"),
-        QStringLiteral("prompter"),
-        QStringLiteral("shipments"),
-        QStringLiteral("calendar"),
+        QStringLiteral("screenshots"),   QStringLiteral("audioMixer"),  QStringLiteral("portManager"),
+        QStringLiteral("turkey"),        QStringLiteral("shelf"),       QStringLiteral("devices"),
+        QStringLiteral("windowLayouts"), QStringLiteral("statusBoard"), QStringLiteral("serverMonitor"),
+        QStringLiteral("prompter"),      QStringLiteral("shipments"),   QStringLiteral("calendar"),
         QStringLiteral("tools"),
     };
     return !landed.contains(id);

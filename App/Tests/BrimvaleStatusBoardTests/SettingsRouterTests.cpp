@@ -44,8 +44,12 @@ TEST(SettingsRouter, startsOnGeneralAndSignalsOnlyRealChanges)
         int emitted;
     };
     const Step steps[] = {
-        {SettingsPane::general(), 0},       {SettingsPane::module("shelf"), 1}, {SettingsPane::module("shelf"), 0},
-        {SettingsPane::module("tools"), 1}, {std::nullopt, 1},                  {std::nullopt, 0},
+        {SettingsPane::general(), 0},
+        {SettingsPane::module("shelf"), 1},
+        {SettingsPane::module("shelf"), 0},
+        {SettingsPane::module("tools"), 1},
+        {std::nullopt, 1},
+        {std::nullopt, 0},
         {SettingsPane::about(), 1},
     };
     int index = 0;
@@ -58,7 +62,4 @@ TEST(SettingsRouter, startsOnGeneralAndSignalsOnlyRealChanges)
     }
 }
 
-TEST(SettingsRouter, startsOnGeneral)
-{
-    EXPECT_EQ(SettingsRouter().selection(), SettingsPane::general());
-}
+TEST(SettingsRouter, startsOnGeneral) { EXPECT_EQ(SettingsRouter().selection(), SettingsPane::general()); }

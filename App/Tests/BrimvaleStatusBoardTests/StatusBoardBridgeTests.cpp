@@ -229,9 +229,9 @@ TEST_F(Bridge, readsOnlyBusStringsAndCountsEveryEntry)
         scheduler.manualClock().set(scheduler.now() + 61);
         module->board().removeAll();
         module->commands().perform(StatusCommand::show({"deploy", "one", {}, StatusUpdate::State::running, {}}),
-                        StatusChannel::shortcuts);
+                                   StatusChannel::shortcuts);
         module->commands().perform(StatusCommand::show({"ci", "two", "build", StatusUpdate::State::running, {}}),
-                        StatusChannel::shortcuts);
+                                   StatusChannel::shortcuts);
 
         sendEntries(row.entries);
         ASSERT_TRUE(sendMarkerAndWait());

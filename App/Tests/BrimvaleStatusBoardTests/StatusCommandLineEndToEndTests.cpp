@@ -35,7 +35,8 @@ Outcome runExecutable(const QString& program, const QStringList& arguments, cons
                       const QProcessEnvironment& extra = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QDBUS_DEBUG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QDBUS_DEBUG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QString::fromLatin1(name));
     // English, and no settings file of the machine's user, unless a test says otherwise.
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
@@ -102,7 +103,8 @@ TEST_F(StatusCommandLineModeEndToEnd, carriesClearsBadBytesAndOverlongTitlesToTh
     ASSERT_EQ(runStatus({"--clear", "--key=build"}, bus.address()).code, 0);
     ASSERT_EQ(runStatus({"--source", "ci", "--state", "Running", "--title", longTitle}, bus.address()).code, 0);
     // A byte that is no UTF-8 arrives as U+FFFD; the bus would refuse invalid text.
-    const QString script = QStringLiteral("exec \"$0\" status --source \"$(printf 'ci\\377')\" --state done --title ok");
+    const QString script = QStringLiteral(
+        "exec \"$0\" status --source \"$(printf 'ci\\377')\" --state done --title ok");
     ASSERT_EQ(runExecutable(QStringLiteral("/bin/sh"), {"-c", script, executable}, bus.address()).code, 0);
     ASSERT_TRUE(waitUntilClientsLeft(3));
 
@@ -170,7 +172,8 @@ TEST_F(StatusCommandLineModeEndToEnd, answersInTheApplicationsLanguage)
     writeSetting(R"({"AppleLanguages": ["tr"]})");
     outcome = runStatus({"--help"}, bus.address(), englishSystem);
     EXPECT_EQ(outcome.code, 0);
-    EXPECT_TRUE(outcome.standardOutput.startsWith("Brimvale'de kısa bir durum gösterir.")) << outcome.standardOutput.constData();
+    EXPECT_TRUE(outcome.standardOutput.startsWith("Brimvale'de kısa bir durum gösterir."))
+        << outcome.standardOutput.constData();
 }
 
 TEST(StatusCommandLineMode, givesUpWithinTheDeadlineOnABusThatNeverAnswers)
@@ -195,10 +198,9 @@ TEST(StatusCommandLineMode, answersHelpAndMistakesWithoutDisplayOrBus)
     const QString noBus = QStringLiteral("unix:path=/nonexistent/brimvale-test-bus");
     const Outcome help = runStatus({"--title", "-h"}, noBus);
     EXPECT_EQ(help.code, 0);
-    EXPECT_EQ(help.standardOutput,
-              QByteArray::fromStdString(ModuleStatusBoard::StatusCommandLine::usage(
-                  ModuleStatusBoard::StatusCommandLineCatalogue::Language::english))
-                  + "\n");
+    EXPECT_EQ(help.standardOutput, QByteArray::fromStdString(ModuleStatusBoard::StatusCommandLine::usage(
+                                       ModuleStatusBoard::StatusCommandLineCatalogue::Language::english))
+                                       + "\n");
     EXPECT_EQ(help.standardError, "");
 
     const Outcome mistake = runStatus({"--source", "ci", ""}, noBus);

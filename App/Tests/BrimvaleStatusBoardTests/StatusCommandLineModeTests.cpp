@@ -36,8 +36,16 @@ struct Outside {
     Mode::Environment environment()
     {
         return {
-            .isAppRunning = [this] { ++runningChecks; return running; },
-            .post = [this](const Command& command) { posted.push_back(command); return handsOver; },
+            .isAppRunning =
+                [this] {
+                    ++runningChecks;
+                    return running;
+                },
+            .post =
+                [this](const Command& command) {
+                    posted.push_back(command);
+                    return handsOver;
+                },
             .write = [this](std::string_view text, Mode::Stream stream) { written.emplace_back(text, stream); },
         };
     }
@@ -59,19 +67,38 @@ TEST(StatusCommandLineMode, answersWithOneExitCodeAndAtMostOneWrite)
         std::optional<std::pair<std::string, Mode::Stream>> written;
         size_t posts;
     } rows[] = {
-        {"help", {"--source", "ci", "--help"}, true, true, 0,
-         std::pair(ModuleStatusBoard::StatusCommandLine::usage(Language::english), Mode::Stream::standardOutput), 0},
-        {"nothing after status", {}, true, true, 64,
+        {"help",
+         {"--source", "ci", "--help"},
+         true,
+         true,
+         0,
+         std::pair(ModuleStatusBoard::StatusCommandLine::usage(Language::english), Mode::Stream::standardOutput),
+         0},
+        {"nothing after status",
+         {},
+         true,
+         true,
+         64,
          std::pair(std::string("Nothing to show. Give --source, --state and --title, or run with --help."),
                    Mode::Stream::standardError),
          0},
-        {"empty inline source", {"--source=", "--state", "done", "--title", "ok"}, true, true, 64,
-         std::pair(std::string("--source cannot be empty."), Mode::Stream::standardError), 0},
+        {"empty inline source",
+         {"--source=", "--state", "done", "--title", "ok"},
+         true,
+         true,
+         64,
+         std::pair(std::string("--source cannot be empty."), Mode::Stream::standardError),
+         0},
         {"posted", valid(), true, true, 0, std::nullopt, 1},
         {"not running", valid(), false, true, 69, std::pair(notRunning, Mode::Stream::standardError), 0},
         {"send not taken", valid(), true, false, 69, std::pair(notRunning, Mode::Stream::standardError), 1},
-        {"megabyte title is the application's to refuse", {"--source", "ci", "--state", "info", "--title", megabyte},
-         true, true, 0, std::nullopt, 1},
+        {"megabyte title is the application's to refuse",
+         {"--source", "ci", "--state", "info", "--title", megabyte},
+         true,
+         true,
+         0,
+         std::nullopt,
+         1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -101,12 +128,10 @@ TEST(StatusCommandLineMode, postsTheCommandAsTyped)
 {
     Outside outside;
     const std::string title = "\u202Eevil\u0007 \n title";
-    EXPECT_EQ(Mode::run({"--source", "ci", "--state", "FAILED", "--title", title, "--key", "k"},
-                        outside.environment()),
+    EXPECT_EQ(Mode::run({"--source", "ci", "--state", "FAILED", "--title", title, "--key", "k"}, outside.environment()),
               0);
     ASSERT_EQ(outside.posted.size(), 1u);
-    EXPECT_EQ(outside.posted.front(),
-              Command(ShowCommand{"ci", title, std::nullopt, "failed", "k"}));
+    EXPECT_EQ(outside.posted.front(), Command(ShowCommand{"ci", title, std::nullopt, "failed", "k"}));
 
     Outside clearing;
     EXPECT_EQ(Mode::run({"--clear", "--source", " "}, clearing.environment()), 0);

@@ -14,15 +14,15 @@ class StatusSignalRecorder : public QObject {
     Q_OBJECT
 
 public:
-    explicit StatusSignalRecorder(QDBusConnection connection)
-        : m_connection(std::move(connection))
+    explicit StatusSignalRecorder(QDBusConnection connection) : m_connection(std::move(connection))
     {
         using namespace Brimvale;
         m_listening = m_connection.connect(QString(), StatusBusAddress::objectPath, StatusBusAddress::interfaceName,
                                            StatusBusAddress::signalName, this, SLOT(record(QDBusMessage)))
-            && m_connection.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-                                    SLOT(nameOwnerChanged(QString, QString, QString)));
+                      && m_connection.connect(
+                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                          SLOT(nameOwnerChanged(QString, QString, QString)));
     }
 
     bool isListening() const { return m_listening; }

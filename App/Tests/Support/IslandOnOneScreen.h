@@ -11,12 +11,13 @@ namespace TestSupport {
 
 // A real island, started, on one fake 1440 × 900 screen, run by the test's scheduler, pointer and
 // presence, over the modules of the test's registry.
-inline std::unique_ptr<NotchKit::NotchWindowController> islandOnOneScreen(TestServices& test, NotchKit::DisplayID screen)
+inline std::unique_ptr<NotchKit::NotchWindowController> islandOnOneScreen(TestServices& test,
+                                                                          NotchKit::DisplayID screen)
 {
     NotchKit::NotchWindowController::Environment environment;
     environment.scheduler = &test.scheduler;
-    environment.makeSystemEvents
-        = NotchKit::NotchWindowController::Environment::systemEvents(test.presence, test.scheduler, test.http);
+    environment.makeSystemEvents = NotchKit::NotchWindowController::Environment::systemEvents(
+        test.presence, test.scheduler, test.http);
     auto listing = std::make_unique<FakeScreenListing>();
     listing->plug(screen, QRectF(0, 0, 1440, 900));
     environment.screens = std::move(listing);

@@ -39,11 +39,11 @@ public:
         return ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddProperty"),
                              {watcherName, QStringLiteral("IsStatusNotifierHostRegistered"),
                               QVariant::fromValue(QDBusVariant(true))}))
-            && ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddProperty"),
-                             {watcherName, QStringLiteral("ProtocolVersion"), QVariant::fromValue(QDBusVariant(0))}))
-            && ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddMethod"),
-                             {watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"), QString(),
-                              QString()}));
+               && ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddProperty"),
+                                {watcherName, QStringLiteral("ProtocolVersion"), QVariant::fromValue(QDBusVariant(0))}))
+               && ok(m_bus.mock(watcherName, watcherPath, QStringLiteral("AddMethod"),
+                                {watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"),
+                                 QString(), QString()}));
     }
 
     // The services that registered an item so far.

@@ -51,8 +51,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QByteArray table = "// Generated from " + QFile::encodeName(arguments[1]) + " when the project is built.\n"
-                       "inline constexpr CatalogueEntry turkishEntries[] = {\n";
+    QByteArray table = "// Generated from " + QFile::encodeName(arguments[1])
+                       + " when the project is built.\n"
+                         "inline constexpr CatalogueEntry turkishEntries[] = {\n";
     QXmlStreamReader reader(&catalogue);
     QString context;
     while (!reader.atEnd()) {

@@ -82,7 +82,8 @@ public:
 
     static bool send(QDBusConnection& from, const QVariantMap& changed)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface, QStringLiteral("PropertiesChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface,
+                                                         QStringLiteral("PropertiesChanged"));
         signal << thermostatInterface << changed << QStringList{};
         return from.send(signal);
     }
@@ -102,7 +103,8 @@ TEST(DBusPropertyWatch, readsFollowsAndLosesAMockedService)
     PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     ASSERT_TRUE(bus.startMock(service, path, thermostatInterface));
-    for (const auto& [name, value] : {std::pair{modeProperty, QVariant(QStringLiteral("heat"))}, {QStringLiteral("Target"), QVariant(20)}})
+    for (const auto& [name, value] :
+         {std::pair{modeProperty, QVariant(QStringLiteral("heat"))}, {QStringLiteral("Target"), QVariant(20)}})
         ASSERT_TRUE(ok(bus.mock(service, path, QStringLiteral("AddProperty"), {thermostatInterface, name, value})));
 
     auto watch = modeWatch(bus);

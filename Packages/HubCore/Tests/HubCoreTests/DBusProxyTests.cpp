@@ -68,17 +68,18 @@ TEST(DBusProxy, givesUpAtTheCallsLimitAndSendsItsArguments)
     PrivateBus bus;
     ASSERT_TRUE(bus.isValid());
     ASSERT_TRUE(bus.startMock(service, path, interfaceName));
+    ASSERT_TRUE(TestSupport::ok(bus.mock(
+        service, path, QStringLiteral("AddMethod"),
+        {interfaceName, QStringLiteral("Stall"), QString(), QString(), QStringLiteral("import time\ntime.sleep(2)")})));
     ASSERT_TRUE(TestSupport::ok(bus.mock(service, path, QStringLiteral("AddMethod"),
-                                         {interfaceName, QStringLiteral("Stall"), QString(), QString(),
-                                          QStringLiteral("import time\ntime.sleep(2)")})));
-    ASSERT_TRUE(TestSupport::ok(bus.mock(service, path, QStringLiteral("AddMethod"),
-                                         {interfaceName, QStringLiteral("Join"), QStringLiteral("su"), QStringLiteral("s"),
-                                          QStringLiteral("ret = '%s:%d' % (args[0], args[1])")})));
+                                         {interfaceName, QStringLiteral("Join"), QStringLiteral("su"),
+                                          QStringLiteral("s"), QStringLiteral("ret = '%s:%d' % (args[0], args[1])")})));
     const DBusProxy proxy(bus.connection(), service, path, interfaceName);
 
     QElapsedTimer clock;
     clock.start();
-    const QDBusMessage stalled = proxy.blockingCall(QStringLiteral("Stall"), {}, {.timeoutMs = 200, .autoStart = false});
+    const QDBusMessage stalled = proxy.blockingCall(QStringLiteral("Stall"), {},
+                                                    {.timeoutMs = 200, .autoStart = false});
     EXPECT_EQ(QDBusError(stalled).type(), QDBusError::NoReply);
     EXPECT_LT(clock.elapsed(), 1500);
 

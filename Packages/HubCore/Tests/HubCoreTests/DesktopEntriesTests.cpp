@@ -20,12 +20,15 @@ protected:
               "# comment\n[Desktop Entry]\nName=Player\nName[tr]=Oynatıcı\nName[tr_TR]=Çalar\nIcon=player\n"
               "StartupWMClass=PlayerWin\nbroken line\n=nokey\n[Desktop Action new]\nName=New\n");
         write(QStringLiteral("second/applications/org.example.Player.desktop"), "[Desktop Entry]\nName=Hidden one\n");
-        write(QStringLiteral("second/applications/kde4/editor.desktop"), "[Desktop Entry]\nName=Edit\\sor\nNoDisplay=true\n");
+        write(QStringLiteral("second/applications/kde4/editor.desktop"),
+              "[Desktop Entry]\nName=Edit\\sor\nNoDisplay=true\n");
         write(QStringLiteral("second/applications/gone.desktop"), "[Desktop Entry]\nName=Gone\nHidden=true\n");
         write(QStringLiteral("second/applications/nameless.desktop"), "[Desktop Entry]\nIcon=x\n");
         QByteArray huge = "[Desktop Entry]\nName=Huge\n" + QByteArray(1024 * 1024, 'x') + "\nNoDisplay=true\n";
         write(QStringLiteral("second/applications/huge.desktop"), huge);
-        qputenv("XDG_DATA_DIRS", (dir.filePath(QStringLiteral("first")) + QLatin1Char(':') + dir.filePath(QStringLiteral("second"))).toUtf8());
+        qputenv("XDG_DATA_DIRS",
+                (dir.filePath(QStringLiteral("first")) + QLatin1Char(':') + dir.filePath(QStringLiteral("second")))
+                    .toUtf8());
     }
     void TearDown() override { qunsetenv("XDG_DATA_DIRS"); }
 
@@ -56,15 +59,19 @@ TEST_F(DesktopEntriesFixture, findsEntriesByIdClassAndPath)
     ASSERT_TRUE(player);
     EXPECT_EQ(player->name, QStringLiteral("Player")) << "the first folder wins; actions are not the entry";
     EXPECT_EQ(player->icon, QStringLiteral("player"));
-    EXPECT_EQ(entries(QLocale(QLocale::Turkish, QLocale::Turkey)).entry(QStringLiteral("org.example.Player"))->name, QStringLiteral("Çalar"));
-    EXPECT_EQ(entries(QLocale(QLocale::Turkish, QLocale::Cyprus)).entry(QStringLiteral("org.example.Player"))->name, QStringLiteral("Oynatıcı"));
+    EXPECT_EQ(entries(QLocale(QLocale::Turkish, QLocale::Turkey)).entry(QStringLiteral("org.example.Player"))->name,
+              QStringLiteral("Çalar"));
+    EXPECT_EQ(entries(QLocale(QLocale::Turkish, QLocale::Cyprus)).entry(QStringLiteral("org.example.Player"))->name,
+              QStringLiteral("Oynatıcı"));
 
-    EXPECT_EQ(english.entryForWindowClass(QStringLiteral("playerwin"))->desktopID, QStringLiteral("org.example.Player"));
+    EXPECT_EQ(english.entryForWindowClass(QStringLiteral("playerwin"))->desktopID,
+              QStringLiteral("org.example.Player"));
     const auto editor = english.entryForWindowClass(QStringLiteral("KDE4-EDITOR"));
     ASSERT_TRUE(editor) << "a class matching the desktop id";
     EXPECT_EQ(editor->name, QStringLiteral("Edit or"));
     EXPECT_TRUE(editor->noDisplay);
-    EXPECT_EQ(english.entry(QStringLiteral("kde4-editor"))->path, dir.filePath(QStringLiteral("second/applications/kde4/editor.desktop")));
+    EXPECT_EQ(english.entry(QStringLiteral("kde4-editor"))->path,
+              dir.filePath(QStringLiteral("second/applications/kde4/editor.desktop")));
     EXPECT_EQ(english.entryAtPath(dir.filePath(QStringLiteral("second/applications/kde4/editor.desktop")))->desktopID,
               QStringLiteral("kde4-editor"));
 }

@@ -33,8 +33,9 @@ TEST(EnumNames, readsOnlyExactNamesInBothForms)
         std::optional<Trigger> value;
     };
     const Case cases[] = {
-        {"hover", Trigger::hover},   {"hoverLong", Trigger::hoverLong}, {"click", Trigger::click},
-        {"Hover", std::nullopt},     {"hove", std::nullopt},            {"hover ", std::nullopt},
+        {"hover", Trigger::hover},   {"hoverLong", Trigger::hoverLong},
+        {"click", Trigger::click},   {"Hover", std::nullopt},
+        {"hove", std::nullopt},      {"hover ", std::nullopt},
         {"hoverlong", std::nullopt}, {"", std::nullopt},
     };
     for (const Case& row : cases) {

@@ -15,10 +15,7 @@ using HubCore::FileBookmark;
 
 namespace {
 
-QByteArray raw(const QTemporaryDir& dir, const QByteArray& name)
-{
-    return QFile::encodeName(dir.path()) + '/' + name;
-}
+QByteArray raw(const QTemporaryDir& dir, const QByteArray& name) { return QFile::encodeName(dir.path()) + '/' + name; }
 
 void makeFolder(const QByteArray& path) { ASSERT_EQ(::mkdir(path.constData(), 0700), 0); }
 
@@ -29,7 +26,10 @@ void makeFile(const QByteArray& path)
     ::close(fd);
 }
 
-void renameTo(const QByteArray& from, const QByteArray& to) { ASSERT_EQ(std::rename(from.constData(), to.constData()), 0); }
+void renameTo(const QByteArray& from, const QByteArray& to)
+{
+    ASSERT_EQ(std::rename(from.constData(), to.constData()), 0);
+}
 
 TEST(FileBookmark, resolvesTheStoredPathWhileItIsTheSameFile)
 {

@@ -19,7 +19,8 @@ using TestSupport::HttpReply;
 
 namespace {
 
-const QByteArray oneRelease = R"([{"tag_name": "v1.4.0", "html_url": "https://github.com/acme/tool/releases/tag/v1.4.0"}])";
+const QByteArray oneRelease =
+    R"([{"tag_name": "v1.4.0", "html_url": "https://github.com/acme/tool/releases/tag/v1.4.0"}])";
 
 // A release list padded with white space to exactly `size` bytes.
 QByteArray listOfSize(qsizetype size)

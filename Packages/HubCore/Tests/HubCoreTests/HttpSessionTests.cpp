@@ -32,7 +32,8 @@ struct SessionFixture {
         server.route("/ok", HttpRoute::answer(HttpReply::make(200, "fine")));
         server.route("/at-limit", HttpRoute::answer(HttpReply::make(200, QByteArray(limit, 'x'))));
         server.route("/past-limit", HttpRoute::answer(HttpReply::make(200, QByteArray(limit + 1, 'x'), {}, false)));
-        server.route("/announced-past-limit", HttpRoute::stall("HTTP/1.1 200 OK\r\nContent-Length: 9999999\r\n\r\nabc"));
+        server.route("/announced-past-limit",
+                     HttpRoute::stall("HTTP/1.1 200 OK\r\nContent-Length: 9999999\r\n\r\nabc"));
         server.route("/endless", HttpRoute::endlessBody());
         server.route("/missing", HttpRoute::answer(HttpReply::make(404, "no")));
         server.route("/one", HttpRoute::answer(HttpReply::make(302, {}, {{"Location", "/two"}})));
@@ -70,7 +71,10 @@ struct SessionFixture {
         return result.value_or(std::unexpected(HttpFetchError::unreachable));
     }
 
-    bool closed() { return waitUntil([this] { return server.openConnectionCount() == 0; }); }
+    bool closed()
+    {
+        return waitUntil([this] { return server.openConnectionCount() == 0; });
+    }
 };
 
 std::string describe(const HttpFetchResult& result)
@@ -143,7 +147,9 @@ TEST(HttpSession, endsAtTheFirstOfItsTwoTimeLimitsInVirtualTime)
     double elapsed = 0;
     while (!f.result && elapsed < 20) {
         ASSERT_EQ(f.server.trickle(), 1);
-        ASSERT_TRUE(waitUntil([&] { return f.scheduler.nextDelay() > 2.5 || std::abs(f.scheduler.nextDelay() - (10 - elapsed)) < 0.01; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return f.scheduler.nextDelay() > 2.5 || std::abs(f.scheduler.nextDelay() - (10 - elapsed)) < 0.01;
+        }));
         f.scheduler.advance(2);
         elapsed += 2;
     }
@@ -202,7 +208,8 @@ TEST(HttpSession, neverFollowsARedirectFromHttpsToHttp)
     const auto identity = TestSupport::makeTlsIdentity(folder.path(), QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(identity.has_value()) << "openssl is needed";
     SessionFixture f;
-    TestSupport::TlsHttpServer redirecting(*identity, "HTTP/1.1 302 Found\r\nLocation: " + f.server.url("/ok").toString().toLatin1()
+    TestSupport::TlsHttpServer redirecting(*identity, "HTTP/1.1 302 Found\r\nLocation: "
+                                                          + f.server.url("/ok").toString().toLatin1()
                                                           + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     HttpFetchRequest request = f.request("/ok");
     request.url = redirecting.origin();

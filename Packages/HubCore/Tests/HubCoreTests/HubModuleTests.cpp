@@ -38,11 +38,7 @@ TEST(OperatingSystemVersion, displayStringShowsTheMinorNumberOnlyWhenSetAndNever
         const char* shown;
     };
     const Row rows[] = {
-        {{14, 2, 0}, "14.2"},
-        {{26, 0, 1}, "26"},
-        {{15, 0, 0}, "15"},
-        {{14, 10, 3}, "14.10"},
-        {{27, 0, 0}, "27"},
+        {{14, 2, 0}, "14.2"}, {{26, 0, 1}, "26"}, {{15, 0, 0}, "15"}, {{14, 10, 3}, "14.10"}, {{27, 0, 0}, "27"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shown);

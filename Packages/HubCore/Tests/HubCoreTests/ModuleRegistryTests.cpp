@@ -191,7 +191,8 @@ TEST_F(RegistryFixture, enabledModulesFollowRegistrationOrder)
     EXPECT_EQ(ids(registry->enabledModules()), (QStringList{"a", "c", "d"}));
     EXPECT_EQ(registry->module(QStringLiteral("c")), fakes[2]);
     EXPECT_EQ(registry->module(QStringLiteral("C")), nullptr);
-    EXPECT_EQ(ModuleRegistry::defaultsKey(QStringLiteral("serverMonitor")), QStringLiteral("module.serverMonitor.enabled"));
+    EXPECT_EQ(ModuleRegistry::defaultsKey(QStringLiteral("serverMonitor")),
+              QStringLiteral("module.serverMonitor.enabled"));
 }
 
 TEST_F(RegistryFixture, aListenerReversingTheSwitchInsideTheSignalIsHeardInOrder)

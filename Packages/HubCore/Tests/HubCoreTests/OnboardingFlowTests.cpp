@@ -53,7 +53,8 @@ TEST(OnboardingFlow, modulesWithoutPermissionsGoStraightToReady)
     EXPECT_TRUE(flow.isLastStep());
     flow.advance();
     EXPECT_EQ(flow.step(), Step::ready) << "advancing at the last step changes nothing";
-    EXPECT_EQ(flow.selectedModulesInOrder(), (QStringList{"serverMonitor", "shelf"})) << "display order, not click order";
+    EXPECT_EQ(flow.selectedModulesInOrder(), (QStringList{"serverMonitor", "shelf"}))
+        << "display order, not click order";
 }
 
 TEST(OnboardingFlow, neededPermissionsFollowDeclarationOrderWhateverTheModules)
@@ -61,9 +62,8 @@ TEST(OnboardingFlow, neededPermissionsFollowDeclarationOrderWhateverTheModules)
     OnboardingFlow flow = makeFlow();
     flow.toggle(QStringLiteral("windowLayouts"));
     flow.toggle(QStringLiteral("calendar"));
-    EXPECT_EQ(flow.neededPermissions(),
-              (QList<HubPermission>{HubPermission::accessibility, HubPermission::notifications,
-                                    HubPermission::calendars}))
+    EXPECT_EQ(flow.neededPermissions(), (QList<HubPermission>{HubPermission::accessibility,
+                                                              HubPermission::notifications, HubPermission::calendars}))
         << "the repeated calendar entry's folder access is ignored";
     EXPECT_EQ(flow.modules(HubPermission::calendars), QStringList{"calendar"});
     EXPECT_EQ(flow.modules(HubPermission::accessibility), QStringList{"windowLayouts"});

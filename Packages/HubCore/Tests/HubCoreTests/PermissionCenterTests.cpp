@@ -33,8 +33,8 @@ namespace PermissionCenter = HubCore::PermissionCenter;
 
 namespace {
 
-std::optional<PermissionStatus> waitForStatus(HubPermission permission, const PermissionCenter::Environment& environment,
-                                              bool viaRequest = false)
+std::optional<PermissionStatus> waitForStatus(HubPermission permission,
+                                              const PermissionCenter::Environment& environment, bool viaRequest = false)
 {
     std::optional<PermissionStatus> answer;
     QObject context;
@@ -82,7 +82,8 @@ TEST(PermissionCenter, keepsTheSystemSettingsLinks)
         {HubPermission::accessibility, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"},
         {HubPermission::audioCapture, "x-apple.systempreferences:com.apple.preference.security?Privacy_AudioCapture"},
         {HubPermission::notifications, "x-apple.systempreferences:com.apple.Notifications-Settings.extension"},
-        {HubPermission::folderAccess, "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"},
+        {HubPermission::folderAccess,
+         "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"},
         {HubPermission::calendars, "x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars"},
     };
     for (const auto& [permission, link] : rows) {
@@ -164,8 +165,9 @@ TEST(PermissionCenter, asksForCalendarsThroughTheFolderChooser)
     int chooserRuns = 0;
     environment.chooseCalendarFolder = [&](QObject* context, PermissionCenter::StatusHandler done) {
         ++chooserRuns;
-        QMetaObject::invokeMethod(context ? context : QCoreApplication::instance(),
-                                  [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context ? context : QCoreApplication::instance(), [done] { done(PermissionStatus::granted); },
+            Qt::QueuedConnection);
     };
     EXPECT_EQ(waitForStatus(HubPermission::calendars, environment, /*viaRequest=*/true), PermissionStatus::granted);
     EXPECT_EQ(chooserRuns, 1);
@@ -181,8 +183,9 @@ TEST(PermissionCenter, answersNothingOnceTheContextIsGone)
     bool answered = false;
     {
         QObject context;
-        PermissionCenter::status(HubPermission::audioCapture, &context, [&](PermissionStatus) { answered = true; },
-                                 offlineEnvironment(false));
+        PermissionCenter::status(
+            HubPermission::audioCapture, &context, [&](PermissionStatus) { answered = true; },
+            offlineEnvironment(false));
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered);

@@ -33,8 +33,9 @@ private:
 TEST(PrivateFile, filesAre0600AndNewFolders0700WhateverTheUmaskAndTheParent)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                      | QFileDevice::ExeOther));
     const QString path = dir.filePath(QStringLiteral("data/brimvale/index.json"));
     {
         const Umask open(0);
@@ -46,7 +47,8 @@ TEST(PrivateFile, filesAre0600AndNewFolders0700WhateverTheUmaskAndTheParent)
     EXPECT_EQ(modeOf(path + QStringLiteral(".lock")), 0600u);
     EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data/brimvale"))), 0700u);
     EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data"))), 0700u);
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data/brimvale"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data/brimvale")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("index.json"), QStringLiteral("index.json.lock")}))
         << "no temporary file is left";
 }

@@ -41,8 +41,8 @@ struct Outcome {
     bool onContextThread = false;
 };
 
-Outcome runAndWait(const QString& program, const QStringList& arguments, milliseconds timeout, milliseconds grace = 300ms,
-                   const std::function<void(ProcessRun&)>& whileRunning = {})
+Outcome runAndWait(const QString& program, const QStringList& arguments, milliseconds timeout,
+                   milliseconds grace = 300ms, const std::function<void(ProcessRun&)>& whileRunning = {})
 {
     Outcome outcome;
     ProcessRunner runner(grace);
@@ -93,10 +93,7 @@ bool endsWithin(pid_t pid, int milliseconds)
 }
 
 // True once `pid` is gone and reaped: not even a zombie holds the number.
-bool isGone(pid_t pid)
-{
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
+bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 pid_t readPid(const QString& path)
 {
@@ -119,12 +116,18 @@ TEST(ProcessRunner, answersWhatTheChildLeftBehind)
         ProcessOutput expected;
     };
     const Row rows[] = {
-        {"failure is not an error", shell(), {"-c", "printf out; printf 'went wrong' >&2; exit 1"}, {1, "out", "went wrong"}},
+        {"failure is not an error",
+         shell(),
+         {"-c", "printf out; printf 'went wrong' >&2; exit 1"},
+         {1, "out", "went wrong"}},
         {"success", shell(), {"-c", "printf done"}, {0, "done", ""}},
         {"exit status 9", shell(), {"-c", "exit 9"}, {9, "", "", Termination::exited}},
         {"killed by signal 9", shell(), {"-c", "kill -9 $$"}, {9, "", "", Termination::signalled}},
         {"invalid UTF-8 becomes replacement", shell(), {"-c", "printf 'a\\377b'"}, {0, QStringLiteral("a\uFFFDb"), ""}},
-        {"arguments reach the child as they are", QStringLiteral("/bin/echo"), {"$HOME", "*", "a b;c"}, {0, "$HOME * a b;c\n", ""}},
+        {"arguments reach the child as they are",
+         QStringLiteral("/bin/echo"),
+         {"$HOME", "*", "a b;c"},
+         {0, "$HOME * a b;c\n", ""}},
         {"standard input is empty", QStringLiteral("/bin/cat"), {}, {0, "", ""}},
     };
     for (const Row& row : rows) {
@@ -201,8 +204,8 @@ TEST(ProcessRunner, answersAChildThatEndedInTimeWithoutWaitingForWhatHoldsItsPip
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pidFile = dir.filePath("grandchild");
-    const Outcome outcome =
-        runAndWait(shell(), {"-c", "sleep 30 & echo $! > \"$1\"; echo started; exit 3", "sh", pidFile}, 500ms, 300ms);
+    const Outcome outcome = runAndWait(
+        shell(), {"-c", "sleep 30 & echo $! > \"$1\"; echo started; exit 3", "sh", pidFile}, 500ms, 300ms);
     ASSERT_TRUE(outcome.result.has_value());
     ASSERT_TRUE(outcome.result->has_value());
     EXPECT_EQ(**outcome.result, (ProcessOutput{3, "started\n", ""}));
@@ -219,7 +222,8 @@ TEST(ProcessRunner, cancellingTerminatesTheChildAndAnswersCancelled)
 
     SCOPED_TRACE("before the child exists");
     {
-        const Outcome outcome = runAndWait(QStringLiteral("/bin/sleep"), {"30"}, 10s, 300ms, [](ProcessRun& run) { run.cancel(); });
+        const Outcome outcome = runAndWait(QStringLiteral("/bin/sleep"), {"30"}, 10s, 300ms,
+                                           [](ProcessRun& run) { run.cancel(); });
         ASSERT_TRUE(outcome.result.has_value());
         EXPECT_EQ(outcome.result->error(), ProcessRunnerError::cancelled());
         EXPECT_LT(outcome.seconds, 3.0);
@@ -275,7 +279,8 @@ TEST(ProcessRunner, destroyingTheContextCancelsWithoutAnswering)
     ProcessRunner runner(300ms);
     QEventLoop loop;
     auto* context = new QObject;
-    ProcessRun run = runner.run(shell(), {"-c", script, "sh", ready}, 10s, context, [&](ProcessResult) { answered = true; });
+    ProcessRun run = runner.run(shell(), {"-c", script, "sh", ready}, 10s, context,
+                                [&](ProcessResult) { answered = true; });
     whenFileAppears(ready, loop, [&] {
         delete context;
         loop.quit();
@@ -383,7 +388,8 @@ TEST(ProcessRunner, shutdownEndsEveryChildAndStartsNoMore)
     // Each writes its own pid and then that of a grandchild in its group.
     const Row rows[] = {
         {"ends on SIGTERM", "echo $$ > \"$1\"; sleep 30 & echo $! > \"$2.tmp\"; mv \"$2.tmp\" \"$2\"; wait"},
-        {"ignores SIGTERM", "trap '' TERM; echo $$ > \"$1\"; sleep 30 & echo $! > \"$2.tmp\"; mv \"$2.tmp\" \"$2\"; wait; wait"},
+        {"ignores SIGTERM",
+         "trap '' TERM; echo $$ > \"$1\"; sleep 30 & echo $! > \"$2.tmp\"; mv \"$2.tmp\" \"$2\"; wait; wait"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

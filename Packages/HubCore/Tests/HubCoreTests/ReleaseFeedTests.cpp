@@ -6,10 +6,7 @@ using namespace HubCore;
 
 namespace {
 
-ReleaseRepository acmeTool()
-{
-    return *ReleaseRepository::parse(QStringLiteral("acme/tool"));
-}
+ReleaseRepository acmeTool() { return *ReleaseRepository::parse(QStringLiteral("acme/tool")); }
 
 std::optional<AvailableRelease> newestIn(const char* json)
 {

@@ -50,7 +50,8 @@ TimerInfo timerInfo(const QString& descriptor)
         info.clockID = m.captured(1).toInt();
     if (const auto m = QRegularExpression(QStringLiteral("settime flags:\\s*(\\d+)")).match(text); m.hasMatch())
         info.absolute = (m.captured(1).toInt(nullptr, 8) & 1) != 0;
-    if (const auto m = QRegularExpression(QStringLiteral("it_value:\\s*\\((\\d+),\\s*(\\d+)\\)")).match(text); m.hasMatch())
+    if (const auto m = QRegularExpression(QStringLiteral("it_value:\\s*\\((\\d+),\\s*(\\d+)\\)")).match(text);
+        m.hasMatch())
         info.secondsLeft = m.captured(1).toDouble() + m.captured(2).toDouble() / 1e9;
     return info;
 }
@@ -78,7 +79,8 @@ TEST(ManualScheduler, runsDueCallbacksInDeadlineOrderIncludingNestedOnes)
     keep.push_back(scheduler.after(2, [&] { order << QStringLiteral("2"); }));
     keep.push_back(scheduler.after(1, [&] {
         order << QStringLiteral("1");
-        keep.push_back(scheduler.after(0.5, [&] { order << QStringLiteral("1.5 at ") + QString::number(scheduler.now() - 1000); }));
+        keep.push_back(scheduler.after(
+            0.5, [&] { order << QStringLiteral("1.5 at ") + QString::number(scheduler.now() - 1000); }));
         keep.push_back(scheduler.after(5, [&] { order << QStringLiteral("6"); }));
     }));
     keep.push_back(scheduler.after(1, [&] { order << QStringLiteral("1 again"); }));
@@ -96,7 +98,9 @@ TEST(ManualScheduler, handleCancelsOnResetReassignAndDestruction)
     ScheduledTask held = scheduler.after(1, [&] { fired += 1; });
     EXPECT_TRUE(held.isPending());
     held = scheduler.after(1, [&] { fired += 10; }); // replacing cancels the old delay
-    { ScheduledTask dropped = scheduler.after(1, [&] { fired += 100; }); }
+    {
+        ScheduledTask dropped = scheduler.after(1, [&] { fired += 100; });
+    }
     ScheduledTask reset = scheduler.after(1, [&] { fired += 1000; });
     reset.reset();
     scheduler.advance(1);

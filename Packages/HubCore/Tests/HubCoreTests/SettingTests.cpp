@@ -34,7 +34,10 @@ using SettingFixture::Tone;
 const QString key = QStringLiteral("test.key");
 const QString backupKey = QStringLiteral("test.key.unreadable");
 
-QRegularExpression keptWarning() { return QRegularExpression(QStringLiteral("^Kept an unreadable stored value of test.key ")); }
+QRegularExpression keptWarning()
+{
+    return QRegularExpression(QStringLiteral("^Kept an unreadable stored value of test.key "));
+}
 
 // For one value type: a stored value of another type reads as the default and is kept aside,
 // once, before the first write over it; the written value reads back as itself.
@@ -75,7 +78,8 @@ TEST(Setting, aValueOfAnotherTypeReadsAsTheDefaultAndIsKeptBeforeTheFirstWrite)
     }
     {
         SCOPED_TRACE("string");
-        expectUnreadableKeptAside<QString>(QStringLiteral("a"), QStringLiteral("b"), UserDefaults::Value{std::int64_t(3)});
+        expectUnreadableKeptAside<QString>(QStringLiteral("a"), QStringLiteral("b"),
+                                           UserDefaults::Value{std::int64_t(3)});
     }
     {
         SCOPED_TRACE("string list");

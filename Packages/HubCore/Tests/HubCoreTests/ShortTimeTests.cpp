@@ -42,13 +42,8 @@ TEST(ShortTime, takesSecondsAndTheirSeparatorOutOfAnyTimePattern)
         const char* expected;
     };
     const Row rows[] = {
-        {"HH:mm:ss", "HH:mm"},
-        {"h:mm:ss AP", "h:mm AP"},
-        {"HH.mm.ss", "HH.mm"},
-        {"HH:mm:ss.zzz", "HH:mm"},
-        {"AP h:mm:ss", "AP h:mm"},
-        {"HH 'h' mm", "HH 'h' mm"},
-        {"HH:mm", "HH:mm"},
+        {"HH:mm:ss", "HH:mm"},     {"h:mm:ss AP", "h:mm AP"},  {"HH.mm.ss", "HH.mm"}, {"HH:mm:ss.zzz", "HH:mm"},
+        {"AP h:mm:ss", "AP h:mm"}, {"HH 'h' mm", "HH 'h' mm"}, {"HH:mm", "HH:mm"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pattern);

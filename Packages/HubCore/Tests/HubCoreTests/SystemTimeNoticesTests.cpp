@@ -19,7 +19,11 @@ using HubCore::SystemTimeNotices;
 
 namespace {
 
-int openDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size()); }
+int openDescriptors()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
 
 struct Spies {
     explicit Spies(HubCore::TimeNotices& notices)
@@ -83,7 +87,9 @@ TEST(SystemTimeNotices, aReplacedZoneLinkIsOneNoticeAndUnrelatedFilesNone)
     ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/zoneinfo/Etc/UTC"), link));
     auto environment = quietEnvironment(scheduler);
     environment.zoneFolder = folder.path();
-    environment.zoneID = [link] { return QFileInfo(link).symLinkTarget().section(QStringLiteral("zoneinfo/"), 1).toUtf8(); };
+    environment.zoneID = [link] {
+        return QFileInfo(link).symLinkTarget().section(QStringLiteral("zoneinfo/"), 1).toUtf8();
+    };
     SystemTimeNotices notices(environment);
     ASSERT_TRUE(notices.watchesZoneFolder());
     Spies spies(notices);

@@ -12,18 +12,18 @@ TEST(TextFolding, foldsCaseDiacriticsAndWidth)
     };
     const Case cases[] = {
         {u"ÇAĞRI ŞÖLEN Ü", u"cagri solen u"},
-        {u"ı", u"ı"},                         // no language rule here: ı stays
-        {u"Ｆａｔｕｒａ２０２４", u"fatura2024"},     // full width
-        {u"ｶﾞ", u"カ"},                       // half-width katakana and its voiced mark
-        {u"ﬁ x²", u"fi x²"},                // case folding splits ﬁ; x² keeps its superscript
+        {u"ı", u"ı"},                             // no language rule here: ı stays
+        {u"Ｆａｔｕｒａ２０２４", u"fatura2024"}, // full width
+        {u"ｶﾞ", u"カ"},                           // half-width katakana and its voiced mark
+        {u"ﬁ x²", u"fi x²"},                      // case folding splits ﬁ; x² keeps its superscript
         {u"Straße", u"strasse"},
         {u"ΣΊΣΥΦΟΣ", u"σισυφοσ"},
-        {u"e\u0301", u"e"},                   // decomposed accent
-        {u"\u0301\u0308", u""},               // marks alone
-        {u"İ", u"i"},                         // default folding keeps the dot, which then goes
-        {u"한국어", u"한국어"},                  // Hangul recomposes
+        {u"e\u0301", u"e"},     // decomposed accent
+        {u"\u0301\u0308", u""}, // marks alone
+        {u"İ", u"i"},           // default folding keeps the dot, which then goes
+        {u"한국어", u"한국어"}, // Hangul recomposes
         {u"\u00c5", u"a"},
-        {u"A\u030a", u"a"},                   // the same letter, decomposed
+        {u"A\u030a", u"a"}, // the same letter, decomposed
         {u"", u""},
     };
     for (const Case& c : cases) {

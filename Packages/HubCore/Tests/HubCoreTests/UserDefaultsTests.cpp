@@ -112,7 +112,8 @@ TEST(JsonFileDefaults, wrongTypesReadAsAbsentAndUnknownKeysSurviveWrites)
 
     d.setBool(QStringLiteral("flag"), false);
     const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
-    EXPECT_EQ(stored.value(QStringLiteral("future.setting")).toObject().value(QStringLiteral("nested")).toArray().size(), 3);
+    EXPECT_EQ(
+        stored.value(QStringLiteral("future.setting")).toObject().value(QStringLiteral("nested")).toArray().size(), 3);
     EXPECT_EQ(stored.value(QStringLiteral("names")).toArray().size(), 2);
     EXPECT_EQ(stored.value(QStringLiteral("flag")).toBool(true), false);
 }
@@ -165,7 +166,8 @@ TEST(JsonFileDefaults, valuesThatAreNoDateReadAsNoneAndAreKeptAsideBeforeAWrite)
         EXPECT_EQ(d.dateValue(QStringLiteral("updates.lastCheck")), std::nullopt);
 
         TestSupport::ExpectedMessages expected;
-        expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of updates.lastCheck ")));
+        expected.expectWarning(
+            QRegularExpression(QStringLiteral("^Kept an unreadable stored value of updates.lastCheck ")));
         d.preserveUnreadable(QStringLiteral("updates.lastCheck"), QStringLiteral("updates"));
         d.setDate(QStringLiteral("updates.lastCheck"), QDateTime(QDate(2027, 1, 1), QTime(0, 0), QTimeZone::utc()));
         const QJsonObject now = QJsonDocument::fromJson(readFile(path)).object();
@@ -185,7 +187,8 @@ TEST(JsonFileDefaults, unparsableFileIsMovedAsideNotOverwritten)
         const QString path = dir.filePath(QStringLiteral("defaults.json"));
         writeFile(path, bytes);
         TestSupport::ExpectedMessages expected;
-        expected.expectWarning(QRegularExpression(QStringLiteral("^The defaults file could not be parsed and was moved to ")));
+        expected.expectWarning(
+            QRegularExpression(QStringLiteral("^The defaults file could not be parsed and was moved to ")));
         JsonFileDefaults d(path);
         EXPECT_TRUE(d.keys().isEmpty());
         ASSERT_FALSE(d.movedAsidePath().isEmpty());
@@ -227,7 +230,8 @@ TEST(JsonFileDefaults, aFileThatCannotBeReadIsNeverWrittenOver)
             PermissionsBindThisThread bind;
             ASSERT_TRUE(bind.isValid());
             TestSupport::ExpectedMessages expected;
-            expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot read the defaults file; changes stay unsaved")));
+            expected.expectWarning(
+                QRegularExpression(QStringLiteral("^Cannot read the defaults file; changes stay unsaved")));
             JsonFileDefaults d(path);
             EXPECT_TRUE(d.keys().isEmpty());
             const auto saved = d.setBool(QStringLiteral("probe"), true);
@@ -277,13 +281,16 @@ TEST(UserDefaults, preserveUnreadableCopiesTheRawValueOnce)
     const QString path = dir.filePath(QStringLiteral("defaults.json"));
     writeFile(path, R"({"notch.stripLayout": {"leading": 3}})");
     TestSupport::ExpectedMessages expected;
-    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of notch.stripLayout ")));
+    expected.expectWarning(
+        QRegularExpression(QStringLiteral("^Kept an unreadable stored value of notch.stripLayout ")));
     JsonFileDefaults d(path);
     EXPECT_TRUE(d.preserveUnreadable(QStringLiteral("notch.stripLayout")));
     d.setData(QStringLiteral("notch.stripLayout"), "{}");
     EXPECT_FALSE(d.preserveUnreadable(QStringLiteral("notch.stripLayout"))) << "an earlier copy is never replaced";
     const QJsonObject stored = QJsonDocument::fromJson(readFile(path)).object();
-    EXPECT_EQ(stored.value(QStringLiteral("notch.stripLayout.unreadable")).toObject().value(QStringLiteral("leading")).toInt(), 3);
+    EXPECT_EQ(
+        stored.value(QStringLiteral("notch.stripLayout.unreadable")).toObject().value(QStringLiteral("leading")).toInt(),
+        3);
     EXPECT_FALSE(d.preserveUnreadable(QStringLiteral("absent")));
 }
 
@@ -359,7 +366,8 @@ TEST(JsonFileDefaults, aSaveThatFailsKeepsTheOldFileAndIsReported)
             const std::shared_ptr<void> failure = row.fail(folder);
             ASSERT_NE(failure, nullptr);
             TestSupport::ExpectedMessages expected;
-            expected.expectWarning(QRegularExpression(QStringLiteral("^Cannot write the defaults file; the old one is kept")));
+            expected.expectWarning(
+                QRegularExpression(QStringLiteral("^Cannot write the defaults file; the old one is kept")));
             const auto saved = d.setString(QStringLiteral("shelf.items"), QString(4096, QLatin1Char('n')));
             ASSERT_FALSE(saved.has_value());
             EXPECT_EQ(saved.error(), UserDefaults::SaveError::writeFailed);
@@ -430,9 +438,9 @@ TEST(JsonFileDefaults, processesSavingAtOnceLoseNoneOfEachOthersChanges)
     std::vector<std::unique_ptr<QProcess>> children;
     for (const QString& key : keys) {
         auto& child = children.emplace_back(std::make_unique<QProcess>());
-        child->start(QCoreApplication::applicationFilePath(),
-                     TestSupport::childArguments(QStringLiteral("json-defaults-counter"),
-                                                 {path, key, QString::number(steps)}));
+        child->start(
+            QCoreApplication::applicationFilePath(),
+            TestSupport::childArguments(QStringLiteral("json-defaults-counter"), {path, key, QString::number(steps)}));
     }
     for (const auto& child : children) {
         ASSERT_TRUE(child->waitForFinished(30000));

@@ -47,12 +47,22 @@ TEST(UserPresence, followsTheLastReportOfEachFlag)
         {"present until told otherwise", {}, false, false, 0},
         {"lock, then unlock", {{PresenceFlag::locked, true}, {PresenceFlag::locked, false}}, false, false, 2},
         {"displays asleep outlast an unlock",
-         {{PresenceFlag::displaysAsleep, true}, {PresenceFlag::locked, true}, {PresenceFlag::locked, false}}, true, false, 3},
+         {{PresenceFlag::displaysAsleep, true}, {PresenceFlag::locked, true}, {PresenceFlag::locked, false}},
+         true,
+         false,
+         3},
         {"system sleep", {{PresenceFlag::systemAsleep, true}}, true, false, 1},
         {"low power is not away", {{PresenceFlag::lowPowerMode, true}}, false, true, 1},
-        {"a repeat changes nothing", {{PresenceFlag::displaysAsleep, true}, {PresenceFlag::displaysAsleep, true}}, true, false, 1},
+        {"a repeat changes nothing",
+         {{PresenceFlag::displaysAsleep, true}, {PresenceFlag::displaysAsleep, true}},
+         true,
+         false,
+         1},
         {"reports are not counted",
-         {{PresenceFlag::locked, true}, {PresenceFlag::locked, true}, {PresenceFlag::locked, false}}, false, false, 2},
+         {{PresenceFlag::locked, true}, {PresenceFlag::locked, true}, {PresenceFlag::locked, false}},
+         false,
+         false,
+         2},
         {"a false report of a false flag is silent", {{PresenceFlag::systemAsleep, false}}, false, false, 0},
     };
     for (const Row& row : rows) {
@@ -130,14 +140,24 @@ TEST(UserPresenceOnDBus, followsTheLogindSessionAndSleep)
         bool away;
     };
     const Step steps[] = {
-        {"unlock", [&] { return ok(bus.call(login1, sessionPath, sessionInterface, QStringLiteral("Unlock"))); }, false},
+        {"unlock", [&] { return ok(bus.call(login1, sessionPath, sessionInterface, QStringLiteral("Unlock"))); },
+         false},
         {"going to sleep",
-         [&] { return bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b", {true}); }, true},
+         [&] {
+             return bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b",
+                                   {true});
+         },
+         true},
         {"woken",
-         [&] { return bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b", {false}); }, false},
+         [&] {
+             return bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b",
+                                   {false});
+         },
+         false},
         {"lock", [&] { return ok(bus.call(login1, sessionPath, sessionInterface, QStringLiteral("Lock"))); }, true},
         {"locker clears its hint",
-         [&] { return ok(bus.call(login1, sessionPath, sessionInterface, QStringLiteral("SetLockedHint"), {false})); }, false},
+         [&] { return ok(bus.call(login1, sessionPath, sessionInterface, QStringLiteral("SetLockedHint"), {false})); },
+         false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -167,15 +187,17 @@ TEST(UserPresenceOnDBus, ignoresLockAndSleepSignalsFromAnyoneButLogind)
     const auto intrude = [&](QDBusMessage message) {
         intruder.send(message);
         // A round trip on the same connection: the bus has routed the signal once it answers.
-        intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("/org/freedesktop/DBus"),
                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     };
-    const auto real = [&](const QString& path, const QString& interfaceName, const QString& method, const QVariantList& arguments = {}) {
+    const auto real = [&](const QString& path, const QString& interfaceName, const QString& method,
+                          const QVariantList& arguments = {}) {
         return ok(bus.call(login1, path, interfaceName, method, arguments)) && waitForChange(*presence);
     };
     const auto sleepSignal = [&](bool starting) {
         return bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b", {starting})
-            && waitForChange(*presence);
+               && waitForChange(*presence);
     };
 
     SCOPED_TRACE("a lock from someone else");
@@ -236,8 +258,9 @@ TEST(UserPresenceOnDBus, takesThePowerSaverProfileAsLowPowerMode)
     EXPECT_FALSE(presence->isAway());
 
     const auto setProfile = [&](const char* profile) {
-        return ok(bus.mock(powerProfiles, powerProfilesPath, QStringLiteral("UpdateProperties"),
-                           {powerProfiles, QVariantMap{{QStringLiteral("ActiveProfile"), QString::fromLatin1(profile)}}}));
+        return ok(
+            bus.mock(powerProfiles, powerProfilesPath, QStringLiteral("UpdateProperties"),
+                     {powerProfiles, QVariantMap{{QStringLiteral("ActiveProfile"), QString::fromLatin1(profile)}}}));
     };
     ASSERT_TRUE(setProfile("balanced"));
     ASSERT_TRUE(waitForChange(*presence));
@@ -263,7 +286,8 @@ TEST(UserPresenceOnDBus, takesAnActiveScreenSaverAsDisplaysAsleep)
     for (const bool active : {true, false}) {
         SCOPED_TRACE(active ? "active" : "inactive");
         QSignalSpy spy(presence.get(), &UserPresence::changed);
-        ASSERT_TRUE(bus.emitSignal(screenSaver, screenSaverPath, screenSaver, QStringLiteral("ActiveChanged"), "b", {active}));
+        ASSERT_TRUE(
+            bus.emitSignal(screenSaver, screenSaverPath, screenSaver, QStringLiteral("ActiveChanged"), "b", {active}));
         ASSERT_TRUE(spy.wait(signalMilliseconds));
         EXPECT_EQ(presence->isAway(), active);
     }

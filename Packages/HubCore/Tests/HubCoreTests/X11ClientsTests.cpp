@@ -26,8 +26,8 @@ TEST(X11Clients, readsTheClientListTheActiveWindowAndEachClientsPidAndClass)
     display.setCardinals(player, "_NET_WM_PID", XCB_ATOM_CARDINAL, {4321});
     display.setCardinals(bare, "_NET_WM_PID", XCB_ATOM_WINDOW, {99}); // the wrong type
     const char wmClass[] = "navigator\0Player\0";
-    xcb_change_property(display.connection().get(), XCB_PROP_MODE_REPLACE, player, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                        sizeof wmClass - 1, wmClass);
+    xcb_change_property(display.connection().get(), XCB_PROP_MODE_REPLACE, player, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                        8, sizeof wmClass - 1, wmClass);
     display.setCardinals(display.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, {player, bare});
     display.setCardinals(display.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {player});
     display.sync();

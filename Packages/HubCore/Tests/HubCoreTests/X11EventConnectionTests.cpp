@@ -101,8 +101,8 @@ TEST_F(X11Layer, eventsGoOnlyToListenersOfTheirKindWithOneSettlePerPass)
     int properties = 0;
     int settles = 0;
     int generic = 0;
-    const auto heard = events.listen({{XCB_PROPERTY_NOTIFY}, [&](const xcb_generic_event_t&) { ++properties; },
-                                      [&] { ++settles; }});
+    const auto heard = events.listen(
+        {{XCB_PROPERTY_NOTIFY}, [&](const xcb_generic_event_t&) { ++properties; }, [&] { ++settles; }});
     // An extension no server has: nothing of the core protocol reaches it.
     const auto deaf = events.listen({{XCB_GE_GENERIC, 250}, [&](const xcb_generic_event_t&) { ++generic; }, {}});
 
@@ -135,10 +135,12 @@ TEST_F(X11Layer, aListenerMayEndItsOwnSubscriptionWhileHearing)
     int first = 0;
     int second = 0;
     std::unique_ptr<X11EventConnection::Subscription> once;
-    once = events.listen({{XCB_PROPERTY_NOTIFY}, [&](const xcb_generic_event_t&) {
+    once = events.listen({{XCB_PROPERTY_NOTIFY},
+                          [&](const xcb_generic_event_t&) {
                               ++first;
                               once.reset();
-                          }, {}});
+                          },
+                          {}});
     const auto always = events.listen({{XCB_PROPERTY_NOTIFY}, [&](const xcb_generic_event_t&) { ++second; }, {}});
 
     other.setCardinals(window, "BRIMVALE_TEST_A", XCB_ATOM_CARDINAL, {1});

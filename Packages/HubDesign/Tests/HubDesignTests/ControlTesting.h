@@ -40,7 +40,8 @@ inline QImage render(QWidget& widget, const QColor& ground = Qt::black)
 
 inline bool near(const QColor& actual, const QColor& expected, int tolerance = 3)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+    return std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
            && std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 

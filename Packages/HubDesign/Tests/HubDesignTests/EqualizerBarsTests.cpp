@@ -19,10 +19,7 @@ using namespace ControlTesting;
 
 namespace {
 
-QTimer* rhythmOf(EqualizerBars& bars)
-{
-    return bars.findChild<QTimer*>(QStringLiteral("rhythm"));
-}
+QTimer* rhythmOf(EqualizerBars& bars) { return bars.findChild<QTimer*>(QStringLiteral("rhythm")); }
 
 // What the event loop does once the timer's interval has passed.
 void fire(QTimer& timer)
@@ -258,7 +255,8 @@ TEST(EqualizerBars, wakesAndPaintsOnlyForAStepThatMovesABarByADevicePixel)
         const long long step = stepAt(island);
         ASSERT_GT(step, shownStep) << "woke before the step it waited for";
         for (long long between = shownStep + 1; between < step; ++between, ++skipped)
-            ASSERT_EQ(devicePixels(rhythms, between), devicePixels(rhythms, shownStep)) << "slept through step " << between;
+            ASSERT_EQ(devicePixels(rhythms, between), devicePixels(rhythms, shownStep))
+                << "slept through step " << between;
         ASSERT_NE(devicePixels(rhythms, step), devicePixels(rhythms, shownStep)) << "woke for nothing at step " << step;
         for (int i = 0; i < EqualizerBars::barCount(); ++i) {
             const double expected = rhythms[i].heightAt(double(step) / EqualizerBars::stepsPerSecond);
@@ -315,7 +313,8 @@ TEST(EqualizerBars, paintsEveryBarAtItsDrawnHeight)
         for (int i = 0; i < EqualizerBars::barCount(); ++i) {
             const double h = bars.drawnHeight(i);
             const double left = i * (HubSize::equalizerBarWidth + HubSize::equalizerBarSpacing);
-            painter.drawRoundedRect(QRectF(left, bars.height() / 2.0 - h / 2, HubSize::equalizerBarWidth, h), radius, radius);
+            painter.drawRoundedRect(QRectF(left, bars.height() / 2.0 - h / 2, HubSize::equalizerBarWidth, h), radius,
+                                    radius);
         }
         painter.end();
         const QImage painted = render(bars);

@@ -11,14 +11,10 @@ namespace {
 const char* nameOf(HubEasing easing)
 {
     switch (easing) {
-    case HubEasing::easeInOut:
-        return "easeInOut";
-    case HubEasing::easeIn:
-        return "easeIn";
-    case HubEasing::easeOut:
-        return "easeOut";
-    case HubEasing::linear:
-        return "linear";
+    case HubEasing::easeInOut: return "easeInOut";
+    case HubEasing::easeIn: return "easeIn";
+    case HubEasing::easeOut: return "easeOut";
+    case HubEasing::linear: return "linear";
     }
     return "?";
 }
@@ -34,12 +30,12 @@ TEST(HubAnimation, easingCurvesFollowTheStandardBeziers)
     };
     // Reference values solved independently at high precision.
     const Case cases[] = {
-        {HubEasing::easeIn, 0.02, 0.0007392091691011337},  {HubEasing::easeIn, 0.25, 0.09346465071882484},
-        {HubEasing::easeIn, 0.5, 0.31535681257253945},     {HubEasing::easeIn, 0.98, 0.9664759736880573},
-        {HubEasing::easeOut, 0.02, 0.03352402631194247},   {HubEasing::easeOut, 0.5, 0.6846431874274606},
-        {HubEasing::easeOut, 0.98, 0.9992607908308989},    {HubEasing::easeInOut, 0.02, 0.0007626818853197635},
-        {HubEasing::easeInOut, 0.25, 0.1291619310473198},  {HubEasing::easeInOut, 0.5, 0.5},
-        {HubEasing::easeInOut, 0.75, 0.8708380689526802},  {HubEasing::linear, 0.3, 0.3},
+        {HubEasing::easeIn, 0.02, 0.0007392091691011337}, {HubEasing::easeIn, 0.25, 0.09346465071882484},
+        {HubEasing::easeIn, 0.5, 0.31535681257253945},    {HubEasing::easeIn, 0.98, 0.9664759736880573},
+        {HubEasing::easeOut, 0.02, 0.03352402631194247},  {HubEasing::easeOut, 0.5, 0.6846431874274606},
+        {HubEasing::easeOut, 0.98, 0.9992607908308989},   {HubEasing::easeInOut, 0.02, 0.0007626818853197635},
+        {HubEasing::easeInOut, 0.25, 0.1291619310473198}, {HubEasing::easeInOut, 0.5, 0.5},
+        {HubEasing::easeInOut, 0.75, 0.8708380689526802}, {HubEasing::linear, 0.3, 0.3},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(std::string(nameOf(row.easing)) + " at " + std::to_string(row.fraction));
@@ -88,9 +84,9 @@ TEST(HubAnimation, repeatingForeverRestartsOrSwingsBack)
         double progress;
     };
     const Case cases[] = {
-        {true, 0.3, quarter},  {true, 1.2, 1.0},   {true, 1.5, threeQuarters}, {true, 2.4, 0.0},
-        {true, 2.7, quarter},  {true, 12.3, quarter}, {true, 13.5, threeQuarters},
-        {false, 0.3, quarter}, {false, 1.2, 0.0},  {false, 1.5, quarter},      {false, 13.5, quarter},
+        {true, 0.3, quarter}, {true, 1.2, 1.0},      {true, 1.5, threeQuarters},  {true, 2.4, 0.0},
+        {true, 2.7, quarter}, {true, 12.3, quarter}, {true, 13.5, threeQuarters}, {false, 0.3, quarter},
+        {false, 1.2, 0.0},    {false, 1.5, quarter}, {false, 13.5, quarter},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(std::string(row.autoreverses ? "reversing" : "restarting") + " at " + std::to_string(row.elapsed));

@@ -29,12 +29,8 @@ TEST(colorFromHex, makesAnSrgbColourWithTheClampedOpacity)
         float alpha;
     };
     const Case cases[] = {
-        {1.0, 1.0F},
-        {0.5, 0.5F},
-        {0.0, 0.0F},
-        {1.5, 1.0F},
-        {-0.2, 0.0F},
-        {std::numeric_limits<double>::quiet_NaN(), 0.0F},
+        {1.0, 1.0F}, {0.5, 0.5F},  {0.0, 0.0F},
+        {1.5, 1.0F}, {-0.2, 0.0F}, {std::numeric_limits<double>::quiet_NaN(), 0.0F},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.opacity);

@@ -17,16 +17,12 @@ struct NamedSpring {
 
 // The springs the tokens use, and damping at and past critical.
 const NamedSpring springs[] = {
-    {"value", {0.4, 0.75}},      {"select", {0.3, 0.6}},   {"expand", {0.42, 0.72}},
-    {"expandCalm", {0.36, 0.94}}, {"collapse", {0.32, 0.9}}, {"resize", {0.38, 0.82}},
-    {"meter", {0.14, 0.72}},      {"letter", {0.5, 0.7}},    {"critical", {0.4, 1.0}},
-    {"overdamped", {0.4, 1.5}},
+    {"value", {0.4, 0.75}},    {"select", {0.3, 0.6}},     {"expand", {0.42, 0.72}}, {"expandCalm", {0.36, 0.94}},
+    {"collapse", {0.32, 0.9}}, {"resize", {0.38, 0.82}},   {"meter", {0.14, 0.72}},  {"letter", {0.5, 0.7}},
+    {"critical", {0.4, 1.0}},  {"overdamped", {0.4, 1.5}},
 };
 
-double distanceToOne(const HubSpring& spring, double time)
-{
-    return std::abs(spring.progress(time) - 1.0);
-}
+double distanceToOne(const HubSpring& spring, double time) { return std::abs(spring.progress(time) - 1.0); }
 
 } // namespace
 
@@ -112,12 +108,12 @@ TEST(HubSpring, degenerateSpringsStayFiniteAndBounded)
         double settle;
     };
     const Case cases[] = {
-        {{0.0, 0.7}, 0.0},                                   // no response: jumps to the end
+        {{0.0, 0.7}, 0.0}, // no response: jumps to the end
         {{-1.0, 0.7}, 0.0},
-        {{0.4, 0.0}, HubSpring::maximumSettlingDuration},    // undamped: rings forever
-        {{0.4, -0.5}, HubSpring::maximumSettlingDuration},   // read as undamped, never growing
+        {{0.4, 0.0}, HubSpring::maximumSettlingDuration},  // undamped: rings forever
+        {{0.4, -0.5}, HubSpring::maximumSettlingDuration}, // read as undamped, never growing
         {{0.4, 0.001}, HubSpring::maximumSettlingDuration},
-        {{0.1, 200.0}, HubSpring::maximumSettlingDuration},  // creeps too slowly to settle in time
+        {{0.1, 200.0}, HubSpring::maximumSettlingDuration}, // creeps too slowly to settle in time
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(std::to_string(row.spring.response) + " / " + std::to_string(row.spring.dampingFraction));

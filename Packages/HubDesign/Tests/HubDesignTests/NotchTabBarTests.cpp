@@ -39,7 +39,7 @@ QImage render(QWidget& widget)
 bool near(const QColor& actual, const QColor& expected)
 {
     return std::abs(actual.red() - expected.red()) <= 3 && std::abs(actual.green() - expected.green()) <= 3
-        && std::abs(actual.blue() - expected.blue()) <= 3;
+           && std::abs(actual.blue() - expected.blue()) <= 3;
 }
 
 // The width the open island offers its tab bar.
@@ -48,10 +48,10 @@ constexpr int islandWidth = static_cast<int>(HubIsland::expandedWidth - 2 * HubI
 std::vector<NotchTab> everyModule()
 {
     const std::vector<std::pair<const char*, const char*>> modules{
-        {"serverMonitor", "Servers"},   {"portManager", "Ports"},  {"screenshots", "Screenshots"},
-        {"windowLayouts", "Windows"},   {"audioMixer", "Mixer"},   {"shipments", "Shipments"},
-        {"tools", "Tools"},             {"calendar", "Calendar"},  {"devices", "Devices"},
-        {"shelf", "Shelf"},             {"statusBoard", "Status"}, {"prompter", "Prompter"},
+        {"serverMonitor", "Servers"}, {"portManager", "Ports"},  {"screenshots", "Screenshots"},
+        {"windowLayouts", "Windows"}, {"audioMixer", "Mixer"},   {"shipments", "Shipments"},
+        {"tools", "Tools"},           {"calendar", "Calendar"},  {"devices", "Devices"},
+        {"shelf", "Shelf"},           {"statusBoard", "Status"}, {"prompter", "Prompter"},
         {"turkey", "Türkiye"}};
     std::vector<NotchTab> tabs;
     for (const auto& [id, title] : modules)
@@ -128,7 +128,7 @@ TEST(NotchTabBar, fallsBackFormByFormAsTheWidthShrinks)
     struct Row {
         int width;
         Form form;
-    } rows[] = {{every + 50, Form::everyTitle}, {every, Form::everyTitle},     {every - 1, Form::selectedTitle},
+    } rows[] = {{every + 50, Form::everyTitle},  {every, Form::everyTitle},    {every - 1, Form::selectedTitle},
                 {selected, Form::selectedTitle}, {selected - 1, Form::narrow}, {narrow, Form::narrow},
                 {narrow - 1, Form::scrolling},   {80, Form::scrolling}};
     for (const Row& row : rows) {

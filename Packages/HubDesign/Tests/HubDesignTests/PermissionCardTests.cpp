@@ -30,13 +30,13 @@ std::unique_ptr<PermissionCard> makeCard(Style style, Status status, int* presse
                                          const QString& reason = QStringLiteral("To move windows."),
                                          const QString& laterNote = QStringLiteral("Later."))
 {
-    return std::make_unique<PermissionCard>(
-        QStringLiteral("macwindow"), QColor(0x0A, 0x84, 0xFF), style, QStringLiteral("Window access"), reason,
-        QStringLiteral("Never records the screen."), status, QStringLiteral("Grant"), QStringLiteral("Granted"),
-        laterNote, [presses] {
-            if (presses)
-                ++*presses;
-        });
+    return std::make_unique<PermissionCard>(QStringLiteral("macwindow"), QColor(0x0A, 0x84, 0xFF), style,
+                                            QStringLiteral("Window access"), reason,
+                                            QStringLiteral("Never records the screen."), status,
+                                            QStringLiteral("Grant"), QStringLiteral("Granted"), laterNote, [presses] {
+                                                if (presses)
+                                                    ++*presses;
+                                            });
 }
 
 } // namespace
@@ -90,7 +90,8 @@ TEST(PermissionCard, checkmarkEntersAndLeavesUnderTheSelectionAnimation)
         card->setStatus(Status::granted);
         EXPECT_FALSE(card->grantButton()->isVisible());
         EXPECT_TRUE(card->checkmark()->isVisible());
-        EXPECT_EQ(card->statusAnimation()->animation(), HubDesign::HubMotion::resolved(HubDesign::HubMotion::select, reduce));
+        EXPECT_EQ(card->statusAnimation()->animation(),
+                  HubDesign::HubMotion::resolved(HubDesign::HubMotion::select, reduce));
         EXPECT_EQ(card->checkmarkOpacity(), 0.0);
         EXPECT_EQ(card->checkmarkScale(), reduce ? 1.0 : HubDesign::HubMotion::checkmarkStartScale);
         ControlTesting::finishAnimations(host);
@@ -135,7 +136,8 @@ TEST(PermissionCard, cardIsFramedAndLargerThanARow)
     const QImage framed = ControlTesting::render(*card, Qt::transparent);
     const QImage plain = ControlTesting::render(*row, Qt::transparent);
     const QPoint inside(card->width() / 2, 3);
-    EXPECT_TRUE(ControlTesting::near(framed.pixelColor(inside), HubDesign::SystemPalette::controlBackground(card->palette())));
+    EXPECT_TRUE(
+        ControlTesting::near(framed.pixelColor(inside), HubDesign::SystemPalette::controlBackground(card->palette())));
     EXPECT_GT(framed.pixelColor(card->width() / 2, 0).alpha(), 0) << "border on the top edge";
     EXPECT_EQ(plain.pixelColor(row->width() / 2, 1).alpha(), 0);
 }

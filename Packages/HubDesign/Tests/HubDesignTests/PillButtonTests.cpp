@@ -31,7 +31,8 @@ TEST(PillButton, kindsSetColoursAndOnlyDisabledFollowsContrast)
     } rows[] = {
         {Kind::accent, color(HubAccent::green), color(HubAccent::green), HubColor::Accent::subtleBackground()},
         {Kind::destructive, textColor(HubStatus::critical), textColor(HubStatus::critical), criticalBackground()},
-        {Kind::neutral, HubColor::Notch::textPrimary(), HubColor::Notch::textPrimary(), HubColor::Notch::surfaceElevated()},
+        {Kind::neutral, HubColor::Notch::textPrimary(), HubColor::Notch::textPrimary(),
+         HubColor::Notch::surfaceElevated()},
         {Kind::disabled, HubColor::Notch::textTertiary(false), HubColor::Notch::textTertiary(true),
          HubColor::Notch::surfaceElevated()},
     };

@@ -126,7 +126,8 @@ TEST(RollingCountText, knowsTheFramesOfARollAheadAndEndsOnTheNumberAtRest)
     ASSERT_GT(frames.size(), 5u);
     EXPECT_DOUBLE_EQ(frames.front(), start);
     EXPECT_LE(frames.back(), start + length);
-    EXPECT_LT(frames.size(), static_cast<std::size_t>(std::ceil(length * 60)) + 1) << "the settled tail draws nothing new";
+    EXPECT_LT(frames.size(), static_cast<std::size_t>(std::ceil(length * 60)) + 1)
+        << "the settled tail draws nothing new";
     for (std::size_t i = 1; i < frames.size(); ++i)
         ASSERT_LT(frames[i - 1], frames[i]);
     // Between two calls the frames are those of one call over both spans.

@@ -34,10 +34,16 @@ struct Host {
     QColor separator() const { return SystemPalette::separator(window.palette()); }
 };
 
-SelectableModuleCard* makeCard(Host& host, bool selected, int* clicks = nullptr, const QString& title = QStringLiteral("Calendar"))
+SelectableModuleCard* makeCard(Host& host, bool selected, int* clicks = nullptr,
+                               const QString& title = QStringLiteral("Calendar"))
 {
-    auto* card = new SelectableModuleCard(QStringLiteral("calendar"), HubColor::Module::calendar(), title, selected,
-                                          [clicks] { if (clicks) ++*clicks; }, &host.window);
+    auto* card = new SelectableModuleCard(
+        QStringLiteral("calendar"), HubColor::Module::calendar(), title, selected,
+        [clicks] {
+            if (clicks)
+                ++*clicks;
+        },
+        &host.window);
     card->resize(320, card->height());
     return card;
 }
@@ -162,7 +168,8 @@ TEST(SelectableModuleCard, onlyTheRoundedCardTakesClicksNotTheMarginAroundIt)
 TEST(SelectableModuleCard, aLongTitleIsCutAtTheEndOfTheSecondLine)
 {
     Host host(false);
-    const QString longTitle = QStringLiteral("A module with a name far too long to fit on two lines of this narrow card");
+    const QString longTitle = QStringLiteral(
+        "A module with a name far too long to fit on two lines of this narrow card");
     SelectableModuleCard* card = makeCard(host, false, nullptr, longTitle);
     card->resize(200, card->height());
     const QStringList lines = card->titleLines();

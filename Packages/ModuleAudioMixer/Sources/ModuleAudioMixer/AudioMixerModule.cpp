@@ -46,22 +46,22 @@ AudioMixerModule::Environment AudioMixerModule::Environment::live(const NotchKit
 }
 
 AudioMixerModule::AudioMixerModule(Environment environment, QObject* parent)
-    : FeatureModule(parent),
-      m_defaults(*environment.defaults),
-      m_scheduler(*environment.scheduler),
-      m_replies(*environment.replies),
-      m_playerNames(std::move(environment.playerNames)),
-      m_settings(std::make_unique<MixerSettings>(m_defaults)),
-      m_mixer(std::make_unique<AudioMixer>(*m_settings, m_scheduler, std::move(environment.mixer))),
-      m_volumeSource(std::move(environment.volumeSource)),
-      m_keyCatcher(std::move(environment.keyCatcher)),
-      m_volumeFeedback(std::make_unique<VolumeFeedback>(*m_settings, *m_volumeSource, m_replies, QString(moduleID))),
-      m_volumeKeys(std::make_unique<VolumeKeyControl>(*m_settings, *m_keyCatcher, *m_volumeSource, *m_volumeFeedback,
-                                                      m_scheduler, std::move(environment.keys))),
-      m_nowPlaying(
-          std::make_unique<NowPlayingCenter>(*m_settings, m_replies, QString(moduleID), std::move(environment.players))),
-      m_devices(std::make_unique<AudioDevices>(std::move(environment.deviceSystem))),
-      m_commands(std::make_unique<AudioMixerCommands>(*m_settings, *m_mixer, *m_devices, m_replies, QString(moduleID)))
+    : FeatureModule(parent)
+    , m_defaults(*environment.defaults)
+    , m_scheduler(*environment.scheduler)
+    , m_replies(*environment.replies)
+    , m_playerNames(std::move(environment.playerNames))
+    , m_settings(std::make_unique<MixerSettings>(m_defaults))
+    , m_mixer(std::make_unique<AudioMixer>(*m_settings, m_scheduler, std::move(environment.mixer)))
+    , m_volumeSource(std::move(environment.volumeSource))
+    , m_keyCatcher(std::move(environment.keyCatcher))
+    , m_volumeFeedback(std::make_unique<VolumeFeedback>(*m_settings, *m_volumeSource, m_replies, QString(moduleID)))
+    , m_volumeKeys(std::make_unique<VolumeKeyControl>(*m_settings, *m_keyCatcher, *m_volumeSource, *m_volumeFeedback,
+                                                      m_scheduler, std::move(environment.keys)))
+    , m_nowPlaying(
+          std::make_unique<NowPlayingCenter>(*m_settings, m_replies, QString(moduleID), std::move(environment.players)))
+    , m_devices(std::make_unique<AudioDevices>(std::move(environment.deviceSystem)))
+    , m_commands(std::make_unique<AudioMixerCommands>(*m_settings, *m_mixer, *m_devices, m_replies, QString(moduleID)))
 {
     addParts();
     followCompactIndicator(m_mixer.get(), &AudioMixer::changed);

@@ -66,7 +66,10 @@ public:
     QString summary() const override;
     QString systemImage() const override { return QStringLiteral("slider.vertical.3"); }
     QColor tint() const override;
-    QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::audioCapture}; }
+    QList<HubCore::HubPermission> requiredPermissions() const override
+    {
+        return {HubCore::HubPermission::audioCapture};
+    }
 
     // While an app plays or the microphone is muted.
     bool showsCompactIndicator() const override;

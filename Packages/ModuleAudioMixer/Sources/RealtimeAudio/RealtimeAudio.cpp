@@ -87,8 +87,8 @@ uint32_t brimvale_collect_channels(const brimvale_buffer_list* list, brimvale_ch
         const brimvale_buffer& buffer = list->buffers[i];
         if (!buffer.data || buffer.channels == 0)
             continue;
-        const uint32_t bufferFrames
-            = static_cast<uint32_t>(buffer.byte_size / (static_cast<uint64_t>(buffer.channels) * sizeof(float)));
+        const uint32_t bufferFrames = static_cast<uint32_t>(buffer.byte_size
+                                                            / (static_cast<uint64_t>(buffer.channels) * sizeof(float)));
         if (bufferFrames < frames)
             frames = bufferFrames;
         auto* samples = static_cast<float*>(buffer.data);
@@ -158,7 +158,7 @@ void brimvale_tap_render(brimvale_tap_state* state, const brimvale_buffer_list* 
             if (mixdown)
                 sample = (in[0].data[static_cast<size_t>(k) * in[0].stride]
                           + in[1].data[static_cast<size_t>(k) * in[1].stride])
-                    * 0.5f;
+                         * 0.5f;
             else
                 sample = source.data[static_cast<size_t>(k) * source.stride];
             ramp += step;

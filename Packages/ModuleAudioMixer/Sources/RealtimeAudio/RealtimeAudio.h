@@ -52,8 +52,7 @@ float brimvale_tap_state_take_peak(brimvale_tap_state* state);
 uint64_t brimvale_tap_state_frames(const brimvale_tap_state* state);
 
 /* One cycle; either list may be null. */
-void brimvale_tap_render(brimvale_tap_state* state, const brimvale_buffer_list* input,
-                         brimvale_buffer_list* output);
+void brimvale_tap_render(brimvale_tap_state* state, const brimvale_buffer_list* input, brimvale_buffer_list* output);
 /* Fills at most BRIMVALE_MAX_CHANNELS entries, writes their number to `count` and returns the
  * smallest frame count of the buffers that carry data (0 when no entry was collected). */
 uint32_t brimvale_collect_channels(const brimvale_buffer_list* list, brimvale_channel* entries, uint32_t* count);

@@ -37,21 +37,24 @@ TEST(AudioActionsEndToEnd, switchesTheOutputMutesTheMicrophoneAndSetsAnAppsVolum
     writeTone(tone);
     QProcess player;
     player.start(QStringLiteral("pacat"), toneArguments(server(), QStringLiteral("brimvale_test_a"),
-                                                         QStringLiteral("org.example.Tone"), QStringLiteral("Tone"))
+                                                        QStringLiteral("org.example.Tone"), QStringLiteral("Tone"))
                                               << tone);
     ASSERT_TRUE(player.waitForStarted(3000));
 
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("PULSE_SERVER"), server());
-    TestSupport::RunningApplication app(bus.address(), R"({"module.audioMixer.enabled": true, "onboarding.completed": true})",
-                                        x.display(), extra);
+    TestSupport::RunningApplication app(
+        bus.address(), R"({"module.audioMixer.enabled": true, "onboarding.completed": true})", x.display(), extra);
     ASSERT_TRUE(bus.waitForOwner(QStringLiteral("com.tessmerrow.brimvale"), true));
 
     Answer outputs;
-    ASSERT_TRUE(waitUntil([&] {
-        outputs = gdbus(bus.address(), QStringLiteral("Suggested"), {QStringLiteral("AudioOutputEntity")});
-        return outputs.output.contains(QStringLiteral("brimvale_test_b"));
-    }, 10000)) << outputs.output.toStdString() << outputs.error.toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            outputs = gdbus(bus.address(), QStringLiteral("Suggested"), {QStringLiteral("AudioOutputEntity")});
+            return outputs.output.contains(QStringLiteral("brimvale_test_b"));
+        },
+        10000))
+        << outputs.output.toStdString() << outputs.error.toStdString();
     Answer set = gdbus(bus.address(), QStringLiteral("Perform"),
                        {QStringLiteral("SetSoundOutputIntent"), QStringLiteral("{'output': <'brimvale_test_b'>}")});
     EXPECT_TRUE(set.output.startsWith(QStringLiteral("('Sound now plays through "))) << set.output.toStdString();
@@ -66,13 +69,16 @@ TEST(AudioActionsEndToEnd, switchesTheOutputMutesTheMicrophoneAndSetsAnAppsVolum
     }
 
     Answer apps;
-    ASSERT_TRUE(waitUntil([&] {
-        apps = gdbus(bus.address(), QStringLiteral("Suggested"), {QStringLiteral("AudioAppEntity")});
-        return apps.output.contains(QStringLiteral("client.Tone"));
-    }, 10000)) << apps.output.toStdString();
-    const Answer volume = gdbus(bus.address(), QStringLiteral("Perform"),
-                                {QStringLiteral("SetAppVolumeIntent"),
-                                 QStringLiteral("{'app': <'client.Tone'>, 'percent': <int64 50>}")});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            apps = gdbus(bus.address(), QStringLiteral("Suggested"), {QStringLiteral("AudioAppEntity")});
+            return apps.output.contains(QStringLiteral("client.Tone"));
+        },
+        10000))
+        << apps.output.toStdString();
+    const Answer volume = gdbus(
+        bus.address(), QStringLiteral("Perform"),
+        {QStringLiteral("SetAppVolumeIntent"), QStringLiteral("{'app': <'client.Tone'>, 'percent': <int64 50>}")});
     EXPECT_TRUE(volume.output.contains(QStringLiteral(" is now at 50%."))) << volume.output.toStdString();
     const Answer muted = gdbus(bus.address(), QStringLiteral("Perform"),
                                {QStringLiteral("ToggleAppMuteIntent"), QStringLiteral("{'app': <'client.Tone'>}")});
@@ -89,16 +95,21 @@ TEST(AudioActionsEndToEnd, switchesTheOutputMutesTheMicrophoneAndSetsAnAppsVolum
     };
     const QString longID(2000, QLatin1Char('x'));
     const Row rows[] = {
-        {"percent out of range", {"SetAppVolumeIntent", "{'app': <'client.Tone'>, 'percent': <int64 151>}"},
+        {"percent out of range",
+         {"SetAppVolumeIntent", "{'app': <'client.Tone'>, 'percent': <int64 151>}"},
          QStringLiteral("Error.OutOfRange")},
-        {"percent of the wrong type", {"SetAppVolumeIntent", "{'app': <'client.Tone'>, 'percent': <'loud'>}"},
+        {"percent of the wrong type",
+         {"SetAppVolumeIntent", "{'app': <'client.Tone'>, 'percent': <'loud'>}"},
          QStringLiteral("Error.WrongType")},
         {"missing app", {"ToggleAppMuteIntent", "{}"}, QStringLiteral("Error.MissingParameter")},
-        {"unknown app", {"ToggleAppMuteIntent", "{'app': <'org.example.Nobody'>}"},
+        {"unknown app",
+         {"ToggleAppMuteIntent", "{'app': <'org.example.Nobody'>}"},
          QStringLiteral("That app is not playing audio right now.")},
-        {"long id", {"ToggleAppMuteIntent", "{'app': <'" + longID + "'>}"},
+        {"long id",
+         {"ToggleAppMuteIntent", "{'app': <'" + longID + "'>}"},
          QStringLiteral("That app is not playing audio right now.")},
-        {"unplugged output", {"SetSoundOutputIntent", "{'output': <'brimvale_test_gone'>}"},
+        {"unplugged output",
+         {"SetSoundOutputIntent", "{'output': <'brimvale_test_gone'>}"},
          QStringLiteral("That output is not connected.")},
     };
     for (const Row& row : rows) {

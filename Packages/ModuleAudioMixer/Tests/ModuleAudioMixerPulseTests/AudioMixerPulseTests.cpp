@@ -46,10 +46,11 @@ class MonitorRecorder {
 public:
     explicit MonitorRecorder(const QString& sink)
     {
-        m_process.start(QStringLiteral("parec"),
-                        {QStringLiteral("--server=") + server(), QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
-                         QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
-                         QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"), QStringLiteral("--latency-msec=20")});
+        m_process.start(QStringLiteral("parec"), {QStringLiteral("--server=") + server(),
+                                                  QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
+                                                  QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
+                                                  QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
+                                                  QStringLiteral("--latency-msec=20")});
     }
     ~MonitorRecorder()
     {
@@ -143,7 +144,8 @@ protected:
         const QString file = m_dir.filePath(QStringLiteral("tone.raw"));
         writeTone(file);
         auto& tone = m_tones.emplace_back(std::make_unique<QProcess>());
-        tone->start(QStringLiteral("pacat"), toneArguments(server(), m_sink, toneAppID, clientName) + QStringList{file});
+        tone->start(QStringLiteral("pacat"),
+                    toneArguments(server(), m_sink, toneAppID, clientName) + QStringList{file});
         if (!tone->waitForStarted(3000))
             return std::nullopt;
         std::optional<AudioProcess> found;

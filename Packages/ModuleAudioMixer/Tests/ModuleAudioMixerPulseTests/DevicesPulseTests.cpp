@@ -63,9 +63,9 @@ protected:
         pactl({QStringLiteral("set-sink-volume"), QStringLiteral("brimvale_test_a"), QStringLiteral("50%")});
         ASSERT_TRUE(waitUntil([&] {
             const auto sink = system->connection()->sinkNamed(QStringLiteral("brimvale_test_a"));
-            return system->connection()->defaultSinkName() == QStringLiteral("brimvale_test_a") && sink
-                && !sink->muted && std::abs(std::int64_t(pa_cvolume_max(&sink->volume)) - std::int64_t(PA_VOLUME_NORM / 2)) < 10
-                && system->connection()->defaultSourceName() == QStringLiteral("brimvale_test_source");
+            return system->connection()->defaultSinkName() == QStringLiteral("brimvale_test_a") && sink && !sink->muted
+                   && std::abs(std::int64_t(pa_cvolume_max(&sink->volume)) - std::int64_t(PA_VOLUME_NORM / 2)) < 10
+                   && system->connection()->defaultSourceName() == QStringLiteral("brimvale_test_source");
         }));
     }
 
@@ -114,7 +114,8 @@ TEST_F(DevicesOnPulse, listsOutputsSwitchesTheDefaultAndMutesTheSource)
     EXPECT_EQ(devices.input()->device.uid, QStringLiteral("brimvale_test_source"));
     EXPECT_TRUE(devices.toggleMicrophone());
     EXPECT_EQ(devices.input()->isMuted, true);
-    EXPECT_TRUE(pactl({QStringLiteral("get-source-mute"), QStringLiteral("brimvale_test_source")}).contains(QStringLiteral("yes")));
+    EXPECT_TRUE(pactl({QStringLiteral("get-source-mute"), QStringLiteral("brimvale_test_source")})
+                    .contains(QStringLiteral("yes")));
     EXPECT_TRUE(devices.toggleMicrophone());
     EXPECT_EQ(devices.input()->isMuted, false);
 
@@ -172,7 +173,8 @@ TEST_F(DevicesOnPulse, theVolumeKeysStepTheSinkUnderX11)
     VolumeFeedback feedback(settings, source, poster, QStringLiteral("audioMixer"));
     TestSupport::ManualScheduler scheduler;
     X11VolumeKeyTap tap(HubCore::X11Connection::open(x.display()));
-    VolumeKeyControl keys(settings, tap, source, feedback, scheduler, VolumeKeyControl::Environment{[] { return true; }, 1});
+    VolumeKeyControl keys(settings, tap, source, feedback, scheduler,
+                          VolumeKeyControl::Environment{[] { return true; }, 1});
     feedback.start();
     keys.start();
     ASSERT_EQ(keys.state(), VolumeKeyControl::State::active);
@@ -212,7 +214,8 @@ TEST_F(DevicesOnPulse, theVolumeKeysStepTheSinkUnderX11)
     EXPECT_EQ(keys.state(), VolumeKeyControl::State::unavailable);
     first.stop();
     X11VolumeKeyTap again(HubCore::X11Connection::open(x.display()));
-    EXPECT_TRUE(again.start([](const VolumeKeyPress&, double) { return true; })) << "the failed start left no grab behind";
+    EXPECT_TRUE(again.start([](const VolumeKeyPress&, double) { return true; }))
+        << "the failed start left no grab behind";
 }
 
 TEST_F(DevicesOnPulse, thePageListsAPlayingAppAndBothOutputs)
@@ -221,9 +224,9 @@ TEST_F(DevicesOnPulse, thePageListsAPlayingAppAndBothOutputs)
     const QString tone = folder.filePath(QStringLiteral("tone.raw"));
     writeTone(tone);
     QProcess player;
-    player.start(QStringLiteral("pacat"), toneArguments(server(), QStringLiteral("brimvale_test_a"),
-                                                         QStringLiteral("org.example.PageTone"))
-                                              << tone);
+    player.start(QStringLiteral("pacat"),
+                 toneArguments(server(), QStringLiteral("brimvale_test_a"), QStringLiteral("org.example.PageTone"))
+                     << tone);
     ASSERT_TRUE(player.waitForStarted(3000));
 
     HubCore::InMemoryDefaults defaults;
@@ -243,10 +246,12 @@ TEST_F(DevicesOnPulse, thePageListsAPlayingAppAndBothOutputs)
     mixer.start();
     devices.start();
     MixerExpandedView page(mixer, settings, center, devices, scheduler);
-    EXPECT_TRUE(waitUntil([&] {
-        const auto rows = page.rows();
-        return std::ranges::any_of(rows, [](auto* row) { return row->name() == QStringLiteral("Page Tone"); });
-    }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto rows = page.rows();
+            return std::ranges::any_of(rows, [](auto* row) { return row->name() == QStringLiteral("Page Tone"); });
+        },
+        10000));
     page.devicesCard()->toggleChoosing();
     QStringList names;
     for (auto* row : page.devicesCard()->choiceRows())

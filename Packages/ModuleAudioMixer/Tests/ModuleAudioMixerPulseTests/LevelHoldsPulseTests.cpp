@@ -39,7 +39,7 @@ namespace {
 const QString own = QStringLiteral("65536 65536");
 // Half the loudness: the server's volume is cubic.
 const QString half = QString::number(pa_sw_volume_from_linear(0.5)) + QLatin1Char(' ')
-    + QString::number(pa_sw_volume_from_linear(0.5));
+                     + QString::number(pa_sw_volume_from_linear(0.5));
 constexpr float silence = 0.001f;
 
 // A server as a desktop starts it: the three restore modules, two outputs.
@@ -177,10 +177,11 @@ class MonitorPeak {
 public:
     MonitorPeak(const QString& server, const QString& sink)
     {
-        m_process.start(QStringLiteral("parec"),
-                        {QStringLiteral("--server=") + server, QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
-                         QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
-                         QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"), QStringLiteral("--latency-msec=10")});
+        m_process.start(QStringLiteral("parec"), {QStringLiteral("--server=") + server,
+                                                  QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
+                                                  QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
+                                                  QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
+                                                  QStringLiteral("--latency-msec=10")});
     }
     ~MonitorPeak()
     {
@@ -314,10 +315,12 @@ TEST_F(RestoringServer, aMutedAppStaysSilentThroughAnOutputSwitch)
     float loudest = 0;
     QElapsedTimer listening;
     listening.start();
-    waitUntil([&] {
-        loudest = std::max({loudest, a.take(), b.take()});
-        return listening.elapsed() >= 1500 && a.samples() + b.samples() > qint64(rate);
-    }, 10'000);
+    waitUntil(
+        [&] {
+            loudest = std::max({loudest, a.take(), b.take()});
+            return listening.elapsed() >= 1500 && a.samples() + b.samples() > qint64(rate);
+        },
+        10'000);
     EXPECT_LT(loudest, silence) << "the muted app was heard during the switch";
     EXPECT_GT(a.samples() + b.samples(), qint64(rate)) << "the monitors carried too little to judge";
     EXPECT_EQ(volumeOf(*echo), QStringLiteral("0 0"));
@@ -359,9 +362,11 @@ TEST_F(RestoringServer, theApplicationGivesLevelsBackWhenItQuitsOrAfterItWasKill
         ASSERT_EQ(volumeOf(*echo), own);
         auto app = std::make_unique<TestSupport::RunningApplication>(bus.address(), defaults, x.display(), extra);
         ASSERT_TRUE(bus.waitForOwner(QStringLiteral("com.tessmerrow.brimvale"), true));
-        ASSERT_TRUE(waitUntil([&] {
-            return gdbus({"com.tessmerrow.brimvale.Automation.Suggested", "AudioAppEntity"}).contains("client.Echo");
-        }, 10000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return gdbus({"com.tessmerrow.brimvale.Automation.Suggested", "AudioAppEntity"}).contains("client.Echo");
+            },
+            10000));
         const QString answer = gdbus({"com.tessmerrow.brimvale.Automation.Perform", "SetAppVolumeIntent",
                                       "{'app': <'client.Echo'>, 'percent': <int64 50>}"});
         EXPECT_TRUE(answer.contains(QStringLiteral(" is now at 50%."))) << answer.toStdString();
@@ -384,7 +389,8 @@ TEST_F(RestoringServer, theApplicationGivesLevelsBackWhenItQuitsOrAfterItWasKill
             // Nothing gave the level back yet: the server still remembers ours.
             EXPECT_EQ(volumeOf(*restarted), half);
             TestSupport::RunningApplication next(bus.address(), R"({"onboarding.completed": true,
-                                                  "module.audioMixer.enabled": true})", x.display(), extra);
+                                                  "module.audioMixer.enabled": true})",
+                                                 x.display(), extra);
             ASSERT_TRUE(bus.waitForOwner(QStringLiteral("com.tessmerrow.brimvale"), true));
             EXPECT_TRUE(waitUntil([&] { return volumeOf(*restarted) == own; }, 5000))
                 << "the next start did not give the level back: " << volumeOf(*restarted).toStdString();

@@ -84,7 +84,8 @@ protected:
         record.start(QStringLiteral("parec"),
                      {QStringLiteral("--server=") + server(), QStringLiteral("--device=brimvale_test_a.monitor"),
                       QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"), QStringLiteral("--latency-msec=20")});
+                      QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw"),
+                      QStringLiteral("--latency-msec=20")});
         QByteArray bytes;
         const qsizetype skip = rate / 4 * 4; // the first quarter second may predate the change
         const qsizetype wanted = skip + rate / 4 * 4;
@@ -121,7 +122,8 @@ TEST_F(PulseFixture, activeGainScalesTheAppAndInvalidateGivesItsVolumeBack)
     const float before = measure();
     ASSERT_GT(before, 0.3f);
 
-    auto tap = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, QStringLiteral("brimvale_test_a"), TapMode::active, 0.5f);
+    auto tap = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, QStringLiteral("brimvale_test_a"),
+                               TapMode::active, 0.5f);
     ASSERT_TRUE(tap) << tap.error().toString().toStdString();
     const float half = measure();
     EXPECT_NEAR(half, toneAmplitude * 0.5f, toneAmplitude * 0.5f * 0.1f);
@@ -163,7 +165,8 @@ TEST_F(PulseFixture, measuresThePeakOfTheAppThroughItsMonitor)
         float gain;
         float peak;
     };
-    for (const Case& c : {Case{TapMode::listen, 0.2f, toneAmplitude}, Case{TapMode::active, 0.5f, toneAmplitude * 0.5f}}) {
+    for (const Case& c :
+         {Case{TapMode::listen, 0.2f, toneAmplitude}, Case{TapMode::active, 0.5f, toneAmplitude * 0.5f}}) {
         SCOPED_TRACE(c.mode == TapMode::listen ? "listen" : "active");
         auto made = system->makeTap(QStringLiteral("client.Tone"), {tone->objectID}, {}, c.mode, c.gain);
         ASSERT_TRUE(made);
@@ -223,7 +226,10 @@ TEST_F(PulseFixture, listsSinkInputsWithAValidPidAndReportsChanges)
     EXPECT_EQ(system->defaultOutputDeviceUID(), QStringLiteral("brimvale_test_a"));
 
     playTone(QStringLiteral("org.example.NoPid"), {QStringLiteral("--property=application.process.id=12ab")});
-    ASSERT_TRUE(waitUntil([&] { return pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).contains(QStringLiteral("org.example.NoPid")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
+            .contains(QStringLiteral("org.example.NoPid"));
+    }));
     waitUntil([&] { return false; }, 300);
     for (const AudioProcess& process : system->processes())
         EXPECT_NE(process.bundleID, QStringLiteral("org.example.NoPid"));

@@ -68,11 +68,13 @@ public:
     std::optional<std::uint32_t> index() const { return m_index; }
 
 private:
-    template <typename Done> bool iterateUntil(Done done)
+    template <typename Done>
+    bool iterateUntil(Done done)
     {
         QDeadlineTimer deadline(3000);
         while (!done() && !deadline.hasExpired()) {
-            if (pa_mainloop_prepare(m_loop, 20000) < 0 || pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0)
+            if (pa_mainloop_prepare(m_loop, 20000) < 0 || pa_mainloop_poll(m_loop) < 0
+                || pa_mainloop_dispatch(m_loop) < 0)
                 return false;
         }
         return done();
@@ -89,7 +91,7 @@ protected:
     void SetUp() override
     {
         const bool found = !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
-            && !QStandardPaths::findExecutable(QStringLiteral("pacat")).isEmpty();
+                           && !QStandardPaths::findExecutable(QStringLiteral("pacat")).isEmpty();
         if (!found) {
             if (qEnvironmentVariable("CI") == QLatin1String("true"))
                 FAIL() << "pulseaudio and pacat are needed";
@@ -150,9 +152,10 @@ TEST_F(OwnServerFixture, aServerThatDiesMidBuildFailsItAtOnceAndItsReturnIsRepor
     const auto first = playTone(system, QStringLiteral("org.example.First"));
     ASSERT_TRUE(first);
     // Saved by the tap below; different from what the next session's stream starts with.
-    pactl(server->address(), {QStringLiteral("set-sink-input-volume"), QString::number(first->objectID),
-                              QStringLiteral("30000")});
-    ASSERT_TRUE(waitUntil([&] { return volumeOf(server->address(), first->objectID) == QStringLiteral("30000 30000"); }));
+    pactl(server->address(),
+          {QStringLiteral("set-sink-input-volume"), QString::number(first->objectID), QStringLiteral("30000")});
+    ASSERT_TRUE(
+        waitUntil([&] { return volumeOf(server->address(), first->objectID) == QStringLiteral("30000 30000"); }));
     auto lost = system.makeTap(QStringLiteral("client.Tone"), {first->objectID}, {}, TapMode::active, 0.5f);
     ASSERT_TRUE(lost);
     ASSERT_EQ(TapRecords::load(recordsPath).size(), 1u);
@@ -217,27 +220,36 @@ TEST_F(OwnServerFixture, propertiesThatAreNotUtf8ReadAsNone)
         std::optional<QString> bundleID;
     };
     const std::vector<Case> cases{
-        {"bad id, portal id", {{PA_PROP_APPLICATION_ID, broken}, {"pipewire.access.portal.app_id", "org.example.Portal"}},
-         true, QStringLiteral("org.example.Portal")},
+        {"bad id, portal id",
+         {{PA_PROP_APPLICATION_ID, broken}, {"pipewire.access.portal.app_id", "org.example.Portal"}},
+         true,
+         QStringLiteral("org.example.Portal")},
         {"bad id only", {{PA_PROP_APPLICATION_ID, broken}}, true, std::nullopt},
-        {"bad pid", {{PA_PROP_APPLICATION_PROCESS_ID, QByteArray("\xff" "12", 3)}}, false, std::nullopt},
+        {"bad pid",
+         {{PA_PROP_APPLICATION_PROCESS_ID, QByteArray("\xff"
+                                                      "12",
+                                                      3)}},
+         false,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawStream stream(server->address(), c.properties);
         ASSERT_TRUE(stream.index());
         ASSERT_TRUE(waitUntil([&] {
-            const QString list = pactl(server->address(), {QStringLiteral("list"), QStringLiteral("short"),
-                                                           QStringLiteral("sink-inputs")});
+            const QString list = pactl(
+                server->address(), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
             return (QLatin1Char('\n') + list).contains(QStringLiteral("\n%1\t").arg(*stream.index()));
         }));
         std::optional<AudioProcess> found;
-        const bool listed = waitUntil([&] {
-            for (const AudioProcess& process : system.processes())
-                if (process.objectID == *stream.index())
-                    found = process;
-            return found.has_value();
-        }, c.listed ? 5000 : 300);
+        const bool listed = waitUntil(
+            [&] {
+                for (const AudioProcess& process : system.processes())
+                    if (process.objectID == *stream.index())
+                        found = process;
+                return found.has_value();
+            },
+            c.listed ? 5000 : 300);
         EXPECT_EQ(listed, c.listed);
         if (found) {
             EXPECT_EQ(found->bundleID, c.bundleID);

@@ -20,7 +20,8 @@ constexpr float toneAmplitude = 0.5f;
 
 // Runs the event loop until `done` or the bounded wait ends. `done` is asked once per round and
 // its last answer returned, so it may take what it reads (a peak).
-template <typename Done> bool waitUntil(Done done, int milliseconds = 5000)
+template <typename Done>
+bool waitUntil(Done done, int milliseconds = 5000)
 {
     QDeadlineTimer deadline(milliseconds);
     bool met = done();
@@ -65,7 +66,8 @@ inline void writeTone(const QString& file)
     out.open(QIODevice::WriteOnly);
     std::vector<float> samples(static_cast<std::size_t>(rate) * 2 * 60);
     for (std::size_t k = 0; k < samples.size() / 2; ++k)
-        samples[2 * k] = samples[2 * k + 1] = toneAmplitude * std::sin(2 * M_PI * 441.0 * static_cast<double>(k) / rate);
+        samples[2 * k] = samples[2 * k + 1] = toneAmplitude
+                                              * std::sin(2 * M_PI * 441.0 * static_cast<double>(k) / rate);
     out.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(float)));
 }
 
@@ -73,8 +75,8 @@ inline void writeTone(const QString& file)
 inline QStringList toneArguments(const QString& server, const QString& sink, const QString& appID,
                                  const QString& clientName = {})
 {
-    QStringList arguments{QStringLiteral("--server=") + server, QStringLiteral("--device=") + sink,
-                          QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
+    QStringList arguments{QStringLiteral("--server=") + server,  QStringLiteral("--device=") + sink,
+                          QStringLiteral("--format=float32le"),  QStringLiteral("--channels=2"),
                           QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--raw")};
     if (!appID.isEmpty())
         arguments << QStringLiteral("--property=application.id=") + appID;
@@ -89,7 +91,8 @@ inline QStringList toneArguments(const QString& server, const QString& sink, con
 class OwnServer {
 public:
     explicit OwnServer(const QString& folder, QStringList modules = {})
-        : m_folder(folder), m_modules(std::move(modules))
+        : m_folder(folder)
+        , m_modules(std::move(modules))
     {
     }
     ~OwnServer() { kill(); }
@@ -109,13 +112,14 @@ public:
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         m_process.setProcessEnvironment(environment);
         m_process.setStandardErrorFile(m_folder + QStringLiteral("/server.log"), QIODevice::Append);
-        m_process.start(QStringLiteral("pulseaudio"),
-                        QStringList{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                         QStringLiteral("-L"),
-                         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket()),
-                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=brimvale_own")}
-                            + loads());
+        m_process.start(
+            QStringLiteral("pulseaudio"),
+            QStringList{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
+                        QStringLiteral("-L"),
+                        QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket()),
+                        QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=brimvale_own")}
+                + loads());
         if (!m_process.waitForStarted(3000))
             return false;
         return waitUntil([&] { return !pactl(address(), {QStringLiteral("info")}).isEmpty(); }, 5000);

@@ -49,7 +49,9 @@ TEST(SharedSoundServerConnection, theMixerConnectsWhenObservedAndSharesOneConnec
     HubCore::QtScheduler scheduler(clock);
     LinuxDeviceUsageSource::Options sourceOptions{folder.filePath(QStringLiteral("proc")),
                                                   folder.filePath(QStringLiteral("dev")),
-                                                  folder.filePath(QStringLiteral("sys")), {}, &shared};
+                                                  folder.filePath(QStringLiteral("sys")),
+                                                  {},
+                                                  &shared};
     LinuxDeviceUsageSource source(scheduler, std::move(sourceOptions));
     std::optional<DeviceUsage> last;
     source.start([&](const DeviceUsage& usage) { last = usage; });
@@ -62,10 +64,10 @@ TEST(SharedSoundServerConnection, theMixerConnectsWhenObservedAndSharesOneConnec
     const QString tone = folder.filePath(QStringLiteral("tone.raw"));
     PulseTestSupport::writeTone(tone);
     QProcess player;
-    player.start(QStringLiteral("pacat"), PulseTestSupport::toneArguments(QString::fromUtf8(pulse.address()),
-                                                                          QStringLiteral("speakers"),
-                                                                          QStringLiteral("org.example.Player"))
-                                              + QStringList{tone});
+    player.start(QStringLiteral("pacat"),
+                 PulseTestSupport::toneArguments(QString::fromUtf8(pulse.address()), QStringLiteral("speakers"),
+                                                 QStringLiteral("org.example.Player"))
+                     + QStringList{tone});
     EXPECT_TRUE(waitForOutside([&] {
         for (const AudioProcess& process : mixer->processes())
             if (process.bundleID == QStringLiteral("org.example.Player"))

@@ -42,10 +42,12 @@ struct Module {
     Module()
     {
         audio->scriptedProcesses = {AudioProcess{5, 105, QStringLiteral("org.example.Player"), true}};
-        devices->outputs = {AudioDevice{1, QStringLiteral("sink-a"), QStringLiteral("Speakers"), AudioDevice::Kind::speakers},
-                            AudioDevice{2, QStringLiteral("sink-b"), QStringLiteral("Headset"), AudioDevice::Kind::headphones}};
+        devices->outputs = {
+            AudioDevice{1, QStringLiteral("sink-a"), QStringLiteral("Speakers"), AudioDevice::Kind::speakers},
+            AudioDevice{2, QStringLiteral("sink-b"), QStringLiteral("Headset"), AudioDevice::Kind::headphones}};
         devices->defaultID = 1;
-        devices->input = AudioInput{AudioDevice{9, QStringLiteral("mic"), QStringLiteral("Desk Mic"), AudioDevice::Kind::other}, false};
+        devices->input = AudioInput{
+            AudioDevice{9, QStringLiteral("mic"), QStringLiteral("Desk Mic"), AudioDevice::Kind::other}, false};
         module = std::make_unique<AudioMixerModule>(environment());
     }
     // Every boundary faked; the fakes stay reachable through the members.
@@ -140,53 +142,62 @@ TEST(AudioMixerModule, answersEveryCommandOnceWithItsOutcome)
          QStringLiteral("That app is not playing audio right now."), QStringLiteral("Audio Mixer"),
          QStringLiteral("Not playing"), HubStatus::warning},
         {"mute, taps still listening", [&](Module& m) { return m.module->commands().toggleMuted(player); },
-         QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Applied once Brimvale hears the app"),
-         HubStatus::warning},
+         QStringLiteral("Player is muted."), QStringLiteral("Player"),
+         QStringLiteral("Applied once Brimvale hears the app"), HubStatus::warning},
         // Nothing heard yet this launch, but the taps set the stream's volume at once.
-        {"mute, capture confirmed by an earlier run", [&](Module& m) {
+        {"mute, capture confirmed by an earlier run",
+         [&](Module& m) {
              m.module->settings().setCaptureConfirmed(true);
              return m.module->commands().toggleMuted(player);
          },
          QStringLiteral("Player is muted."), QStringLiteral("Player"), QStringLiteral("Muted"), HubStatus::ok},
         {"volume clamped without boost", [&](Module& m) { return m.module->commands().setVolume(200, player); },
          QStringLiteral("Player is now at 100%."), QStringLiteral("Player"), QStringLiteral("100%"), HubStatus::ok},
-        {"a failed tap", [&](Module& m) {
+        {"a failed tap",
+         [&](Module& m) {
              m.audio->failure = AudioTapError{AudioTapError::Kind::startFailed, -3};
              return m.module->commands().setVolume(40, player);
          },
          QStringLiteral("Could not change the volume of Player."), QStringLiteral("Player"),
          QStringLiteral("Could not change"), HubStatus::critical},
         {"output unplugged", [](Module& m) { return m.module->commands().setOutput(QStringLiteral("sink-z")); },
-         QStringLiteral("That output is not connected."), QStringLiteral("Audio Mixer"), QStringLiteral("Not connected"),
-         HubStatus::warning},
+         QStringLiteral("That output is not connected."), QStringLiteral("Audio Mixer"),
+         QStringLiteral("Not connected"), HubStatus::warning},
         {"output switched", [](Module& m) { return m.module->commands().setOutput(QStringLiteral("sink-b")); },
-         QStringLiteral("Sound now plays through Headset."), QStringLiteral("Headset"), QStringLiteral("Output"), HubStatus::ok},
-        {"output refused", [](Module& m) {
+         QStringLiteral("Sound now plays through Headset."), QStringLiteral("Headset"), QStringLiteral("Output"),
+         HubStatus::ok},
+        {"output refused",
+         [](Module& m) {
              m.devices->refusesOutput = true;
              return m.module->commands().setOutput(QStringLiteral("sink-b"));
          },
          QStringLiteral("Could not switch the sound to Headset."), QStringLiteral("Headset"),
          QStringLiteral("Could not switch"), HubStatus::critical},
         {"microphone muted", [](Module& m) { return m.module->commands().toggleMicrophone(); },
-         QStringLiteral("The microphone is muted."), QStringLiteral("Microphone"), QStringLiteral("Off"), HubStatus::warning},
-        {"microphone back on", [](Module& m) {
+         QStringLiteral("The microphone is muted."), QStringLiteral("Microphone"), QStringLiteral("Off"),
+         HubStatus::warning},
+        {"microphone back on",
+         [](Module& m) {
              m.devices->input->isMuted = true;
              return m.module->commands().toggleMicrophone();
          },
          QStringLiteral("The microphone is on."), QStringLiteral("Microphone"), QStringLiteral("On"), HubStatus::ok},
-        {"no microphone", [](Module& m) {
+        {"no microphone",
+         [](Module& m) {
              m.devices->input.reset();
              return m.module->commands().toggleMicrophone();
          },
          QStringLiteral("No microphone is connected."), QStringLiteral("Microphone"), QStringLiteral("Not connected"),
          HubStatus::warning},
-        {"microphone without a mute", [](Module& m) {
+        {"microphone without a mute",
+         [](Module& m) {
              m.devices->input->isMuted = std::nullopt;
              return m.module->commands().toggleMicrophone();
          },
          QStringLiteral("Desk Mic cannot be muted."), QStringLiteral("Microphone"), QStringLiteral("Cannot be muted"),
          HubStatus::warning},
-        {"microphone refused", [](Module& m) {
+        {"microphone refused",
+         [](Module& m) {
              m.devices->refusesMute = true;
              return m.module->commands().toggleMicrophone();
          },
@@ -216,7 +227,8 @@ TEST(AudioMixerModule, findsAGoneAppWhileItIsAdjusted)
 {
     Module m;
     m.module->settings().setMuted(true, QStringLiteral("org.example.Gone"));
-    m.module->settings().remember({AudioApp{QStringLiteral("org.example.Gone"), QStringLiteral("Gone"), 1, {1}, false}});
+    m.module->settings().remember(
+        {AudioApp{QStringLiteral("org.example.Gone"), QStringLiteral("Gone"), 1, {1}, false}});
     m.module->settings().setLevel(0.666, QStringLiteral("org.example.Gone"));
     ASSERT_TRUE(m.module->commands().appChoice(QStringLiteral("org.example.Gone")));
     const auto outcome = m.module->commands().toggleMuted(QStringLiteral("org.example.Gone"));
@@ -241,12 +253,14 @@ TEST(MixerSettingsView, switchesWriteTheirKeysAndTellTheirParts)
     QStringList texts;
     for (const QLabel* label : view->findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Apps at 100% are left untouched. For an app with a changed level, Brimvale "
-                                              "changes the volume of the app's own stream on the sound server.")));
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Apps at 100% are left untouched. For an app with a changed level, Brimvale "
+                                      "changes the volume of the app's own stream on the sound server.")));
     EXPECT_FALSE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("delay")));
 
     view->hidesIndicatorSwitch()->toggle()->setChecked(true);
-    EXPECT_EQ(m.defaults.value(MixerSettings::hidesSystemVolumeIndicatorKey()), std::optional(HubCore::UserDefaults::Value(true)));
+    EXPECT_EQ(m.defaults.value(MixerSettings::hidesSystemVolumeIndicatorKey()),
+              std::optional(HubCore::UserDefaults::Value(true)));
     EXPECT_EQ(m.module->volumeKeys().state(), VolumeKeyControl::State::active);
 
     view->volumeFeedbackSwitch()->toggle()->setChecked(false);
@@ -288,13 +302,15 @@ TEST(AudioMixerModule, startsAndStopsItsPartsInItsOwnOrder)
                          on(m.module->volumeKeys().state() == VolumeKeyControl::State::active),
                          on(m.module->devices().isObserving()));
     };
-    QObject::connect(&m.module->volumeKeys(), &VolumeKeyControl::stateChanged, &m.module->volumeKeys(), [&] { snapshot(QStringLiteral("keys")); });
+    QObject::connect(&m.module->volumeKeys(), &VolumeKeyControl::stateChanged, &m.module->volumeKeys(),
+                     [&] { snapshot(QStringLiteral("keys")); });
     m.start();
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.front(), QStringLiteral("keys: mixer on, feedback on, keys on, devices off"));
 
     seen.clear();
-    QObject::connect(&m.module->mixer(), &AudioMixer::changed, &m.module->mixer(), [&] { snapshot(QStringLiteral("mixer")); });
+    QObject::connect(&m.module->mixer(), &AudioMixer::changed, &m.module->mixer(),
+                     [&] { snapshot(QStringLiteral("mixer")); });
     m.stop();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("keys: mixer on, feedback on, keys off, devices on"),
                                  QStringLiteral("mixer: mixer off, feedback off, keys off, devices off")}));

@@ -23,7 +23,8 @@ constexpr std::int32_t ownPID = 4242;
 class TrackedTap final : public AudioTap {
 public:
     TrackedTap(std::unique_ptr<AudioTap> inner, std::shared_ptr<std::vector<FakeAudioTap*>> live)
-        : m_inner(std::move(inner)), m_live(std::move(live))
+        : m_inner(std::move(inner))
+        , m_live(std::move(live))
     {
         m_live->push_back(static_cast<FakeAudioTap*>(m_inner.get()));
     }
@@ -43,9 +44,10 @@ public:
     explicit TrackingSystem(std::shared_ptr<TestSupport::FakeAudioSystem> fake) : m_fake(std::move(fake)) {}
     std::vector<AudioProcess> processes() override { return m_fake->processes(); }
     std::optional<QString> defaultOutputDeviceUID() override { return m_fake->defaultOutputDeviceUID(); }
-    std::expected<std::unique_ptr<AudioTap>, AudioTapError>
-    makeTap(const QString& appID, const std::vector<std::uint32_t>& ids, const QString& output, TapMode mode,
-            float gain) override
+    std::expected<std::unique_ptr<AudioTap>, AudioTapError> makeTap(const QString& appID,
+                                                                    const std::vector<std::uint32_t>& ids,
+                                                                    const QString& output, TapMode mode,
+                                                                    float gain) override
     {
         liveAtBuild.push_back(int(live->size()));
         auto tap = m_fake->makeTap(appID, ids, output, mode, gain);
@@ -401,11 +403,13 @@ TEST_F(MixerFixture, anAppTakesOverWhatWasStoredUnderItsLegacyID)
     settings.setMuted(true, QStringLiteral("org.example.Radio"));
     settings.setLevel(0.8, QStringLiteral("client.Own Level"));
     settings.setLevel(0.3, QStringLiteral("org.example.Kept"));
-    settings.setNames({{"process.pacat", "pacat"}, {"org.example.Radio", "Radio"},
-                       {"client.Own Level", "Own Level"}, {"org.example.Kept", "Kept"}});
+    settings.setNames({{"process.pacat", "pacat"},
+                       {"org.example.Radio", "Radio"},
+                       {"client.Own Level", "Own Level"},
+                       {"org.example.Kept", "Kept"}});
     const auto stream = [&](std::uint32_t objectID, std::optional<QString> bundleID, const char* client) {
-        system->scriptedProcesses.push_back(AudioProcess{objectID, std::int32_t(100 + objectID), bundleID, true,
-                                                         QString::fromUtf8(client)});
+        system->scriptedProcesses.push_back(
+            AudioProcess{objectID, std::int32_t(100 + objectID), bundleID, true, QString::fromUtf8(client)});
     };
     stream(7, {}, "Beta Podcast");
     stream(8, {}, "Gamma Game");

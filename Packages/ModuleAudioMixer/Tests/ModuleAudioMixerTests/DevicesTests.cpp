@@ -99,10 +99,12 @@ TEST(AudioDevices, mutesTheMicrophoneOnlyWhenItCanBeMuted)
         model.system->refusesMute = row.refuses;
         TestSupport::ExpectedMessages expected;
         if (row.refuses)
-            expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^Could not change the microphone's mute$")));
+            expected.expect(QtCriticalMsg,
+                            QRegularExpression(QStringLiteral("^Could not change the microphone's mute$")));
         EXPECT_EQ(model.devices->toggleMicrophone(), row.toggled);
         if (row.input && row.input->isMuted)
-            EXPECT_EQ(model.system->calls.count(QStringLiteral("setDefaultInputMuted %1").arg(!*row.input->isMuted)), 1);
+            EXPECT_EQ(model.system->calls.count(QStringLiteral("setDefaultInputMuted %1").arg(!*row.input->isMuted)),
+                      1);
         else
             EXPECT_TRUE(model.system->calls.isEmpty());
         EXPECT_EQ(model.devices->input() ? model.devices->input()->isMuted : std::nullopt, row.mutedAfter);

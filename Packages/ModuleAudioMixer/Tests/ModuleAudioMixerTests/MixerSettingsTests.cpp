@@ -21,7 +21,8 @@ QByteArray json(const char* text) { return QByteArray(text); }
 std::map<QString, double> storedLevels(const HubCore::UserDefaults& defaults)
 {
     std::map<QString, double> out;
-    const QJsonObject object = QJsonDocument::fromJson(defaults.dataValue(MixerSettings::levelsKey()).value_or(QByteArray())).object();
+    const QJsonObject object =
+        QJsonDocument::fromJson(defaults.dataValue(MixerSettings::levelsKey()).value_or(QByteArray())).object();
     for (auto it = object.begin(); it != object.end(); ++it)
         out[it.key()] = it.value().toDouble();
     return out;
@@ -39,24 +40,32 @@ TEST(MixerSettings, readsStoredValuesOfEveryTypeAndRangeAsTheirRulesSay)
         std::function<bool(const MixerSettings&)> holds;
     };
     const std::vector<Case> cases{
-        {"fresh store", {}, {}, [](const MixerSettings& s) {
+        {"fresh store",
+         {},
+         {},
+         [](const MixerSettings& s) {
              return s.levels().empty() && s.mutedApps().isEmpty() && s.names().empty() && !s.allowsBoost()
-                 && !s.captureConfirmed() && s.showsSoundBars() && s.showsVolumeFeedback() && s.showsNowPlaying()
-                 && s.announcesTrackChanges() && !s.hidesSystemVolumeIndicator();
+                    && !s.captureConfirmed() && s.showsSoundBars() && s.showsVolumeFeedback() && s.showsNowPlaying()
+                    && s.announcesTrackChanges() && !s.hidesSystemVolumeIndicator();
          }},
         {"levels with one string", MixerSettings::levelsKey(), Value{json(R"({"a":0.5,"b":"loud"})")},
          [](const MixerSettings& s) { return s.levels().empty(); }},
         {"levels out of range", MixerSettings::levelsKey(), Value{json(R"({"a":0.5,"b":2.0,"c":-0.1,"d":1.0})")},
-         [](const MixerSettings& s) { return s.levels() == std::map<QString, double>{{"a", 0.5}, {"d", 1.0}}; }},
+         [](const MixerSettings& s) {
+             return s.levels() == std::map<QString, double>{{"a", 0.5}, {"d", 1.0}};
+         }},
         {"levels with a null (NaN)", MixerSettings::levelsKey(), Value{json(R"({"a":null})")},
          [](const MixerSettings& s) { return s.levels().empty(); }},
         {"levels not an object", MixerSettings::levelsKey(), Value{json("[0.5]")},
          [](const MixerSettings& s) { return s.levels().empty(); }},
-        {"levels a number", MixerSettings::levelsKey(), Value{0.5}, [](const MixerSettings& s) { return s.levels().empty(); }},
+        {"levels a number", MixerSettings::levelsKey(), Value{0.5},
+         [](const MixerSettings& s) { return s.levels().empty(); }},
         {"muted a string", MixerSettings::mutedKey(), Value{QStringLiteral("a")},
          [](const MixerSettings& s) { return s.mutedApps().isEmpty(); }},
         {"muted a list", MixerSettings::mutedKey(), Value{QStringList{"b", "a"}},
-         [](const MixerSettings& s) { return s.mutedApps() == QSet<QString>{"a", "b"}; }},
+         [](const MixerSettings& s) {
+             return s.mutedApps() == QSet<QString>{"a", "b"};
+         }},
         {"names with a number", MixerSettings::namesKey(), Value{json(R"({"a":"A","b":3})")},
          [](const MixerSettings& s) { return s.names().empty(); }},
         {"sound bars a string", MixerSettings::showsSoundBarsKey(), Value{QStringLiteral("no")},
@@ -90,8 +99,9 @@ TEST(MixerSettings, levelsAreStoredByTheirRules)
         bool boost;
         std::optional<double> stored;
     };
-    for (const Case& c : {Case{1.0, false, {}}, Case{0.999, false, 0.999}, Case{-0.3, false, 0.0}, Case{-0.0, false, 0.0},
-                          Case{std::nan(""), false, {}}, Case{inf, true, {}}, Case{2.0, true, 1.5}, Case{2.0, false, {}}}) {
+    for (const Case& c :
+         {Case{1.0, false, {}}, Case{0.999, false, 0.999}, Case{-0.3, false, 0.0}, Case{-0.0, false, 0.0},
+          Case{std::nan(""), false, {}}, Case{inf, true, {}}, Case{2.0, true, 1.5}, Case{2.0, false, {}}}) {
         SCOPED_TRACE(c.level);
         settings.setAllowsBoost(c.boost);
         settings.setLevel(0.5, QStringLiteral("a"));

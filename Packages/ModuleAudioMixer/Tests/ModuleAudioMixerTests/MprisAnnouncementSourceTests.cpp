@@ -119,7 +119,8 @@ TEST(MprisAnnouncementSource, hearsOnlyTheNamesOwner)
                                                      QStringLiteral("PropertiesChanged"));
     forged << QString(MprisPlayers::playerInterface)
            << QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
-                          {QStringLiteral("Metadata"), QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Forged")}}}}
+                          {QStringLiteral("Metadata"),
+                           QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Forged")}}}}
            << QStringList();
     ASSERT_TRUE(impostor.send(forged));
     // The owner's own change afterwards is the first thing heard.
@@ -143,7 +144,8 @@ TEST(MprisAnnouncementSource, followsTheMusicPlayerTheSettingNames)
     EXPECT_EQ(f.source->busName(MusicPlayer::music), QStringLiteral("org.mpris.MediaPlayer2.fakeplayer"));
     FakeMprisPlayer music(f.bus, QStringLiteral("org.mpris.MediaPlayer2.fakeplayer"));
     ASSERT_TRUE(music.isReady());
-    ASSERT_TRUE(music.play(QStringLiteral("/track/4"), QStringLiteral("Tune"), {QStringLiteral("D")}, 215'000'000, false));
+    ASSERT_TRUE(
+        music.play(QStringLiteral("/track/4"), QStringLiteral("Tune"), {QStringLiteral("D")}, 215'000'000, false));
     ASSERT_TRUE(waitUntil([&] { return trackOf(f.last(MusicPlayer::music)) != nullptr; }));
     const NowPlaying track = *trackOf(f.last(MusicPlayer::music));
     EXPECT_EQ(track.trackID, QStringLiteral("/track/4"));

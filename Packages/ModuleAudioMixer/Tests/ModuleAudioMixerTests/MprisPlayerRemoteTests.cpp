@@ -24,7 +24,7 @@ const QString spotifyName = QStringLiteral("org.mpris.MediaPlayer2.spotify");
 // Short, so a player that never answers fails quickly.
 constexpr int shortTimeoutMs = 300;
 
-template<typename Value>
+template <typename Value>
 struct Answer {
     std::optional<Value> value;
     int count = 0;
@@ -35,7 +35,10 @@ struct Answer {
             ++count;
         };
     }
-    bool wait() { return waitUntil([this] { return count > 0; }); }
+    bool wait()
+    {
+        return waitUntil([this] { return count > 0; });
+    }
 };
 
 struct RemoteFixture {
@@ -117,8 +120,15 @@ TEST(MprisPlayerRemote, sendsCommandsAndReadsTheTrackOfARunningPlayer)
     ASSERT_TRUE(read.wait());
     ASSERT_TRUE(read.value && *read.value && std::holds_alternative<NowPlaying>(**read.value));
     const NowPlaying& track = std::get<NowPlaying>(**read.value);
-    const NowPlaying expected{MusicPlayer::spotify, QStringLiteral("/track/9"), QStringLiteral("Song"), QStringLiteral("A"),
-                              std::nullopt, false, 240.0, 30.0, f.clock.wallNow(),
+    const NowPlaying expected{MusicPlayer::spotify,
+                              QStringLiteral("/track/9"),
+                              QStringLiteral("Song"),
+                              QStringLiteral("A"),
+                              std::nullopt,
+                              false,
+                              240.0,
+                              30.0,
+                              f.clock.wallNow(),
                               QUrl(QStringLiteral("https://i.scdn.co/image/ab"))};
     EXPECT_EQ(track, expected);
 }

@@ -64,10 +64,12 @@ TEST(MprisPlayers, dropsWrongTypesAndImpossibleNumbers)
         {"title as a list", QStringLiteral("xesam:title"), QStringList{QStringLiteral("T")}, QStringLiteral("Name")},
         {"length as text", QStringLiteral("mpris:length"), QStringLiteral("215000000"), QStringLiteral("Duration")},
         {"length as a double", QStringLiteral("mpris:length"), 2.15e8, QStringLiteral("Duration")},
-        {"length not finite", QStringLiteral("mpris:length"), std::numeric_limits<double>::infinity(), QStringLiteral("Duration")},
+        {"length not finite", QStringLiteral("mpris:length"), std::numeric_limits<double>::infinity(),
+         QStringLiteral("Duration")},
         {"negative length", QStringLiteral("mpris:length"), qlonglong(-1), QStringLiteral("Duration")},
         {"length over a week", QStringLiteral("mpris:length"), week + 1, QStringLiteral("Duration")},
-        {"huge unsigned length", QStringLiteral("mpris:length"), qulonglong(std::numeric_limits<qulonglong>::max()), QStringLiteral("Duration")},
+        {"huge unsigned length", QStringLiteral("mpris:length"), qulonglong(std::numeric_limits<qulonglong>::max()),
+         QStringLiteral("Duration")},
         {"track id as a number", QStringLiteral("mpris:trackid"), 7, QStringLiteral("Track ID")},
     };
     for (const Row& row : rows) {
@@ -78,8 +80,9 @@ TEST(MprisPlayers, dropsWrongTypesAndImpossibleNumbers)
         EXPECT_FALSE(info.contains(row.dictionaryKey));
     }
     // A week itself is still a length.
-    EXPECT_TRUE(MprisPlayers::announcementInfo(MusicPlayer::spotify, withMetadata({{QStringLiteral("mpris:length"), week}}))
-                    .contains(QStringLiteral("Duration")));
+    EXPECT_TRUE(
+        MprisPlayers::announcementInfo(MusicPlayer::spotify, withMetadata({{QStringLiteral("mpris:length"), week}}))
+            .contains(QStringLiteral("Duration")));
     // Just after a track ends by itself players read a moment before the start: the start.
     const QVariantMap early = MprisPlayers::announcementInfo(
         MusicPlayer::spotify, withMetadata({}, {{QStringLiteral("Position"), qlonglong(-233'259)}}));
@@ -96,14 +99,15 @@ TEST(MprisPlayers, cutsTextsToTheLimit)
     for (int i = 0; i < 5000; ++i)
         manyArtists << QStringLiteral("Artist");
     // A pair of surrogates straddling the limit is dropped whole.
-    const QString straddling = QString(1023, QLatin1Char('y')) + QString::fromUtf8("\xF0\x9F\x8E\xB5") + QStringLiteral("z");
-    const QVariantMap info = MprisPlayers::announcementInfo(
-        MusicPlayer::spotify, withMetadata({
-                                  {QStringLiteral("xesam:title"), huge},
-                                  {QStringLiteral("xesam:artist"), manyArtists},
-                                  {QStringLiteral("xesam:album"), straddling},
-                                  {QStringLiteral("mpris:trackid"), huge},
-                              }));
+    const QString straddling = QString(1023, QLatin1Char('y')) + QString::fromUtf8("\xF0\x9F\x8E\xB5")
+                               + QStringLiteral("z");
+    const QVariantMap info = MprisPlayers::announcementInfo(MusicPlayer::spotify,
+                                                            withMetadata({
+                                                                {QStringLiteral("xesam:title"), huge},
+                                                                {QStringLiteral("xesam:artist"), manyArtists},
+                                                                {QStringLiteral("xesam:album"), straddling},
+                                                                {QStringLiteral("mpris:trackid"), huge},
+                                                            }));
     for (const char* key : {"Name", "Artist", "Track ID"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(info.value(QString::fromLatin1(key)).toString().size(), MprisPlayers::textLimit);

@@ -35,7 +35,9 @@ public:
 
     void access(MusicPlayer player, std::function<void(AutomationAccess)> done) override
     {
-        auto answer = [this, player, done] { done(accessOf.contains(player) ? accessOf[player] : AutomationAccess::notRunning); };
+        auto answer = [this, player, done] {
+            done(accessOf.contains(player) ? accessOf[player] : AutomationAccess::notRunning);
+        };
         if (holdAccess)
             held.push_back(answer);
         else
@@ -142,7 +144,8 @@ struct Center {
     void hear(MusicPlayer player, const QString& id, const QString& title, bool playing,
               std::optional<QString> artist = QStringLiteral("Artist"), QVariantMap extra = {})
     {
-        QVariantMap info{{"Player State", playing ? QStringLiteral("Playing") : QStringLiteral("Paused")}, {"Name", title}};
+        QVariantMap info{{"Player State", playing ? QStringLiteral("Playing") : QStringLiteral("Paused")},
+                         {"Name", title}};
         if (artist)
             info.insert("Artist", *artist);
         info.insert(player == MusicPlayer::spotify ? QStringLiteral("Track ID") : QStringLiteral("PersistentID"), id);
@@ -420,10 +423,9 @@ TEST(NowPlayingCenter, boundsOutsideTextsAndNumbersBeforeShowingThem)
     Center f;
     f.center->observe();
     const QString huge(200'000, QLatin1Char('x'));
-    f.hear(MusicPlayer::spotify, huge, huge, true, huge,
-           {{"Album", huge},
-            {"Duration", std::numeric_limits<double>::infinity()},
-            {"Playback Position", std::nan("")}});
+    f.hear(
+        MusicPlayer::spotify, huge, huge, true, huge,
+        {{"Album", huge}, {"Duration", std::numeric_limits<double>::infinity()}, {"Playback Position", std::nan("")}});
     ASSERT_TRUE(f.center->current());
     const NowPlaying& shown = *f.center->current();
     EXPECT_EQ(shown.title.size(), 1024);

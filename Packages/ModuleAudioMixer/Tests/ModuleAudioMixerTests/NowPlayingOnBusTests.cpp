@@ -47,8 +47,9 @@ struct OnBus {
 
     void make()
     {
-        center = std::make_unique<NowPlayingCenter>(settings, activities, QStringLiteral("audioMixer"),
-                                                    liveNowPlayingEnvironment(bus.connection(), defaults, scheduler, http, nullptr));
+        center = std::make_unique<NowPlayingCenter>(
+            settings, activities, QStringLiteral("audioMixer"),
+            liveNowPlayingEnvironment(bus.connection(), defaults, scheduler, http, nullptr));
         QObject::connect(&activities, &NotchKit::ActivityCenter::currentChanged, center.get(), [this] {
             if (activities.current() && !shown.contains(activities.current()->id())) {
                 shown.insert(activities.current()->id());
@@ -68,12 +69,13 @@ struct OnBus {
     // The match rules the bus holds for our connection on a player's property changes.
     int propertyRules()
     {
-        const QDBusMessage reply = bus.call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                            QStringLiteral("org.freedesktop.DBus.Debug.Stats"),
-                                            QStringLiteral("GetAllMatchRules"));
+        const QDBusMessage reply = bus.call(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus.Debug.Stats"), QStringLiteral("GetAllMatchRules"));
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return -1;
-        const auto rules = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().constFirst().value<QDBusArgument>());
+        const auto rules = qdbus_cast<QMap<QString, QStringList>>(
+            reply.arguments().constFirst().value<QDBusArgument>());
         int count = 0;
         for (const QString& rule : rules.value(bus.connection().baseService()))
             count += rule.contains(QStringLiteral("PropertiesChanged")) && rule.contains(spotifyName) ? 1 : 0;
@@ -182,11 +184,14 @@ TEST(NowPlayingOnBus, keepsTheElapsedTimeInStepAfterATrackChangeASeekAndANewRate
         ASSERT_TRUE(player.isReady());
         ASSERT_TRUE(player.play(QStringLiteral("/t/1"), QStringLiteral("First"), {QStringLiteral("Ann")}, 200'000'000));
         f.center->observe();
-        ASSERT_TRUE(waitUntil([&] { return f.center->current() && f.center->current()->title == QStringLiteral("First"); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return f.center->current() && f.center->current()->title == QStringLiteral("First"); }));
 
         ASSERT_TRUE(player.setQuietProperties({{QStringLiteral("Position"), qlonglong(-233'259)}}));
-        ASSERT_TRUE(player.play(QStringLiteral("/t/2"), QStringLiteral("Second"), {QStringLiteral("Ann")}, 200'000'000));
-        ASSERT_TRUE(waitUntil([&] { return f.center->current() && f.center->current()->title == QStringLiteral("Second"); }));
+        ASSERT_TRUE(
+            player.play(QStringLiteral("/t/2"), QStringLiteral("Second"), {QStringLiteral("Ann")}, 200'000'000));
+        ASSERT_TRUE(
+            waitUntil([&] { return f.center->current() && f.center->current()->title == QStringLiteral("Second"); }));
         OnBus::settle(); // the read that follows a new track
         ASSERT_TRUE(f.center->current());
         EXPECT_EQ(f.center->current()->position, std::optional(0.0)) << "the progress line is gone";

@@ -62,46 +62,84 @@ TEST(PlayerAnnouncementParser, readsEachKeyByItsRules)
     const ParseCase cases[] = {
         {"no state", MusicPlayer::spotify, {{"Name", song}}, Outcome::nothing},
         {"state of the wrong type", MusicPlayer::spotify, {{"Player State", 1}, {"Name", song}}, Outcome::nothing},
-        {"any other state is stopped", MusicPlayer::spotify, {{"Player State", QStringLiteral("Stopped")}}, Outcome::stopped},
-        {"state compared exactly", MusicPlayer::music, {{"Player State", QStringLiteral("playing")}, {"Name", song}}, Outcome::stopped},
+        {"any other state is stopped",
+         MusicPlayer::spotify,
+         {{"Player State", QStringLiteral("Stopped")}},
+         Outcome::stopped},
+        {"state compared exactly",
+         MusicPlayer::music,
+         {{"Player State", QStringLiteral("playing")}, {"Name", song}},
+         Outcome::stopped},
         {"blank title", MusicPlayer::spotify, playing({{"Name", QStringLiteral("  \n ")}}), Outcome::nothing},
         {"title of the wrong type", MusicPlayer::music, playing({{"Name", 5}}), Outcome::nothing},
-        {"spotify units", MusicPlayer::spotify,
-         playing({{"Duration", 5000}, {"Playback Position", 12.5}, {"Track ID", QStringLiteral("sp:1")}}), Outcome::track,
+        {"spotify units",
+         MusicPlayer::spotify,
+         playing({{"Duration", 5000}, {"Playback Position", 12.5}, {"Track ID", QStringLiteral("sp:1")}}),
+         Outcome::track,
          {QStringLiteral("sp:1"), song, {}, {}, true, 5.0, 12.5}},
-        {"texts trimmed, empty artist absent", MusicPlayer::spotify,
-         playing({{"Name", QStringLiteral(" Song\n")}, {"Artist", QStringLiteral(" ")}, {"Album", QStringLiteral(" LP ")}}),
-         Outcome::track, {synthetic, song, {}, QStringLiteral("LP")}},
-        {"synthetic id joins title and artist", MusicPlayer::music,
-         playing({{"Artist", QStringLiteral(" Band ")}, {"Player State", QStringLiteral("Paused")}}), Outcome::track,
+        {"texts trimmed, empty artist absent",
+         MusicPlayer::spotify,
+         playing(
+             {{"Name", QStringLiteral(" Song\n")}, {"Artist", QStringLiteral(" ")}, {"Album", QStringLiteral(" LP ")}}),
+         Outcome::track,
+         {synthetic, song, {}, QStringLiteral("LP")}},
+        {"synthetic id joins title and artist",
+         MusicPlayer::music,
+         playing({{"Artist", QStringLiteral(" Band ")}, {"Player State", QStringLiteral("Paused")}}),
+         Outcome::track,
          {synthetic + QStringLiteral("Band"), song, QStringLiteral("Band"), {}, false}},
-        {"music total time in seconds", MusicPlayer::music, playing({{"Total Time", 215}}), Outcome::track,
+        {"music total time in seconds",
+         MusicPlayer::music,
+         playing({{"Total Time", 215}}),
+         Outcome::track,
          {synthetic, song, {}, {}, true, 215.0}},
-        {"music threshold is seconds", MusicPlayer::music, playing({{"Total Time", 36000}}), Outcome::track,
+        {"music threshold is seconds",
+         MusicPlayer::music,
+         playing({{"Total Time", 36000}}),
+         Outcome::track,
          {synthetic, song, {}, {}, true, 36000.0}},
-        {"music past the threshold is milliseconds", MusicPlayer::music, playing({{"Total Time", 36001}}), Outcome::track,
+        {"music past the threshold is milliseconds",
+         MusicPlayer::music,
+         playing({{"Total Time", 36001}}),
+         Outcome::track,
          {synthetic, song, {}, {}, true, 36.001}},
-        {"music never has a position", MusicPlayer::music,
-         playing({{"Total Time", 360000}, {"Playback Position", 3.0}, {"Duration", 9000}}), Outcome::track,
+        {"music never has a position",
+         MusicPlayer::music,
+         playing({{"Total Time", 360000}, {"Playback Position", 3.0}, {"Duration", 9000}}),
+         Outcome::track,
          {synthetic, song, {}, {}, true, 360.0}},
-        {"zero and negative durations absent", MusicPlayer::spotify, playing({{"Duration", -5}}), Outcome::track,
+        {"zero and negative durations absent",
+         MusicPlayer::spotify,
+         playing({{"Duration", -5}}),
+         Outcome::track,
          {synthetic, song}},
-        {"digits as text are no number", MusicPlayer::spotify, playing({{"Duration", QStringLiteral("5000")}}),
-         Outcome::track, {synthetic, song}},
-        {"numeric persistent id as digits", MusicPlayer::music, playing({{"PersistentID", qulonglong(1234567890123ULL)}}),
-         Outcome::track, {QStringLiteral("1234567890123"), song}},
-        {"numeric spotify track id ignored", MusicPlayer::spotify, playing({{"Track ID", 42}}), Outcome::track,
+        {"digits as text are no number",
+         MusicPlayer::spotify,
+         playing({{"Duration", QStringLiteral("5000")}}),
+         Outcome::track,
          {synthetic, song}},
-        {"spotify never reads persistent id or total time", MusicPlayer::spotify,
-         playing({{"PersistentID", QStringLiteral("p")}, {"Total Time", 100}}), Outcome::track, {synthetic, song}},
+        {"numeric persistent id as digits",
+         MusicPlayer::music,
+         playing({{"PersistentID", qulonglong(1234567890123ULL)}}),
+         Outcome::track,
+         {QStringLiteral("1234567890123"), song}},
+        {"numeric spotify track id ignored",
+         MusicPlayer::spotify,
+         playing({{"Track ID", 42}}),
+         Outcome::track,
+         {synthetic, song}},
+        {"spotify never reads persistent id or total time",
+         MusicPlayer::spotify,
+         playing({{"PersistentID", QStringLiteral("p")}, {"Total Time", 100}}),
+         Outcome::track,
+         {synthetic, song}},
     };
     for (const ParseCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const std::optional<PlayerAnnouncement> result = PlayerAnnouncementParser::parse(row.info, row.player, received);
+        const std::optional<PlayerAnnouncement> result = PlayerAnnouncementParser::parse(row.info, row.player,
+                                                                                         received);
         switch (row.outcome) {
-        case Outcome::nothing:
-            EXPECT_FALSE(result.has_value());
-            break;
+        case Outcome::nothing: EXPECT_FALSE(result.has_value()); break;
         case Outcome::stopped:
             ASSERT_TRUE(result.has_value());
             EXPECT_TRUE(std::holds_alternative<PlayerStopped>(*result));
@@ -109,9 +147,9 @@ TEST(PlayerAnnouncementParser, readsEachKeyByItsRules)
         case Outcome::track: {
             ASSERT_TRUE(result.has_value());
             ASSERT_TRUE(std::holds_alternative<NowPlaying>(*result));
-            const NowPlaying expected{row.player, row.track.trackID, row.track.title, row.track.artist,
-                                      row.track.album, row.track.isPlaying, row.track.duration,
-                                      row.track.position, received, std::nullopt};
+            const NowPlaying expected{row.player,      row.track.trackID,   row.track.title,    row.track.artist,
+                                      row.track.album, row.track.isPlaying, row.track.duration, row.track.position,
+                                      received,        std::nullopt};
             EXPECT_EQ(std::get<NowPlaying>(*result), expected);
             break;
         }

@@ -54,7 +54,8 @@ protected:
             file.open(QIODevice::WriteOnly);
             file.write(bytes);
         };
-        write("stat", QByteArray::number(p.pid) + " (" + p.comm + ") S " + QByteArray::number(p.parent) + " 1 1 0 -1\n");
+        write("stat",
+              QByteArray::number(p.pid) + " (" + p.comm + ") S " + QByteArray::number(p.parent) + " 1 1 0 -1\n");
         write("comm", p.comm + "\n");
         write("cgroup", p.cgroup);
         if (p.environ)
@@ -62,7 +63,10 @@ protected:
         ::symlink(p.exe.constData(), QFile::encodeName(base + QStringLiteral("/exe")).constData());
     }
     static QByteArray environment(const QList<QByteArray>& variables) { return variables.join('\0') + '\0'; }
-    static QByteArray scope(const char* unit) { return "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + QByteArray(unit) + "\n"; }
+    static QByteArray scope(const char* unit)
+    {
+        return "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + QByteArray(unit) + "\n";
+    }
 
     std::optional<ProcessOwner> owner(int pid, std::optional<QString> bundleID = {},
                                       std::optional<QString> clientName = {})
@@ -123,12 +127,18 @@ TEST_F(OwnerFixture, fallsBackWhenNoApplicationIsNear)
         {"system location", {30, 1, "helper", "0::/\n", "/usr/libexec/helper"}, {}, {}},
         {"under /usr/lib", {31, 1, "helper", "0::/\n", "/usr/lib/x86_64-linux-gnu/helper"}, {}, {}},
         {"PipeWire's own", {32, 1, "pipewire-pulse", "0::/\n", "/usr/bin/pipewire-pulse"}, {}, {}},
-        {"a known helper beats the location", {33, 1, "gpu", "0::/\n", "/usr/libexec/gpu"},
-         QStringLiteral("com.apple.WebKit.GPU"), QStringLiteral("com.apple.WebKit.GPU")},
-        {"a bundle id", {34, 1, "tool", "0::/\n", "/usr/bin/tool"}, QStringLiteral("org.example.tool"),
+        {"a known helper beats the location",
+         {33, 1, "gpu", "0::/\n", "/usr/libexec/gpu"},
+         QStringLiteral("com.apple.WebKit.GPU"),
+         QStringLiteral("com.apple.WebKit.GPU")},
+        {"a bundle id",
+         {34, 1, "tool", "0::/\n", "/usr/bin/tool"},
+         QStringLiteral("org.example.tool"),
          QStringLiteral("org.example.tool")},
         {"a replaced executable", {35, 1, "afplay", "0::/\n", "/usr/sbin/afplay (deleted)"}, {}, {}},
-        {"a bare name", {36, 1, "afplay", "weird\n::\n1:name=systemd\n", "/home/u/afplay (deleted)", std::nullopt}, {},
+        {"a bare name",
+         {36, 1, "afplay", "weird\n::\n1:name=systemd\n", "/home/u/afplay (deleted)", std::nullopt},
+         {},
          QStringLiteral("process.afplay")},
         {"parentheses and spaces", {37, 36, "a) (b c", "0::/\n", "/usr/bin/x"}, {}, QStringLiteral("process.a) (b c")},
     };
@@ -191,23 +201,30 @@ TEST(AppIdentity, theClientsNameFirstThenTheDesktopEntryTheApplicationIDAndTheBi
         std::optional<QString> legacyID;
     };
     const std::vector<Case> cases{
-        {"everything", {QStringLiteral("Beta Podcast"), entry, QStringLiteral("org.example.Id"), QStringLiteral("pacat")},
-         Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), QStringLiteral("org.example.Player")},
+        {"everything",
+         {QStringLiteral("Beta Podcast"), entry, QStringLiteral("org.example.Id"), QStringLiteral("pacat")},
+         Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"),
+                  QStringLiteral("org.example.Player")},
          QStringLiteral("org.example.Player")},
-        {"a name and an application id", {QStringLiteral("Gamma Game"), {}, QStringLiteral("org.example.Id"), {}},
+        {"a name and an application id",
+         {QStringLiteral("Gamma Game"), {}, QStringLiteral("org.example.Id"), {}},
          Identity{QStringLiteral("client.Gamma Game"), QStringLiteral("Gamma Game"), QStringLiteral("org.example.Id")},
          QStringLiteral("org.example.Id")},
-        {"a blank name", {QStringLiteral("  "), entry, {}, {}},
+        {"a blank name",
+         {QStringLiteral("  "), entry, {}, {}},
          Identity{QStringLiteral("org.example.Player"), QStringLiteral("Player"), QStringLiteral("org.example.Player")},
          QStringLiteral("org.example.Player")},
-        {"an application id", {{}, {}, QStringLiteral("org.example.tool"), QStringLiteral("tool-bin")},
+        {"an application id",
+         {{}, {}, QStringLiteral("org.example.tool"), QStringLiteral("tool-bin")},
          Identity{QStringLiteral("org.example.tool"), QStringLiteral("tool"), QStringLiteral("org.example.tool")},
          QStringLiteral("org.example.tool")},
-        {"the binary", {{}, {}, {}, QStringLiteral("afplay")},
+        {"the binary",
+         {{}, {}, {}, QStringLiteral("afplay")},
          Identity{QStringLiteral("process.afplay"), QStringLiteral("afplay"), std::nullopt},
          QStringLiteral("process.afplay")},
         {"nothing", {}, std::nullopt, std::nullopt},
-        {"a name and the binary", {QStringLiteral("Beta Podcast"), {}, {}, QStringLiteral("pacat")},
+        {"a name and the binary",
+         {QStringLiteral("Beta Podcast"), {}, {}, QStringLiteral("pacat")},
          Identity{QStringLiteral("client.Beta Podcast"), QStringLiteral("Beta Podcast"), std::nullopt},
          QStringLiteral("process.pacat")},
     };
@@ -252,7 +269,8 @@ TEST(ProcessOwnerResolver, readsThisProcessFromTheRealProc)
     const auto pid = static_cast<std::int32_t>(::getpid());
     EXPECT_EQ(resolver.parentPID(pid), static_cast<std::int32_t>(::getppid()));
     EXPECT_EQ(resolver.executablePath(pid), QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    EXPECT_EQ(resolver.processName(pid), QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName().left(15));
+    EXPECT_EQ(resolver.processName(pid),
+              QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName().left(15));
 }
 
 TEST(ProcessOwnerResolver, namesOfBundleIdentifiers)
@@ -272,12 +290,13 @@ TEST(AudioAppGrouper, groupsByOwnerAndOrdersPlayingAppsByName)
         return ProcessOwner{*p.bundleID, p.bundleID->section(QLatin1Char('/'), 1), p.pid == 7 ? 5 : p.pid};
     };
     const std::vector<AudioProcess> processes{
-        {90, 2, QStringLiteral("z/zed"), true},      {12, 2, QStringLiteral("z/zed"), false},
-        {3, 3, QStringLiteral("a/Alpha"), true},     {4, 4, QStringLiteral("v/Aardvark"), false},
-        {5, 6, QStringLiteral("q/quiet"), false},    {6, 5, QStringLiteral("own/Own"), true},
-        {8, 7, QStringLiteral("own2/Ours"), true},   {9, 8, std::nullopt, true},
+        {90, 2, QStringLiteral("z/zed"), true},    {12, 2, QStringLiteral("z/zed"), false},
+        {3, 3, QStringLiteral("a/Alpha"), true},   {4, 4, QStringLiteral("v/Aardvark"), false},
+        {5, 6, QStringLiteral("q/quiet"), false},  {6, 5, QStringLiteral("own/Own"), true},
+        {8, 7, QStringLiteral("own2/Ours"), true}, {9, 8, std::nullopt, true},
     };
-    const auto apps = AudioAppGrouper::apps(processes, 5, owner, [](const QString& id) { return id == QLatin1String("v/Aardvark"); });
+    const auto apps = AudioAppGrouper::apps(processes, 5, owner,
+                                            [](const QString& id) { return id == QLatin1String("v/Aardvark"); });
     QStringList ids;
     for (const AudioApp& app : apps)
         ids << app.id;

@@ -36,7 +36,10 @@ TapRecord recordFor(std::uint32_t sinkInput)
     return record;
 }
 
-std::uint32_t firstStream(const TapRecord& record) { return record.streams.empty() ? 0 : record.streams.front().sinkInput; }
+std::uint32_t firstStream(const TapRecord& record)
+{
+    return record.streams.empty() ? 0 : record.streams.front().sinkInput;
+}
 
 } // namespace
 
@@ -64,9 +67,9 @@ TEST(TapRecordsTests, twoWritersAtOnceLoseNoRecord)
     ASSERT_EQ(records.size(), 2 * perWriter);
     for (std::uint32_t k = 0; k < perWriter; ++k)
         for (std::uint32_t first : {0u, 1000u})
-            EXPECT_TRUE(std::any_of(records.begin(), records.end(),
-                                    [&](const TapRecord& r) { return firstStream(r) == first + k; }))
-                << first + k;
+            EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const TapRecord& r) {
+                return firstStream(r) == first + k;
+            })) << first + k;
 }
 
 // A copy that holds the lock and hangs costs the other a bounded wait, not its main thread, and
@@ -141,9 +144,12 @@ TEST(TapRecordsTests, aSaveThatFailsAtAnyStepKeepsTheOldFile)
     const struct {
         const char* name;
         Step step;
-    } rows[] = {{"create", Step::create}, {"short write, then full", Step::shortWriteThenFull},
-                {"write of nothing", Step::emptyWrite}, {"sync", Step::sync},
-                {"close", Step::close}, {"rename", Step::rename}};
+    } rows[] = {{"create", Step::create},
+                {"short write, then full", Step::shortWriteThenFull},
+                {"write of nothing", Step::emptyWrite},
+                {"sync", Step::sync},
+                {"close", Step::close},
+                {"rename", Step::rename}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir dir;

@@ -62,8 +62,8 @@ struct Rig {
     TestSupport::FakeKeyCatcher catcher;
     TestSupport::ManualScheduler scheduler;
     bool trusted = true;
-    VolumeKeyControl keys{settings, catcher, source, feedback, scheduler,
-                          VolumeKeyControl::Environment{[this] { return trusted; }, 1}};
+    VolumeKeyControl keys{settings, catcher,   source,
+                          feedback, scheduler, VolumeKeyControl::Environment{[this] { return trusted; }, 1}};
 
     Rig()
     {
@@ -158,9 +158,12 @@ TEST(VolumePeekView, drawsTheLevelTheNameAndTheSilentForm)
          QStringLiteral("1%")},
         {"muted keeps its fill", volume(0.5, true), QStringLiteral("speaker.slash.fill"), 48,
          QStringLiteral("USB Speakers"), QStringLiteral("Muted")},
-        {"built in", builtIn, QStringLiteral("speaker.wave.3.fill"), 48, QStringLiteral("Volume"), QStringLiteral("50%")},
-        {"empty name", unnamed, QStringLiteral("speaker.wave.3.fill"), 24, QStringLiteral("Volume"), QStringLiteral("25%")},
-        {"no volume", std::nullopt, QStringLiteral("speaker.wave.3.fill"), 0, QStringLiteral("Volume"), QStringLiteral("0%")},
+        {"built in", builtIn, QStringLiteral("speaker.wave.3.fill"), 48, QStringLiteral("Volume"),
+         QStringLiteral("50%")},
+        {"empty name", unnamed, QStringLiteral("speaker.wave.3.fill"), 24, QStringLiteral("Volume"),
+         QStringLiteral("25%")},
+        {"no volume", std::nullopt, QStringLiteral("speaker.wave.3.fill"), 0, QStringLiteral("Volume"),
+         QStringLiteral("0%")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -184,10 +187,10 @@ TEST(VolumeKeyControl, stepsOnTheGrid)
         double expected;
     };
     const Row rows[] = {
-        {VolumeKey::up, 0.5, 1.0 / 16, 0.5625},     {VolumeKey::up, 0.55, 1.0 / 16, 0.625},
-        {VolumeKey::up, 0.5, 1.0 / 64, 0.515625},   {VolumeKey::up, 1, 1.0 / 16, 1},
-        {VolumeKey::down, 0.5, 1.0 / 16, 0.4375},   {VolumeKey::down, 0.51, 1.0 / 16, 0.4375},
-        {VolumeKey::down, 0.52, 1.0 / 16, 0.5},     {VolumeKey::down, 0.05, 1.0 / 16, 0},
+        {VolumeKey::up, 0.5, 1.0 / 16, 0.5625},   {VolumeKey::up, 0.55, 1.0 / 16, 0.625},
+        {VolumeKey::up, 0.5, 1.0 / 64, 0.515625}, {VolumeKey::up, 1, 1.0 / 16, 1},
+        {VolumeKey::down, 0.5, 1.0 / 16, 0.4375}, {VolumeKey::down, 0.51, 1.0 / 16, 0.4375},
+        {VolumeKey::down, 0.52, 1.0 / 16, 0.5},   {VolumeKey::down, 0.05, 1.0 / 16, 0},
         {VolumeKey::down, 0, 1.0 / 16, 0},
     };
     for (const Row& row : rows) {

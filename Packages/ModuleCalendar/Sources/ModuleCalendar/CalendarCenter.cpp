@@ -35,14 +35,10 @@ const QString moduleID = QStringLiteral("calendar");
 QString caseName(PermissionStatus status)
 {
     switch (status) {
-    case PermissionStatus::granted:
-        return QStringLiteral("granted");
-    case PermissionStatus::denied:
-        return QStringLiteral("denied");
-    case PermissionStatus::notDetermined:
-        return QStringLiteral("notDetermined");
-    case PermissionStatus::askedOnFirstUse:
-        return QStringLiteral("askedOnFirstUse");
+    case PermissionStatus::granted: return QStringLiteral("granted");
+    case PermissionStatus::denied: return QStringLiteral("denied");
+    case PermissionStatus::notDetermined: return QStringLiteral("notDetermined");
+    case PermissionStatus::askedOnFirstUse: return QStringLiteral("askedOnFirstUse");
     }
     return QString();
 }
@@ -255,9 +251,9 @@ void CalendarCenter::refreshNow(Done done)
                                 if (auto event = CalendarEvent::fromRecord(record))
                                     built.append(std::move(*event));
                             }
-                            std::stable_sort(built.begin(), built.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
-                                return a.start < b.start;
-                            });
+                            std::stable_sort(
+                                built.begin(), built.end(),
+                                [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
                             setSkippedItems(std::move(skipped));
                             setEvents(std::move(built));
                             setReminders(std::move(reminders));
@@ -390,9 +386,8 @@ void CalendarCenter::postPeek(const CalendarEvent& event, double instant)
         };
     }
 
-    qCInfo(log()).noquote() << QStringLiteral("Peek for an event in %1 min: %2")
-                                   .arg(minutes)
-                                   .arg(HubCore::HubLog::privateValue(title));
+    qCInfo(log()).noquote()
+        << QStringLiteral("Peek for an event in %1 min: %2").arg(minutes).arg(HubCore::HubLog::privateValue(title));
 
     m_poster.post(NotchKit::NotchActivity(
         QUuid::createUuid(), moduleID, NotchKit::NotchActivity::Priority::normal,
@@ -498,12 +493,8 @@ void CalendarCenter::setShowsReminders(bool on, Done done)
     }
     m_source.remindersStatus(this, [this, done = std::move(done)](PermissionStatus status) {
         switch (status) {
-        case PermissionStatus::granted:
-            setRemindersAccess(PermissionStatus::granted);
-            return refreshNow(done);
-        case PermissionStatus::denied:
-            setRemindersAccess(PermissionStatus::denied);
-            break;
+        case PermissionStatus::granted: setRemindersAccess(PermissionStatus::granted); return refreshNow(done);
+        case PermissionStatus::denied: setRemindersAccess(PermissionStatus::denied); break;
         case PermissionStatus::notDetermined:
         case PermissionStatus::askedOnFirstUse:
             m_source.requestRemindersAccess(this, [this, done](PermissionStatus after) {
@@ -525,10 +516,11 @@ void CalendarCenter::requestAccess(Done done)
     if (!m_environment.requestAccess)
         return refreshNow(std::move(done));
     // The answer is not used: the reload reads the access again and the page follows that.
-    m_environment.requestAccess(this, [self = QPointer<CalendarCenter>(this), done = std::move(done)](PermissionStatus) {
-        if (self)
-            self->refreshNow(done);
-    });
+    m_environment.requestAccess(this,
+                                [self = QPointer<CalendarCenter>(this), done = std::move(done)](PermissionStatus) {
+                                    if (self)
+                                        self->refreshNow(done);
+                                });
 }
 
 void CalendarCenter::openPrivacySettings()

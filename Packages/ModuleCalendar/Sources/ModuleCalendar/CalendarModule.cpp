@@ -41,10 +41,13 @@ CalendarModule::Environment CalendarModule::Environment::live(const NotchKit::Ap
 }
 
 CalendarModule::CalendarModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_scheduler(*environment.scheduler), m_notices(std::move(environment.notices)),
-      m_source(std::move(environment.source)), m_systemEvents(std::move(environment.systemEvents)),
-      m_settings(std::make_unique<CalendarSettings>(*environment.defaults)),
-      m_center(std::make_unique<CalendarCenter>(*m_source, *m_settings, *environment.poster, *m_systemEvents,
+    : FeatureModule(parent)
+    , m_scheduler(*environment.scheduler)
+    , m_notices(std::move(environment.notices))
+    , m_source(std::move(environment.source))
+    , m_systemEvents(std::move(environment.systemEvents))
+    , m_settings(std::make_unique<CalendarSettings>(*environment.defaults))
+    , m_center(std::make_unique<CalendarCenter>(*m_source, *m_settings, *environment.poster, *m_systemEvents,
                                                 *environment.scheduler, std::move(environment.center)))
 {
     // Ready once the first load has finished.
@@ -79,7 +82,10 @@ QWidget* CalendarModule::compactView(QWidget* parent)
     return new CalendarCompactView(*event, m_scheduler, parent);
 }
 
-QWidget* CalendarModule::expandedView(QWidget* parent) { return new CalendarExpandedView(*m_center, m_scheduler, parent); }
+QWidget* CalendarModule::expandedView(QWidget* parent)
+{
+    return new CalendarExpandedView(*m_center, m_scheduler, parent);
+}
 
 QWidget* CalendarModule::settingsView(QWidget* parent) { return new CalendarSettingsView(*m_center, parent); }
 

@@ -102,8 +102,8 @@ LinuxCalendarSystemEvents::RootIdentity LinuxCalendarSystemEvents::identify(cons
     RootIdentity identity;
     identity.path = root;
     const QByteArray path = QFile::encodeName(root);
-    struct stat link{};
-    struct stat target{};
+    struct stat link {};
+    struct stat target {};
     if (::lstat(path.constData(), &link) != 0 || ::stat(path.constData(), &target) != 0 || !S_ISDIR(target.st_mode))
         return identity;
     identity.exists = true;

@@ -70,7 +70,7 @@ bool settle(TestSupport::ManualScheduler& scheduler, const std::function<bool()>
 // old modification time, so neither its size nor its time tells of the change.
 void rewriteInPlace(const QString& path, const QByteArray& bytes)
 {
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -79,7 +79,7 @@ void rewriteInPlace(const QString& path, const QByteArray& bytes)
     file.close();
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
     ASSERT_EQ(after.st_ino, before.st_ino);
     ASSERT_EQ(after.st_size, before.st_size);
@@ -91,7 +91,8 @@ CalendarCenter::Environment grantedAt(TestSupport::ManualClock& clock)
     environment.now = [&clock] { return static_cast<double>(clock.wallNow().toMSecsSinceEpoch()) / 1000.0; };
     environment.calendar = [] { return DayCalendar(QTimeZone::utc()); };
     environment.accessStatus = [](QObject* context, CalendarCenter::StatusHandler done) {
-        QMetaObject::invokeMethod(context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
     };
     return environment;
 }
@@ -124,7 +125,8 @@ TEST(CalendarCenterOnFiles, aMeetingInTheFolderGetsOnePeekWhoseJoinOpensOnlyItsA
     environment.calendar = [] { return DayCalendar(QTimeZone::utc()); };
     environment.openURL = [&opened](const QUrl& url) { opened.push_back(url); };
     environment.accessStatus = [](QObject* context, CalendarCenter::StatusHandler done) {
-        QMetaObject::invokeMethod(context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
     };
     CalendarCenter center(source, settings, poster, systemEvents, scheduler, environment);
     bool loaded = false;
@@ -177,7 +179,8 @@ TEST(CalendarCenterOnFiles, aLargeInvitationIsJoinableAndAnItemStillTooLargeIsTo
     environment.calendar = [] { return DayCalendar(QTimeZone::utc()); };
     environment.openURL = [&opened](const QUrl& url) { opened.push_back(url); };
     environment.accessStatus = [](QObject* context, CalendarCenter::StatusHandler done) {
-        QMetaObject::invokeMethod(context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
     };
     CalendarCenter center(source, settings, poster, systemEvents, scheduler, environment);
     TestSupport::ExpectedMessages expected;
@@ -241,14 +244,15 @@ TEST(LinuxCalendarSystemEvents, aFileRenamedIntoACalendarIsOneReloadAfterTheDebo
     environment.now = [] { return 1.7e9; };
     environment.calendar = [] { return DayCalendar(QTimeZone::utc()); };
     environment.accessStatus = [&](QObject* context, CalendarCenter::StatusHandler done) {
-        QMetaObject::invokeMethod(context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done] { done(PermissionStatus::granted); }, Qt::QueuedConnection);
     };
     CalendarCenter center(source, settings, poster, tree.events, tree.scheduler, environment);
     bool loaded = false;
     center.start([&] { loaded = true; });
     ASSERT_TRUE(settle(tree.scheduler, [&] { return loaded; }));
-    EXPECT_EQ(tree.events.watchedFolders(),
-              QStringList({tree.home.path(), tree.root, tree.root + "/acme", tree.root + "/acme/work", tree.root + "/home"}));
+    EXPECT_EQ(tree.events.watchedFolders(), QStringList({tree.home.path(), tree.root, tree.root + "/acme",
+                                                         tree.root + "/acme/work", tree.root + "/home"}));
     const int before = source.count("calendars");
 
     // A sync tool writes a temporary file beside the tree, then renames it in; many at once.
@@ -371,7 +375,8 @@ TEST(CalendarCenterOnFiles, aFileRewrittenInPlaceMovesItsEventAfterTheDebounceRe
 
     const int listings = reader->listings;
     const int streams = reader->streams;
-    rewriteInPlace(tree.root + "/acme/work/item-2.ics", meetingFile("item-2", nine.addSecs(7200), "https://zoom.us/j/1"));
+    rewriteInPlace(tree.root + "/acme/work/item-2.ics",
+                   meetingFile("item-2", nine.addSecs(7200), "https://zoom.us/j/1"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return center.hasPendingRefresh(); }));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -398,7 +403,8 @@ TEST(CalendarCenterOnFiles, filesThatRepeatEverySecondAreToldInTheSettingsAndThe
     write(root.filePath("acme/work/many.ics"), HostileCalendars::manyEverySecond(midnight));
     write(root.filePath("acme/work/large.ics"),
           HostileCalendars::largeEverySecond(midnight, IcsCalendarTree::fileSizeLimit, IcsCalendarTree::textSizeLimit));
-    write(root.filePath("acme/work/standup.ics"), meetingFile("standup", midnight.addSecs(9 * 3600), HostileCalendars::zoomLink));
+    write(root.filePath("acme/work/standup.ics"),
+          meetingFile("standup", midnight.addSecs(9 * 3600), HostileCalendars::zoomLink));
 
     IcsCalendarSource::Environment sourceEnvironment;
     sourceEnvironment.rootFolder = [path = root.path()] { return path; };
@@ -415,11 +421,12 @@ TEST(CalendarCenterOnFiles, filesThatRepeatEverySecondAreToldInTheSettingsAndThe
     bool loaded = false;
     center.start([&] { loaded = true; });
     // The read runs on the store's worker; a sanitized build reads the 16 MiB file slowly.
-    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }, 60'000));
-    std::printf("refresh with the three files: %lld ms\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - started)
-                                           .count()));
+    ASSERT_TRUE(settle(
+        scheduler, [&] { return loaded; }, 60'000));
+    std::printf(
+        "refresh with the three files: %lld ms\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()));
     ASSERT_EQ(center.events().size(), 1);
     EXPECT_EQ(center.events()[0].title, "standup");
     ASSERT_TRUE(center.events()[0].meetingLink);
@@ -434,7 +441,8 @@ TEST(CalendarCenterOnFiles, filesThatRepeatEverySecondAreToldInTheSettingsAndThe
     SCOPED_TRACE("a refresh does it again, within the same bounds");
     loaded = false;
     center.refreshNow([&] { loaded = true; });
-    ASSERT_TRUE(settle(scheduler, [&] { return loaded; }, 60'000));
+    ASSERT_TRUE(settle(
+        scheduler, [&] { return loaded; }, 60'000));
     EXPECT_EQ(center.events().size(), 1);
     EXPECT_EQ(center.skippedItems().size(), 3);
     center.stop();

@@ -89,16 +89,13 @@ struct CenterFixture {
         center = std::make_unique<CalendarCenter>(source, settings, poster, systemEvents, scheduler, environment);
     }
 
-    double nowWall() const
-    {
-        return static_cast<double>(scheduler.clock().wallNow().toMSecsSinceEpoch()) / 1000.0;
-    }
+    double nowWall() const { return static_cast<double>(scheduler.clock().wallNow().toMSecsSinceEpoch()) / 1000.0; }
     // Moves the wall clock without moving the continuous one: a clock set.
     void setWall(double instant)
     {
         auto& clock = scheduler.manualClock();
-        clock.setWallStart(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>((instant - clock.now()) * 1000.0),
-                                                          QTimeZone::utc()));
+        clock.setWallStart(
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>((instant - clock.now()) * 1000.0), QTimeZone::utc()));
     }
     void advanceTo(double instant) { scheduler.advance(instant - nowWall()); }
     void startAndSettle()
@@ -119,7 +116,7 @@ struct CenterFixture {
 struct LogCapture : TestSupport::LogCapture {
     LogCapture()
         : TestSupport::LogCapture(
-              {.categoryEnding = ".calendar", .types = {QtInfoMsg, QtDebugMsg}, .passesOnCaptured = false})
+            {.categoryEnding = ".calendar", .types = {QtInfoMsg, QtDebugMsg}, .passesOnCaptured = false})
     {
     }
 };
@@ -207,9 +204,9 @@ TEST(CalendarCenterRefresh, startTwiceObservesOnceAndStopTwiceDoesNothingMore)
 TEST(CalendarCenterRefresh, everyNoticeOfTheSystemSchedulesAReload)
 {
     using Emit = void (FakeCalendarSystemEvents::*)();
-    for (Emit notice : {&FakeCalendarSystemEvents::changeStore, &FakeCalendarSystemEvents::wake,
-                      &FakeCalendarSystemEvents::setClock, &FakeCalendarSystemEvents::changeZone,
-                      &FakeCalendarSystemEvents::changeDay}) {
+    for (Emit notice :
+         {&FakeCalendarSystemEvents::changeStore, &FakeCalendarSystemEvents::wake, &FakeCalendarSystemEvents::setClock,
+          &FakeCalendarSystemEvents::changeZone, &FakeCalendarSystemEvents::changeDay}) {
         CenterFixture f;
         f.startAndSettle();
         (f.systemEvents.*notice)();
@@ -314,7 +311,8 @@ TEST(CalendarPeeks, aMeetingIsAnnouncedAtTheLeadLateOrNotAtAll)
         {wall(10, 2), std::nullopt, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(c.startAt), QTimeZone::utc()).toString().toStdString());
+        SCOPED_TRACE(
+            QDateTime::fromSecsSinceEpoch(static_cast<qint64>(c.startAt), QTimeZone::utc()).toString().toStdString());
         CenterFixture f(c.startAt);
         f.source.records = {meeting("standup", wall(10, 0))};
         f.startAndSettle();
@@ -536,9 +534,10 @@ TEST(CalendarAccess, theRemindersSwitchAsksOnlyWhenNotYetDecided)
     };
     for (const Case& c : cases) {
         CenterFixture f;
-        f.source.reminderItems = {{QStringLiteral("b"), QStringLiteral("Later"), wall(15, 0), true, std::nullopt},
-                                  {QStringLiteral("a"), QStringLiteral("Sooner"), wall(11, 0), true, std::nullopt},
-                                  {QStringLiteral("c"), QStringLiteral("Tomorrow"), wall(11, 0, 0, 1), true, std::nullopt}};
+        f.source.reminderItems = {
+            {QStringLiteral("b"), QStringLiteral("Later"), wall(15, 0), true, std::nullopt},
+            {QStringLiteral("a"), QStringLiteral("Sooner"), wall(11, 0), true, std::nullopt},
+            {QStringLiteral("c"), QStringLiteral("Tomorrow"), wall(11, 0, 0, 1), true, std::nullopt}};
         f.startAndSettle();
         f.source.remindersAccess = c.before;
         const int reloads = f.source.count("calendars");

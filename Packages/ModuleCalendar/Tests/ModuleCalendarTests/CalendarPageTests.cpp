@@ -48,7 +48,8 @@ TEST(CalendarExpandedView, showsOneFormPerAccessAndItsButtonDecidesByTheAccessAt
         CalendarExpandedView page(*f.center, f.scheduler);
         EXPECT_EQ(page.form(), row.form);
         ASSERT_NE(page.emptyState(), nullptr);
-        EXPECT_TRUE(labelTexts(&page).contains(QString::fromUtf8(row.title))) << labelTexts(&page).join(" | ").toStdString();
+        EXPECT_TRUE(labelTexts(&page).contains(QString::fromUtf8(row.title)))
+            << labelTexts(&page).join(" | ").toStdString();
         if (!row.button) {
             EXPECT_EQ(page.accessButton(), nullptr);
             continue;
@@ -116,7 +117,8 @@ TEST(CalendarExpandedView, theEventPartTakesTheFirstCaseThatHolds)
         f.source.records = {record("standup", wall(9, 0)), offsite};
         f.startAndSettle();
         CalendarExpandedView page(*f.center, f.scheduler);
-        EXPECT_TRUE(labelTexts(&page).contains("Tomorrow: Offsite (all day)")) << labelTexts(&page).join(" | ").toStdString();
+        EXPECT_TRUE(labelTexts(&page).contains("Tomorrow: Offsite (all day)"))
+            << labelTexts(&page).join(" | ").toStdString();
     }
     {
         SCOPED_TRACE("rows in order, the running one raised");
@@ -178,8 +180,8 @@ TEST(EventRow, readsItsTimeLineByTheFirstCaseThatHolds)
     event.id = QStringLiteral("e@1");
     event.start = wall(9, 0);
     event.end = wall(9, 30);
-    const QString range =
-        CalendarText::time(wall(9, 0), QTimeZone::utc()) + " – " + CalendarText::time(wall(9, 30), QTimeZone::utc());
+    const QString range = CalendarText::time(wall(9, 0), QTimeZone::utc()) + " – "
+                          + CalendarText::time(wall(9, 30), QTimeZone::utc());
     CalendarEvent allDay = event;
     allDay.isAllDay = true;
 
@@ -354,7 +356,8 @@ TEST(RemindersCard, marksOverdueByTheStartOfTodayAndShowsDueTimesOtherwise)
         f.startAndSettle();
         RemindersCard card(*f.center);
         ASSERT_EQ(card.rows().size(), 1);
-        const QString expected = row.due ? QString::fromUtf8(row.due) : CalendarText::time(row.item.due, QTimeZone::utc());
+        const QString expected = row.due ? QString::fromUtf8(row.due)
+                                         : CalendarText::time(row.item.due, QTimeZone::utc());
         EXPECT_EQ(card.rows()[0]->dueText(), expected);
         if (expected == "Overdue") {
             EXPECT_EQ(card.rows()[0]->dueColor(), HubDesign::textColor(HubCore::HubStatus::warning));
@@ -407,7 +410,8 @@ TEST(RemindersCard, carriesTenThousandRemindersAsLightRows)
     f.source.remindersAccess = PermissionStatus::granted;
     for (int i = 0; i < 10'000; ++i)
         f.source.reminderItems.append(reminder(QStringLiteral("r%1").arg(i), wall(8, 0) + i, true));
-    f.source.reminderItems.append(ReminderItem{"x", QString(1 << 20, QLatin1Char('x')) + "\u202E", wall(8, 0), false, {}});
+    f.source.reminderItems.append(
+        ReminderItem{"x", QString(1 << 20, QLatin1Char('x')) + "\u202E", wall(8, 0), false, {}});
     f.startAndSettle();
     RemindersCard card(*f.center);
     ASSERT_EQ(card.rows().size(), 10'001);

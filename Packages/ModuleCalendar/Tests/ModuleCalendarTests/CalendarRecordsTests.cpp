@@ -115,12 +115,14 @@ TEST(CalendarEvent, takesTheLinkTheStoreFoundWithoutSearchingAgain)
     source.isLinkSearched = true;
     const ModuleCalendar::MeetingLink found{MeetingProvider::zoom, QUrl(QStringLiteral("https://zoom.us/j/1"))};
     source.meetingLink = found;
-    EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink, found) << "the store's answer, not the notes searched again";
+    EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink, found)
+        << "the store's answer, not the notes searched again";
     source.meetingLink.reset();
     EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink, std::nullopt) << "searched and none found";
     source.isLinkSearched = false;
     ASSERT_TRUE(CalendarEvent::fromRecord(source)->meetingLink);
-    EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink->provider, MeetingProvider::googleMeet) << "not searched yet";
+    EXPECT_EQ(CalendarEvent::fromRecord(source)->meetingLink->provider, MeetingProvider::googleMeet)
+        << "not searched yet";
 }
 
 TEST(CalendarEvent, showsTheLocationWithoutLinksOrTheServiceName)

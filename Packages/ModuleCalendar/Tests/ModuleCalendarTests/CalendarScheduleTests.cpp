@@ -24,7 +24,8 @@ const QTimeZone berlin("Europe/Berlin");
 double at(const QString& text, const QTimeZone& zone = berlin)
 {
     const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    const QTime time = QTime::fromString(text.mid(11), text.size() > 19 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    const QTime time = QTime::fromString(text.mid(11), text.size() > 19 ? QStringLiteral("HH:mm:ss.zzz")
+                                                                        : QStringLiteral("HH:mm:ss"));
     const QDateTime dateTime(date, time, zone);
     EXPECT_TRUE(dateTime.isValid()) << qPrintable(text);
     return double(dateTime.toMSecsSinceEpoch()) / 1000;
@@ -85,10 +86,12 @@ TEST(CalendarSchedule, sortsByStartKeepingTheGivenOrderOfTies)
 
 TEST(CalendarSchedule, choosesTheStripEvent)
 {
-    const auto overlapping = schedule({{"ten", on("10:00:00"), on("11:00:00")}, {"ten03", on("10:03:00"), on("11:03:00")}});
+    const auto overlapping = schedule(
+        {{"ten", on("10:00:00"), on("11:00:00")}, {"ten03", on("10:03:00"), on("11:03:00")}});
     const auto short2 = schedule({{"short", on("10:00:00"), on("10:02:00")}});
     const auto eleven = schedule({{"eleven", on("11:00:00"), on("12:00:00")}});
-    const auto startsNow = schedule({{"now", on("10:00:00"), on("11:00:00")}, {"later", on("10:30:00"), on("11:00:00")}});
+    const auto startsNow = schedule(
+        {{"now", on("10:00:00"), on("11:00:00")}, {"later", on("10:30:00"), on("11:00:00")}});
     const auto sameEnd = schedule({{"first", on("09:00:00"), on("12:00:00")},
                                    {"second", on("09:30:00"), on("12:00:00")},
                                    {"longer", on("09:40:00"), on("13:00:00")}});
@@ -138,7 +141,11 @@ TEST(CalendarSchedule, listsWhatRemainsTodayAndWhatRuns)
         QStringList remaining;
         QStringList ongoing;
     } rows[] = {
-        {"morning, with all-day", on("09:59:59"), true, {"allday", "yesterday", "zero", "item9", "item10"}, {"yesterday"}},
+        {"morning, with all-day",
+         on("09:59:59"),
+         true,
+         {"allday", "yesterday", "zero", "item9", "item10"},
+         {"yesterday"}},
         {"morning, without all-day", on("09:59:59"), false, {"yesterday", "zero", "item9", "item10"}, {"yesterday"}},
         {"yesterday's event ends", on("10:00:00"), false, {"zero", "item9", "item10"}, {}},
         {"zero length passed", on("11:00:00"), false, {"item9", "item10"}, {}},
@@ -164,9 +171,11 @@ TEST(CalendarSchedule, findsTheFirstEventOfTomorrow)
     } rows[] = {
         {"only all-day, included", schedule({{"day", midnight, dayAfter, true}}), true, "day"},
         {"only all-day, left out", schedule({{"day", midnight, dayAfter, true}}), false, ""},
-        {"timed beats all-day", schedule({{"day", midnight, dayAfter, true}, {"nine", midnight + 9 * 3600, midnight + 10 * 3600}}),
-         true, "nine"},
-        {"starts exactly at midnight", schedule({{"midnight", midnight, midnight + 1800}, {"nine", midnight + 9 * 3600, midnight + 10 * 3600}}),
+        {"timed beats all-day",
+         schedule({{"day", midnight, dayAfter, true}, {"nine", midnight + 9 * 3600, midnight + 10 * 3600}}), true,
+         "nine"},
+        {"starts exactly at midnight",
+         schedule({{"midnight", midnight, midnight + 1800}, {"nine", midnight + 9 * 3600, midnight + 10 * 3600}}),
          false, "midnight"},
         {"running into tomorrow is no candidate", schedule({{"late", on("23:00:00"), midnight + 3600}}), false, ""},
         {"the day after is not tomorrow", schedule({{"after", dayAfter, dayAfter + 3600}}), false, ""},
@@ -182,7 +191,8 @@ TEST(CalendarSchedule, makesPeeksDueFromTheLeadUntilTwoMinutesAfterTheStart)
     const PeekRule linkOnly{300, false};
     const PeekRule everyEvent{300, true};
     const auto meeting = schedule({{"m", on("10:00:00"), on("11:00:00"), false, true}});
-    const auto mixed = schedule({{"plain", on("10:00:00"), on("11:00:00")}, {"linked", on("10:05:00"), on("11:00:00"), false, true}});
+    const auto mixed = schedule(
+        {{"plain", on("10:00:00"), on("11:00:00")}, {"linked", on("10:05:00"), on("11:00:00"), false, true}});
     const auto allDay = schedule({{"day", on("00:00:00"), at("2024-05-15 00:00:00"), true, true}});
     const struct {
         const char* name;
@@ -255,7 +265,9 @@ TEST(CalendarSchedule, answersNothingForNoEvents)
 TEST(CalendarSchedule, keepsEventsWithoutANumberForAStartOutOfTheWay)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const auto s = schedule({{"nan1", nan, nan}, {"b", on("11:00:00"), on("12:00:00")}, {"nan2", nan, nan},
+    const auto s = schedule({{"nan1", nan, nan},
+                             {"b", on("11:00:00"), on("12:00:00")},
+                             {"nan2", nan, nan},
                              {"a", on("10:00:00"), on("10:30:00")}});
     EXPECT_EQ(ids(s.events()), QStringList({"a", "b", "nan1", "nan2"}));
     EXPECT_EQ(idOf(s.compactEvent(on("10:01:00"))), "a");

@@ -35,8 +35,8 @@ TEST(CalendarSettings, readsOnlyStoredValuesOfTheRightKind)
         HubCore::UserDefaults::Value lead;
         int expected;
     } rows[] = {
-        {"one", std::int64_t(1), 1}, {"ten", std::int64_t(10), 10}, {"fifteen", std::int64_t(15), 5},
-        {"zero", std::int64_t(0), 5}, {"negative", std::int64_t(-3), 5}, {"fraction", 5.5, 5},
+        {"one", std::int64_t(1), 1},       {"ten", std::int64_t(10), 10},     {"fifteen", std::int64_t(15), 5},
+        {"zero", std::int64_t(0), 5},      {"negative", std::int64_t(-3), 5}, {"fraction", 5.5, 5},
         {"text", QStringLiteral("10"), 5},
     };
     for (const auto& row : rows) {
@@ -103,8 +103,10 @@ TEST(CalendarSettings, keepsExcludedCalendarsSortedAndIncludesTheRest)
     EXPECT_EQ(defaults.stringListValue(CalendarSettings::excludedCalendarsKey()),
               QStringList({"alpha", "gone", "zeta"}));
 
-    const QList<CalendarInfo> calendars = {{"alpha", "A", "", std::nullopt}, {"mid", "M", "", std::nullopt},
-                                           {"mid", "M", "", std::nullopt}, {"zeta", "Z", "", std::nullopt}};
+    const QList<CalendarInfo> calendars = {{"alpha", "A", "", std::nullopt},
+                                           {"mid", "M", "", std::nullopt},
+                                           {"mid", "M", "", std::nullopt},
+                                           {"zeta", "Z", "", std::nullopt}};
     EXPECT_EQ(settings.includedIDs(calendars), QSet<QString>{"mid"});
     EXPECT_TRUE(settings.includedIDs({}).isEmpty());
     EXPECT_EQ(CalendarSettings(defaults).excludedCalendarIDs(), (QSet<QString>{"alpha", "gone", "zeta"}));

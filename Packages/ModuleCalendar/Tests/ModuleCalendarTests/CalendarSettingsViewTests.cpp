@@ -40,7 +40,8 @@ TEST(CalendarSettingsView, showsTheCalendarsOrWhatStandsInForThemByAccess)
         f.access = row.access;
         f.source.calendarList = {};
         if (row.hasCalendars)
-            f.source.calendarList = {{"work", "Work", "Acme", CalendarColor{1, 0, 0}}, {"home", "Home", "", std::nullopt}};
+            f.source.calendarList = {{"work", "Work", "Acme", CalendarColor{1, 0, 0}},
+                                     {"home", "Home", "", std::nullopt}};
         f.startAndSettle();
         CalendarSettingsView page(*f.center);
         if (row.note) {
@@ -198,8 +199,8 @@ TEST(CalendarSettingsView, tellsEachReasonFilesWereLeftOutForOnceWithItsCount)
 {
     using Reason = SkippedItem::Reason;
     PageFixture f;
-    f.source.skipped = {{"work/a.ics", Reason::tooLarge}, {"work/b.ics", Reason::notText},
-                        {"work/c.ics", Reason::tooLarge}};
+    f.source.skipped = {
+        {"work/a.ics", Reason::tooLarge}, {"work/b.ics", Reason::notText}, {"work/c.ics", Reason::tooLarge}};
     // Even before the module runs, showing the page reads what was left out.
     CalendarSettingsView page(*f.center);
     page.show();
@@ -249,6 +250,7 @@ TEST(CalendarSettingsView, tellsWhatWasLeftOutInTurkishInTheCountsForm)
     EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 1), "1 etkinlik okunamadı: çok büyük");
     EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooLarge, 3), "3 etkinlik okunamadı: çok büyük");
     EXPECT_EQ(CalendarSettingsView::skippedText(Reason::unreadable, 2), "2 etkinlik okunamadı: açılamıyor");
-    EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooManyOccurrences, 3), "3 etkinlik okunamadı: çok fazla tekrar");
+    EXPECT_EQ(CalendarSettingsView::skippedText(Reason::tooManyOccurrences, 3),
+              "3 etkinlik okunamadı: çok fazla tekrar");
     QCoreApplication::removeTranslator(&translator);
 }

@@ -42,11 +42,17 @@ TEST(CalendarText, givesTitlesAndMinuteTexts)
         const char* untilStart;
         const char* left;
     } rows[] = {
-        {-90, "now", "now", "-1 hr -30 min left"}, {-30, "now", "now", "-30 min left"}, {0, "now", "now", "0 min left"},
-        {1, "in 1 min", "1 min", "1 min left"},    {5, "in 5 min", "5 min", "5 min left"},
-        {59, "in 59 min", "59 min", "59 min left"}, {60, "in 60 min", "60 min", "1 hr left"},
-        {61, "in 61 min", "61 min", "1 hr 1 min left"}, {90, "in 90 min", "90 min", "1 hr 30 min left"},
-        {120, "in 120 min", "120 min", "2 hr left"}, {125, "in 125 min", "125 min", "2 hr 5 min left"},
+        {-90, "now", "now", "-1 hr -30 min left"},
+        {-30, "now", "now", "-30 min left"},
+        {0, "now", "now", "0 min left"},
+        {1, "in 1 min", "1 min", "1 min left"},
+        {5, "in 5 min", "5 min", "5 min left"},
+        {59, "in 59 min", "59 min", "59 min left"},
+        {60, "in 60 min", "60 min", "1 hr left"},
+        {61, "in 61 min", "61 min", "1 hr 1 min left"},
+        {90, "in 90 min", "90 min", "1 hr 30 min left"},
+        {120, "in 120 min", "120 min", "2 hr left"},
+        {125, "in 125 min", "125 min", "2 hr 5 min left"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.minutes);

@@ -127,8 +127,9 @@ namespace {
 
 std::ostream& operator<<(std::ostream& out, const Shown& shown)
 {
-    return out << shown.id.toStdString() << " " << QDateTime::fromSecsSinceEpoch(shown.start).toString(Qt::ISODate).toStdString()
-               << "–" << QDateTime::fromSecsSinceEpoch(shown.end).toString(Qt::ISODate).toStdString() << " "
+    return out << shown.id.toStdString() << " "
+               << QDateTime::fromSecsSinceEpoch(shown.start).toString(Qt::ISODate).toStdString() << "–"
+               << QDateTime::fromSecsSinceEpoch(shown.end).toString(Qt::ISODate).toStdString() << " "
                << shown.calendar.toStdString();
 }
 
@@ -141,7 +142,10 @@ QList<Shown> shown(const QList<EventRecord>& records)
     return result;
 }
 
-QString idAt(const char* identifier, double start) { return CalendarEvent::makeID(QString::fromLatin1(identifier), start); }
+QString idAt(const char* identifier, double start)
+{
+    return CalendarEvent::makeID(QString::fromLatin1(identifier), start);
+}
 
 } // namespace
 
@@ -170,9 +174,13 @@ TEST(IcsCalendarTree, readsTheFixturesEventsRemindersAndCalendars)
         {idAt("floating", at(2026, 3, 30, 8)), at(2026, 3, 30, 8), at(2026, 3, 30, 9), false, "Home"},
     };
     QList<Shown> actual = shown(records);
-    std::sort(actual.begin(), actual.end(), [](const Shown& a, const Shown& b) { return a.calendar == b.calendar ? a.start < b.start : a.calendar > b.calendar; });
+    std::sort(actual.begin(), actual.end(), [](const Shown& a, const Shown& b) {
+        return a.calendar == b.calendar ? a.start < b.start : a.calendar > b.calendar;
+    });
     QList<Shown> sortedExpected = expected;
-    std::sort(sortedExpected.begin(), sortedExpected.end(), [](const Shown& a, const Shown& b) { return a.calendar == b.calendar ? a.start < b.start : a.calendar > b.calendar; });
+    std::sort(sortedExpected.begin(), sortedExpected.end(), [](const Shown& a, const Shown& b) {
+        return a.calendar == b.calendar ? a.start < b.start : a.calendar > b.calendar;
+    });
     EXPECT_EQ(actual, sortedExpected);
     EXPECT_EQ(at(2026, 3, 29, 10) - at(2026, 3, 28, 9), 24 * 3600.0) << "09:00 CET and 10:00 CEST are a day apart";
 
@@ -289,15 +297,19 @@ TEST(IcsFileParser, expandsEndlessRulesNearTheRangeWithinItsBudget)
     SCOPED_TRACE("a count that ends within the range");
     EXPECT_EQ(expand("DTSTART:20260301T090000Z\nRRULE:FREQ=DAILY;COUNT=2\n").found.size(), 1);
     SCOPED_TRACE("UNTIL in UTC against a zoned start");
-    EXPECT_TRUE(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260301T080000Z\n").found.isEmpty());
-    EXPECT_EQ(expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260302T080000Z\n").found.size(), 1);
+    EXPECT_TRUE(
+        expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260301T080000Z\n").found.isEmpty());
+    EXPECT_EQ(
+        expand("DTSTART;TZID=Europe/Berlin:20260226T090000\nRRULE:FREQ=DAILY;UNTIL=20260302T080000Z\n").found.size(),
+        1);
     SCOPED_TRACE("a rule that never matches");
     auto never = expand("DTSTART:20260101T090000Z\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n");
     EXPECT_TRUE(never.found.isEmpty());
     EXPECT_FALSE(never.left.isSpent);
     SCOPED_TRACE("RDATE adds an instance");
     EXPECT_EQ(expand("DTSTART:20250101T090000Z\nRDATE:20260302T120000Z\n").found,
-              (QList<IcsFileParser::Occurrence>{{at(2026, 3, 2, 12, 0, QTimeZone::utc()), at(2026, 3, 2, 12, 0, QTimeZone::utc())}}));
+              (QList<IcsFileParser::Occurrence>{
+                  {at(2026, 3, 2, 12, 0, QTimeZone::utc()), at(2026, 3, 2, 12, 0, QTimeZone::utc())}}));
 }
 
 TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
@@ -317,7 +329,8 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
                    + event("after-junk", "DTSTART:20260302T120000Z\n")));
     write(folder + "/open.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:open\r\nDTSTART:20260302T090000Z\r\n");
     write(folder + "/endless.ics", calendar(event("endless", "DTSTART:20200101T000000Z\nRRULE:FREQ=MINUTELY\n")));
-    write(folder + "/big.ics", calendar(event("big", "DTSTART:20260302T090000Z\nDESCRIPTION:" + QByteArray(2 << 20, 'x') + "\n")));
+    write(folder + "/big.ics",
+          calendar(event("big", "DTSTART:20260302T090000Z\nDESCRIPTION:" + QByteArray(2 << 20, 'x') + "\n")));
     write(folder + "/huge.ics", calendar(event("huge", "DTSTART:20260302T090000Z\nDESCRIPTION:"
                                                            + QByteArray(IcsCalendarTree::textSizeLimit, 'x') + "\n")));
     {
@@ -338,8 +351,7 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
     IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
     const auto started = std::chrono::steady_clock::now();
     QStringList ids;
-    for (const EventRecord& record :
-         tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"}))
+    for (const EventRecord& record : tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"}))
         if (!ids.contains(record.identifier))
             ids.append(record.identifier);
     ids.sort();
@@ -356,11 +368,13 @@ TEST(IcsCalendarTree, dropsOnlyTheBadItemsAndNeverHangs)
         << "every file left out is told, whatever the reason; one every minute has 1,440 occurrences a day";
     const qint64 parsed = tree.parsedFiles();
     tree.calendars(optionsFor(root.path()));
-    EXPECT_EQ(tree.skipped(), skipped) << "and still told when nothing was read again; a read of the calendars expands nothing";
+    EXPECT_EQ(tree.skipped(), skipped)
+        << "and still told when nothing was read again; a read of the calendars expands nothing";
     EXPECT_EQ(tree.parsedFiles(), parsed);
 
     const auto own = tree.events(optionsFor(root.path()), {at(2026, 3, 2), at(2026, 3, 3)}, {"cal"});
-    const auto ownZone = std::find_if(own.cbegin(), own.cend(), [](const EventRecord& r) { return r.identifier == "own-zone"; });
+    const auto ownZone = std::find_if(own.cbegin(), own.cend(),
+                                      [](const EventRecord& r) { return r.identifier == "own-zone"; });
     ASSERT_NE(ownZone, own.cend());
     EXPECT_EQ(ownZone->start, at(2026, 3, 2, 9, 0, QTimeZone::utc())) << "12:00 at +03:00 from the file's own zone";
 }
@@ -370,7 +384,7 @@ namespace {
 // The most this process has held at once, in KiB.
 long peakKiB()
 {
-    struct rusage usage{};
+    struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -404,7 +418,8 @@ TEST(IcsCalendarTree, leavesOutAndTellsAFileThatRepeatsPastTheBoundsAndReadsTheR
         const QByteArray hostile = row.make();
         write(root.filePath("cal/hostile.ics"), hostile);
         write(root.filePath("cal/meeting.ics"),
-              calendar(event("meeting", "DTSTART:20260302T090000Z\nDURATION:PT30M\nURL:" + HostileCalendars::zoomLink + "\n")));
+              calendar(event("meeting",
+                             "DTSTART:20260302T090000Z\nDURATION:PT30M\nURL:" + HostileCalendars::zoomLink + "\n")));
         if (QByteArrayView(row.name).startsWith("16 MiB")) {
             EXPECT_EQ(hostile.size(), IcsCalendarTree::fileSizeLimit);
         }
@@ -450,8 +465,8 @@ TEST(IcsCalendarTree, findsAnEventsMeetingLinkOnceForAllItsOccurrences)
         ASSERT_TRUE(record.isLinkSearched) << "searched on the store's thread, so the refresh does not";
         ASSERT_EQ(record.meetingLink, zoom);
     }
-    const auto parsed = IcsFileParser::parse(calendar(event("e", "DTSTART:20260302T080000Z\nLOCATION:Room 1 https://zoom.us/j/42\n")),
-                                             "e", berlin);
+    const auto parsed = IcsFileParser::parse(
+        calendar(event("e", "DTSTART:20260302T080000Z\nLOCATION:Room 1 https://zoom.us/j/42\n")), "e", berlin);
     ASSERT_TRUE(parsed && parsed->events.size() == 1);
     EXPECT_EQ(parsed->events[0].meetingLink, (MeetingLink{MeetingProvider::zoom, QUrl("https://zoom.us/j/42")}))
         << "found once, when the file is read, and kept with it";
@@ -592,7 +607,8 @@ TEST(IcsCalendarTree, parsesOnlyChangedFilesAgain)
     QTemporaryDir root;
     writeFixture(root.path());
     for (int i = 0; i < 20; ++i)
-        write(root.filePath(QString("home/e%1.ics").arg(i)), calendar(event("e" + QByteArray::number(i), "DTSTART:20260329T090000Z\n")));
+        write(root.filePath(QString("home/e%1.ics").arg(i)),
+              calendar(event("e" + QByteArray::number(i), "DTSTART:20260329T090000Z\n")));
     IcsCalendarTree tree(std::make_shared<PosixVdirReader>());
     const auto options = optionsFor(root.path());
     const auto first = tree.events(options, aroundTheChange, {"home", "acme/work"});
@@ -605,15 +621,18 @@ TEST(IcsCalendarTree, parsesOnlyChangedFilesAgain)
     write(root.filePath("home/e3.ics"), calendar(event("e3", "DTSTART:20260329T100000Z\nSUMMARY:moved\n")));
     const auto after = tree.events(options, aroundTheChange, {"home", "acme/work"});
     EXPECT_EQ(tree.parsedFiles(), parsed + 1);
-    const auto moved = std::find_if(after.cbegin(), after.cend(), [](const EventRecord& r) { return r.identifier == "e3"; });
+    const auto moved = std::find_if(after.cbegin(), after.cend(),
+                                    [](const EventRecord& r) { return r.identifier == "e3"; });
     ASSERT_NE(moved, after.cend());
     EXPECT_EQ(moved->start, at(2026, 3, 29, 10, 0, QTimeZone::utc()));
 
     SCOPED_TRACE("a new zone places all-day dates anew");
     auto tokyo = options;
     tokyo.localZone = QTimeZone("Asia/Tokyo");
-    const auto there = tree.events(tokyo, {at(2026, 3, 28, 0, 0, tokyo.localZone), at(2026, 3, 31, 0, 0, tokyo.localZone)}, {"home"});
-    const auto holiday = std::find_if(there.cbegin(), there.cend(), [](const EventRecord& r) { return r.identifier == "holiday"; });
+    const auto there = tree.events(
+        tokyo, {at(2026, 3, 28, 0, 0, tokyo.localZone), at(2026, 3, 31, 0, 0, tokyo.localZone)}, {"home"});
+    const auto holiday = std::find_if(there.cbegin(), there.cend(),
+                                      [](const EventRecord& r) { return r.identifier == "holiday"; });
     ASSERT_NE(holiday, there.cend());
     EXPECT_EQ(holiday->start, at(2026, 3, 29, 0, 0, tokyo.localZone));
 
@@ -629,7 +648,7 @@ namespace {
 // old modification time, so neither its size nor its time tells of the change.
 void rewriteInPlace(const QString& path, const QByteArray& bytes)
 {
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -638,7 +657,7 @@ void rewriteInPlace(const QString& path, const QByteArray& bytes)
     file.close();
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
     ASSERT_EQ(after.st_ino, before.st_ino);
     ASSERT_EQ(after.st_size, before.st_size);
@@ -651,14 +670,16 @@ TEST(IcsCalendarTree, readsOnlyTheFilesTheFolderWatchNamesAndListsWhenTheyCannot
     QTemporaryDir root;
     writeFixture(root.path());
     for (int i = 0; i < 20; ++i)
-        write(root.filePath(QString("home/e%1.ics").arg(i)), calendar(event("e" + QByteArray::number(i), "DTSTART:20260329T090000Z\n")));
+        write(root.filePath(QString("home/e%1.ics").arg(i)),
+              calendar(event("e" + QByteArray::number(i), "DTSTART:20260329T090000Z\n")));
     auto reader = std::make_shared<CountingReader>();
     auto changes = std::make_shared<CalendarChanges>();
     IcsCalendarTree tree(reader, changes);
     const auto options = optionsFor(root.path());
     const auto read = [&] { return tree.events(options, aroundTheChange, {"home", "acme/work"}); };
     const auto find = [](const QList<EventRecord>& records, const QString& id) {
-        return std::find_if(records.cbegin(), records.cend(), [&id](const EventRecord& r) { return r.identifier == id; });
+        return std::find_if(records.cbegin(), records.cend(),
+                            [&id](const EventRecord& r) { return r.identifier == id; });
     };
     int lists = 0;
     qint64 parsed = 0;
@@ -709,11 +730,13 @@ TEST(IcsCalendarTree, readsOnlyTheFilesTheFolderWatchNamesAndListsWhenTheyCannot
         const char* name;
         std::function<void()> change;
     } walks[] = {
-        {"a calendar's name", [&] {
+        {"a calendar's name",
+         [&] {
              write(root.filePath("home/displayname"), "Home\n");
              changes->fileChanged(root.filePath("home/displayname"));
          }},
-        {"an item in a folder that was no calendar", [&] {
+        {"an item in a folder that was no calendar",
+         [&] {
              write(root.filePath("acme/lone.ics"), calendar(event("lone", "DTSTART:20260329T110000Z\n")));
              changes->fileChanged(root.filePath("acme/lone.ics"));
          }},
@@ -728,7 +751,7 @@ TEST(IcsCalendarTree, readsOnlyTheFilesTheFolderWatchNamesAndListsWhenTheyCannot
         EXPECT_GT(reader->lists, lists) << "the tree is walked";
     }
     const auto named = tree.calendars(options);
-    EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [](const CalendarInfo& c) { return c.id == "acme" ; }));
+    EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [](const CalendarInfo& c) { return c.id == "acme"; }));
     EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [](const CalendarInfo& c) { return c.title == "Home"; }));
 
     SCOPED_TRACE("the watch stopped: listed again");
@@ -801,10 +824,22 @@ TEST(IcsCalendarSource, readsOnItsWorkerAndAnswersOnTheCallersThread)
     std::optional<QList<ReminderItem>> reminders;
     std::optional<PermissionStatus> status;
     QSet<QThread*> answeredOn;
-    source.calendars(&context, [&](QList<CalendarInfo> made) { calendars = made; answeredOn.insert(QThread::currentThread()); });
-    source.events(aroundTheChange, {"home"}, &context, [&](QList<EventRecord> made) { events = made; answeredOn.insert(QThread::currentThread()); });
-    source.reminders(at(2026, 4, 1), &context, [&](QList<ReminderItem> made) { reminders = made; answeredOn.insert(QThread::currentThread()); });
-    source.remindersStatus(&context, [&](PermissionStatus made) { status = made; answeredOn.insert(QThread::currentThread()); });
+    source.calendars(&context, [&](QList<CalendarInfo> made) {
+        calendars = made;
+        answeredOn.insert(QThread::currentThread());
+    });
+    source.events(aroundTheChange, {"home"}, &context, [&](QList<EventRecord> made) {
+        events = made;
+        answeredOn.insert(QThread::currentThread());
+    });
+    source.reminders(at(2026, 4, 1), &context, [&](QList<ReminderItem> made) {
+        reminders = made;
+        answeredOn.insert(QThread::currentThread());
+    });
+    source.remindersStatus(&context, [&](PermissionStatus made) {
+        status = made;
+        answeredOn.insert(QThread::currentThread());
+    });
     EXPECT_FALSE(calendars) << "never answers inside the call";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return calendars && events && reminders && status; }));
     EXPECT_EQ(calendars->size(), 2);

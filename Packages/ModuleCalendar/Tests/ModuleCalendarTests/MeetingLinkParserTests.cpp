@@ -176,8 +176,7 @@ TEST(MeetingLinkParser, unwrapsOneSafeLinkAndJudgesTheInnerLinkAgain)
         {"inner on a port", safeLinks + "?url=https%3A%2F%2Fzoom.us%3A8080%2Fj%2F1", true, std::nullopt},
         {"inner unknown host", safeLinks + "?url=https%3A%2F%2Fevil.example%2Fj%2F1", true, std::nullopt},
         {"bare wrapper domain", "https://safelinks.protection.outlook.com/?url=" + encodedZoom, true, std::nullopt},
-        {"plain-http wrapper", "http://eur01.safelinks.protection.outlook.com/?url=" + encodedZoom, true,
-         std::nullopt},
+        {"plain-http wrapper", "http://eur01.safelinks.protection.outlook.com/?url=" + encodedZoom, true, std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -205,18 +204,26 @@ TEST(MeetingLinkParser, findsLinkRangesInFreeText)
         QString text;
         QStringList expected;
     } rows[] = {
-        {"two links", "Join https://a.example/x or http://b.example/y now", {"https://a.example/x", "http://b.example/y"}},
+        {"two links",
+         "Join https://a.example/x or http://b.example/y now",
+         {"https://a.example/x", "http://b.example/y"}},
         {"scheme in capitals", "HTTPS://a.example", {"HTTPS://a.example"}},
         {"trailing punctuation", "See https://a.example/x?!.,;:* next", {"https://a.example/x"}},
         {"inner punctuation stays", "https://a.example/x.y,z end", {"https://a.example/x.y,z"}},
         {"parentheses", "(https://a.example/x)", {"https://a.example/x"}},
         {"angle brackets", "<https://a.example/x>", {"https://a.example/x"}},
-        {"square brackets and braces", "[https://a.example/x]{https://b.example}", {"https://a.example/x", "https://b.example"}},
-        {"typographic quotes", "\u201Chttps://a.example/x\u201D and \u2018https://b.example\u2019",
+        {"square brackets and braces",
+         "[https://a.example/x]{https://b.example}",
+         {"https://a.example/x", "https://b.example"}},
+        {"typographic quotes",
+         "\u201Chttps://a.example/x\u201D and \u2018https://b.example\u2019",
          {"https://a.example/x", "https://b.example"}},
         {"guillemets", "\u00ABhttps://a.example/x\u00BB", {"https://a.example/x"}},
-        {"ascii quotes and pipe", "\"https://a.example/x\"|'https://b.example'", {"https://a.example/x", "https://b.example"}},
-        {"backslash caret backquote", "https://a.example\\x https://b.example^y `https://c.example`",
+        {"ascii quotes and pipe",
+         "\"https://a.example/x\"|'https://b.example'",
+         {"https://a.example/x", "https://b.example"}},
+        {"backslash caret backquote",
+         "https://a.example\\x https://b.example^y `https://c.example`",
          {"https://a.example", "https://b.example", "https://c.example"}},
         {"ends at newline", "https://a.example/x\nnext", {"https://a.example/x"}},
         {"ends at no-break space", "https://a.example/x\u00A0next", {"https://a.example/x"}},
@@ -246,10 +253,13 @@ TEST(MeetingLinkParser, keepsOnlySecureLinksThatParse)
         QString text;
         QStringList expected;
     } rows[] = {
-        {"encoded ampersand and full stop", "Join https://zoom.us/j/1?pwd=a&amp;uname=b.",
+        {"encoded ampersand and full stop",
+         "Join https://zoom.us/j/1?pwd=a&amp;uname=b.",
          {"https://zoom.us/j/1?pwd=a&uname=b"}},
         {"plain http dropped", "http://zoom.us/j/1 https://zoom.us/j/2", {"https://zoom.us/j/2"}},
-        {"malformed dropped", "https://zoom.us:99999/j/1 https://zo%om.us/j/2 https://ok.example", {"https://ok.example"}},
+        {"malformed dropped",
+         "https://zoom.us:99999/j/1 https://zo%om.us/j/2 https://ok.example",
+         {"https://ok.example"}},
         {"percent-encoded host dropped", "https://zoom%2Eus/j/1", {}},
     };
     for (const auto& row : rows) {

@@ -51,10 +51,11 @@ DevicesModule::Environment DevicesModule::Environment::live(const NotchKit::AppS
 }
 
 DevicesModule::DevicesModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_settings(std::make_unique<DevicesSettings>(*environment.defaults)),
-      m_reader(std::make_unique<BlueZDeviceReader>(environment.systemBus)),
-      m_watcher(std::make_unique<BlueZDeviceWatcher>(environment.systemBus, environment.sleepWake)),
-      m_monitor(std::make_unique<DeviceMonitor>(*m_settings, monitorEnvironment(environment, *m_reader, *m_watcher)))
+    : FeatureModule(parent)
+    , m_settings(std::make_unique<DevicesSettings>(*environment.defaults))
+    , m_reader(std::make_unique<BlueZDeviceReader>(environment.systemBus))
+    , m_watcher(std::make_unique<BlueZDeviceWatcher>(environment.systemBus, environment.sleepWake))
+    , m_monitor(std::make_unique<DeviceMonitor>(*m_settings, monitorEnvironment(environment, *m_reader, *m_watcher)))
 {
     // Stopping the monitor also takes the module's peeks off the island.
     addQuickPart([this] { m_monitor->start(); }, [this] { m_monitor->stop(); });

@@ -87,11 +87,13 @@ TEST(BlueZDeviceReader, aWrongOrMissingAnswerIsAFailure)
     ASSERT_TRUE(bus.startMock(bluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager")));
     const auto answer = [&](const QString& signature, const QString& code) {
         return ok(bus.mock(bluez, QStringLiteral("/"), QStringLiteral("AddMethod"),
-                           {QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"), QString(), signature, code}));
+                           {QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"),
+                            QString(), signature, code}));
     };
     ASSERT_TRUE(answer(QStringLiteral("s"), QStringLiteral("ret = 'devices'")));
     EXPECT_FALSE(readOnce(bus));
-    ASSERT_TRUE(answer(QStringLiteral(""), QStringLiteral("raise dbus.exceptions.DBusException('down', name='org.bluez.Error.Failed')")));
+    ASSERT_TRUE(answer(QStringLiteral(""),
+                       QStringLiteral("raise dbus.exceptions.DBusException('down', name='org.bluez.Error.Failed')")));
     EXPECT_FALSE(readOnce(bus));
     // Answering after the limit: the read has given up (a short limit keeps the test quick).
     ASSERT_TRUE(answer(QStringLiteral("a{oa{sa{sv}}}"), QStringLiteral("import time\ntime.sleep(1)\nret = {}")));
@@ -120,14 +122,15 @@ TEST(UPowerAccessoryBatteries, takesPeripheralsWithSanePercentagesOnly)
             return false;
         const QDBusObjectPath path(root + QStringLiteral("/devices/") + name);
         return ok(bus.mock(upower, root, QStringLiteral("SetDeviceProperties"),
-                           {QVariant::fromValue(path),
-                            QVariantMap{{QStringLiteral("Type"), type}, {QStringLiteral("PowerSupply"), false},
-                                        {QStringLiteral("Percentage"), percentage}}}));
+                           {QVariant::fromValue(path), QVariantMap{{QStringLiteral("Type"), type},
+                                                                   {QStringLiteral("PowerSupply"), false},
+                                                                   {QStringLiteral("Percentage"), percentage}}}));
     };
     ASSERT_TRUE(addPeripheral(QStringLiteral("mouse"), 5, QStringLiteral("Mouse"), 55.5));
     ASSERT_TRUE(addPeripheral(QStringLiteral("keys"), 6, QStringLiteral("Keys"), 30.2));
     ASSERT_TRUE(addPeripheral(QStringLiteral("ups"), 3, QStringLiteral("Ups"), 80));
-    ASSERT_TRUE(addPeripheral(QStringLiteral("nan"), 17, QStringLiteral("Nan"), std::numeric_limits<double>::quiet_NaN()));
+    ASSERT_TRUE(
+        addPeripheral(QStringLiteral("nan"), 17, QStringLiteral("Nan"), std::numeric_limits<double>::quiet_NaN()));
     ASSERT_TRUE(addPeripheral(QStringLiteral("low"), 17, QStringLiteral("Low"), -1));
     ASSERT_TRUE(addPeripheral(QStringLiteral("high"), 17, QStringLiteral("High"), 101));
 
@@ -151,7 +154,10 @@ struct LiveMonitor {
         monitor = std::make_unique<DeviceMonitor>(settings, environment);
     }
     // Waits (in real time, for the bus only) until the read in flight has been applied.
-    bool settleRead() { return QTest::qWaitFor([&] { return !monitor->isReading(); }, waitMs); }
+    bool settleRead()
+    {
+        return QTest::qWaitFor([&] { return !monitor->isReading(); }, waitMs);
+    }
 
     TestSupport::ManualScheduler scheduler;
     TestSupport::FakeSleepWakeSource sleepWake;
@@ -224,11 +230,13 @@ TEST(BlueZDeviceWatcher, reportsChangesOfTheConnectedSetFromBlueZOnly)
                                                      QStringLiteral("PropertiesChanged"));
     forged << QStringLiteral("org.bluez.Device1") << QVariantMap{{QStringLiteral("Connected"), true}} << QStringList();
     ASSERT_TRUE(intruder.send(forged));
-    intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+    intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                 QStringLiteral("/org/freedesktop/DBus"),
                                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     // A property that is not Connected changes nothing either.
     ASSERT_TRUE(ok(bus.call(bluez, devicePath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-                            {QStringLiteral("org.bluez.Device1"), QStringLiteral("Alias"), QVariant::fromValue(QDBusVariant(QStringLiteral("New")))})));
+                            {QStringLiteral("org.bluez.Device1"), QStringLiteral("Alias"),
+                             QVariant::fromValue(QDBusVariant(QStringLiteral("New")))})));
 
     ASSERT_TRUE(setConnected(bus, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, waitMs));
@@ -293,7 +301,8 @@ TEST(BlueZDeviceMonitor, sleepAndWakeFromLogindOnlyAndUnderTheDelayLock)
             argument.beginStructure();
             argument >> what >> who >> why >> mode >> uid >> pid;
             argument.endStructure();
-            if (what == QLatin1StringView("sleep") && who == QLatin1StringView("Brimvale") && mode == QLatin1StringView("delay"))
+            if (what == QLatin1StringView("sleep") && who == QLatin1StringView("Brimvale")
+                && mode == QLatin1StringView("delay"))
                 ++count;
         }
         argument.endArray();
@@ -314,7 +323,8 @@ TEST(BlueZDeviceMonitor, sleepAndWakeFromLogindOnlyAndUnderTheDelayLock)
     });
 
     QDBusConnection intruder = bus.newConnection(QStringLiteral("intruder"));
-    ASSERT_TRUE(intruder.send(QDBusMessage::createSignal(managerPath, manager, QStringLiteral("PrepareForSleep")) << true));
+    ASSERT_TRUE(
+        intruder.send(QDBusMessage::createSignal(managerPath, manager, QStringLiteral("PrepareForSleep")) << true));
 
     ASSERT_TRUE(bus.emitSignal(login1, managerPath, manager, QStringLiteral("PrepareForSleep"), "b", {true}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, waitMs));

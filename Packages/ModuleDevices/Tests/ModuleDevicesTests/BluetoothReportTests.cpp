@@ -15,7 +15,7 @@ namespace {
 QByteArray connectedReport(const QByteArray& connected, const QByteArray& notConnected = "[]")
 {
     return R"({"SPBluetoothDataType":[{"device_connected":)" + connected + R"(,"device_not_connected":)" + notConnected
-        + "}]}";
+           + "}]}";
 }
 
 std::vector<BluetoothDevice> parsed(const QByteArray& report)
@@ -39,7 +39,8 @@ std::optional<BluetoothDevice> onlyDevice(const QByteArray& properties)
 TEST(BluetoothProfileParser, refusesWhatIsNoReportAndReadsAnEmptyOneAsNoDevices)
 {
     const QByteArray deep = QByteArray(5000, '[') + QByteArray(5000, ']');
-    for (const QByteArray& bad : {QByteArray(), QByteArray("[]"), QByteArray("not json"), QByteArray("\"text\""), deep}) {
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("[]"), QByteArray("not json"), QByteArray("\"text\""), deep}) {
         SCOPED_TRACE(bad.left(20).constData());
         EXPECT_EQ(BluetoothProfileParser::parse(bad), std::unexpected(BluetoothProfileError::malformed));
     }
@@ -53,8 +54,9 @@ TEST(BluetoothProfileParser, refusesWhatIsNoReportAndReadsAnEmptyOneAsNoDevices)
 TEST(BluetoothProfileParser, readsListsGroupsAndIds)
 {
     // A single object mapping two names; an empty address; a key whose value is no object.
-    const auto devices = parsed(connectedReport(R"({"Zed":{"device_address":"aa"},"Abe":{"device_address":""},"Bad":3})",
-                                                R"([{"Off":{"device_address":"bb","device_batteryLevelMain":"50%"}}])"));
+    const auto devices = parsed(
+        connectedReport(R"({"Zed":{"device_address":"aa"},"Abe":{"device_address":""},"Bad":3})",
+                        R"([{"Off":{"device_address":"bb","device_batteryLevelMain":"50%"}}])"));
     ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(devices[0].name, QStringLiteral("Abe"));
     EXPECT_EQ(devices[0].id, QStringLiteral("name:Abe"));
@@ -165,8 +167,10 @@ TEST(AccessoryBattery, parsesCombinedAndSingleDescriptions)
         QVariantMap{{"Part Identifier", "Right"}, {"Current Capacity", 40}, {"Max Capacity", 50}},
         QVariantMap{{"Part Identifier", "Case"}},
     };
-    const auto combined = AccessoryBattery::parse({accessory({{"Part Identifier", "Combined"}, {"Combined Parts", parts}, {"Product ID", 8212}})});
-    EXPECT_EQ(combined, (std::vector<AccessoryBattery>{{"Pods", 8212, BatteryPart::left, 80}, {"Pods", 8212, BatteryPart::right, 80}}));
+    const auto combined = AccessoryBattery::parse(
+        {accessory({{"Part Identifier", "Combined"}, {"Combined Parts", parts}, {"Product ID", 8212}})});
+    EXPECT_EQ(combined, (std::vector<AccessoryBattery>{{"Pods", 8212, BatteryPart::left, 80},
+                                                       {"Pods", 8212, BatteryPart::right, 80}}));
 
     struct Case {
         const char* name;
@@ -174,15 +178,18 @@ TEST(AccessoryBattery, parsesCombinedAndSingleDescriptions)
         std::optional<BatteryReading> expected;
     };
     const Case cases[] = {
-        {"single", accessory({{"Part Identifier", "SiNgLe"}, {"Current Capacity", 55}}), BatteryReading{BatteryPart::main, 55}},
-        {"no identifier", accessory({{"Current Capacity", 55}, {"Max Capacity", 100}}), BatteryReading{BatteryPart::main, 55}},
+        {"single", accessory({{"Part Identifier", "SiNgLe"}, {"Current Capacity", 55}}),
+         BatteryReading{BatteryPart::main, 55}},
+        {"no identifier", accessory({{"Current Capacity", 55}, {"Max Capacity", 100}}),
+         BatteryReading{BatteryPart::main, 55}},
         {"unknown part", accessory({{"Part Identifier", "Front"}, {"Current Capacity", 55}}), std::nullopt},
         {"1 of 3", accessory({{"Current Capacity", 1}, {"Max Capacity", 3}}), BatteryReading{BatteryPart::main, 33}},
         {"1 of 200", accessory({{"Current Capacity", 1}, {"Max Capacity", 200}}), BatteryReading{BatteryPart::main, 1}},
         {"7 of 0", accessory({{"Current Capacity", 7}, {"Max Capacity", 0}}), std::nullopt},
         {"150 of 100", accessory({{"Current Capacity", 150}}), std::nullopt},
         {"text capacity", accessory({{"Current Capacity", "55"}}), std::nullopt},
-        {"other type", QVariantMap{{"Type", "InternalBattery"}, {"Name", "Pods"}, {"Current Capacity", 55}}, std::nullopt},
+        {"other type", QVariantMap{{"Type", "InternalBattery"}, {"Name", "Pods"}, {"Current Capacity", 55}},
+         std::nullopt},
         {"empty name", accessory({{"Name", ""}, {"Current Capacity", 55}}), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -221,7 +228,8 @@ TEST(AccessoryBattery, mergesByUniqueProductOrByNameAndNeverOverwrites)
 
     // The report's level stays; the first matching reading per part wins; not connected stays bare.
     merged = AccessoryBattery::merge({make("Pods", {}, true, {90, {}, {}, {}}), make("Pods", {}, false)},
-                                     {{"Pods", {}, BatteryPart::left, 20}, {"Pods", {}, BatteryPart::right, 30},
+                                     {{"Pods", {}, BatteryPart::left, 20},
+                                      {"Pods", {}, BatteryPart::right, 30},
                                       {"Pods", {}, BatteryPart::right, 10}});
     EXPECT_EQ(merged[0].battery, (BatteryLevels{90, 30, {}, {}}));
     EXPECT_EQ(merged[1].battery, BatteryLevels{});
@@ -241,29 +249,36 @@ QMap<QString, QVariantMap> bluezDevice(QVariantMap device, std::optional<QVarian
     return interfaces;
 }
 
-std::vector<BluetoothDevice> mapped(const BlueZObjects& objects)
-{
-    return parsed(BlueZDeviceReader::report(objects));
-}
+std::vector<BluetoothDevice> mapped(const BlueZObjects& objects) { return parsed(BlueZDeviceReader::report(objects)); }
 
 } // namespace
 
 TEST(BlueZReport, mapsHeadsetBudsKeyboardAndLowEnergyMouse)
 {
     const BlueZObjects objects{
-        {"/org/bluez/hci0/dev_1", bluezDevice({{"Alias", "Headset"}, {"Address", "00:00:00:00:00:01"}, {"Connected", true},
-                                               {"Class", uint(0x240404)}},
-                                              QVariant::fromValue(uchar(64)))},
-        {"/org/bluez/hci0/dev_2", bluezDevice({{"Alias", "Buds"}, {"Address", "00:00:00:00:00:02"}, {"Connected", true},
-                                               {"Class", uint(0x240418)}, {"Modalias", "bluetooth:v004Cp200Ed0100"}})},
-        {"/org/bluez/hci0/dev_3", bluezDevice({{"Alias", "Keys"}, {"Address", "00:00:00:00:00:03"}, {"Connected", false},
-                                               {"Class", uint(0x002540)}, {"Modalias", "usb:v1452p1452d0001"}},
+        {"/org/bluez/hci0/dev_1",
+         bluezDevice(
+             {{"Alias", "Headset"}, {"Address", "00:00:00:00:00:01"}, {"Connected", true}, {"Class", uint(0x240404)}},
+             QVariant::fromValue(uchar(64)))},
+        {"/org/bluez/hci0/dev_2", bluezDevice({{"Alias", "Buds"},
+                                               {"Address", "00:00:00:00:00:02"},
+                                               {"Connected", true},
+                                               {"Class", uint(0x240418)},
+                                               {"Modalias", "bluetooth:v004Cp200Ed0100"}})},
+        {"/org/bluez/hci0/dev_3", bluezDevice({{"Alias", "Keys"},
+                                               {"Address", "00:00:00:00:00:03"},
+                                               {"Connected", false},
+                                               {"Class", uint(0x002540)},
+                                               {"Modalias", "usb:v1452p1452d0001"}},
                                               QVariant::fromValue(uchar(90)))},
-        {"/org/bluez/hci0/dev_4", bluezDevice({{"Alias", "Mouse"}, {"Address", "00:00:00:00:00:04"}, {"Connected", true},
+        {"/org/bluez/hci0/dev_4", bluezDevice({{"Alias", "Mouse"},
+                                               {"Address", "00:00:00:00:00:04"},
+                                               {"Connected", true},
                                                {"Appearance", QVariant::fromValue(ushort(0x03C2))}},
                                               QVariant::fromValue(uchar(5)))},
         // Known to BlueZ but neither paired nor connected: not listed.
-        {"/org/bluez/hci0/dev_5", bluezDevice({{"Alias", "Nearby"}, {"Address", "00:00:00:00:00:05"}, {"Paired", false}})},
+        {"/org/bluez/hci0/dev_5",
+         bluezDevice({{"Alias", "Nearby"}, {"Address", "00:00:00:00:00:05"}, {"Paired", false}})},
         {"/org/bluez/hci0", {{QStringLiteral("org.bluez.Adapter1"), {{"Alias", "Adapter"}}}}},
     };
     const auto devices = mapped(objects);
@@ -317,7 +332,8 @@ TEST(BlueZReport, minorTypesOfClassAndAppearance)
         device.insert(QStringLiteral("Connected"), true);
         const auto devices = mapped({{"/org/bluez/hci0/dev_1", bluezDevice(device)}});
         ASSERT_EQ(devices.size(), 1u);
-        EXPECT_EQ(devices[0].kind, c.kind) << QJsonDocument::fromJson(BlueZDeviceReader::report({{"/d", bluezDevice(device)}})).toJson().constData();
+        EXPECT_EQ(devices[0].kind, c.kind)
+            << QJsonDocument::fromJson(BlueZDeviceReader::report({{"/d", bluezDevice(device)}})).toJson().constData();
     }
 }
 
@@ -325,10 +341,14 @@ TEST(BlueZReport, badValuesAreLeftOutAndHostileAliasesKeptRaw)
 {
     const QString hostile = QStringLiteral("Evil\u202E%s%n\x01\x1B[31m\"}{") + QString(64 * 1024, u'x');
     const BlueZObjects objects{
-        {"/a", bluezDevice({{"Alias", hostile}, {"Address", "00:00:00:00:00:0A"}, {"Connected", true}, {"Modalias", "bluetooth:vZZZZp1"}},
+        {"/a", bluezDevice({{"Alias", hostile},
+                            {"Address", "00:00:00:00:00:0A"},
+                            {"Connected", true},
+                            {"Modalias", "bluetooth:vZZZZp1"}},
                            QVariant::fromValue(uchar(255)))},
         // The same address again (a second adapter), without an alias, a battery of the wrong type.
-        {"/b", bluezDevice({{"Alias", ""}, {"Address", "00:00:00:00:00:0A"}, {"Connected", true}}, QVariant(QStringLiteral("80")))},
+        {"/b", bluezDevice({{"Alias", ""}, {"Address", "00:00:00:00:00:0A"}, {"Connected", true}},
+                           QVariant(QStringLiteral("80")))},
         // No address: the alias makes the id. A second device with the same alias stays its own.
         {"/c", bluezDevice({{"Alias", "Twin"}, {"Connected", true}})},
         {"/d", bluezDevice({{"Alias", "Twin"}, {"Connected", true}, {"Modalias", "usb:v0001p0002d0003"}})},

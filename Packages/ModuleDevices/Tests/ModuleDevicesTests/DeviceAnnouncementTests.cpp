@@ -91,7 +91,8 @@ TEST(DeviceAnnouncements, FollowTheSettingsAndStayQuietAroundSleep)
     };
     const Case cases[] = {
         {"the first list is silent", {}, [](Harness& h) { h.start({lowMouse}); }, {}},
-        {"a device that connects low gets only its connected peek", {},
+        {"a device that connects low gets only its connected peek",
+         {},
          [](Harness& h) {
              h.start({keys});
              h.change({keys, lowMouse});
@@ -104,19 +105,22 @@ TEST(DeviceAnnouncements, FollowTheSettingsAndStayQuietAroundSleep)
              h.change({keys, lowMouse});
          },
          {"Mouse battery low"}},
-        {"a disconnection is quiet by default", {},
+        {"a disconnection is quiet by default",
+         {},
          [](Harness& h) {
              h.start({keys});
              h.change({});
          },
          {}},
-        {"a disconnection shows when asked for", [](DevicesSettings& s) { s.setAnnouncesDisconnections(true); },
+        {"a disconnection shows when asked for",
+         [](DevicesSettings& s) { s.setAnnouncesDisconnections(true); },
          [](Harness& h) {
              h.start({keys});
              h.change({});
          },
          {"Keys disconnected"}},
-        {"a device listed at sleep reconnects quietly once, then is announced again", {},
+        {"a device listed at sleep reconnects quietly once, then is announced again",
+         {},
          [](Harness& h) {
              h.start({keys});
              h.watcher.send(DeviceWatchEvent::willSleep);
@@ -129,7 +133,8 @@ TEST(DeviceAnnouncements, FollowTheSettingsAndStayQuietAroundSleep)
              h.change({keys});
          },
          {"Keys connected"}},
-        {"a low battery while asleep is still announced", {},
+        {"a low battery while asleep is still announced",
+         {},
          [](Harness& h) {
              h.start({keys});
              h.watcher.send(DeviceWatchEvent::willSleep);
@@ -139,7 +144,8 @@ TEST(DeviceAnnouncements, FollowTheSettingsAndStayQuietAroundSleep)
              EXPECT_TRUE(h.monitor->isAsleep());
          },
          {"Keys battery low"}},
-        {"a low battery with its peek turned off stays quiet", [](DevicesSettings& s) { s.setAnnouncesLowBattery(false); },
+        {"a low battery with its peek turned off stays quiet",
+         [](DevicesSettings& s) { s.setAnnouncesLowBattery(false); },
          [](Harness& h) {
              h.start({keys});
              BluetoothDevice drained = keys;
@@ -208,12 +214,22 @@ TEST(DeviceCompactItem, PicksTheLowestLowDeviceElseTheFirstHeadphones)
         std::optional<DeviceCompactItem> expected;
     };
     const Case cases[] = {
-        {"the smallest low level wins", {at15, at9, phonesHealthy}, true, DeviceCompactItem{at9, BatteryReading{BatteryPart::main, 9}}},
-        {"a low case counts even with healthy buds", {keys, phones}, false,
+        {"the smallest low level wins",
+         {at15, at9, phonesHealthy},
+         true,
+         DeviceCompactItem{at9, BatteryReading{BatteryPart::main, 9}}},
+        {"a low case counts even with healthy buds",
+         {keys, phones},
+         false,
          DeviceCompactItem{phones, BatteryReading{BatteryPart::chargingCase, 5}}},
-        {"headphones with their lowest peek reading", {keys, phonesHealthy}, true,
+        {"headphones with their lowest peek reading",
+         {keys, phonesHealthy},
+         true,
          DeviceCompactItem{phonesHealthy, BatteryReading{BatteryPart::right, 40}}},
-        {"headphones without levels have no reading", {silentPhones}, true, DeviceCompactItem{silentPhones, std::nullopt}},
+        {"headphones without levels have no reading",
+         {silentPhones},
+         true,
+         DeviceCompactItem{silentPhones, std::nullopt}},
         {"nothing low and the setting off", {keys, phonesHealthy}, false, std::nullopt},
         {"a level of 21 is not low", {device("k", "K", DeviceKind::keyboard, mainLevel(21))}, false, std::nullopt},
     };

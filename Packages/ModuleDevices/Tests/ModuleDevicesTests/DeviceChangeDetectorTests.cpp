@@ -66,15 +66,16 @@ TEST(DeviceChangeDetector, SequencesOfLists)
         QSet<QString> warnedAtEnd;
     };
     const std::vector<Case> cases{
-        {"first list is silent and records what is low",
-         {{{A20, B50}, {}}, {{A20, B50}, {}}},
-         {"A"}},
+        {"first list is silent and records what is low", {{{A20, B50}, {}}, {{A20, B50}, {}}}, {"A"}},
         {"a warning waits for the re-arm level",
-         {{{A20, B50}, {}}, {{A19, B50}, {}}, {{A25, B50}, {}}, {{A19, B50}, {}}, {{A31, B50}, {}}, {{A20, B50}, {low(A20)}}},
+         {{{A20, B50}, {}},
+          {{A19, B50}, {}},
+          {{A25, B50}, {}},
+          {{A19, B50}, {}},
+          {{A31, B50}, {}},
+          {{A20, B50}, {low(A20)}}},
          {"A"}},
-        {"21 to 30 keeps a warning",
-         {{{A20}, {}}, {{A30}, {}}, {{A15}, {}}},
-         {"A"}},
+        {"21 to 30 keeps a warning", {{{A20}, {}}, {{A30}, {}}, {{A15}, {}}}, {"A"}},
         {"a device that connects low warns in the same list",
          {{{B50}, {}}, {{B50, C10}, {connected(C10), low(C10)}}},
          {"C"}},
@@ -100,16 +101,17 @@ TEST(DeviceChangeDetector, SequencesOfLists)
         {"repeated ids give one event carrying the first entry",
          {{{}, {}}, {{C10, at("C", 80), C10}, {connected(C10), low(C10)}}},
          {"C"}},
-        {"no readings neither warn nor clear",
-         {{{A20}, {}}, {{plain("A")}, {}}, {{A20}, {}}},
-         {"A"}},
+        {"no readings neither warn nor clear", {{{A20}, {}}, {{plain("A")}, {}}, {{A20}, {}}}, {"A"}},
         {"a case reading is a low battery too",
-         {{{}, {}}, {{device("P", "P", DeviceKind::airpods, BatteryLevels{80, 80, 15, {}})},
-                     {connected(device("P", "P", DeviceKind::airpods, BatteryLevels{80, 80, 15, {}})),
-                      DeviceLowBattery{device("P", "P", DeviceKind::airpods, BatteryLevels{80, 80, 15, {}}),
-                                       BatteryReading{BatteryPart::chargingCase, 15}}}}},
+         {{{}, {}},
+          {{device("P", "P", DeviceKind::airpods, BatteryLevels{80, 80, 15, {}})},
+           {connected(device("P", "P", DeviceKind::airpods, BatteryLevels{80, 80, 15, {}})),
+            DeviceLowBattery{device("P", "P", DeviceKind::airpods, BatteryLevels{80, 80, 15, {}}),
+                             BatteryReading{BatteryPart::chargingCase, 15}}}}},
          {"P"}},
-        {"a rename keeps the device", {{{A25}, {}}, {{device("A", "Renamed", DeviceKind::keyboard, mainLevel(25))}, {}}}, {}},
+        {"a rename keeps the device",
+         {{{A25}, {}}, {{device("A", "Renamed", DeviceKind::keyboard, mainLevel(25))}, {}}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,16 +139,16 @@ TEST(DeviceChangeDetector, AThousandDevicesAreDiffedInOnePass)
 {
     std::vector<BluetoothDevice> before;
     for (int i = 0; i < 1000; ++i)
-        before.push_back(device(QString::number(i), QStringLiteral("Device %1").arg(i), DeviceKind::headphones,
-                                mainLevel(50)));
+        before.push_back(
+            device(QString::number(i), QStringLiteral("Device %1").arg(i), DeviceKind::headphones, mainLevel(50)));
     DeviceChangeDetector detector;
     ASSERT_TRUE(detector.update(before).empty());
 
     // Half leave, the rest run low, and 1000 newcomers arrive.
     std::vector<BluetoothDevice> after;
     for (int i = 0; i < 1000; i += 2)
-        after.push_back(device(QString::number(i), QStringLiteral("Device %1").arg(i), DeviceKind::headphones,
-                               mainLevel(10)));
+        after.push_back(
+            device(QString::number(i), QStringLiteral("Device %1").arg(i), DeviceKind::headphones, mainLevel(10)));
     for (int i = 1000; i < 2000; ++i)
         after.push_back(device(QString::number(i), QStringLiteral("Device %1").arg(i), DeviceKind::keyboard));
     const auto events = detector.update(after);

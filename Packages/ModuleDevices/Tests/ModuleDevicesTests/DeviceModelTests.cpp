@@ -39,7 +39,10 @@ TEST(BatteryLevels, ReadingsLowestAndPeekReadingsFollowThePartOrder)
     };
     const std::vector<Case> cases{
         {"none", levels({}, {}, {}, {}), {}, std::nullopt, {}},
-        {"buds and a lower case", levels(40, 40, 10, {}), {{L, 40}, {R, 40}, {C, 10}}, BatteryReading{C, 10},
+        {"buds and a lower case",
+         levels(40, 40, 10, {}),
+         {{L, 40}, {R, 40}, {C, 10}},
+         BatteryReading{C, 10},
          {{L, 40}, {R, 40}}},
         {"equal buds: left wins", levels(30, 30, {}, {}), {{L, 30}, {R, 30}}, BatteryReading{L, 30}, {{L, 30}, {R, 30}}},
         {"a bud hides main", levels({}, 55, {}, 80), {{R, 55}, {M, 80}}, BatteryReading{R, 55}, {{R, 55}}},
@@ -148,7 +151,8 @@ TEST(DeviceListingOrder, KindRankThenNamesAsAFileManagerSortsThem)
         {"rank first, then name, case ignored",
          {device("1", "a", DeviceKind::keyboard), device("2", "b"), device("3", "A")},
          {"A", "b", "a"}},
-        {"digits by value", {device("1", "Mouse 10", DeviceKind::mouse), device("2", "Mouse 9", DeviceKind::mouse)},
+        {"digits by value",
+         {device("1", "Mouse 10", DeviceKind::mouse), device("2", "Mouse 9", DeviceKind::mouse)},
          {"Mouse 9", "Mouse 10"}},
         {"mice and trackpads share a rank",
          {device("1", "Zed", DeviceKind::mouse), device("2", "Alpha", DeviceKind::trackpad),
@@ -176,7 +180,8 @@ TEST(DeviceListingOrder, KindRankThenNamesAsAFileManagerSortsThem)
 TEST(DeviceListingOrder, FollowsTheTurkishAlphabetUnderATurkishLocale)
 {
     // Turkish puts the dotless i before the dotted one and pairs I with ı, İ with i.
-    const std::vector<BluetoothDevice> input{device("1", "iz"), device("2", "ıa"), device("3", "İb"), device("4", "Ic")};
+    const std::vector<BluetoothDevice> input{device("1", "iz"), device("2", "ıa"), device("3", "İb"),
+                                             device("4", "Ic")};
     {
         LocaleScope turkish(QLocale(QLocale::Turkish, QLocale::Turkey));
         auto devices = input;
@@ -197,11 +202,16 @@ TEST(DeviceListingOrder, HostileNamesGiveAConsistentOrder)
 {
     LocaleScope turkish(QLocale(QLocale::Turkish, QLocale::Turkey));
     std::vector<BluetoothDevice> devices{
-        device("1", QStringLiteral("Buds\u202E evil")), device("2", QStringLiteral("Buds\u0007")),
-        device("3", QStringLiteral("\u200FBuds")),      device("4", QStringLiteral("bUDS")),
-        device("5", QStringLiteral("Buds 2")),          device("6", QStringLiteral("Buds 10")),
-        device("7", QStringLiteral("\u0000")),          device("8", QStringLiteral("\uFFFF") + QChar(0xD800)),
-        device("9", QStringLiteral("IŞIK")),            device("10", QStringLiteral("ışık")),
+        device("1", QStringLiteral("Buds\u202E evil")),
+        device("2", QStringLiteral("Buds\u0007")),
+        device("3", QStringLiteral("\u200FBuds")),
+        device("4", QStringLiteral("bUDS")),
+        device("5", QStringLiteral("Buds 2")),
+        device("6", QStringLiteral("Buds 10")),
+        device("7", QStringLiteral("\u0000")),
+        device("8", QStringLiteral("\uFFFF") + QChar(0xD800)),
+        device("9", QStringLiteral("IŞIK")),
+        device("10", QStringLiteral("ışık")),
         device("11", QString()),
     };
     auto first = devices;
@@ -210,7 +220,8 @@ TEST(DeviceListingOrder, HostileNamesGiveAConsistentOrder)
     // A strict weak order: nothing later lists before anything earlier.
     for (std::size_t i = 0; i < first.size(); ++i) {
         for (std::size_t j = i + 1; j < first.size(); ++j)
-            EXPECT_FALSE(order(first[j], first[i])) << first[j].id.toStdString() << " before " << first[i].id.toStdString();
+            EXPECT_FALSE(order(first[j], first[i]))
+                << first[j].id.toStdString() << " before " << first[i].id.toStdString();
     }
     auto again = devices;
     sortInListingOrder(again);

@@ -97,11 +97,26 @@ struct Harness {
 
 using Action = std::function<void(Harness&)>;
 
-Action start() { return [](Harness& h) { h.monitor->start(); }; }
-Action stop() { return [](Harness& h) { h.monitor->stop(); }; }
-Action send(DeviceWatchEvent event) { return [event](Harness& h) { h.watcher.send(event); }; }
-Action appear() { return [](Harness& h) { h.monitor->panelDidAppear(); }; }
-Action disappear() { return [](Harness& h) { h.monitor->panelDidDisappear(); }; }
+Action start()
+{
+    return [](Harness& h) { h.monitor->start(); };
+}
+Action stop()
+{
+    return [](Harness& h) { h.monitor->stop(); };
+}
+Action send(DeviceWatchEvent event)
+{
+    return [event](Harness& h) { h.watcher.send(event); };
+}
+Action appear()
+{
+    return [](Harness& h) { h.monitor->panelDidAppear(); };
+}
+Action disappear()
+{
+    return [](Harness& h) { h.monitor->panelDidDisappear(); };
+}
 Action answer(std::vector<BluetoothDevice> list, std::size_t index = FakeDeviceReader::npos)
 {
     return [list, index](Harness& h) { h.reader.answer(list, index); };
@@ -114,8 +129,8 @@ Action systemHas(std::vector<BluetoothDevice> list)
 Action systemFails()
 {
     return [](Harness& h) {
-        h.reader.automaticAnswer =
-            DeviceReadResult(std::unexpected(DeviceReadError{DeviceReadError::Kind::failed, QStringLiteral("bus gone")}));
+        h.reader.automaticAnswer = DeviceReadResult(
+            std::unexpected(DeviceReadError{DeviceReadError::Kind::failed, QStringLiteral("bus gone")}));
     };
 }
 
@@ -160,8 +175,8 @@ void run(const Script& script)
 
     bool same = h.reads.size() == script.expectedReads.size();
     for (std::size_t i = 0; same && i < h.reads.size(); ++i)
-        same = std::abs(h.reads[i].at - script.expectedReads[i].at) < 1e-6 &&
-               h.reads[i].reasons == script.expectedReads[i].reasons;
+        same = std::abs(h.reads[i].at - script.expectedReads[i].at) < 1e-6
+               && h.reads[i].reasons == script.expectedReads[i].reasons;
     EXPECT_TRUE(same) << "reads: " << describe(h.reads) << "\nexpected: " << describe(script.expectedReads);
     script.check(h);
     if (script.failureLogs > 0) {
@@ -183,179 +198,193 @@ TEST(DeviceMonitor, TimedScripts)
 {
     const std::vector<Script> scripts{
         Script{"start reads once, lists the connected in order, and refreshes every 300 s",
-         {{0, systemHas(twoListed)}, {0, start()}},
-         650,
-         {{0, {Reason::start}}, {300, {Reason::refresh}}, {600, {Reason::refresh}}},
-         [](Harness& h) {
-             EXPECT_EQ(h.listed(), (QStringList{"Buds", "Keys"}));
-             EXPECT_TRUE(h.monitor->hasRead());
-             EXPECT_TRUE(h.events.empty()) << "the first list is silent";
-             EXPECT_TRUE(h.poster.posted.empty());
-             EXPECT_EQ(h.devicesSignals, 1) << "an equal list tells nobody";
-             EXPECT_EQ(h.monitor->device(keys.id), keys);
-             EXPECT_EQ(h.monitor->device(away.id), std::nullopt);
-         }},
+               {{0, systemHas(twoListed)}, {0, start()}},
+               650,
+               {{0, {Reason::start}}, {300, {Reason::refresh}}, {600, {Reason::refresh}}},
+               [](Harness& h) {
+                   EXPECT_EQ(h.listed(), (QStringList{"Buds", "Keys"}));
+                   EXPECT_TRUE(h.monitor->hasRead());
+                   EXPECT_TRUE(h.events.empty()) << "the first list is silent";
+                   EXPECT_TRUE(h.poster.posted.empty());
+                   EXPECT_EQ(h.devicesSignals, 1) << "an equal list tells nobody";
+                   EXPECT_EQ(h.monitor->device(keys.id), keys);
+                   EXPECT_EQ(h.monitor->device(away.id), std::nullopt);
+               }},
         Script{"start without devices reads once and schedules nothing",
-         {{0, systemHas({})}, {0, start()}},
-         1000,
-         {{0, {Reason::start}}},
-         [](Harness& h) {
-             EXPECT_TRUE(h.monitor->hasRead());
-             EXPECT_TRUE(h.monitor->devices().empty());
-             EXPECT_EQ(h.scheduler.pendingCount(), 0u);
-         }},
-        Script{"a burst of changes settles into one read, then one follow-up",
-         {{0, systemHas(twoListed)},
-          {0, start()},
-          {10, send(DeviceWatchEvent::devicesChanged)},
-          {11, send(DeviceWatchEvent::devicesChanged)},
-          {12, send(DeviceWatchEvent::devicesChanged)}},
-         320,
-         {{0, {Reason::start}}, {13.5, {Reason::change}}, {16.5, {Reason::followUp}}, {316.5, {Reason::refresh}}}},
+               {{0, systemHas({})}, {0, start()}},
+               1000,
+               {{0, {Reason::start}}},
+               [](Harness& h) {
+                   EXPECT_TRUE(h.monitor->hasRead());
+                   EXPECT_TRUE(h.monitor->devices().empty());
+                   EXPECT_EQ(h.scheduler.pendingCount(), 0u);
+               }},
+        Script{
+            "a burst of changes settles into one read, then one follow-up",
+            {{0, systemHas(twoListed)},
+             {0, start()},
+             {10, send(DeviceWatchEvent::devicesChanged)},
+             {11, send(DeviceWatchEvent::devicesChanged)},
+             {12, send(DeviceWatchEvent::devicesChanged)}},
+            320,
+            {{0, {Reason::start}}, {13.5, {Reason::change}}, {16.5, {Reason::followUp}}, {316.5, {Reason::refresh}}}},
         Script{"a hundred change notices inside the settle window start exactly one read",
-         hundredChangesFrom(10),
-         20,
-         {{0, {Reason::start}}, {12.49, {Reason::change}}, {15.49, {Reason::followUp}}}},
+               hundredChangesFrom(10),
+               20,
+               {{0, {Reason::start}}, {12.49, {Reason::change}}, {15.49, {Reason::followUp}}}},
         Script{"a change read finding a device without levels follows up",
-         {{0, systemHas(twoListed)},
-          {0, start()},
-          {10, systemHas(plus(twoListed, bare))},
-          {10, send(DeviceWatchEvent::devicesChanged)}},
-         320,
-         {{0, {Reason::start}}, {11.5, {Reason::change}}, {14.5, {Reason::followUp}}, {314.5, {Reason::refresh}}},
-         [](Harness& h) { ASSERT_EQ(h.events.size(), 1u); }},
+               {{0, systemHas(twoListed)},
+                {0, start()},
+                {10, systemHas(plus(twoListed, bare))},
+                {10, send(DeviceWatchEvent::devicesChanged)}},
+               320,
+               {{0, {Reason::start}}, {11.5, {Reason::change}}, {14.5, {Reason::followUp}}, {314.5, {Reason::refresh}}},
+               [](Harness& h) { ASSERT_EQ(h.events.size(), 1u); }},
         Script{"a change read finding a device with levels does not follow up",
-         {{0, systemHas(twoListed)},
-          {0, start()},
-          {10, systemHas(plus(twoListed, full))},
-          {10, send(DeviceWatchEvent::devicesChanged)}},
-         320,
-         {{0, {Reason::start}}, {11.5, {Reason::change}}, {311.5, {Reason::refresh}}},
-         [](Harness& h) {
-             ASSERT_EQ(h.events.size(), 1u);
-             EXPECT_EQ(h.events[0], (std::vector<DeviceEvent>{DeviceConnected{full}}));
-             EXPECT_EQ(h.listed(), (QStringList{"Buds", "Full", "Keys"}));
-         }},
+               {{0, systemHas(twoListed)},
+                {0, start()},
+                {10, systemHas(plus(twoListed, full))},
+                {10, send(DeviceWatchEvent::devicesChanged)}},
+               320,
+               {{0, {Reason::start}}, {11.5, {Reason::change}}, {311.5, {Reason::refresh}}},
+               [](Harness& h) {
+                   ASSERT_EQ(h.events.size(), 1u);
+                   EXPECT_EQ(h.events[0], (std::vector<DeviceEvent>{DeviceConnected{full}}));
+                   EXPECT_EQ(h.listed(), (QStringList{"Buds", "Full", "Keys"}));
+               }},
         Script{"a page reads at once, then every 30 s, and falls back to 300 s when it goes",
-         {{0, systemHas(twoListed)}, {0, start()}, {5, appear()}, {70, disappear()}},
-         380,
-         {{0, {Reason::start}}, {5, {Reason::panel}}, {35, {Reason::refresh}}, {65, {Reason::refresh}},
-          {370, {Reason::refresh}}}},
+               {{0, systemHas(twoListed)}, {0, start()}, {5, appear()}, {70, disappear()}},
+               380,
+               {{0, {Reason::start}},
+                {5, {Reason::panel}},
+                {35, {Reason::refresh}},
+                {65, {Reason::refresh}},
+                {370, {Reason::refresh}}}},
         Script{"without devices a page keeps its rhythm and its leaving ends it",
-         {{0, systemHas({})}, {0, start()}, {5, appear()}, {70, disappear()}},
-         400,
-         {{0, {Reason::start}}, {5, {Reason::panel}}, {35, {Reason::refresh}}, {65, {Reason::refresh}}}},
-        Script{"two pages keep the 30 s rhythm until the second goes",
-         {{0, systemHas(twoListed)}, {0, start()}, {5, appear()}, {6, appear()}, {20, disappear()}, {60, disappear()}},
-         370,
-         {{0, {Reason::start}}, {5, {Reason::panel}}, {50, {Reason::refresh}}, {360, {Reason::refresh}}}},
+               {{0, systemHas({})}, {0, start()}, {5, appear()}, {70, disappear()}},
+               400,
+               {{0, {Reason::start}}, {5, {Reason::panel}}, {35, {Reason::refresh}}, {65, {Reason::refresh}}}},
+        Script{
+            "two pages keep the 30 s rhythm until the second goes",
+            {{0, systemHas(twoListed)}, {0, start()}, {5, appear()}, {6, appear()}, {20, disappear()}, {60, disappear()}},
+            370,
+            {{0, {Reason::start}}, {5, {Reason::panel}}, {50, {Reason::refresh}}, {360, {Reason::refresh}}}},
         Script{"a page opened during a read adds no read; its rhythm follows the read",
-         {{0, start()}, {1, appear()}, {2, answer(twoListed)}},
-         40,
-         {{0, {Reason::start}}, {32, {Reason::refresh}}}},
+               {{0, start()}, {1, appear()}, {2, answer(twoListed)}},
+               40,
+               {{0, {Reason::start}}, {32, {Reason::refresh}}}},
         Script{"a change during a read runs right after it; a page request during a read is dropped",
-         {{0, start()}, {1, send(DeviceWatchEvent::devicesChanged)}, {3, answer(twoListed)}, {3.5, appear()},
-          {4, answer(twoListed)}},
-         8,
-         {{0, {Reason::start}}, {3, {Reason::change}}, {7, {Reason::followUp}}}},
+               {{0, start()},
+                {1, send(DeviceWatchEvent::devicesChanged)},
+                {3, answer(twoListed)},
+                {3.5, appear()},
+                {4, answer(twoListed)}},
+               8,
+               {{0, {Reason::start}}, {3, {Reason::change}}, {7, {Reason::followUp}}}},
         Script{"reasons asked for during a read join into one read",
-         {{0, start()}, {1, send(DeviceWatchEvent::devicesChanged)}, {2, send(DeviceWatchEvent::didWake)},
-          {13, answer(twoListed)}},
-         14,
-         {{0, {Reason::start}}, {13, {Reason::change, Reason::wake}}}},
+               {{0, start()},
+                {1, send(DeviceWatchEvent::devicesChanged)},
+                {2, send(DeviceWatchEvent::didWake)},
+                {13, answer(twoListed)}},
+               14,
+               {{0, {Reason::start}}, {13, {Reason::change, Reason::wake}}}},
         Script{"a wake reads 10 s after the last wake; reconnections stay quiet 120 s beyond",
-         {{0, systemHas(twoListed)},
-          {0, start()},
-          {100, send(DeviceWatchEvent::willSleep)},
-          {101,
-           [](Harness& h) {
-               EXPECT_TRUE(h.monitor->isAsleep());
-               EXPECT_EQ(h.monitor->quietReconnects(), (QSet<QString>{buds.id, keys.id}));
-           }},
-          {200, send(DeviceWatchEvent::didWake)},
-          {205, send(DeviceWatchEvent::didWake)},
-          {214.9, [](Harness& h) { EXPECT_TRUE(h.monitor->isAsleep()); }},
-          {215.1,
-           [](Harness& h) {
-               EXPECT_FALSE(h.monitor->isAsleep());
-               EXPECT_EQ(h.monitor->quietReconnects().size(), 2);
-           }},
-          {334.9, [](Harness& h) { EXPECT_EQ(h.monitor->quietReconnects().size(), 2); }}},
-         400,
-         {{0, {Reason::start}}, {215, {Reason::wake}}},
-         [](Harness& h) { EXPECT_TRUE(h.monitor->quietReconnects().isEmpty()); }},
+               {{0, systemHas(twoListed)},
+                {0, start()},
+                {100, send(DeviceWatchEvent::willSleep)},
+                {101,
+                 [](Harness& h) {
+                     EXPECT_TRUE(h.monitor->isAsleep());
+                     EXPECT_EQ(h.monitor->quietReconnects(), (QSet<QString>{buds.id, keys.id}));
+                 }},
+                {200, send(DeviceWatchEvent::didWake)},
+                {205, send(DeviceWatchEvent::didWake)},
+                {214.9, [](Harness& h) { EXPECT_TRUE(h.monitor->isAsleep()); }},
+                {215.1,
+                 [](Harness& h) {
+                     EXPECT_FALSE(h.monitor->isAsleep());
+                     EXPECT_EQ(h.monitor->quietReconnects().size(), 2);
+                 }},
+                {334.9, [](Harness& h) { EXPECT_EQ(h.monitor->quietReconnects().size(), 2); }}},
+               400,
+               {{0, {Reason::start}}, {215, {Reason::wake}}},
+               [](Harness& h) { EXPECT_TRUE(h.monitor->quietReconnects().isEmpty()); }},
         Script{"a sleep before the wake grace ends cancels the wake read",
-         {{0, systemHas(twoListed)},
-          {0, start()},
-          {100, send(DeviceWatchEvent::didWake)},
-          {105, send(DeviceWatchEvent::willSleep)}},
-         250,
-         {{0, {Reason::start}}},
-         [](Harness& h) {
-             EXPECT_TRUE(h.monitor->isAsleep());
-             EXPECT_EQ(h.monitor->quietReconnects().size(), 2);
-         }},
+               {{0, systemHas(twoListed)},
+                {0, start()},
+                {100, send(DeviceWatchEvent::didWake)},
+                {105, send(DeviceWatchEvent::willSleep)}},
+               250,
+               {{0, {Reason::start}}},
+               [](Harness& h) {
+                   EXPECT_TRUE(h.monitor->isAsleep());
+                   EXPECT_EQ(h.monitor->quietReconnects().size(), 2);
+               }},
         Script{"a failed read keeps the list, logs once, skips the follow-up and retries on the rhythm",
-         {{0, systemHas(twoListed)},
-          {0, start()},
-          {50, systemFails()},
-          {50, send(DeviceWatchEvent::devicesChanged)},
-          {52,
-           [](Harness& h) {
-               EXPECT_TRUE(h.monitor->readFailed());
-               EXPECT_EQ(h.listed(), (QStringList{"Buds", "Keys"}));
-           }},
-          {100, systemHas(twoListed)}},
-         360,
-         {{0, {Reason::start}}, {51.5, {Reason::change}}, {351.5, {Reason::refresh}}},
-         [](Harness& h) { EXPECT_FALSE(h.monitor->readFailed()); },
-         1},
+               {{0, systemHas(twoListed)},
+                {0, start()},
+                {50, systemFails()},
+                {50, send(DeviceWatchEvent::devicesChanged)},
+                {52,
+                 [](Harness& h) {
+                     EXPECT_TRUE(h.monitor->readFailed());
+                     EXPECT_EQ(h.listed(), (QStringList{"Buds", "Keys"}));
+                 }},
+                {100, systemHas(twoListed)}},
+               360,
+               {{0, {Reason::start}}, {51.5, {Reason::change}}, {351.5, {Reason::refresh}}},
+               [](Harness& h) { EXPECT_FALSE(h.monitor->readFailed()); },
+               1},
         Script{"stop during a read drops its answer and posts nothing",
-         {{0, start()}, {1, stop()}, {2, answer(plus(twoListed, full))}},
-         400,
-         {{0, {Reason::start}}},
-         [](Harness& h) {
-             EXPECT_TRUE(h.monitor->devices().empty());
-             EXPECT_FALSE(h.monitor->hasRead());
-             EXPECT_TRUE(h.events.empty());
-             EXPECT_TRUE(h.poster.posted.empty());
-             EXPECT_EQ(h.poster.dismissedModules, (std::vector<QString>{"devices"}));
-             EXPECT_TRUE(h.reader.reads[0].cancel->isCancelled());
-             EXPECT_EQ(h.scheduler.pendingCount(), 0u);
-         }},
+               {{0, start()}, {1, stop()}, {2, answer(plus(twoListed, full))}},
+               400,
+               {{0, {Reason::start}}},
+               [](Harness& h) {
+                   EXPECT_TRUE(h.monitor->devices().empty());
+                   EXPECT_FALSE(h.monitor->hasRead());
+                   EXPECT_TRUE(h.events.empty());
+                   EXPECT_TRUE(h.poster.posted.empty());
+                   EXPECT_EQ(h.poster.dismissedModules, (std::vector<QString>{"devices"}));
+                   EXPECT_TRUE(h.reader.reads[0].cancel->isCancelled());
+                   EXPECT_EQ(h.scheduler.pendingCount(), 0u);
+               }},
         Script{"a stop and a start inside one read: only the new read counts",
-         {{0, start()},
-          {1, stop()},
-          {2, start()},
-          {3, answer({full}, 0)},
-          {3.5,
-           [](Harness& h) {
-               EXPECT_TRUE(h.monitor->devices().empty());
-               EXPECT_FALSE(h.monitor->hasRead());
-               EXPECT_TRUE(h.monitor->isReading());
-           }},
-          {4, answer(twoListed, 1)}},
-         10,
-         {{0, {Reason::start}}, {2, {Reason::start}}},
-         [](Harness& h) {
-             EXPECT_EQ(h.listed(), (QStringList{"Buds", "Keys"}));
-             EXPECT_TRUE(h.events.empty()) << "the first list after a start is silent";
-         }},
+               {{0, start()},
+                {1, stop()},
+                {2, start()},
+                {3, answer({full}, 0)},
+                {3.5,
+                 [](Harness& h) {
+                     EXPECT_TRUE(h.monitor->devices().empty());
+                     EXPECT_FALSE(h.monitor->hasRead());
+                     EXPECT_TRUE(h.monitor->isReading());
+                 }},
+                {4, answer(twoListed, 1)}},
+               10,
+               {{0, {Reason::start}}, {2, {Reason::start}}},
+               [](Harness& h) {
+                   EXPECT_EQ(h.listed(), (QStringList{"Buds", "Keys"}));
+                   EXPECT_TRUE(h.events.empty()) << "the first list after a start is silent";
+               }},
         Script{"a page on screen keeps its count through a stop",
-         {{0, systemHas(twoListed)}, {0, start()}, {5, appear()}, {10, stop()}, {20, start()}},
-         60,
-         {{0, {Reason::start}}, {5, {Reason::panel}}, {20, {Reason::start}}, {50, {Reason::refresh}}}},
+               {{0, systemHas(twoListed)}, {0, start()}, {5, appear()}, {10, stop()}, {20, start()}},
+               60,
+               {{0, {Reason::start}}, {5, {Reason::panel}}, {20, {Reason::start}}, {50, {Reason::refresh}}}},
         Script{"a second start and a second stop do nothing",
-         {{0, systemHas(twoListed)}, {0, start()}, {1, start()}, {2, stop()}, {3, stop()},
-          {4, send(DeviceWatchEvent::devicesChanged)}},
-         400,
-         {{0, {Reason::start}}},
-         [](Harness& h) {
-             EXPECT_EQ(h.watcher.starts, 1);
-             EXPECT_EQ(h.watcher.stops, 1);
-             EXPECT_EQ(h.poster.dismissedModules.size(), 1u);
-             EXPECT_FALSE(h.monitor->isRunning());
-         }},
+               {{0, systemHas(twoListed)},
+                {0, start()},
+                {1, start()},
+                {2, stop()},
+                {3, stop()},
+                {4, send(DeviceWatchEvent::devicesChanged)}},
+               400,
+               {{0, {Reason::start}}},
+               [](Harness& h) {
+                   EXPECT_EQ(h.watcher.starts, 1);
+                   EXPECT_EQ(h.watcher.stops, 1);
+                   EXPECT_EQ(h.poster.dismissedModules.size(), 1u);
+                   EXPECT_FALSE(h.monitor->isRunning());
+               }},
     };
     for (const Script& script : scripts)
         run(script);

@@ -53,13 +53,14 @@ struct Rig {
         environment.sleepWake = logind.get();
         environment.systemBus = bus.connection();
         module = std::make_unique<DevicesModule>(std::move(environment));
-        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, &services.activityCenter, [this] {
-            const auto& current = services.activityCenter.current();
-            if (current && !seen.contains(current->id())) {
-                seen.insert(current->id());
-                shownTitles << current->title();
-            }
-        });
+        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, &services.activityCenter,
+                         [this] {
+                             const auto& current = services.activityCenter.current();
+                             if (current && !seen.contains(current->id())) {
+                                 seen.insert(current->id());
+                                 shownTitles << current->title();
+                             }
+                         });
         return true;
     }
 
@@ -69,14 +70,17 @@ struct Rig {
 
     bool sleep(bool going)
     {
-        return bus.emitSignal(login1, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", "b",
-                              {going});
+        return bus.emitSignal(login1, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+                              "b", {going});
     }
 
     DeviceMonitor& monitor() const { return module->monitor(); }
 
     // Waits for the read in flight, in real time for the bus only.
-    bool settle() { return QTest::qWaitFor([&] { return !monitor().isReading(); }, waitMs); }
+    bool settle()
+    {
+        return QTest::qWaitFor([&] { return !monitor().isReading(); }, waitMs);
+    }
 
     // Lets virtual time run in small steps until the watcher's change has led to a read and it
     // was applied.
@@ -115,7 +119,8 @@ TEST(DevicesModule, IdentityAndCompactIndicatorFollowTheMonitor)
     EXPECT_TRUE(rig.module->requiredPermissions().isEmpty());
 
     int indicatorChanges = 0;
-    QObject::connect(rig.module.get(), &HubCore::HubModule::compactIndicatorChanged, rig.module.get(), [&] { ++indicatorChanges; });
+    QObject::connect(rig.module.get(), &HubCore::HubModule::compactIndicatorChanged, rig.module.get(),
+                     [&] { ++indicatorChanges; });
     ASSERT_TRUE(rig.setConnected(true));
     rig.start();
     ASSERT_TRUE(rig.settle());

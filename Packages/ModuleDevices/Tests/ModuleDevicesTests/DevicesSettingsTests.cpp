@@ -104,8 +104,8 @@ TEST(DevicesSettings, AWrongTypedValueReadsAsTheDefaultAndSurvivesTheFirstWrite)
             << "reading never writes";
 
         TestSupport::ExpectedMessages expected;
-        expected.expectWarning(QRegularExpression(
-            QStringLiteral("^Kept an unreadable stored value of devices.announcesLowBattery ")));
+        expected.expectWarning(
+            QRegularExpression(QStringLiteral("^Kept an unreadable stored value of devices.announcesLowBattery ")));
         settings.setAnnouncesLowBattery(true);
         // A second write finds the copy already made and keeps it.
         settings.setAnnouncesLowBattery(false);

@@ -128,8 +128,14 @@ TEST(DeviceBatteryGlyph, FillWidthIsClampedAndNeverBelowTheMinimum)
         double level;
         double width;
     };
-    const Case cases[] = {{-0.1, 2}, {0, 2}, {0.05, 2}, {0.5, 9}, {1, 18}, {1.3, 18},
-                          {std::numeric_limits<double>::quiet_NaN(), 2}, {std::numeric_limits<double>::infinity(), 2}};
+    const Case cases[] = {{-0.1, 2},
+                          {0, 2},
+                          {0.05, 2},
+                          {0.5, 9},
+                          {1, 18},
+                          {1.3, 18},
+                          {std::numeric_limits<double>::quiet_NaN(), 2},
+                          {std::numeric_limits<double>::infinity(), 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         EXPECT_DOUBLE_EQ(DeviceBatteryGlyph::fillWidth(c.level), c.width);
@@ -280,9 +286,20 @@ TEST(DevicesCompactView, DrawsTheChosenDeviceWithItsAccessibleValue)
         QString value;
     };
     const Case cases[] = {
-        {"no item draws nothing", {device("k", "Keys", DeviceKind::keyboard, mainLevel(60))}, false, false, {}, white, {}},
+        {"no item draws nothing",
+         {device("k", "Keys", DeviceKind::keyboard, mainLevel(60))},
+         false,
+         false,
+         {},
+         white,
+         {}},
         {"no reading: only the symbol", {device("h", "Phones")}, true, true, {}, white, "Headphones"},
-        {"20 is low", {device("k", "Keys", DeviceKind::keyboard, mainLevel(20))}, false, true, "20%", warningFill,
+        {"20 is low",
+         {device("k", "Keys", DeviceKind::keyboard, mainLevel(20))},
+         false,
+         true,
+         "20%",
+         warningFill,
          "Low battery, 20%"},
         {"21 is not", {device("h", "Phones", DeviceKind::headphones, mainLevel(21))}, true, true, "21%", white, "21%"},
     };
@@ -361,11 +378,14 @@ TEST(DevicesExpandedView, RollsAChangedLevelFromTheOneShownBefore)
         HubDesign::IslandEnvironment::install(&host, &environment);
         MonitorRig rig;
         auto* page = new DevicesExpandedView(*rig.monitor, &host);
-        rig.list({device("k", "Keys", DeviceKind::keyboard, mainLevel(60)), device("m", "Mouse", DeviceKind::mouse, mainLevel(30))});
+        rig.list({device("k", "Keys", DeviceKind::keyboard, mainLevel(60)),
+                  device("m", "Mouse", DeviceKind::mouse, mainLevel(30))});
         ASSERT_EQ(page->rows().size(), 2);
-        EXPECT_FALSE(page->rows()[0]->readingLabels()[0]->percentView()->isRolling()) << "a first read has nothing to roll from";
+        EXPECT_FALSE(page->rows()[0]->readingLabels()[0]->percentView()->isRolling())
+            << "a first read has nothing to roll from";
 
-        rig.list({device("k", "Keys", DeviceKind::keyboard, mainLevel(15)), device("m", "Mouse", DeviceKind::mouse, mainLevel(30)),
+        rig.list({device("k", "Keys", DeviceKind::keyboard, mainLevel(15)),
+                  device("m", "Mouse", DeviceKind::mouse, mainLevel(30)),
                   device("n", "New", DeviceKind::mouse, mainLevel(80))});
         ASSERT_EQ(page->rows().size(), 3);
         BatteryReadingLabel* keys = page->rows()[0]->readingLabels()[0];
@@ -381,7 +401,8 @@ TEST(DevicesExpandedView, RollsAChangedLevelFromTheOneShownBefore)
         percent->rollAnimation()->setCurrentTime(percent->rollAnimation()->duration());
         EXPECT_FALSE(percent->isRolling());
         EXPECT_FALSE(page->rows()[1]->readingLabels()[0]->percentView()->isRolling()) << "an unchanged level stays put";
-        EXPECT_FALSE(page->rows()[2]->readingLabels()[0]->percentView()->isRolling()) << "a new device has nothing to roll from";
+        EXPECT_FALSE(page->rows()[2]->readingLabels()[0]->percentView()->isRolling())
+            << "a new device has nothing to roll from";
     }
 }
 
@@ -413,7 +434,8 @@ TEST(DevicesSettingsView, SwitchesEditTheSettingsBothWays)
     EXPECT_TRUE(view.lowBatterySwitch()->isChecked());
     EXPECT_FALSE(view.headphonesSwitch()->isChecked());
     EXPECT_EQ(view.islandSection()->headerLabel()->text(), "Show in the Island");
-    EXPECT_TRUE(view.islandSection()->footerLabel()->isHidden() || view.islandSection()->footerLabel()->text().isEmpty());
+    EXPECT_TRUE(view.islandSection()->footerLabel()->isHidden()
+                || view.islandSection()->footerLabel()->text().isEmpty());
     EXPECT_TRUE(view.notchSection()->footerLabel()->text().contains("BlueZ"));
 
     view.disconnectionsSwitch()->setChecked(true);

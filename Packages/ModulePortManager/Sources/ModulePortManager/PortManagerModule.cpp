@@ -26,10 +26,11 @@ PortManagerModule::Environment PortManagerModule::Environment::live(const NotchK
 }
 
 PortManagerModule::PortManagerModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_settings(*environment.defaults),
-      m_monitor(m_settings, QString(moduleID), std::move(environment.monitor)),
-      m_commands(m_monitor, *environment.activityCenter, *m_monitor.environment().scheduler, QString(moduleID)),
-      m_openIslandForAnswer(std::move(environment.openIslandForAnswer))
+    : FeatureModule(parent)
+    , m_settings(*environment.defaults)
+    , m_monitor(m_settings, QString(moduleID), std::move(environment.monitor))
+    , m_commands(m_monitor, *environment.activityCenter, *m_monitor.environment().scheduler, QString(moduleID))
+    , m_openIslandForAnswer(std::move(environment.openIslandForAnswer))
 {
     // Stopping empties the list and dismisses the module's peeks.
     addQuickPart([this] { m_monitor.start(); }, [this] { m_monitor.stop(); });
@@ -37,11 +38,15 @@ PortManagerModule::PortManagerModule(Environment environment, QObject* parent)
 
 PortManagerModule::~PortManagerModule() = default;
 
-QString PortManagerModule::displayName() const { return QCoreApplication::translate("PortManagerModule", "Port Manager"); }
+QString PortManagerModule::displayName() const
+{
+    return QCoreApplication::translate("PortManagerModule", "Port Manager");
+}
 
 QString PortManagerModule::summary() const
 {
-    return QCoreApplication::translate("PortManagerModule", "Shows listening ports and stops their processes in one click.");
+    return QCoreApplication::translate("PortManagerModule",
+                                       "Shows listening ports and stops their processes in one click.");
 }
 
 QColor PortManagerModule::tint() const { return HubDesign::HubColor::Module::portManager(); }

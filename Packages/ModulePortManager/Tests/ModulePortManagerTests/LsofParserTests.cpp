@@ -44,12 +44,12 @@ TEST(LsofParser, nameFields)
 
 TEST(LsofParser, groupsAddressesPerProcessAndPortInPortThenPidOrder)
 {
-    const QString output = QStringLiteral(
-        "p900\ncnode\nu501\nf12\nn127.0.0.1:3000\nf13\nn[::1]:3000\nn127.0.0.1:3000\n"
-        "p42\ncpython3 -m http.server\nu0\nn*:8080\nn127.0.0.1:3000\n"
-        "p7\nn192.168.1.20:9000\n");
+    const QString output = QStringLiteral("p900\ncnode\nu501\nf12\nn127.0.0.1:3000\nf13\nn[::1]:3000\nn127.0.0.1:3000\n"
+                                          "p42\ncpython3 -m http.server\nu0\nn*:8080\nn127.0.0.1:3000\n"
+                                          "p7\nn192.168.1.20:9000\n");
     const auto ports = LsofParser::parse(output);
-    EXPECT_EQ(ids(ports), (QStringList{"42:3000=127.0.0.1", "900:3000=127.0.0.1,::1", "42:8080=*", "7:9000=192.168.1.20"}));
+    EXPECT_EQ(ids(ports),
+              (QStringList{"42:3000=127.0.0.1", "900:3000=127.0.0.1,::1", "42:8080=*", "7:9000=192.168.1.20"}));
     EXPECT_EQ(ports[1].command, QStringLiteral("node"));
     EXPECT_EQ(ports[1].uid, 501u);
     EXPECT_EQ(ports[0].command, QStringLiteral("python3 -m http.server")) << "the command as printed, spaces and all";
@@ -74,11 +74,14 @@ TEST(LsofParser, skipsBadLinesAndKeepsTheRest)
         {"only line ends", QStringLiteral("\n\r\n\n"), {}},
         {"a name before any process", QStringLiteral("n*:1\np5\nn*:2\n"), {"5:2=*"}},
         {"a process that is no number drops its names",
-         QStringLiteral("p5\nn*:1\npabc\nn*:2\np\nn*:3\np99999999999\nn*:4\np6\nn*:5\n"), {"5:1=*", "6:5=*"}},
+         QStringLiteral("p5\nn*:1\npabc\nn*:2\np\nn*:3\np99999999999\nn*:4\np6\nn*:5\n"),
+         {"5:1=*", "6:5=*"}},
         {"a damaged process line drops its names, not gives them to the one before",
-         QStringLiteral("p5\nn*:1\np6") + nul + QStringLiteral("\nn*:2\n"), {"5:1=*"}},
+         QStringLiteral("p5\nn*:1\np6") + nul + QStringLiteral("\nn*:2\n"),
+         {"5:1=*"}},
         {"damaged names and commands are skipped",
-         QStringLiteral("p5\nc") + badByte + QStringLiteral("\nn*:1") + nul + QStringLiteral("\nn*:2\nn*:3") + badByte + QStringLiteral("\n"),
+         QStringLiteral("p5\nc") + badByte + QStringLiteral("\nn*:1") + nul + QStringLiteral("\nn*:2\nn*:3") + badByte
+             + QStringLiteral("\n"),
          {"5:2=*"}},
         {"only ports out of range", QStringLiteral("p5\nn*:0\nn*:65536\nn127.0.0.1:1->127.0.0.1:2\n"), {}},
         {"cut mid-line", QStringLiteral("p5\nn*:80\np6\nn127.0.0.1:"), {"5:80=*"}},

@@ -33,8 +33,9 @@ TEST(PortManagerActions, answerWithoutTheModuleOnceItIsGone)
     for (const NotchKit::AutomationAction& action : catalogue.actions) {
         SCOPED_TRACE(action.id.toStdString());
         std::optional<QString> dialog;
-        action.perform({{QStringLiteral("port"), QStringLiteral("8080")}},
-                       NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
+        action.perform(
+            {{QStringLiteral("port"), QStringLiteral("8080")}},
+            NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
         EXPECT_EQ(dialog, NotchKit::CommandRunner::notAvailable().sentence);
     }
     ASSERT_EQ(catalogue.types.size(), 1u);

@@ -47,8 +47,8 @@ struct CommandRig {
 
 TEST(PortSummary, namesTheFirstThreePortsAndCountsTheRest)
 {
-    const std::vector<PortChoice> five{{3000, "web", false}, {5173, "web", false}, {8080, "api", false},
-                                       {9000, "db", false}, {9001, "db", true}};
+    const std::vector<PortChoice> five{
+        {3000, "web", false}, {5173, "web", false}, {8080, "api", false}, {9000, "db", false}, {9001, "db", true}};
     struct Row {
         std::size_t count;
         QString sentence;
@@ -63,8 +63,8 @@ TEST(PortSummary, namesTheFirstThreePortsAndCountsTheRest)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.count);
-        const CommandOutcome outcome =
-            ModulePortManager::PortSummary::outcome(std::vector<PortChoice>(five.begin(), five.begin() + row.count));
+        const CommandOutcome outcome = ModulePortManager::PortSummary::outcome(
+            std::vector<PortChoice>(five.begin(), five.begin() + row.count));
         EXPECT_EQ(outcome, CommandOutcome(row.sentence, QStringLiteral("Ports"), row.detail));
     }
 }
@@ -76,8 +76,8 @@ TEST(PortManagerModule, choosesOnePortPerNumberAndReportsWithoutPosting)
     commands.rig.describer.appNames = {{7, QStringLiteral("Code")}};
     std::optional<std::vector<PortChoice>> choices;
     commands.module.commands().portChoices([&choices](const std::vector<PortChoice>& made) { choices = made; });
-    commands.rig.scanner->answerAll({listening(8080, 5, QStringLiteral("launchd")), listening(8080, 9),
-                                     listening(3000, 7)});
+    commands.rig.scanner->answerAll(
+        {listening(8080, 5, QStringLiteral("launchd")), listening(8080, 9), listening(3000, 7)});
     ASSERT_TRUE(choices);
     EXPECT_EQ(*choices, (std::vector<PortChoice>{{3000, "Code", false}, {8080, "node", false}}));
 
@@ -106,14 +106,20 @@ TEST(PortManagerModule, answersEachStopOutcomeAndPostsIt)
         CommandOutcome outcome;
     };
     const Row rows[] = {
-        {"nothing listens", [](CommandRig&) {}, 6, {listening(3000, 10)}, {},
+        {"nothing listens",
+         [](CommandRig&) {},
+         6,
+         {listening(3000, 10)},
+         {},
          {"Nothing is listening on port 4000.", "Port 4000", "Not in use"}},
         {"only protected and unidentified",
          [](CommandRig& c) {
              c.rig.describer.protectedPIDs = {11};
              c.rig.describer.unidentified = {12};
          },
-         6, {listening(4000, 11, QStringLiteral("sshd")), listening(4000, 12, QStringLiteral("sshd"))}, {},
+         6,
+         {listening(4000, 11, QStringLiteral("sshd")), listening(4000, 12, QStringLiteral("sshd"))},
+         {},
          {"Port 4000 belongs to sshd, a system process that can't be stopped.", "Port 4000", "Protected",
           HubStatus::warning}},
         // Another account's listener that only the kernel's table names: pid 0, protected.
@@ -122,19 +128,33 @@ TEST(PortManagerModule, answersEachStopOutcomeAndPostsIt)
              c.rig.describer.protectedPIDs = {0};
              c.rig.describer.unidentified = {0};
          },
-         6, {ListeningPort{4000, {"*"}, 0, {}, 65534, QStringLiteral("nobody")}}, {},
+         6,
+         {ListeningPort{4000, {"*"}, 0, {}, 65534, QStringLiteral("nobody")}},
+         {},
          {"Port 4000 belongs to nobody, a system process that can't be stopped.", "Port 4000", "Protected",
           HubStatus::warning}},
-        {"quits on the request", [](CommandRig& c) { c.rig.controller->exitsOnTerm = true; }, 6,
-         {listening(4000, 10, QStringLiteral("web"))}, {},
+        {"quits on the request",
+         [](CommandRig& c) { c.rig.controller->exitsOnTerm = true; },
+         6,
+         {listening(4000, 10, QStringLiteral("web"))},
+         {},
          {"Stopped web on port 4000.", "Port 4000", "Stopped", HubStatus::ok}},
-        {"ignores the request", [](CommandRig&) {}, 6, {listening(4000, 10, QStringLiteral("web"))},
+        {"ignores the request",
+         [](CommandRig&) {},
+         6,
+         {listening(4000, 10, QStringLiteral("web"))},
          {listening(4000, 10, QStringLiteral("web"))},
          {"web did not quit. Open the island to force it to stop.", "Port 4000", "Still running", HubStatus::warning}},
-        {"the request is refused", [](CommandRig& c) { c.rig.controller->deliversTerm = false; }, 6,
-         {listening(4000, 10, QStringLiteral("web"))}, {listening(4000, 10, QStringLiteral("web"))},
+        {"the request is refused",
+         [](CommandRig& c) { c.rig.controller->deliversTerm = false; },
+         6,
+         {listening(4000, 10, QStringLiteral("web"))},
+         {listening(4000, 10, QStringLiteral("web"))},
          {"Could not stop web on port 4000.", "Port 4000", "Could not stop", HubStatus::critical}},
-        {"stopping past a short timeout", [](CommandRig&) {}, 1, {listening(4000, 10, QStringLiteral("web"))},
+        {"stopping past a short timeout",
+         [](CommandRig&) {},
+         1,
+         {listening(4000, 10, QStringLiteral("web"))},
          {listening(4000, 10, QStringLiteral("web"))},
          {"Could not stop web on port 4000.", "Port 4000", "Could not stop", HubStatus::critical}},
     };
@@ -163,8 +183,7 @@ TEST(PortManagerModule, stopsEveryStoppableProcessOfThePortAndNamesTheFirst)
     const auto answer = commands.stop(4000, 6, {listening(4000, 11), listening(4000, 10)}, {});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->sentence, QStringLiteral("Stopped Web App on port 4000."));
-    EXPECT_EQ(commands.rig.controller->sent,
-              (std::vector<FakeProcessController::Signal>{{10, 15}, {11, 15}}));
+    EXPECT_EQ(commands.rig.controller->sent, (std::vector<FakeProcessController::Signal>{{10, 15}, {11, 15}}));
 }
 
 TEST(PortManagerModule, cancellingTheWaitStillScansAnswersAndPosts)
@@ -172,7 +191,8 @@ TEST(PortManagerModule, cancellingTheWaitStillScansAnswersAndPosts)
     CommandRig commands;
     commands.rig.controller->alive = {{10, true}};
     std::optional<CommandOutcome> answer;
-    const auto wait = commands.module.commands().stopPort(4000, 6, [&answer](const CommandOutcome& outcome) { answer = outcome; });
+    const auto wait = commands.module.commands().stopPort(
+        4000, 6, [&answer](const CommandOutcome& outcome) { answer = outcome; });
     commands.rig.scanner->answerAll({listening(4000, 10)});
     commands.rig.scheduler.advance(0.5);
     ASSERT_FALSE(answer) << "still waiting while the process is stopping";

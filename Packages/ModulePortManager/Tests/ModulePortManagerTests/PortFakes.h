@@ -156,7 +156,8 @@ struct PortWorld {
         return environment;
     }
     // The whole module over these fakes, its replies going to `replies`.
-    PortManagerModule::Environment moduleEnvironment(HubCore::UserDefaults& defaults, NotchKit::ActivityPosting& replies)
+    PortManagerModule::Environment moduleEnvironment(HubCore::UserDefaults& defaults,
+                                                     NotchKit::ActivityPosting& replies)
     {
         return {.defaults = &defaults, .activityCenter = &replies, .monitor = environment(), .openIslandForAnswer = {}};
     }
@@ -175,7 +176,8 @@ struct PortWorld {
 // A monitor over fakes, in virtual time.
 struct MonitorRig : PortWorld {
     explicit MonitorRig(HubCore::UserDefaults& defaults, HubCore::UserPresence* presence = nullptr)
-        : settings(defaults), monitor(std::make_unique<PortMonitor>(settings, QStringLiteral("portManager"), environment(presence)))
+        : settings(defaults)
+        , monitor(std::make_unique<PortMonitor>(settings, QStringLiteral("portManager"), environment(presence)))
     {
     }
 

@@ -123,8 +123,10 @@ TEST(NetlinkListeningProbe, readsEachListeningSocketsPortFromTheDump)
         QList<int> ports;
     };
     const std::vector<Row> rows{
-        {"two sockets, more to come", message(SOCK_DIAG_BY_FAMILY, 8080) + message(SOCK_DIAG_BY_FAMILY, 22),
-         Parsed::more, {8080, 22}},
+        {"two sockets, more to come",
+         message(SOCK_DIAG_BY_FAMILY, 8080) + message(SOCK_DIAG_BY_FAMILY, 22),
+         Parsed::more,
+         {8080, 22}},
         {"the end of the dump", message(SOCK_DIAG_BY_FAMILY, 3000) + message(NLMSG_DONE), Parsed::done, {3000}},
         {"the kernel refused", message(NLMSG_ERROR), Parsed::failed, {}},
         {"a message cut short", message(SOCK_DIAG_BY_FAMILY, 3000, 8), Parsed::failed, {}},
@@ -158,9 +160,11 @@ TEST(NetlinkListeningProbe, seesTheListenersOfThisMachineComeAndGo)
     const auto sockets = probe.listeningSockets();
     ASSERT_TRUE(sockets.has_value());
     using Socket = ListeningSocketProbing::Socket;
-    EXPECT_NE(std::ranges::find(*sockets, Socket{four.serverPort(), QStringLiteral("127.0.0.1"), ::getuid()}), sockets->end());
+    EXPECT_NE(std::ranges::find(*sockets, Socket{four.serverPort(), QStringLiteral("127.0.0.1"), ::getuid()}),
+              sockets->end());
     if (hasSix) {
-        EXPECT_NE(std::ranges::find(*sockets, Socket{six.serverPort(), QStringLiteral("::1"), ::getuid()}), sockets->end());
+        EXPECT_NE(std::ranges::find(*sockets, Socket{six.serverPort(), QStringLiteral("::1"), ::getuid()}),
+                  sockets->end());
     }
     QTcpServer anywhere;
     ASSERT_TRUE(anywhere.listen(QHostAddress::AnyIPv4));

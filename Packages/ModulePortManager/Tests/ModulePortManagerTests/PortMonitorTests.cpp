@@ -328,20 +328,26 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              r.controller->deliversTerm = false;
              r.monitor->requestStop(id);
          },
-         StopState::failed, {}, 0},
+         StopState::failed,
+         {},
+         0},
         {"already gone",
          [&](MonitorRig& r) {
              r.controller->alive[10] = false;
              r.monitor->requestStop(id);
          },
-         std::nullopt, {}, 1},
+         std::nullopt,
+         {},
+         1},
         {"exits within the grace",
          [&](MonitorRig& r) {
              r.controller->exitsOnTerm = true;
              r.monitor->requestStop(id);
              r.scheduler.advance(0.1);
          },
-         std::nullopt, {{10, 15}}, 1},
+         std::nullopt,
+         {{10, 15}},
+         1},
         {"alive after the grace",
          [&](MonitorRig& r) {
              r.monitor->requestStop(id);
@@ -349,7 +355,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              ASSERT_EQ(r.monitor->stopState(id), StopState::stopping);
              r.scheduler.advance(0.5);
          },
-         StopState::needsForce, {{10, 15}}, 0},
+         StopState::needsForce,
+         {{10, 15}},
+         0},
         {"force confirmed",
          [&](MonitorRig& r) {
              r.monitor->requestStop(id);
@@ -359,7 +367,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              ASSERT_EQ(r.scanner->calls, 1) << "the rescan waits 0.2 s";
              r.scheduler.advance(0.1);
          },
-         std::nullopt, {{10, 15}, {10, 9}}, 1},
+         std::nullopt,
+         {{10, 15}, {10, 9}},
+         1},
         {"force refused, alive",
          [&](MonitorRig& r) {
              r.controller->deliversKill = false;
@@ -367,7 +377,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              r.scheduler.advance(3.5);
              r.monitor->confirmForceStop(id);
          },
-         StopState::failed, {{10, 15}}, 0},
+         StopState::failed,
+         {{10, 15}},
+         0},
         {"force cancelled, then asked again",
          [&](MonitorRig& r) {
              r.monitor->requestStop(id);
@@ -376,7 +388,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              ASSERT_FALSE(r.monitor->stopState(id));
              r.monitor->requestStop(id);
          },
-         StopState::stopping, {{10, 15}, {10, 15}}, 0},
+         StopState::stopping,
+         {{10, 15}, {10, 15}},
+         0},
         {"failed, tried again",
          [&](MonitorRig& r) {
              r.controller->deliversTerm = false;
@@ -384,7 +398,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              r.controller->deliversTerm = true;
              r.monitor->requestStop(id);
          },
-         StopState::stopping, {{10, 15}}, 0},
+         StopState::stopping,
+         {{10, 15}},
+         0},
         {"second request while stopping",
          [&](MonitorRig& r) {
              r.monitor->requestStop(id);
@@ -392,7 +408,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              r.scheduler.advance(1);
              r.monitor->requestStop(id);
          },
-         StopState::stopping, {{10, 15}}, 0},
+         StopState::stopping,
+         {{10, 15}},
+         0},
         {"force or cancel outside needsForce",
          [&](MonitorRig& r) {
              r.monitor->confirmForceStop(id);
@@ -400,7 +418,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              r.monitor->requestStop(id);
              r.monitor->confirmForceStop(id);
          },
-         StopState::stopping, {{10, 15}}, 0},
+         StopState::stopping,
+         {{10, 15}},
+         0},
         {"protected, unidentified and unknown ids",
          [&](MonitorRig& r) {
              r.monitor->requestStop(QStringLiteral("11:3001"));
@@ -408,7 +428,9 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              r.monitor->requestStop(QStringLiteral("99:9999"));
              r.monitor->requestStop(QStringLiteral("garbage"));
          },
-         std::nullopt, {}, 0},
+         std::nullopt,
+         {},
+         0},
         {"the id vanishes from a scan",
          [&](MonitorRig& r) {
              r.monitor->requestStop(id);
@@ -416,14 +438,18 @@ TEST(PortMonitor, stopsAProcessAsItsStateTableSays)
              r.scanner->answerAll({listening(3001, 11), listening(3002, 12)});
              r.scheduler.advance(10);
          },
-         std::nullopt, {{10, 15}}, 1},
+         std::nullopt,
+         {{10, 15}},
+         1},
         {"the monitor stops during the grace",
          [&](MonitorRig& r) {
              r.monitor->requestStop(id);
              r.monitor->stop();
              r.scheduler.advance(10);
          },
-         std::nullopt, {{10, 15}}, 0},
+         std::nullopt,
+         {{10, 15}},
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

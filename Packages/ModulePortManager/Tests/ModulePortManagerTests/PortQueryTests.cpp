@@ -62,9 +62,17 @@ TEST(PortQuery, takesOnlyPlainDigitsOfAPortAsAnID)
         std::optional<std::int64_t> port;
     };
     const Row rows[] = {
-        {"1", 1},         {"65535", 65535}, {"0", std::nullopt},    {"65536", std::nullopt}, {"+80", std::nullopt},
-        {"-1", std::nullopt}, {" 80", std::nullopt}, {"", std::nullopt}, {"8o", std::nullopt},
-        {QStringLiteral("\u0668\u0660"), std::nullopt}, {QString(30, QLatin1Char('9')), std::nullopt},
+        {"1", 1},
+        {"65535", 65535},
+        {"0", std::nullopt},
+        {"65536", std::nullopt},
+        {"+80", std::nullopt},
+        {"-1", std::nullopt},
+        {" 80", std::nullopt},
+        {"", std::nullopt},
+        {"8o", std::nullopt},
+        {QStringLiteral("\u0668\u0660"), std::nullopt},
+        {QString(30, QLatin1Char('9')), std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id.toStdString());

@@ -115,9 +115,14 @@ TEST(LsofScanner, exitCodeRulesAndArguments)
     };
     const std::vector<Case> cases{
         {"nothing listens", "exit 1", QStringList{}, {}},
-        {"a message and no output", "echo '  lsof: bad option  ' >&2; exit 1", {},
+        {"a message and no output",
+         "echo '  lsof: bad option  ' >&2; exit 1",
+         {},
          PortScanError::failed(QStringLiteral("lsof: bad option"))},
-        {"output despite a failure", "printf 'p5\\nn*:80\\n'; echo 'lsof: WARNING' >&2; exit 1", QStringList{"5:80"}, {}},
+        {"output despite a failure",
+         "printf 'p5\\nn*:80\\n'; echo 'lsof: WARNING' >&2; exit 1",
+         QStringList{"5:80"},
+         {}},
         {"success", "printf 'p5\\nn*:80\\n'; echo noise >&2", QStringList{"5:80"}, {}},
     };
     for (const Case& c : cases) {
@@ -126,7 +131,8 @@ TEST(LsofScanner, exitCodeRulesAndArguments)
         QFile::remove(path);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n" + QByteArray(c.script) + "\n");
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n" + QByteArray(c.script)
+                   + "\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -171,10 +177,13 @@ TEST(LsofScanner, joinsTheKernelsSocketsThatLsofDidNotName)
         {8080, {"*"}, 77, "web", 1000},
     };
     const std::vector<Socket> kernel{
-        {3000, "127.0.0.1", 1000}, {3000, "::1", 1000}, {8080, "*", 1000},
+        {3000, "127.0.0.1", 1000},
+        {3000, "::1", 1000},
+        {8080, "*", 1000},
         // Another process on lsof's port, at an address lsof did not list for it.
         {8080, "192.168.1.20", 0},
-        {9002, "::1", 65534}, {9002, "127.0.0.1", 65534},
+        {9002, "::1", 65534},
+        {9002, "127.0.0.1", 65534},
         {22, "*", 0},
         {0, "*", 5},
     };

@@ -126,5 +126,6 @@ TEST(PortSettings, keepsAnUnreadableStoredValueBeforeWritingOverIt)
     EXPECT_TRUE(settings.favoritePorts().contains(9229));
     EXPECT_EQ(settings.favoritePorts().size(), 9);
     EXPECT_TRUE(settings.notifiesOtherPorts());
-    EXPECT_TRUE(reopened.contains(PortSettings::favoritePortsKey + QStringLiteral(".unreadable"))) << "kept in the file";
+    EXPECT_TRUE(reopened.contains(PortSettings::favoritePortsKey + QStringLiteral(".unreadable")))
+        << "kept in the file";
 }

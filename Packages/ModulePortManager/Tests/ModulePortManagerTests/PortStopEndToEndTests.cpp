@@ -112,7 +112,8 @@ struct Listener {
 
 TEST(PortStopEndToEnd, forcesAListenerThatIgnoresTerminationOnlyOnceConfirmed)
 {
-    ASSERT_FALSE(ModulePortManager::LsofScanner::installedExecutable().isEmpty()) << "lsof is installed by scripts/packages.txt";
+    ASSERT_FALSE(ModulePortManager::LsofScanner::installedExecutable().isEmpty())
+        << "lsof is installed by scripts/packages.txt";
     LiveRig rig;
     Listener stubborn(true);
     Listener willing(false);
@@ -143,7 +144,8 @@ TEST(PortStopEndToEnd, forcesAListenerThatIgnoresTerminationOnlyOnceConfirmed)
 
 TEST(PortStopEndToEnd, aListenerThatQuitsOnTerminationLeavesTheList)
 {
-    ASSERT_FALSE(ModulePortManager::LsofScanner::installedExecutable().isEmpty()) << "lsof is installed by scripts/packages.txt";
+    ASSERT_FALSE(ModulePortManager::LsofScanner::installedExecutable().isEmpty())
+        << "lsof is installed by scripts/packages.txt";
     LiveRig rig;
     Listener willing(false);
     ASSERT_FALSE(willing.id.isEmpty());
@@ -160,7 +162,8 @@ TEST(PortStopEndToEnd, aListenerThatQuitsOnTerminationLeavesTheList)
 
 TEST(PortStopEndToEnd, cancellingTheForcedStopSendsNothing)
 {
-    ASSERT_FALSE(ModulePortManager::LsofScanner::installedExecutable().isEmpty()) << "lsof is installed by scripts/packages.txt";
+    ASSERT_FALSE(ModulePortManager::LsofScanner::installedExecutable().isEmpty())
+        << "lsof is installed by scripts/packages.txt";
     LiveRig rig;
     Listener stubborn(true);
     ASSERT_FALSE(stubborn.id.isEmpty());

@@ -77,7 +77,8 @@ TEST(PortExpandedView, showsTheSpinnerThenWhyThereAreNoRowsThenTheRows)
     rig.scanner->answerAll({});
     ASSERT_EQ(page.content(), PortExpandedView::Content::empty);
     EXPECT_TRUE(emptyStateTexts(page.emptyState()).contains(QStringLiteral("No listening ports")));
-    EXPECT_TRUE(emptyStateTexts(page.emptyState()).contains(QStringLiteral("Start a development server and it shows up here.")));
+    EXPECT_TRUE(
+        emptyStateTexts(page.emptyState()).contains(QStringLiteral("Start a development server and it shows up here.")));
 
     rig.monitor->refresh();
     rig.scanner->answer(std::unexpected(HubCore::ProcessRunnerError::launchFailed(QStringLiteral("no lsof"))));
@@ -114,7 +115,12 @@ TEST(PortRow, offersTheButtonsItsProtectionAndStopStateAllow)
         {"protected while stopping", true, StopState::stopping, {"Locked"}, {Kind::disabled}, false},
         {"no stop", false, std::nullopt, {"Stop"}, {Kind::destructive}, true},
         {"stopping", false, StopState::stopping, {"Stopping…"}, {Kind::disabled}, false},
-        {"needs force", false, StopState::needsForce, {"Cancel", "Force Stop"}, {Kind::neutral, Kind::destructive}, false},
+        {"needs force",
+         false,
+         StopState::needsForce,
+         {"Cancel", "Force Stop"},
+         {Kind::neutral, Kind::destructive},
+         false},
         {"failed", false, StopState::failed, {"Try Again"}, {Kind::destructive}, false},
     };
     HubCore::InMemoryDefaults defaults;
@@ -187,9 +193,17 @@ TEST(PortRow, writesTheProcessTitleAndScopeAsOnePlainLine)
     const Row rows[] = {
         {"no application", "node", std::nullopt, {"127.0.0.1", "::1"}, "node", "This computer only"},
         {"application of the same name", "code", QStringLiteral("code"), {"*"}, "code", "Open to the network"},
-        {"another application", "node", QStringLiteral("Code"), {"127.0.0.1", "192.168.1.2"}, "node · Code",
+        {"another application",
+         "node",
+         QStringLiteral("Code"),
+         {"127.0.0.1", "192.168.1.2"},
+         "node · Code",
          "Open to the network"},
-        {"markup and a line break", "<i>x</i>\ny", QStringLiteral("<b>App</b>"), {"::1"}, "<i>x</i> y · <b>App</b>",
+        {"markup and a line break",
+         "<i>x</i>\ny",
+         QStringLiteral("<b>App</b>"),
+         {"::1"},
+         "<i>x</i> y · <b>App</b>",
          "This computer only"},
     };
     HubCore::InMemoryDefaults defaults;

@@ -64,7 +64,8 @@ TEST(ProcessInspector, identityAndLivenessOfRealChildren)
     EXPECT_TRUE(inspector.isAlive(*identity));
     EXPECT_FALSE(inspector.isAlive(forged(*identity))) << "another start time: a reused pid";
     EXPECT_EQ(inspector.parentPID(live.pid()), ::getpid());
-    EXPECT_EQ(inspector.executablePath(live.pid()), QFile::encodeName(QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath()));
+    EXPECT_EQ(inspector.executablePath(live.pid()),
+              QFile::encodeName(QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath()));
 
     PortTests::Child zombie({"/bin/true"}, {});
     zombie.waitUnreaped();
@@ -118,7 +119,8 @@ TEST(SystemProcessController, signalsOnlyTheIdentifiedLiveProcess)
     EXPECT_FALSE(controller.terminate(*inspector.identity(zombie.pid())));
 
     const ProcessIdentity self = *inspector.identity(::getpid());
-    for (const ProcessIdentity& refused : {self, ProcessIdentity{0, 0, 0}, ProcessIdentity{1, 0, 0}, *inspector.identity(1)})
+    for (const ProcessIdentity& refused :
+         {self, ProcessIdentity{0, 0, 0}, ProcessIdentity{1, 0, 0}, *inspector.identity(1)})
         EXPECT_FALSE(controller.terminate(refused)) << refused.pid;
 }
 
@@ -152,7 +154,8 @@ TEST(SystemProcessController, aPidReusedAfterTheCheckIsNotSignalled)
             ::clock_gettime(CLOCK_BOOTTIME, &now);
             return std::uint64_t((double(now.tv_sec) + double(now.tv_nsec) / 1e9) * hz);
         };
-        const std::uint64_t oldTicks = identity.startSeconds * std::uint64_t(hz) + identity.startMicroseconds * std::uint64_t(hz) / 1'000'000;
+        const std::uint64_t oldTicks = identity.startSeconds * std::uint64_t(hz)
+                                       + identity.startMicroseconds * std::uint64_t(hz) / 1'000'000;
         while (ticksNow() < oldTicks + 2) {
         }
         // A new process with exactly that pid (needs CAP_SYS_ADMIN).
@@ -238,7 +241,8 @@ TEST(PortMonitor, liveDescriptionOfRealProcesses)
     EXPECT_FALSE(exited.appName);
 
     // A socket only the kernel named.
-    const PortEntry unread = PortMonitor::liveDescription({9002, {QStringLiteral("*")}, 0, {}, 65534, QStringLiteral("nobody")});
+    const PortEntry unread = PortMonitor::liveDescription(
+        {9002, {QStringLiteral("*")}, 0, {}, 65534, QStringLiteral("nobody")});
     EXPECT_TRUE(unread.isProtected);
     EXPECT_FALSE(unread.identity);
 }

@@ -30,11 +30,12 @@ PrompterModule::Environment PrompterModule::Environment::live(const NotchKit::Ap
 }
 
 PrompterModule::PrompterModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_store(std::make_unique<PrompterScriptStore>(*environment.defaults)),
-      m_player(std::make_unique<PrompterPlayer>(*m_store, *environment.activities, *environment.scheduler,
-                                                std::move(environment.watcher))),
-      m_commands(std::make_unique<PrompterCommands>(*m_store, *m_player, *environment.activities)),
-      m_sleepWake(environment.sleepWake)
+    : FeatureModule(parent)
+    , m_store(std::make_unique<PrompterScriptStore>(*environment.defaults))
+    , m_player(std::make_unique<PrompterPlayer>(*m_store, *environment.activities, *environment.scheduler,
+                                                std::move(environment.watcher)))
+    , m_commands(std::make_unique<PrompterCommands>(*m_store, *m_player, *environment.activities))
+    , m_sleepWake(environment.sleepWake)
 {
     addQuickPart([this] { observeSleep(); },
                  [this] {
@@ -45,10 +46,7 @@ PrompterModule::PrompterModule(Environment environment, QObject* parent)
     followCompactIndicator(m_player.get(), &PrompterPlayer::changed);
 }
 
-PrompterModule::~PrompterModule()
-{
-    disconnect(m_sleepObserver);
-}
+PrompterModule::~PrompterModule() { disconnect(m_sleepObserver); }
 
 QString PrompterModule::displayName() const { return QCoreApplication::translate("PrompterModule", "Prompter"); }
 

@@ -81,36 +81,98 @@ TEST(PrompterModule, answersEveryCommandAndPostsOnlyWhileNothingPlays)
     };
     const auto none = [](ModuleFixture&) {};
     const std::vector<Row> rows{
-        {"start the selected", none, start(std::nullopt),
-         {"Scrolling “Demo” under the camera. Click the island to pause.", "Demo", "Scrolling"}, false, Phase::cued},
-        {"spaces count as no name", none, start("   "),
-         {"Scrolling “Demo” under the camera. Click the island to pause.", "Demo", "Scrolling"}, false, Phase::cued},
-        {"start by folded name", none, start(" café  "),
-         {"Scrolling “Café notes” under the camera. Click the island to pause.", "Café notes", "Scrolling"}, false,
+        {"start the selected",
+         none,
+         start(std::nullopt),
+         {"Scrolling “Demo” under the camera. Click the island to pause.", "Demo", "Scrolling"},
+         false,
          Phase::cued},
-        {"already scrolling", playing("Demo"), start("demo"), {"“Demo” is already scrolling.", "Demo", "Already scrolling"},
-         false, Phase::cued},
-        {"resume a paused one", [](ModuleFixture& f) { f.module.commands().startPrompter("Demo"); f.module.commands().pausePrompter(); },
-         start("Demo"), {"Resumed “Demo”.", "Demo", "Resumed"}, false, Phase::running},
-        {"not found while stopped", none, start(" Nothing "),
-         {"There is no script named “Nothing”.", "Prompter", "Not found", HubStatus::warning}, true, Phase::stopped},
-        {"not found while playing", playing("Demo"), start("Nothing"),
-         {"There is no script named “Nothing”.", "Prompter", "Not found", HubStatus::warning}, false, Phase::cued},
-        {"an empty script", none, start("Blank"),
-         {"“Blank” is empty. Write something in Brimvale settings first.", "Blank", "Empty", HubStatus::warning}, true,
+        {"spaces count as no name",
+         none,
+         start("   "),
+         {"Scrolling “Demo” under the camera. Click the island to pause.", "Demo", "Scrolling"},
+         false,
+         Phase::cued},
+        {"start by folded name",
+         none,
+         start(" café  "),
+         {"Scrolling “Café notes” under the camera. Click the island to pause.", "Café notes", "Scrolling"},
+         false,
+         Phase::cued},
+        {"already scrolling",
+         playing("Demo"),
+         start("demo"),
+         {"“Demo” is already scrolling.", "Demo", "Already scrolling"},
+         false,
+         Phase::cued},
+        {"resume a paused one",
+         [](ModuleFixture& f) {
+             f.module.commands().startPrompter("Demo");
+             f.module.commands().pausePrompter();
+         },
+         start("Demo"),
+         {"Resumed “Demo”.", "Demo", "Resumed"},
+         false,
+         Phase::running},
+        {"not found while stopped",
+         none,
+         start(" Nothing "),
+         {"There is no script named “Nothing”.", "Prompter", "Not found", HubStatus::warning},
+         true,
          Phase::stopped},
-        {"no scripts", [](ModuleFixture& f) { f.store.setScripts({}); }, start(std::nullopt),
-         {"You have no scripts yet. Add one in Brimvale settings.", "Prompter", "No scripts", HubStatus::warning}, true,
+        {"not found while playing",
+         playing("Demo"),
+         start("Nothing"),
+         {"There is no script named “Nothing”.", "Prompter", "Not found", HubStatus::warning},
+         false,
+         Phase::cued},
+        {"an empty script",
+         none,
+         start("Blank"),
+         {"“Blank” is empty. Write something in Brimvale settings first.", "Blank", "Empty", HubStatus::warning},
+         true,
          Phase::stopped},
-        {"pause while cued", playing("Demo"), pause, {"Paused “Demo”. Click the island to carry on.", "Demo", "Paused"},
-         false, Phase::paused},
-        {"pause twice", [](ModuleFixture& f) { f.module.commands().startPrompter("Demo"); f.module.commands().pausePrompter(); }, pause,
-         {"“Demo” is already paused.", "Demo", "Already paused"}, false, Phase::paused},
-        {"pause with nothing", none, pause, {"The prompter is not running.", "Prompter", "Not running"}, true,
+        {"no scripts",
+         [](ModuleFixture& f) { f.store.setScripts({}); },
+         start(std::nullopt),
+         {"You have no scripts yet. Add one in Brimvale settings.", "Prompter", "No scripts", HubStatus::warning},
+         true,
          Phase::stopped},
-        {"stop while paused", [](ModuleFixture& f) { f.module.commands().startPrompter("Demo"); f.module.commands().pausePrompter(); }, stop,
-         {"Stopped “Demo”.", "Demo", "Stopped"}, true, Phase::stopped},
-        {"stop with nothing", none, stop, {"The prompter is not running.", "Prompter", "Not running"}, true,
+        {"pause while cued",
+         playing("Demo"),
+         pause,
+         {"Paused “Demo”. Click the island to carry on.", "Demo", "Paused"},
+         false,
+         Phase::paused},
+        {"pause twice",
+         [](ModuleFixture& f) {
+             f.module.commands().startPrompter("Demo");
+             f.module.commands().pausePrompter();
+         },
+         pause,
+         {"“Demo” is already paused.", "Demo", "Already paused"},
+         false,
+         Phase::paused},
+        {"pause with nothing",
+         none,
+         pause,
+         {"The prompter is not running.", "Prompter", "Not running"},
+         true,
+         Phase::stopped},
+        {"stop while paused",
+         [](ModuleFixture& f) {
+             f.module.commands().startPrompter("Demo");
+             f.module.commands().pausePrompter();
+         },
+         stop,
+         {"Stopped “Demo”.", "Demo", "Stopped"},
+         true,
+         Phase::stopped},
+        {"stop with nothing",
+         none,
+         stop,
+         {"The prompter is not running.", "Prompter", "Not running"},
+         true,
          Phase::stopped},
     };
     for (const Row& row : rows) {
@@ -216,7 +278,8 @@ using TestSupport::KeptCatalogue;
 // Actions that outlive the module answer without reaching it: "not available", and no titles.
 TEST(PrompterActions, answerWithoutTheModuleOnceItIsGone)
 {
-    auto f = std::make_unique<ModuleFixture>(std::initializer_list<std::pair<const char*, const char*>>{{"Demo", "One"}});
+    auto f = std::make_unique<ModuleFixture>(
+        std::initializer_list<std::pair<const char*, const char*>>{{"Demo", "One"}});
     HubCore::ModuleRegistry registry({}, f->defaults);
     const NotchKit::CommandRunner runner(registry, nullptr);
     KeptCatalogue catalogue;
@@ -230,8 +293,9 @@ TEST(PrompterActions, answerWithoutTheModuleOnceItIsGone)
     for (const NotchKit::AutomationAction& action : catalogue.actions) {
         SCOPED_TRACE(action.id.toStdString());
         std::optional<QString> dialog;
-        action.perform({{QStringLiteral("script"), QStringLiteral("Demo")}},
-                       NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
+        action.perform(
+            {{QStringLiteral("script"), QStringLiteral("Demo")}},
+            NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
         EXPECT_EQ(dialog, NotchKit::CommandRunner::notAvailable().sentence);
     }
 }

@@ -212,7 +212,8 @@ TEST(PrompterSettingsView, keepsTheListAndEditsThroughTheStore)
     EXPECT_EQ(f.store.selectedID(), f.store.scripts().at(2).id);
     EXPECT_EQ(page.nameField()->text(), f.store.scripts().at(2).name);
     const QUuid fourth = f.store.scripts().at(3).id;
-    EXPECT_EQ(page.removeButtons().at(2)->accessibleName(), QString("Remove “%1”").arg(f.store.scripts().at(2).title()));
+    EXPECT_EQ(page.removeButtons().at(2)->accessibleName(),
+              QString("Remove “%1”").arg(f.store.scripts().at(2).title()));
     click(page.removeButtons().at(2));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f.store.selectedID(), fourth);

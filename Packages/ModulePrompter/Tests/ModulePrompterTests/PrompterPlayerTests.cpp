@@ -142,8 +142,11 @@ TEST(PrompterPlayer, speedChangesAreLimitedStoredAndReanchored)
         double asked;
         double stored;
     };
-    const Case cases[] = {{150, 120}, {std::numeric_limits<double>::quiet_NaN(), 45},
-                          {std::numeric_limits<double>::infinity(), 45}, {-3, 20}, {90, 90}};
+    const Case cases[] = {{150, 120},
+                          {std::numeric_limits<double>::quiet_NaN(), 45},
+                          {std::numeric_limits<double>::infinity(), 45},
+                          {-3, 20},
+                          {90, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         f.player.setSpeed(c.asked);

@@ -59,8 +59,8 @@ TEST(PrompterScriptStore, firstLaunchWritesOnlyTheSample)
 TEST(PrompterScriptStore, keepsReadableScriptsAndTheRawValueOfTheRest)
 {
     HubCore::InMemoryDefaults defaults;
-    QJsonArray array{element("One", "a"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                                      {"name", "No text"}},
+    QJsonArray array{element("One", "a"),
+                     QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"name", "No text"}},
                      element("Three", "c"), QJsonObject{{"id", "not-a-uuid"}, {"name", "x"}, {"text", "y"}}};
     defaults.setData(PrompterScriptStore::scriptsKey, listData(array));
     const QByteArray raw = *defaults.dataValue(PrompterScriptStore::scriptsKey);
@@ -172,7 +172,8 @@ TEST(PrompterScriptStore, repairsOtherValuesInMemoryOnly)
         EXPECT_EQ(store.textSize(), c.expectedSize);
         // An unknown selection selects the first script.
         EXPECT_EQ(store.selectedID(), store.scripts().first().id);
-        EXPECT_NE(defaults.stringValue(PrompterScriptStore::selectedKey), store.selectedID()->toString(QUuid::WithoutBraces));
+        EXPECT_NE(defaults.stringValue(PrompterScriptStore::selectedKey),
+                  store.selectedID()->toString(QUuid::WithoutBraces));
         EXPECT_EQ(defaults.value(PrompterScriptStore::speedKey).has_value(), before.has_value());
     }
 }
@@ -356,7 +357,10 @@ TEST(PrompterScript, splitsParagraphsAndCountsWords)
     };
     const Case cases[] = {
         {"blank lines", "One two\n\n\n  three  ", {"One two", "three"}, "3 words"},
-        {"every break", QString("a\r\nb\rc\u0085d\u2028e\u2029f\vg\fh"), {"a", "b", "c", "d", "e", "f", "g", "h"}, "8 words"},
+        {"every break",
+         QString("a\r\nb\rc\u0085d\u2028e\u2029f\vg\fh"),
+         {"a", "b", "c", "d", "e", "f", "g", "h"},
+         "8 words"},
         {"white space only", QString(" \n\t\u00a0\u2029 "), {}, "Empty"},
         {"one", QString("\u3000word\t"), {"word"}, "1 word"},
     };

@@ -35,11 +35,14 @@ ScreenshotsModule::Environment ScreenshotsModule::Environment::live(const NotchK
 }
 
 ScreenshotsModule::ScreenshotsModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_settings(std::make_unique<ScreenshotSettings>(*environment.defaults)),
-      m_openIsland(std::move(environment.openIsland))
+    : FeatureModule(parent)
+    , m_settings(std::make_unique<ScreenshotSettings>(*environment.defaults))
+    , m_openIsland(std::move(environment.openIsland))
 {
-    m_assistant = std::make_unique<ScreenshotAssistant>(*m_settings, QString(moduleID), std::move(environment.assistant));
-    m_commands = std::make_unique<ScreenshotsCommands>(*m_assistant, QString(moduleID), environment.replies, std::move(environment.reveal));
+    m_assistant = std::make_unique<ScreenshotAssistant>(*m_settings, QString(moduleID),
+                                                        std::move(environment.assistant));
+    m_commands = std::make_unique<ScreenshotsCommands>(*m_assistant, QString(moduleID), environment.replies,
+                                                       std::move(environment.reveal));
     // Started once the index has opened or failed and watching has begun or failed.
     addPart([this](Done done) { m_assistant->start(std::move(done)); },
             [this](Done done) {
@@ -50,11 +53,15 @@ ScreenshotsModule::ScreenshotsModule(Environment environment, QObject* parent)
 
 ScreenshotsModule::~ScreenshotsModule() = default;
 
-QString ScreenshotsModule::displayName() const { return QCoreApplication::translate("ScreenshotsModule", "Screenshots"); }
+QString ScreenshotsModule::displayName() const
+{
+    return QCoreApplication::translate("ScreenshotsModule", "Screenshots");
+}
 
 QString ScreenshotsModule::summary() const
 {
-    return QCoreApplication::translate("ScreenshotsModule", "Names your screenshots with on-device OCR and makes them searchable.");
+    return QCoreApplication::translate("ScreenshotsModule",
+                                       "Names your screenshots with on-device OCR and makes them searchable.");
 }
 
 QColor ScreenshotsModule::tint() const { return HubDesign::HubColor::Module::screenshots(); }

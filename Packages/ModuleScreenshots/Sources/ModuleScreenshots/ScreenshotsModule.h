@@ -55,7 +55,10 @@ public:
     QString summary() const override;
     QString systemImage() const override { return QStringLiteral("camera.viewfinder"); }
     QColor tint() const override;
-    QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::folderAccess}; }
+    QList<HubCore::HubPermission> requiredPermissions() const override
+    {
+        return {HubCore::HubPermission::folderAccess};
+    }
 
     bool hasCompactIndicator() const override { return false; }
 

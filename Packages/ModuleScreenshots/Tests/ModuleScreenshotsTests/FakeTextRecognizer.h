@@ -25,6 +25,7 @@ public:
         std::expected<QString, ModuleScreenshots::TextRecognitionError> result = texts.value(name);
         if (unreadable.contains(name))
             result = std::unexpected(ModuleScreenshots::TextRecognitionError::unreadableImage);
-        QMetaObject::invokeMethod(context, [answer, result] { answer(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer, result] { answer(result); }, Qt::QueuedConnection);
     }
 };

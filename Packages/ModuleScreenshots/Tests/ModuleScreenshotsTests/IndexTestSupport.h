@@ -36,7 +36,8 @@ ScreenshotIndex::Result<T> await(Call&& call)
         loop.exec();
     if (!answer) {
         ADD_FAILURE() << "no answer";
-        return std::unexpected(ScreenshotIndex::Error{ScreenshotIndex::Error::Kind::statementFailed, QStringLiteral("no answer")});
+        return std::unexpected(
+            ScreenshotIndex::Error{ScreenshotIndex::Error::Kind::statementFailed, QStringLiteral("no answer")});
     }
     EXPECT_TRUE(onCallingThread);
     return std::move(*answer);

@@ -23,7 +23,8 @@ TEST(FileNameSanitizer, MakesTurkishLowerCaseSlugsCutAtWordsWhenCheap)
 {
     const SanitizeCase cases[] = {
         {"Invoice #42 \u2014 ACME Corp.", 49, QStringLiteral("\u0131nvoice-42-acme-corp")},
-        {"\u0130STANBUL B\u00fcy\u00fck\u015fehir Belediyesi", 49, QStringLiteral("istanbul-b\u00fcy\u00fck\u015fehir-belediyesi")},
+        {"\u0130STANBUL B\u00fcy\u00fck\u015fehir Belediyesi", 49,
+         QStringLiteral("istanbul-b\u00fcy\u00fck\u015fehir-belediyesi")},
         {"Hello, World!", 49, QStringLiteral("hello-world")},
         {" .,;!? -- ", 49, std::nullopt},
         {"", 49, std::nullopt},
@@ -65,7 +66,8 @@ TEST(HeuristicNamer, TakesTheFirstLineMostlyOfLetters)
         const char* text;
         std::optional<QString> line;
     } cases[] = {
-        {"12:30 PM\n\u2022\u2022\u2022 Total: 1.234,56 TL\n  Monthly statement \t\nOther text", QStringLiteral("Monthly statement")},
+        {"12:30 PM\n\u2022\u2022\u2022 Total: 1.234,56 TL\n  Monthly statement \t\nOther text",
+         QStringLiteral("Monthly statement")},
         {"\r\n\u2028Abcd", QStringLiteral("Abcd")},
         {"Abc", std::nullopt},
         {"a1b2c3d4", QStringLiteral("a1b2c3d4")},
@@ -130,14 +132,18 @@ public:
     {
         ++asked;
         lastText = text;
-        QMetaObject::invokeMethod(context, [answer, r = reply] { answer(r); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer, r = reply] { answer(r); }, Qt::QueuedConnection);
     }
 };
 
 } // namespace
 
 namespace ModuleScreenshots {
-void PrintTo(const ScreenshotNamer::Suggestion& suggestion, std::ostream* out) { *out << suggestion.name.toStdString(); }
+void PrintTo(const ScreenshotNamer::Suggestion& suggestion, std::ostream* out)
+{
+    *out << suggestion.name.toStdString();
+}
 } // namespace ModuleScreenshots
 
 namespace {

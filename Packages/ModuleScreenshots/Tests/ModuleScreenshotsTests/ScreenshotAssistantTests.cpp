@@ -56,16 +56,19 @@ struct AssistantFixture {
         QDir().mkpath(folder);
         ScreenshotAssistant::Environment environment;
         environment.recognizer = recognizer;
-        environment.makeIndex = [this](QObject* context, ScreenshotIndex::Answer<std::unique_ptr<ScreenshotIndex>> answer) {
+        environment.makeIndex = [this](QObject* context,
+                                       ScreenshotIndex::Answer<std::unique_ptr<ScreenshotIndex>> answer) {
             if (indexFails)
-                ScreenshotIndex::open(dir.filePath(QStringLiteral("index.sqlite/not-a-folder/x")), context, std::move(answer));
+                ScreenshotIndex::open(dir.filePath(QStringLiteral("index.sqlite/not-a-folder/x")), context,
+                                      std::move(answer));
             else
                 ScreenshotIndex::open(indexPath, context, std::move(answer));
         };
         environment.activityCenter = &poster;
         environment.scheduler = &scheduler;
         environment.systemFolder = [this] { return folder; };
-        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"), std::move(environment));
+        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"),
+                                                          std::move(environment));
     }
 
     QString at(const QString& name) const { return QDir(folder).filePath(name); }
@@ -178,7 +181,8 @@ TEST(ScreenshotAssistant, UndoPutsTheFileBackAndItIsNotProcessedAgain)
     f.settle();
     EXPECT_EQ(f.recognizer->asked.size(), 1);
     EXPECT_TRUE(f.driveUntil([&] {
-        return f.assistant->results().size() == 1 && f.assistant->results().front().path == f.at(QStringLiteral("Screenshot a.png"));
+        return f.assistant->results().size() == 1
+               && f.assistant->results().front().path == f.at(QStringLiteral("Screenshot a.png"));
     }));
     EXPECT_TRUE(f.assistant->peekIDs().isEmpty());
 }
@@ -356,7 +360,8 @@ TEST(ScreenshotAssistantWithTesseract, FindsADrawnScreenshotByItsTextAndUndoesIt
     environment.activityCenter = &f.poster;
     environment.scheduler = &f.scheduler;
     environment.systemFolder = [&] { return f.folder; };
-    f.assistant = std::make_unique<ScreenshotAssistant>(f.settings, QStringLiteral("screenshots"), std::move(environment));
+    f.assistant = std::make_unique<ScreenshotAssistant>(f.settings, QStringLiteral("screenshots"),
+                                                        std::move(environment));
     f.settings.setRenamesFiles(true);
     ASSERT_TRUE(f.start());
 
@@ -376,7 +381,8 @@ TEST(ScreenshotAssistantWithTesseract, FindsADrawnScreenshotByItsTextAndUndoesIt
     ASSERT_TRUE(QFile::rename(staged, original));
 
     ASSERT_TRUE(f.driveUntil([&] { return f.assistant->results().size() == 1 && f.poster.posted.size() == 1; }, 60000));
-    EXPECT_TRUE(QFileInfo(f.assistant->results().front().path).fileName().startsWith(QStringLiteral("quarterly-report-draft-")));
+    EXPECT_TRUE(
+        QFileInfo(f.assistant->results().front().path).fileName().startsWith(QStringLiteral("quarterly-report-draft-")));
     f.assistant->setQuery(QStringLiteral("report"));
     ASSERT_TRUE(f.driveUntil([&] { return f.assistant->results().size() == 1; }));
     f.assistant->setQuery(QStringLiteral("nothing-like-it"));

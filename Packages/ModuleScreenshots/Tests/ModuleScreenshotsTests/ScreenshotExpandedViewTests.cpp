@@ -54,11 +54,14 @@ struct PageFixture {
             QDir().mkpath(folder);
         ScreenshotAssistant::Environment environment;
         environment.recognizer = std::make_shared<FakeTextRecognizer>();
-        environment.makeIndex = [this](QObject* context, auto answer) { ScreenshotIndex::open(indexPath, context, answer); };
+        environment.makeIndex = [this](QObject* context, auto answer) {
+            ScreenshotIndex::open(indexPath, context, answer);
+        };
         environment.activityCenter = &poster;
         environment.scheduler = &scheduler;
         environment.systemFolder = [this] { return folder; };
-        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"), std::move(environment));
+        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"),
+                                                          std::move(environment));
     }
     template <class Done>
     bool wait(const Done& done)
@@ -77,7 +80,8 @@ struct PageFixture {
     std::unique_ptr<ScreenshotExpandedView> page()
     {
         auto view = std::make_unique<ScreenshotExpandedView>(
-            *assistant, ScreenshotFileActions{[this](const QString& p) { opened.append(p); }, [this](const QString& p) { revealed.append(p); }});
+            *assistant, ScreenshotFileActions{[this](const QString& p) { opened.append(p); },
+                                              [this](const QString& p) { revealed.append(p); }});
         view->resize(420, 500);
         view->show();
         return view;
@@ -88,8 +92,8 @@ struct PageFixture {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(IndexTestSupport::await<ScreenshotRecord>([&](QObject* c, auto a) {
-            assistant->index()->upsert(path, QFileInfo(path).completeBaseName(), text, QDateTime(QDate(2026, 12, 17), QTime(9, 41)),
-                                       std::nullopt, c, a);
+            assistant->index()->upsert(path, QFileInfo(path).completeBaseName(), text,
+                                       QDateTime(QDate(2026, 12, 17), QTime(9, 41)), std::nullopt, c, a);
         }));
     }
 };
@@ -189,7 +193,8 @@ TEST(ScreenshotRow, WritesItsDateWithHoursAndMinutesInEveryLocale)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QLocale::setDefault(row.locale);
-        EXPECT_EQ(ScreenshotRow::formattedDate(QDateTime(QDate(2026, 12, 17), QTime(9, 41, 30))), QString::fromUtf8(row.shown));
+        EXPECT_EQ(ScreenshotRow::formattedDate(QDateTime(QDate(2026, 12, 17), QTime(9, 41, 30))),
+                  QString::fromUtf8(row.shown));
     }
     QLocale::setDefault(before);
 }

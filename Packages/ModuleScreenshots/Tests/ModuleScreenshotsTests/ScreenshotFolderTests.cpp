@@ -53,7 +53,8 @@ TEST(ScreenshotFolder, FollowsSpectaclesOwnFolderSetting)
         QByteArray file;
         std::optional<QString> folder;
     } cases[] = {
-        {"today's key", "[General]\nx=1\n[ImageSave]\nimageSaveLocation=file:///srv/shots/\n", QStringLiteral("/srv/shots")},
+        {"today's key", "[General]\nx=1\n[ImageSave]\nimageSaveLocation=file:///srv/shots/\n",
+         QStringLiteral("/srv/shots")},
         {"older key", "[General]\ndefault-save-location=file:///srv/old/\n", QStringLiteral("/srv/old")},
         {"both", "[ImageSave]\nimageSaveLocation=file:///srv/new\n[General]\ndefault-save-location=file:///srv/old\n",
          QStringLiteral("/srv/new")},
@@ -87,7 +88,8 @@ TEST(ScreenshotFolder, FollowsTheDesktopToolsOwnFolderSetting)
     QTemporaryDir dir;
     const QString shots = dir.filePath(QStringLiteral("Chosen Shots"));
     const QString kdeShots = dir.filePath(QStringLiteral("Spectacle"));
-    ASSERT_TRUE(QDir().mkpath(shots) && QDir().mkpath(kdeShots) && QDir().mkpath(dir.filePath(QStringLiteral("schemas")))
+    ASSERT_TRUE(QDir().mkpath(shots) && QDir().mkpath(kdeShots)
+                && QDir().mkpath(dir.filePath(QStringLiteral("schemas")))
                 && QDir().mkpath(dir.filePath(QStringLiteral("config/glib-2.0/settings"))));
     // GNOME Screenshot's settings as the tool installs them, read through a key file.
     writeFile(dir.filePath(QStringLiteral("schemas/org.gnome.gnome-screenshot.gschema.xml")),
@@ -102,15 +104,18 @@ TEST(ScreenshotFolder, FollowsTheDesktopToolsOwnFolderSetting)
     const auto locate = [&](const QString& desktop, bool withGnome) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), dir.filePath(withGnome ? QStringLiteral("schemas") : QStringLiteral("none")));
+        environment.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"),
+                           dir.filePath(withGnome ? QStringLiteral("schemas") : QStringLiteral("none")));
         environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    TestSupport::childArguments(QStringLiteral("screenshot-tool-location"), {dir.filePath(QStringLiteral("config"))}));
+                    TestSupport::childArguments(QStringLiteral("screenshot-tool-location"),
+                                                {dir.filePath(QStringLiteral("config"))}));
         EXPECT_TRUE(child.waitForFinished(30000));
         const QList<QByteArray> parts = child.readAllStandardOutput().split('@');
-        return parts.size() >= 4 ? QStringList{QString::fromLocal8Bit(parts[1]), QString::fromLocal8Bit(parts[3])} : QStringList{};
+        return parts.size() >= 4 ? QStringList{QString::fromLocal8Bit(parts[1]), QString::fromLocal8Bit(parts[3])}
+                                 : QStringList{};
     };
     EXPECT_EQ(locate(QStringLiteral("GNOME"), true), (QStringList{shots, shots}));
     EXPECT_EQ(locate(QStringLiteral("ubuntu:GNOME"), true), (QStringList{shots, shots}));
@@ -119,7 +124,8 @@ TEST(ScreenshotFolder, FollowsTheDesktopToolsOwnFolderSetting)
     EXPECT_EQ(locate(QStringLiteral("GNOME"), false), (QStringList{kdeShots, kdeShots}));
     // A set folder that is gone: the Desktop, as for any missing location.
     ASSERT_TRUE(QDir(kdeShots).removeRecursively());
-    EXPECT_EQ(locate(QStringLiteral("KDE"), true), (QStringList{kdeShots, QDir(QDir::homePath()).filePath(QStringLiteral("Desktop"))}));
+    EXPECT_EQ(locate(QStringLiteral("KDE"), true),
+              (QStringList{kdeShots, QDir(QDir::homePath()).filePath(QStringLiteral("Desktop"))}));
 }
 
 TEST(ScreenshotFolder, DefaultsToAnExistingLocationElseTheDesktop)
@@ -134,7 +140,8 @@ TEST(ScreenshotFolder, DefaultsToAnExistingLocationElseTheDesktop)
         std::optional<QString> location;
         QString expected;
     } cases[] = {
-        {"folder", home.filePath(QStringLiteral("Pictures/Screenshots")), home.filePath(QStringLiteral("Pictures/Screenshots"))},
+        {"folder", home.filePath(QStringLiteral("Pictures/Screenshots")),
+         home.filePath(QStringLiteral("Pictures/Screenshots"))},
         {"none", std::nullopt, desktop},
         {"empty", QString(), desktop},
         {"file", home.filePath(QStringLiteral("a-file")), desktop},
@@ -321,11 +328,17 @@ TEST(FolderWatcher, ReportsEntriesComingAndGoingButNotWrites)
         std::function<void()> act;
     } steps[] = {
         {"create", [&] { writeFile(dir.filePath(QStringLiteral("a.png"))); }},
-        {"rename in", [&] {
+        {"rename in",
+         [&] {
              writeFile(elsewhere.filePath(QStringLiteral("b.png")));
-             ASSERT_TRUE(QFile::rename(elsewhere.filePath(QStringLiteral("b.png")), dir.filePath(QStringLiteral("b.png"))));
+             ASSERT_TRUE(
+                 QFile::rename(elsewhere.filePath(QStringLiteral("b.png")), dir.filePath(QStringLiteral("b.png"))));
          }},
-        {"rename out", [&] { ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("b.png")), elsewhere.filePath(QStringLiteral("b.png")))); }},
+        {"rename out",
+         [&] {
+             ASSERT_TRUE(
+                 QFile::rename(dir.filePath(QStringLiteral("b.png")), elsewhere.filePath(QStringLiteral("b.png"))));
+         }},
         {"delete", [&] { ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("a.png")))); }},
     };
     for (const auto& step : steps) {
@@ -356,7 +369,8 @@ TEST(FolderWatcher, CannotOpenMissingFoldersAndFilesAndEndsWithTheFolder)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("file")));
-    EXPECT_EQ(FolderWatcher::make(dir.filePath(QStringLiteral("missing")), [] {}).error(), FolderWatchError::cannotOpen);
+    EXPECT_EQ(FolderWatcher::make(dir.filePath(QStringLiteral("missing")), [] {}).error(),
+              FolderWatchError::cannotOpen);
     EXPECT_EQ(FolderWatcher::make(dir.filePath(QStringLiteral("file")), [] {}).error(), FolderWatchError::cannotOpen);
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("watched")));

@@ -51,12 +51,14 @@ QList<std::int64_t> ids(const ScreenshotIndex::Result<QList<ScreenshotRecord>>& 
 
 QList<std::int64_t> search(ScreenshotIndex& index, const QString& query, std::int64_t limit = 30)
 {
-    return ids(await<QList<ScreenshotRecord>>([&](QObject* context, auto answer) { index.search(query, limit, context, answer); }));
+    return ids(await<QList<ScreenshotRecord>>(
+        [&](QObject* context, auto answer) { index.search(query, limit, context, answer); }));
 }
 
 QList<std::int64_t> recent(ScreenshotIndex& index, std::int64_t limit = 30)
 {
-    return ids(await<QList<ScreenshotRecord>>([&](QObject* context, auto answer) { index.recent(limit, context, answer); }));
+    return ids(
+        await<QList<ScreenshotRecord>>([&](QObject* context, auto answer) { index.recent(limit, context, answer); }));
 }
 
 std::int64_t count(ScreenshotIndex& index)
@@ -66,7 +68,8 @@ std::int64_t count(ScreenshotIndex& index)
 
 std::optional<ScreenshotRecord> record(ScreenshotIndex& index, std::int64_t id)
 {
-    return await<std::optional<ScreenshotRecord>>([&](QObject* context, auto answer) { index.record(id, context, answer); })
+    return await<std::optional<ScreenshotRecord>>(
+               [&](QObject* context, auto answer) { index.record(id, context, answer); })
         .value_or(std::nullopt);
 }
 
@@ -143,13 +146,15 @@ TEST(ScreenshotIndex, upgradesTheFirstSchemaFromItsRowsWithoutLosingAScreenshot)
         ASSERT_TRUE(connection);
         const QString title = QString::fromUtf16(stored[i].title);
         const QString text = QString::fromUtf16(stored[i].text);
-        ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
-                                                     "VALUES (?, NULL, ?, ?, ?)"),
-                                      {QString::fromLatin1(stored[i].path), title, text, double(100 + i)}));
+        ASSERT_TRUE(connection->query(
+            QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
+                           "VALUES (?, NULL, ?, ?, ?)"),
+            {QString::fromLatin1(stored[i].path), title, text, double(100 + i)}));
         if (i != 3) {
-            ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
-                                          {connection->lastInsertRowID(),
-                                           ModuleScreenshots::SearchNormalizer::normalize(title + QLatin1Char('\n') + text)}));
+            ASSERT_TRUE(
+                connection->query(QStringLiteral("INSERT INTO screenshots_fts (rowid, search_text) VALUES (?, ?)"),
+                                  {connection->lastInsertRowID(),
+                                   ModuleScreenshots::SearchNormalizer::normalize(title + QLatin1Char('\n') + text)}));
         }
     }
 
@@ -198,8 +203,9 @@ TEST(ScreenshotIndex, givesUpAnUpgradeWhenClosedAndRedoesItWhole)
             ASSERT_TRUE(connection->query(QString::fromLatin1(statement)));
         const QString text = QStringLiteral("Fatura toplam müşteri İstanbul ödeme tarih sayfa ").repeated(30);
         for (int i = 0; i < rows; ++i) {
-            ASSERT_TRUE(connection->query(QStringLiteral("INSERT INTO screenshots (path, title, ocr_text, created_at) VALUES (?, ?, ?, ?)"),
-                                          {QStringLiteral("/s/%1.png").arg(i), QStringLiteral("shot %1").arg(i), text, double(i)}));
+            ASSERT_TRUE(connection->query(
+                QStringLiteral("INSERT INTO screenshots (path, title, ocr_text, created_at) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("/s/%1.png").arg(i), QStringLiteral("shot %1").arg(i), text, double(i)}));
         }
         ASSERT_TRUE(connection->query(QStringLiteral("COMMIT")));
     }
@@ -248,9 +254,13 @@ TEST(ScreenshotIndex, replacesMovesAndRemovesRowsByPath)
     EXPECT_EQ(search(*index, QStringLiteral("moved gamma")), QList<std::int64_t>{b.id});
     EXPECT_TRUE(move(*index, 9999, QStringLiteral("/x"), QStringLiteral("x"))); // no row: nothing, no error
 
-    EXPECT_TRUE(await<bool>([&](QObject* c, auto answer) { index->contains(QStringLiteral("/s/a.png"), c, answer); }).value_or(false));
+    EXPECT_TRUE(await<bool>([&](QObject* c, auto answer) {
+                    index->contains(QStringLiteral("/s/a.png"), c, answer);
+                }).value_or(false));
     ASSERT_TRUE(await<void>([&](QObject* c, auto answer) { index->remove(QStringLiteral("/s/a.png"), c, answer); }));
-    EXPECT_FALSE(await<bool>([&](QObject* c, auto answer) { index->contains(QStringLiteral("/s/a.png"), c, answer); }).value_or(true));
+    EXPECT_FALSE(await<bool>([&](QObject* c, auto answer) {
+                     index->contains(QStringLiteral("/s/a.png"), c, answer);
+                 }).value_or(true));
     upsert(*index, QStringLiteral("/s/c.png"), QStringLiteral("c"), QStringLiteral("gamma"), 1);
     ASSERT_TRUE(await<void>([&](QObject* c, auto answer) { index->removeAll(c, answer); }));
     EXPECT_EQ(count(*index), 0);
@@ -296,7 +306,8 @@ TEST(ScreenshotIndex, aCommonWordGivesTheSameRowsInTheSameOrderAsARareOne)
         const QString text = rare ? QStringLiteral("common seldom") : QStringLiteral("common");
         rows.push_back({upsert(*index, QStringLiteral("/s/%1").arg(i), QStringLiteral("t"), text, at).id, at, rare});
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.at != b.at ? a.at > b.at : a.id > b.id; });
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return a.at != b.at ? a.at > b.at : a.id > b.id; });
     QList<std::int64_t> newest;
     QList<std::int64_t> newestRare;
     for (const Row& row : rows) {
@@ -315,25 +326,20 @@ TEST(ScreenshotIndex, findsWordsWhateverTheirCaseAccentsWidthOrTurkishI)
     auto index = openIndex(std::nullopt);
     ASSERT_TRUE(index);
     const auto invoice = upsert(*index, QStringLiteral("/1"), QStringLiteral("fatura-acme-2025-01-03"), QString(), 1);
-    const auto city = upsert(*index, QStringLiteral("/2"), QStringLiteral("notes"), QStringLiteral("İstanbul ÇAĞRI merkezi"), 2);
+    const auto city = upsert(*index, QStringLiteral("/2"), QStringLiteral("notes"),
+                             QStringLiteral("İstanbul ÇAĞRI merkezi"), 2);
     const auto both = upsert(*index, QStringLiteral("/3"), QStringLiteral("x"), QStringLiteral("Fatura İzmir"), 3);
     struct Case {
         QString query;
         QList<std::int64_t> found;
     };
     const Case cases[] = {
-        {QStringLiteral("fat"), {both.id, invoice.id}},
-        {QStringLiteral("FAT"), {both.id, invoice.id}},
-        {QStringLiteral("fât"), {both.id, invoice.id}},
-        {QStringLiteral("ＦＡＴ"), {both.id, invoice.id}},
-        {QStringLiteral("ISTANBUL"), {city.id}},
-        {QStringLiteral("istanbul"), {city.id}},
-        {QStringLiteral("ıstanbul"), {city.id}},
-        {QString::fromUtf16(u"I\u0307stanbul"), {city.id}},
-        {QStringLiteral("cagri"), {city.id}},
-        {QStringLiteral("izmir fatura"), {both.id}},
-        {QStringLiteral("fatura 2025"), {invoice.id}},
-        {QStringLiteral("fatura merkezi"), {}},
+        {QStringLiteral("fat"), {both.id, invoice.id}}, {QStringLiteral("FAT"), {both.id, invoice.id}},
+        {QStringLiteral("fât"), {both.id, invoice.id}}, {QStringLiteral("ＦＡＴ"), {both.id, invoice.id}},
+        {QStringLiteral("ISTANBUL"), {city.id}},        {QStringLiteral("istanbul"), {city.id}},
+        {QStringLiteral("ıstanbul"), {city.id}},        {QString::fromUtf16(u"I\u0307stanbul"), {city.id}},
+        {QStringLiteral("cagri"), {city.id}},           {QStringLiteral("izmir fatura"), {both.id}},
+        {QStringLiteral("fatura 2025"), {invoice.id}},  {QStringLiteral("fatura merkezi"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
@@ -345,9 +351,12 @@ TEST(ScreenshotIndex, answersHostileQueriesWithRowsAndNeverWidensTheMatch)
 {
     auto index = openIndex(std::nullopt);
     ASSERT_TRUE(index);
-    const auto invoice = upsert(*index, QStringLiteral("/1"), QStringLiteral("fatura acme"), QStringLiteral("Toplam 120 TL"), 1);
-    const auto words = upsert(*index, QStringLiteral("/2"), QStringLiteral("notes"), QStringLiteral("near the river and or not"), 2);
-    const auto code = upsert(*index, QStringLiteral("/3"), QStringLiteral("code"), QStringLiteral("col search_text secret"), 3);
+    const auto invoice = upsert(*index, QStringLiteral("/1"), QStringLiteral("fatura acme"),
+                                QStringLiteral("Toplam 120 TL"), 1);
+    const auto words = upsert(*index, QStringLiteral("/2"), QStringLiteral("notes"),
+                              QStringLiteral("near the river and or not"), 2);
+    const auto code = upsert(*index, QStringLiteral("/3"), QStringLiteral("code"),
+                             QStringLiteral("col search_text secret"), 3);
     const QList<std::int64_t> all{code.id, words.id, invoice.id};
     const QString megabyte = QStringLiteral("fatura ").repeated(150'000);
     QString distinctWords;
@@ -395,14 +404,17 @@ TEST(ScreenshotIndex, rollsBackAFailedChangeWhole)
     ASSERT_TRUE(index);
     const auto kept = upsert(*index, QStringLiteral("/s/a.png"), QStringLiteral("kept"), QStringLiteral("alpha"), 100);
     const auto other = upsert(*index, QStringLiteral("/s/b.png"), QStringLiteral("other"), QStringLiteral("beta"), 200);
-    runOnFile(path, QStringLiteral("CREATE TRIGGER injected_insert BEFORE INSERT ON screenshots WHEN NEW.title = 'fail' "
-                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
-    runOnFile(path, QStringLiteral("CREATE TRIGGER injected_update BEFORE UPDATE ON screenshots WHEN NEW.title = 'fail' "
-                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    runOnFile(path,
+              QStringLiteral("CREATE TRIGGER injected_insert BEFORE INSERT ON screenshots WHEN NEW.title = 'fail' "
+                             "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    runOnFile(path,
+              QStringLiteral("CREATE TRIGGER injected_update BEFORE UPDATE ON screenshots WHEN NEW.title = 'fail' "
+                             "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
 
     // Fails after the earlier row of the path was deleted.
     const auto failed = await<ScreenshotRecord>([&](QObject* c, auto answer) {
-        index->upsert(QStringLiteral("/s/a.png"), QStringLiteral("fail"), QStringLiteral("gamma"), at(300), std::nullopt, c, answer);
+        index->upsert(QStringLiteral("/s/a.png"), QStringLiteral("fail"), QStringLiteral("gamma"), at(300),
+                      std::nullopt, c, answer);
     });
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ScreenshotIndex::Error::Kind::statementFailed);
@@ -441,7 +453,8 @@ TEST(ScreenshotIndex, skipsRowsOfTheWrongShape)
     auto index = openIndex(path);
     ASSERT_TRUE(index);
     const auto good = upsert(*index, QStringLiteral("/good"), QStringLiteral("good"), QString(), 5);
-    runOnFile(path, QStringLiteral("INSERT INTO screenshots (path, title, ocr_text, created_at) VALUES ('/blob', X'00', '', 9)"));
+    runOnFile(path, QStringLiteral(
+                        "INSERT INTO screenshots (path, title, ocr_text, created_at) VALUES ('/blob', X'00', '', 9)"));
     runOnFile(path, QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
                                    "VALUES ('/odd', X'01', 'odd', '', 'yesterday')"));
     const auto rows = await<QList<ScreenshotRecord>>([&](QObject* c, auto answer) { index->recent(30, c, answer); });
@@ -471,7 +484,8 @@ TEST(ScreenshotIndex, failsCleanlyOnFilesItCannotUse)
     };
     const Case cases[] = {
         {"not a database", notADatabase.fileName(), ScreenshotIndex::Error::Kind::statementFailed},
-        {"folder is a file", dir.filePath(QStringLiteral("file/sub/x.sqlite")), ScreenshotIndex::Error::Kind::folderUnavailable},
+        {"folder is a file", dir.filePath(QStringLiteral("file/sub/x.sqlite")),
+         ScreenshotIndex::Error::Kind::folderUnavailable},
         {"path is a folder", dir.path(), ScreenshotIndex::Error::Kind::openFailed},
     };
     TestSupport::ExpectedMessages expected;
@@ -540,8 +554,9 @@ TEST(ScreenshotIndex, refusesAnythingButARegularFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         TestSupport::ExpectedMessages expected;
-        expected.expectWarning(QRegularExpression(QStringLiteral("Not opening the screenshot index: .* is %1, not a regular file")
-                                                      .arg(QLatin1String(c.kind))));
+        expected.expectWarning(
+            QRegularExpression(QStringLiteral("Not opening the screenshot index: .* is %1, not a regular file")
+                                   .arg(QLatin1String(c.kind))));
         auto opened = await<std::unique_ptr<ScreenshotIndex>>(
             [&](QObject* context, auto answer) { ScreenshotIndex::open(c.path, context, answer); });
         ASSERT_FALSE(opened);

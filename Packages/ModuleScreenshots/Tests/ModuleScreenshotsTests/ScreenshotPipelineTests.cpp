@@ -53,7 +53,12 @@ struct PipelineFixture {
 
     ScreenshotPipeline pipeline()
     {
-        return ScreenshotPipeline({&recognizer, nullptr, index.get(), &scheduler, 5.0, {},
+        return ScreenshotPipeline({&recognizer,
+                                   nullptr,
+                                   index.get(),
+                                   &scheduler,
+                                   5.0,
+                                   {},
                                    [this](const QString& path) {
                                        announced.append(path);
                                        if (beforeMove)
@@ -128,22 +133,56 @@ TEST(ScreenshotPipeline, RenamesSortsAndIndexesByTheOptions)
         QString expected;
         bool moved;
     } cases[] = {
-        {"renamed", original, QStringLiteral("12:30\nMonthly statement"), Options{true, std::nullopt, true}, {},
-         QStringLiteral("monthly-statement-@.png"), true},
-        {"first free name", original, QStringLiteral("Monthly statement"), Options{true, std::nullopt, true},
+        {"renamed",
+         original,
+         QStringLiteral("12:30\nMonthly statement"),
+         Options{true, std::nullopt, true},
+         {},
+         QStringLiteral("monthly-statement-@.png"),
+         true},
+        {"first free name",
+         original,
+         QStringLiteral("Monthly statement"),
+         Options{true, std::nullopt, true},
          {QStringLiteral("monthly-statement-@.png"), QStringLiteral("monthly-statement-@-2.png")},
-         QStringLiteral("monthly-statement-@-3.png"), true},
-        {"no suggestion, no rule", original, QStringLiteral("12:30"), Options{true, SortingRule::defaults(), true}, {},
-         original, false},
-        {"sorted under its own name", original, QStringLiteral("import os\nclass Main"), Options{false, SortingRule::defaults(), true}, {},
-         QStringLiteral("Kod/") + original, true},
-        {"renamed and sorted", original, QStringLiteral("Invoice total"), Options{true, SortingRule::defaults(), true}, {},
-         QStringLiteral("Faturalar/\u0131nvoice-total-@.png"), true},
-        {"no rule matches", original, QStringLiteral("Monthly statement"), Options{false, SortingRule::defaults(), true}, {},
-         original, false},
+         QStringLiteral("monthly-statement-@-3.png"),
+         true},
+        {"no suggestion, no rule",
+         original,
+         QStringLiteral("12:30"),
+         Options{true, SortingRule::defaults(), true},
+         {},
+         original,
+         false},
+        {"sorted under its own name",
+         original,
+         QStringLiteral("import os\nclass Main"),
+         Options{false, SortingRule::defaults(), true},
+         {},
+         QStringLiteral("Kod/") + original,
+         true},
+        {"renamed and sorted",
+         original,
+         QStringLiteral("Invoice total"),
+         Options{true, SortingRule::defaults(), true},
+         {},
+         QStringLiteral("Faturalar/\u0131nvoice-total-@.png"),
+         true},
+        {"no rule matches",
+         original,
+         QStringLiteral("Monthly statement"),
+         Options{false, SortingRule::defaults(), true},
+         {},
+         original,
+         false},
         {"options off", original, QStringLiteral("import os"), Options{false, std::nullopt, true}, {}, original, false},
-        {"no extension", QStringLiteral("Screenshot raw"), QStringLiteral("Monthly statement"), Options{true, std::nullopt, true}, {},
-         QStringLiteral("monthly-statement-@"), true},
+        {"no extension",
+         QStringLiteral("Screenshot raw"),
+         QStringLiteral("Monthly statement"),
+         Options{true, std::nullopt, true},
+         {},
+         QStringLiteral("monthly-statement-@"),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -151,7 +190,8 @@ TEST(ScreenshotPipeline, RenamesSortsAndIndexesByTheOptions)
         const QString source = f.at(c.fileName);
         writeFile(source, "the image");
         for (const QString& name : c.existing)
-            writeFile(f.at(QString(name).replace(QLatin1Char('@'), HeuristicNamer::dateStamp(ScreenshotPipeline::creationDate(source)->toLocalTime()))));
+            writeFile(f.at(QString(name).replace(
+                QLatin1Char('@'), HeuristicNamer::dateStamp(ScreenshotPipeline::creationDate(source)->toLocalTime()))));
         f.recognizer.texts.insert(c.fileName, c.text);
         const QString stamp = HeuristicNamer::dateStamp(ScreenshotPipeline::creationDate(source)->toLocalTime());
         const QString expected = f.at(QString(c.expected).replace(QLatin1Char('@'), stamp));
@@ -266,7 +306,8 @@ TEST(ScreenshotPipeline, UndoPutsTheFileBackUnderAFreeName)
     EXPECT_EQ(contents(back), QByteArray("ours"));
     EXPECT_EQ(contents(f.at(original)), QByteArray("another"));
     EXPECT_EQ(f.announced.last(), back);
-    const auto row = IndexTestSupport::await<std::optional<ScreenshotRecord>>([&](QObject* c, auto a) { f.index->record(record.id, c, a); });
+    const auto row = IndexTestSupport::await<std::optional<ScreenshotRecord>>(
+        [&](QObject* c, auto a) { f.index->record(record.id, c, a); });
     ASSERT_TRUE(row && *row);
     EXPECT_EQ(**row, *undone);
 
@@ -284,8 +325,9 @@ TEST(ScreenshotFiler, ContainsByNormalizedComponents)
         const char* path;
         bool inside;
     } cases[] = {
-        {"/a/b", false}, {"/a/bc/x.png", false}, {"/a/b/../c/x.png", false}, {"/a/b/./k/x.png", true},
-        {"/a/b/x.png", true}, {"/a/b/k/../x.png", true}, {"/a/b/..", false}, {"/a//b///x", true}, {"/", false},
+        {"/a/b", false},          {"/a/bc/x.png", false}, {"/a/b/../c/x.png", false},
+        {"/a/b/./k/x.png", true}, {"/a/b/x.png", true},   {"/a/b/k/../x.png", true},
+        {"/a/b/..", false},       {"/a//b///x", true},    {"/", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -300,14 +342,22 @@ TEST(ScreenshotFiler, ChecksContainmentBeforeTheSource)
     const QString root = dir.filePath(QStringLiteral("b"));
     QDir().mkpath(root);
     using Kind = ScreenshotFilerError::Kind;
-    const auto kind = [](const std::expected<void, ScreenshotFilerError>& r) { return r ? std::optional<Kind>() : r.error().kind; };
-    EXPECT_EQ(kind(ScreenshotFiler::move(root + QStringLiteral("/missing.png"), root + QStringLiteral("/x.png"), root)), Kind::sourceMissing);
-    EXPECT_EQ(kind(ScreenshotFiler::move(root + QStringLiteral("/missing.png"), root + QStringLiteral("/../x.png"), root)), Kind::outsideFolder);
+    const auto kind = [](const std::expected<void, ScreenshotFilerError>& r) {
+        return r ? std::optional<Kind>() : r.error().kind;
+    };
+    EXPECT_EQ(kind(ScreenshotFiler::move(root + QStringLiteral("/missing.png"), root + QStringLiteral("/x.png"), root)),
+              Kind::sourceMissing);
+    EXPECT_EQ(
+        kind(ScreenshotFiler::move(root + QStringLiteral("/missing.png"), root + QStringLiteral("/../x.png"), root)),
+        Kind::outsideFolder);
     writeFile(root + QStringLiteral("/a.png"));
     writeFile(dir.filePath(QStringLiteral("elsewhere/c.png")));
-    EXPECT_EQ(kind(ScreenshotFiler::move(root + QStringLiteral("/a.png"), dir.filePath(QStringLiteral("elsewhere/c.png")), root)),
+    EXPECT_EQ(kind(ScreenshotFiler::move(root + QStringLiteral("/a.png"),
+                                         dir.filePath(QStringLiteral("elsewhere/c.png")), root)),
               Kind::outsideFolder);
-    EXPECT_EQ(kind(ScreenshotFiler::move(root + QStringLiteral("/a.png"), root + QStringLiteral("/new/deeper/a.png"), root)), std::nullopt);
+    EXPECT_EQ(
+        kind(ScreenshotFiler::move(root + QStringLiteral("/a.png"), root + QStringLiteral("/new/deeper/a.png"), root)),
+        std::nullopt);
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/new/deeper/a.png")));
 }
 

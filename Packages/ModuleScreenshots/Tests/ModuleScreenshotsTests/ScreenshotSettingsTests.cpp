@@ -40,7 +40,8 @@ TEST(ScreenshotSettings, writesEveryAssignmentAndReadsItBackAfterARestart)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("defaults.json"));
-    const QList<SortingRule> rules{SortingRule{QUuid::createUuid(), QStringLiteral("Faturalar"), {QStringLiteral("fatura")}}};
+    const QList<SortingRule> rules{
+        SortingRule{QUuid::createUuid(), QStringLiteral("Faturalar"), {QStringLiteral("fatura")}}};
     {
         HubCore::JsonFileDefaults defaults(file);
         ScreenshotSettings settings(defaults);
@@ -86,7 +87,8 @@ TEST(ScreenshotSettings, keepsUnreadableValuesAsideBeforeWritingOverThem)
     EXPECT_TRUE(settings.showsPeek());
     EXPECT_TRUE(settings.usesLanguageModel());
     EXPECT_FALSE(settings.renamesFiles());
-    EXPECT_FALSE(defaults.contains(ScreenshotSettings::rulesKey + QStringLiteral(".unreadable"))); // reading keeps it in place
+    EXPECT_FALSE(
+        defaults.contains(ScreenshotSettings::rulesKey + QStringLiteral(".unreadable"))); // reading keeps it in place
 
     TestSupport::ExpectedMessages expected;
     expected.expectWarning(QRegularExpression(QStringLiteral("unreadable")));
@@ -95,9 +97,11 @@ TEST(ScreenshotSettings, keepsUnreadableValuesAsideBeforeWritingOverThem)
     settings.setUsesLanguageModel(true);
     settings.setRenamesFiles(true);
     EXPECT_EQ(defaults.dataValue(ScreenshotSettings::rulesKey + QStringLiteral(".unreadable")), oneBadRule);
-    EXPECT_EQ(defaults.stringValue(ScreenshotSettings::showsPeekKey + QStringLiteral(".unreadable")), QStringLiteral("yes"));
+    EXPECT_EQ(defaults.stringValue(ScreenshotSettings::showsPeekKey + QStringLiteral(".unreadable")),
+              QStringLiteral("yes"));
     EXPECT_EQ(defaults.integerValue(ScreenshotSettings::usesLanguageModelKey + QStringLiteral(".unreadable")), 0);
-    EXPECT_EQ(defaults.stringValue(ScreenshotSettings::renamesFilesKey + QStringLiteral(".unreadable")), QStringLiteral("on"));
+    EXPECT_EQ(defaults.stringValue(ScreenshotSettings::renamesFilesKey + QStringLiteral(".unreadable")),
+              QStringLiteral("on"));
     EXPECT_EQ(expected.matched(), 4);
 }
 

@@ -64,7 +64,8 @@ struct SettingsPageFixture {
         environment.activityCenter = &poster;
         environment.scheduler = &scheduler;
         environment.systemFolder = [this] { return folder; };
-        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"), std::move(environment));
+        assistant = std::make_unique<ScreenshotAssistant>(settings, QStringLiteral("screenshots"),
+                                                          std::move(environment));
     }
     template <class Done>
     bool wait(const Done& done)
@@ -189,7 +190,8 @@ TEST(ScreenshotSettingsView, ShowsTheFolderAndKeepsItsEnablingRules)
     EXPECT_FALSE(page->folderWarning()->isVisible());
     EXPECT_FALSE(page->modelSwitch()->isEnabled());
     EXPECT_EQ(page->modelSwitch()->descriptionLabel()->text(),
-              QStringLiteral("This computer has no on-device language model. Names come from the first line of text instead."));
+              QStringLiteral(
+                  "This computer has no on-device language model. Names come from the first line of text instead."));
     page->renameSwitch()->toggle()->click();
     EXPECT_TRUE(f.settings.renamesFiles());
     EXPECT_FALSE(page->modelSwitch()->isEnabled()) << "no model here, whatever renaming says";
@@ -204,7 +206,8 @@ TEST(ScreenshotSettingsView, ShowsTheFolderAndKeepsItsEnablingRules)
     page->chooseButton()->click();
     ASSERT_TRUE(f.settings.customFolderBookmark());
     EXPECT_EQ(HubCore::FileBookmark::fromData(*f.settings.customFolderBookmark())->pathText(), chosen);
-    EXPECT_EQ(page->folderValue()->text(), chosen.startsWith(QDir::homePath()) ? QStringLiteral("~") + chosen.mid(QDir::homePath().size()) : chosen);
+    EXPECT_EQ(page->folderValue()->text(),
+              chosen.startsWith(QDir::homePath()) ? QStringLiteral("~") + chosen.mid(QDir::homePath().size()) : chosen);
     EXPECT_TRUE(page->systemFolderButton()->isVisible());
 
     // The chosen folder deleted: the system folder shows, the button stays until pressed.
@@ -289,7 +292,8 @@ TEST(ScreenshotSettingsView, WarnsOfAnUnreadableFolderWithItsSymbol)
     HubDesign::SettingsRow* warning = page->folderWarning();
     ASSERT_TRUE(warning->isVisible());
     EXPECT_EQ(warning->titleLabel()->text(),
-              QStringLiteral("Brimvale can't read this folder. Check that it exists and can be read, or pick another folder."));
+              QStringLiteral(
+                  "Brimvale can't read this folder. Check that it exists and can be read, or pick another folder."));
     EXPECT_EQ(warning->titleLabel()->font(), HubDesign::SystemTextStyle::callout());
     EXPECT_EQ(warning->titleLabel()->textFormat(), Qt::PlainText);
     ASSERT_NE(warning->symbolLabel(), nullptr);
@@ -356,7 +360,8 @@ TEST(ScreenshotSettingsView, LiveDialogsChooseAFolderAndConfirmClearing)
     // The confirmation: its texts, the platform's cancel and one destructive "Clear".
     const auto checkTexts = [](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Clear the search index?"));
-        EXPECT_EQ(box->text(), QStringLiteral("The recognized text is deleted. Your screenshot files are not touched."));
+        EXPECT_EQ(box->text(),
+                  QStringLiteral("The recognized text is deleted. Your screenshot files are not touched."));
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         QStringList destructive;
         for (QAbstractButton* button : box->buttons()) {

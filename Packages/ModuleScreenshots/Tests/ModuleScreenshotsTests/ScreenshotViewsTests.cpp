@@ -52,7 +52,8 @@ TEST(ScreenshotThumbnail, AsksTwiceThePixelsOfItsFrameAtTheScreensScale)
     ScreenshotThumbnail view(QStringLiteral("/a.png"), QSize(52, 34), &loader);
     view.show();
     ASSERT_EQ(loader.requests.size(), 1u);
-    EXPECT_EQ(loader.requests[0].maxPixelSize, ScreenshotThumbnail::maxPixelSize(QSize(52, 34), view.devicePixelRatioF()));
+    EXPECT_EQ(loader.requests[0].maxPixelSize,
+              ScreenshotThumbnail::maxPixelSize(QSize(52, 34), view.devicePixelRatioF()));
     EXPECT_EQ(loader.requests[0].path, QStringLiteral("/a.png"));
 }
 
@@ -105,14 +106,17 @@ TEST(ScreenshotPeekContent, OffersUndoOnlyForAMovedFileAndKeepsTheExtension)
 {
     FakeThumbnailLoader loader;
     ScreenshotRecord kept{1, QStringLiteral("/s/Screenshot.png"), std::nullopt, QStringLiteral("Screenshot"), {}, {}};
-    ScreenshotPeekContent plain(kept, QStringLiteral("Screenshot saved"), [] {}, &loader);
+    ScreenshotPeekContent plain(
+        kept, QStringLiteral("Screenshot saved"), [] {}, &loader);
     EXPECT_EQ(plain.undoButton(), nullptr);
     EXPECT_EQ(plain.captionText()->text(), QStringLiteral("Screenshot saved"));
 
-    const QString longName = QStringLiteral("quarterly-financial-report-for-the-northern-\u202eregion\u0007-2025-01-03.png");
+    const QString longName = QStringLiteral(
+        "quarterly-financial-report-for-the-northern-\u202eregion\u0007-2025-01-03.png");
     ScreenshotRecord moved{2, QStringLiteral("/s/") + longName, QStringLiteral("/s/Screenshot.png"), {}, {}, {}};
     int undone = 0;
-    ScreenshotPeekContent peek(moved, QStringLiteral("Renamed"), [&] { ++undone; }, &loader);
+    ScreenshotPeekContent peek(
+        moved, QStringLiteral("Renamed"), [&] { ++undone; }, &loader);
     peek.show();
     ASSERT_NE(peek.undoButton(), nullptr);
     EXPECT_EQ(peek.undoButton()->kind(), HubDesign::PillButton::Kind::accent);

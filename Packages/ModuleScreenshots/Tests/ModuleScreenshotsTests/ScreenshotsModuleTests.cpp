@@ -42,7 +42,8 @@ struct ModuleFixture {
         environment.defaults = &defaults;
         environment.assistant.recognizer = std::make_shared<FakeTextRecognizer>();
         environment.assistant.makeIndex = [this](QObject* context, auto answer) {
-            ScreenshotIndex::open(indexFails ? dir.filePath(QStringLiteral("blocked/x/index.sqlite")) : indexPath, context, answer);
+            ScreenshotIndex::open(indexFails ? dir.filePath(QStringLiteral("blocked/x/index.sqlite")) : indexPath,
+                                  context, answer);
         };
         environment.assistant.activityCenter = &poster;
         environment.assistant.scheduler = &scheduler;
@@ -75,13 +76,15 @@ struct ModuleFixture {
         }
         ASSERT_TRUE(IndexTestSupport::await<ScreenshotRecord>([&](QObject* c, auto a) {
             module->assistant().index()->upsert(path, name, QStringLiteral("invoice total"),
-                                                QDateTime(QDate(2026, 12, 17), QTime(9, 41)).addSecs(60 * minutes), std::nullopt, c, a);
+                                                QDateTime(QDate(2026, 12, 17), QTime(9, 41)).addSecs(60 * minutes),
+                                                std::nullopt, c, a);
         }));
     }
     std::pair<CommandOutcome, std::optional<QString>> latest()
     {
         std::optional<std::pair<CommandOutcome, std::optional<QString>>> answer;
-        module->commands().findLatest([&](const CommandOutcome& outcome, const std::optional<QString>& file) { answer.emplace(outcome, file); });
+        module->commands().findLatest(
+            [&](const CommandOutcome& outcome, const std::optional<QString>& file) { answer.emplace(outcome, file); });
         EXPECT_TRUE(wait([&] { return answer.has_value(); }));
         return answer.value_or(std::pair(ScreenshotsAnswers::unavailable(), std::nullopt));
     }
@@ -128,7 +131,8 @@ TEST(ScreenshotsModule, AnswersUnavailableWithoutAnIndex)
         }
         f.poster.posted.clear();
         const CommandOutcome expected(QStringLiteral("The screenshot index is not available right now."),
-                                      QStringLiteral("Screenshots"), QStringLiteral("Not available"), HubCore::HubStatus::warning);
+                                      QStringLiteral("Screenshots"), QStringLiteral("Not available"),
+                                      HubCore::HubStatus::warning);
         EXPECT_EQ(f.latest(), std::pair(expected, std::optional<QString>()));
         EXPECT_EQ(f.search(QStringLiteral(" invoice ")), expected);
         EXPECT_EQ(f.module->assistant().query(), QString()) << "the page's query is left alone";
@@ -185,10 +189,14 @@ TEST(ScreenshotsModule, CountsExistingHitsAndPutsTheTrimmedQueryOnThePage)
         QString sentence;
         QString detail;
     } cases[] = {
-        {"the limit", QStringLiteral("  invoice\n"), QStringLiteral("At least 30 screenshots mention \u201Cinvoice\u201D."), QStringLiteral("30 found")},
-        {"none", QStringLiteral("quarterly"), QStringLiteral("No screenshot mentions \u201Cquarterly\u201D."), QStringLiteral("0 found")},
-        {"operators are words", QStringLiteral("\"invoice\" OR NEAR(total"), QStringLiteral("No screenshot mentions \u201C\"invoice\" OR NEAR(total\u201D."), QStringLiteral("0 found")},
-        {"only spaces", QStringLiteral("   "), QStringLiteral("At least 30 screenshots mention \u201C\u201D."), QStringLiteral("30 found")},
+        {"the limit", QStringLiteral("  invoice\n"),
+         QStringLiteral("At least 30 screenshots mention \u201Cinvoice\u201D."), QStringLiteral("30 found")},
+        {"none", QStringLiteral("quarterly"), QStringLiteral("No screenshot mentions \u201Cquarterly\u201D."),
+         QStringLiteral("0 found")},
+        {"operators are words", QStringLiteral("\"invoice\" OR NEAR(total"),
+         QStringLiteral("No screenshot mentions \u201C\"invoice\" OR NEAR(total\u201D."), QStringLiteral("0 found")},
+        {"only spaces", QStringLiteral("   "), QStringLiteral("At least 30 screenshots mention \u201C\u201D."),
+         QStringLiteral("30 found")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -198,7 +206,8 @@ TEST(ScreenshotsModule, CountsExistingHitsAndPutsTheTrimmedQueryOnThePage)
     // Two of the thirty gone: the plain plural; one left: the singular.
     QFile::remove(QDir(f.folder).filePath(QStringLiteral("shot-3.png")));
     QFile::remove(QDir(f.folder).filePath(QStringLiteral("shot-7.png")));
-    EXPECT_EQ(f.search(QStringLiteral("invoice")).sentence, QStringLiteral("28 screenshots mention \u201Cinvoice\u201D."));
+    EXPECT_EQ(f.search(QStringLiteral("invoice")).sentence,
+              QStringLiteral("28 screenshots mention \u201Cinvoice\u201D."));
     for (int i = 0; i < 30; ++i) {
         if (i != 5)
             QFile::remove(QDir(f.folder).filePath(QStringLiteral("shot-%1.png").arg(i)));

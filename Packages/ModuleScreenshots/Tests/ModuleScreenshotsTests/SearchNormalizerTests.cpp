@@ -18,10 +18,10 @@ TEST(SearchNormalizer, appliesTheTurkishIRuleThenFolds)
         {u"İSTANBUL ÇAĞRI", u"istanbul cagri"},
         {u"istanbul çağrı", u"istanbul cagri"},
         {u"ıstanbul", u"istanbul"},
-        {u"I\u0307stanbul", u"istanbul"},  // İ written decomposed
+        {u"I\u0307stanbul", u"istanbul"}, // İ written decomposed
         {u"ISTANBUL", u"istanbul"},
-        {u"ı\u0301", u"ı"},                // ı with an accent is another character: folded, not mapped
-        {u"Ｉｓｔａｎｂｕｌ", u"istanbul"},     // full width
+        {u"ı\u0301", u"ı"},                 // ı with an accent is another character: folded, not mapped
+        {u"Ｉｓｔａｎｂｕｌ", u"istanbul"}, // full width
         {u"Ｉ", u"i"},
         {u"ŞÖFÖR ĞÜL", u"sofor gul"},
         {u"", u""},

@@ -23,10 +23,12 @@ TEST(SortingRule, makesFolderNamesFitForOnePathComponent)
         {QStringLiteral("..."), std::nullopt},
         {QStringLiteral(".hidden"), QStringLiteral("hidden")},
         {QStringLiteral("a:b\\c"), QStringLiteral("a b c")},
-        {QString::fromUtf16(u"a\u0000b\u200Bc\nd\u2028e\tf", 12), QStringLiteral("a b c d e f")}, // the tab is a control character
+        {QString::fromUtf16(u"a\u0000b\u200Bc\nd\u2028e\tf", 12),
+         QStringLiteral("a b c d e f")}, // the tab is a control character
         {QString::fromUtf16(u"\u00A0 tab\t "), QStringLiteral("tab")},
         {QString(70, QLatin1Char('k')), QString(60, QLatin1Char('k'))},
-        {QString::fromUtf16(u"e\u0301").repeated(70), QString::fromUtf16(u"e\u0301").repeated(60)}, // characters, not units
+        {QString::fromUtf16(u"e\u0301").repeated(70),
+         QString::fromUtf16(u"e\u0301").repeated(60)},             // characters, not units
         {QString::fromUtf16(u"/:\\.\n..\u0001 . "), std::nullopt}, // only separators, dots and spaces
         {QString(), std::nullopt},
     };
@@ -63,7 +65,8 @@ TEST(SortingRule, picksTheFirstRuleWithAKeywordOfWholeWords)
 
 TEST(SortingRule, readsItsJsonFormStrictly)
 {
-    const QList<SortingRule> rules{rule(QStringLiteral("A"), {QStringLiteral("x"), QStringLiteral("y")}), rule(QStringLiteral("B"))};
+    const QList<SortingRule> rules{rule(QStringLiteral("A"), {QStringLiteral("x"), QStringLiteral("y")}),
+                                   rule(QStringLiteral("B"))};
     EXPECT_EQ(SortingRule::fromJson(SortingRule::toJson(rules)), rules);
     EXPECT_EQ(SortingRule::fromJson("[]"), QList<SortingRule>{});
     const QByteArray good = R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","folderName":"A","keywords":["x"]})";

@@ -107,7 +107,8 @@ QString drawLargePage(const QTemporaryDir& dir)
     font.setPixelSize(28);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QString line = QStringLiteral("Invoice 2025 payment due toplam tutar m\u00fc\u015fteri numaras\u0131 ").repeated(6);
+    const QString line =
+        QStringLiteral("Invoice 2025 payment due toplam tutar m\u00fc\u015fteri numaras\u0131 ").repeated(6);
     for (int y = 40; y < image.height(); y += 44)
         painter.drawText(20, y, line);
     painter.end();
@@ -196,7 +197,9 @@ TEST(TesseractTextRecognizer, ReadsDrawnLinesInEnglishAndTurkish)
     ASSERT_TRUE(english);
     EXPECT_EQ(english->toLower(), QStringLiteral("quarterly invoice for acme\npayment due in thirty days"));
 
-    const auto turkish = recognize(recognizer, drawText(dir, QStringLiteral("tr.png"), {QStringLiteral("Say\u0131n m\u00fc\u015fteri, fi\u015finiz ekte")}));
+    const auto turkish = recognize(
+        recognizer,
+        drawText(dir, QStringLiteral("tr.png"), {QStringLiteral("Say\u0131n m\u00fc\u015fteri, fi\u015finiz ekte")}));
     ASSERT_TRUE(turkish);
     EXPECT_EQ(*turkish, QStringLiteral("Say\u0131n m\u00fc\u015fteri, fi\u015finiz ekte"));
 }
@@ -230,7 +233,8 @@ TEST(TesseractTextRecognizer, BlankIsEmptyAndBrokenImagesAreUnreadable)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
-        EXPECT_EQ(recognize(recognizer, file.fileName()), Result(std::unexpected(TextRecognitionError::unreadableImage)));
+        EXPECT_EQ(recognize(recognizer, file.fileName()),
+                  Result(std::unexpected(TextRecognitionError::unreadableImage)));
     }
     EXPECT_EQ(recognize(recognizer, dir.filePath(QStringLiteral("missing.png"))),
               Result(std::unexpected(TextRecognitionError::unreadableImage)));
@@ -252,7 +256,8 @@ TEST(TesseractTextRecognizer, CancellingStopsTheEngineAndDropsTheAnswers)
 
     // Within the quit grace (a few hundred milliseconds here: one band's layout at most).
     recognizer.cancelAll();
-    ASSERT_TRUE(driveUntil([&] { return recognizer.recognizing() == 0; }, TesseractTextRecognizer::shutdownGraceMilliseconds))
+    ASSERT_TRUE(
+        driveUntil([&] { return recognizer.recognizing() == 0; }, TesseractTextRecognizer::shutdownGraceMilliseconds))
         << "the engine kept reading";
 
     // Later files are read as usual; none of the cancelled ones ever answers.
@@ -268,7 +273,8 @@ TEST(TesseractTextRecognizer, QuitsWithinTheGraceWhileReadingALargeScreenshot)
     QTemporaryDir dir;
     const QString large = drawLargePage(dir);
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), TestSupport::childArguments(QStringLiteral("recognize-until-terminated"), {large}));
+    child.start(QCoreApplication::applicationFilePath(),
+                TestSupport::childArguments(QStringLiteral("recognize-until-terminated"), {large}));
     ASSERT_TRUE(child.waitForStarted());
     QByteArray output;
     while (!output.contains("@recognizing@") && child.waitForReadyRead(60000))
@@ -295,11 +301,8 @@ TEST(TesseractTextRecognizer, ReadsHugeImagesScaledAndGivesTheirMemoryBack)
         QSize size;
         QSize reading;
     } sizes[] = {
-        {{5600, 5600}, {5600, 5600}},
-        {{8000, 5000}, {8000, 5000}},
-        {{10000, 5000}, {8944, 4472}},
-        {{20000, 20000}, {6324, 6324}},
-        {{1, 100'000'000}, {1, 40'000'000}},
+        {{5600, 5600}, {5600, 5600}},   {{8000, 5000}, {8000, 5000}},        {{10000, 5000}, {8944, 4472}},
+        {{20000, 20000}, {6324, 6324}}, {{1, 100'000'000}, {1, 40'000'000}},
     };
     for (const auto& c : sizes) {
         EXPECT_EQ(TesseractTextRecognizer::readingSize(c.size), c.reading) << c.size.width() << "x" << c.size.height();

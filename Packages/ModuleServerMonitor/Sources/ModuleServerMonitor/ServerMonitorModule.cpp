@@ -33,8 +33,8 @@ class SSHServerChecker final : public ServerChecking {
 public:
     SSHServerChecker(ServerStore& store, HubCore::ProcessRunner& runner, HubCore::Scheduler& scheduler,
                      HubCore::HttpSession& http)
-        : m_ssh(runner, m_probe, keptLogins()),
-          m_checker(scheduler, http, LiveServerChecker::overSSH(m_ssh), {}, LiveServerChecker::connectionsOf(m_ssh))
+        : m_ssh(runner, m_probe, keptLogins())
+        , m_checker(scheduler, http, LiveServerChecker::overSSH(m_ssh), {}, LiveServerChecker::connectionsOf(m_ssh))
     {
         m_ssh.setCheckInterval(store.checkInterval());
         m_following = QObject::connect(&store, &ServerStore::checkIntervalChanged, &store,
@@ -78,17 +78,18 @@ ServerMonitorModule::Environment ServerMonitorModule::Environment::live(const No
         .activityCenter = services.activityCenter,
         .sleepWake = services.sleepWake,
         .makeChecker =
-            [runner = services.processRunner, scheduler = services.scheduler, http = services.http](ServerStore& store) {
-                return std::make_unique<SSHServerChecker>(store, *runner, *scheduler, *http);
-            },
+            [runner = services.processRunner, scheduler = services.scheduler, http = services.http](
+                ServerStore& store) { return std::make_unique<SSHServerChecker>(store, *runner, *scheduler, *http); },
     };
 }
 
 ServerMonitorModule::ServerMonitorModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_store(*environment.defaults), m_checker(environment.makeChecker(m_store)),
-      m_monitor(m_store, QString(moduleID), *m_checker, *environment.activityCenter, *environment.scheduler,
-                environment.sleepWake),
-      m_commands(m_monitor, *environment.activityCenter, QString(moduleID))
+    : FeatureModule(parent)
+    , m_store(*environment.defaults)
+    , m_checker(environment.makeChecker(m_store))
+    , m_monitor(m_store, QString(moduleID), *m_checker, *environment.activityCenter, *environment.scheduler,
+                environment.sleepWake)
+    , m_commands(m_monitor, *environment.activityCenter, QString(moduleID))
 {
     addPart(
         [this](Done done) {
@@ -121,16 +122,21 @@ QWidget* ServerMonitorModule::settingsView(QWidget* parent)
     return new ServerSettingsView(m_monitor, *m_checker, {}, parent);
 }
 
-QString ServerMonitorModule::displayName() const { return QCoreApplication::translate("ServerMonitorModule", "Server Monitor"); }
+QString ServerMonitorModule::displayName() const
+{
+    return QCoreApplication::translate("ServerMonitorModule", "Server Monitor");
+}
 
 QString ServerMonitorModule::summary() const
 {
-    return QCoreApplication::translate("ServerMonitorModule", "Watches your servers' CPU, memory, disk, SSL and domain expiry.");
+    return QCoreApplication::translate("ServerMonitorModule",
+                                       "Watches your servers' CPU, memory, disk, SSL and domain expiry.");
 }
 
 QColor ServerMonitorModule::tint() const { return HubDesign::HubColor::Module::serverMonitor(); }
 
-void ServerMonitorModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
+void ServerMonitorModule::addAutomation(NotchKit::AutomationCataloguing& catalogue,
+                                        const NotchKit::CommandRunner& runner)
 {
     addServerMonitorActions(catalogue, runner, *this);
 }

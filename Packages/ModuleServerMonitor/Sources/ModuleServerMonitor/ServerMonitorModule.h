@@ -60,7 +60,10 @@ public:
     QString summary() const override;
     QString systemImage() const override { return QStringLiteral("server.rack"); }
     QColor tint() const override;
-    QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::notifications}; }
+    QList<HubCore::HubPermission> requiredPermissions() const override
+    {
+        return {HubCore::HubPermission::notifications};
+    }
 
     bool showsCompactIndicator() const override;
     QWidget* compactView(QWidget* parent) override;

@@ -46,7 +46,9 @@ TEST(CertificateChecker, readsTheEndDateOfAnyCertificateWithoutTrustingIt)
         const char* name;
         const std::optional<TestSupport::TlsIdentity>& identity;
     };
-    const Row rows[] = {{"expired", identities.expired}, {"self-signed", identities.selfSigned}, {"another name", identities.otherName}};
+    const Row rows[] = {{"expired", identities.expired},
+                        {"self-signed", identities.selfSigned},
+                        {"another name", identities.otherName}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.identity.has_value()) << "openssl made no certificate";
@@ -56,10 +58,12 @@ TEST(CertificateChecker, readsTheEndDateOfAnyCertificateWithoutTrustingIt)
         const CertificateChecker::Result result = f.check(QStringLiteral("127.0.0.1"), server.port());
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, row.identity->certificate.expiryDate());
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return server.openConnectionCount() == 0; })) << "closed after reading";
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return server.openConnectionCount() == 0; }))
+            << "closed after reading";
         EXPECT_EQ(f.scheduler.pendingCount(), 0u);
     }
-    EXPECT_EQ(*CertificateFixture().check(QStringLiteral("127.0.0.1"), TestSupport::LoopbackTlsServer(*identities.expired).port()),
+    EXPECT_EQ(*CertificateFixture().check(QStringLiteral("127.0.0.1"),
+                                          TestSupport::LoopbackTlsServer(*identities.expired).port()),
               identities.expiredAt)
         << "the past date itself, not an error";
 }
@@ -75,7 +79,8 @@ TEST(CertificateChecker, failsAtOnceForBadInputOrNoConnection)
     const Row rows[] = {
         {"empty host", QString(), 443, CertificateCheckError::invalidHost},
         {"port 0", QStringLiteral("127.0.0.1"), 0, CertificateCheckError::invalidHost},
-        {"nothing listens", QStringLiteral("127.0.0.1"), TestSupport::closedLoopbackPort(), CertificateCheckError::connectionFailed},
+        {"nothing listens", QStringLiteral("127.0.0.1"), TestSupport::closedLoopbackPort(),
+         CertificateCheckError::connectionFailed},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -23,7 +23,8 @@ inline const Identities& identities()
     static QTemporaryDir folder;
     static const Identities made = [] {
         Identities identities;
-        identities.expired = TestSupport::makeTlsIdentity(folder.path(), QStringLiteral("127.0.0.1"), 30, identities.expiredAt);
+        identities.expired = TestSupport::makeTlsIdentity(folder.path(), QStringLiteral("127.0.0.1"), 30,
+                                                          identities.expiredAt);
         identities.selfSigned = TestSupport::makeTlsIdentity(folder.path(), QStringLiteral("127.0.0.1"), 90);
         identities.otherName = TestSupport::makeTlsIdentity(folder.path(), QStringLiteral("other.example"), 400);
         return identities;

@@ -23,7 +23,12 @@ TEST(CheckResults, processorFractionIsLoadPerProcessorWithinZeroAndOne)
         double expected;
     };
     const Row rows[] = {
-        {3.0, 2, 1.0}, {0.5, 0, 0.5}, {0.5, -4, 0.5}, {0.0, 4, 0.0}, {-1.0, 4, 0.0}, {1.0, 4, 0.25},
+        {3.0, 2, 1.0},
+        {0.5, 0, 0.5},
+        {0.5, -4, 0.5},
+        {0.0, 4, 0.0},
+        {-1.0, 4, 0.0},
+        {1.0, 4, 0.25},
         {std::numeric_limits<double>::quiet_NaN(), 2, 0.0},
     };
     for (const Row& row : rows) {
@@ -59,9 +64,15 @@ TEST(CheckResults, memoryAndDiskFractionsSurviveZeroTotalsAndHugeCounts)
         double expected;
     };
     const DiskRow diskRows[] = {
-        {0, 0, 0.0}, {0, 10, 0.0}, {10, 0, 1.0}, {80, 20, 0.8},
+        {0, 0, 0.0},
+        {0, 10, 0.0},
+        {10, 0, 1.0},
+        {80, 20, 0.8},
         // Sums past 2^64: a 64-bit sum would wrap to 0 or to a tiny number.
-        {halfRange, halfRange, 0.5}, {maxBytes, maxBytes, 0.5}, {maxBytes, 1, 1.0}, {1, maxBytes, 0.0},
+        {halfRange, halfRange, 0.5},
+        {maxBytes, maxBytes, 0.5},
+        {maxBytes, 1, 1.0},
+        {1, maxBytes, 0.0},
     };
     for (const DiskRow& row : diskRows) {
         SCOPED_TRACE(testing::Message() << "disk " << row.used << " + " << row.available);

@@ -19,8 +19,9 @@ namespace {
 
 QByteArray expiringAt(const char* date)
 {
-    return QByteArray(R"({"objectClassName":"domain","events":[{"eventAction":"registration","eventDate":"2001-01-01T00:00:00Z"},)"
-                      R"({"eventAction":"expiration","eventDate":")")
+    return QByteArray(
+               R"({"objectClassName":"domain","events":[{"eventAction":"registration","eventDate":"2001-01-01T00:00:00Z"},)"
+               R"({"eventAction":"expiration","eventDate":")")
            + date + R"("}]})";
 }
 
@@ -94,17 +95,24 @@ TEST(DomainExpiryChecker, readsOnlyAnInternetDateOfTheFirstExpirationEvent)
         {"plain", expiringAt("2027-05-06T07:08:09Z"), utc(2027, 5, 6, 7, 8, 9)},
         {"fraction", expiringAt("2027-05-06T07:08:09.250Z"), utc(2027, 5, 6, 7, 8, 9, 250)},
         {"offset", expiringAt("2027-05-06T09:08:09+02:00"), utc(2027, 5, 6, 7, 8, 9)},
-        {"capital action", R"({"events":[{"eventAction":"Expiration","eventDate":"2030-01-01T00:00:00Z"}]})", utc(2030, 1, 1, 0, 0, 0)},
+        {"capital action", R"({"events":[{"eventAction":"Expiration","eventDate":"2030-01-01T00:00:00Z"}]})",
+         utc(2030, 1, 1, 0, 0, 0)},
         {"bare date", expiringAt("2027-05-06"), std::nullopt},
         {"offset without colon", expiringAt("2027-05-06T07:08:09+0200"), std::nullopt},
         {"no zone", expiringAt("2027-05-06T07:08:09"), std::nullopt},
         {"impossible day", expiringAt("2025-02-30T00:00:00Z"), std::nullopt},
         {"no events", R"({"objectClassName":"domain"})", std::nullopt},
         {"null events", R"({"events":null})", std::nullopt},
-        {"no expiration", R"({"events":[{"eventAction":"registration","eventDate":"2001-01-01T00:00:00Z"}]})", std::nullopt},
-        {"events not a list", R"({"events":{"eventAction":"expiration","eventDate":"2027-05-06T07:08:09Z"}})", std::nullopt},
-        {"mistyped event", R"({"events":[{"eventAction":"expiration","eventDate":"2027-05-06T07:08:09Z"},{"eventAction":1,"eventDate":"x"}]})", std::nullopt},
-        {"first expiration unreadable", R"({"events":[{"eventAction":"expiration","eventDate":"soon"},{"eventAction":"expiration","eventDate":"2027-05-06T07:08:09Z"}]})", std::nullopt},
+        {"no expiration", R"({"events":[{"eventAction":"registration","eventDate":"2001-01-01T00:00:00Z"}]})",
+         std::nullopt},
+        {"events not a list", R"({"events":{"eventAction":"expiration","eventDate":"2027-05-06T07:08:09Z"}})",
+         std::nullopt},
+        {"mistyped event",
+         R"({"events":[{"eventAction":"expiration","eventDate":"2027-05-06T07:08:09Z"},{"eventAction":1,"eventDate":"x"}]})",
+         std::nullopt},
+        {"first expiration unreadable",
+         R"({"events":[{"eventAction":"expiration","eventDate":"soon"},{"eventAction":"expiration","eventDate":"2027-05-06T07:08:09Z"}]})",
+         std::nullopt},
         {"array", R"([{"events":[]}])", std::nullopt},
         {"deeply nested", QByteArray(100000, '[') + QByteArray(100000, ']'), std::nullopt},
         {"not JSON", "<html>", std::nullopt},
@@ -151,7 +159,8 @@ TEST(DomainExpiryChecker, unusableAnswersMoveOnAndNoDateIsNotAvailable)
         SCOPED_TRACE(row.name);
         LookupFixture f;
         f.rdap.route("/domain/a.example.com", row.first);
-        f.rdap.route("/domain/example.com", HttpRoute::answer(HttpReply::make(200, expiringAt("2029-01-01T00:00:00Z"))));
+        f.rdap.route("/domain/example.com",
+                     HttpRoute::answer(HttpReply::make(200, expiringAt("2029-01-01T00:00:00Z"))));
         const DomainExpiryChecker::Result result = f.lookUp(QStringLiteral("a.example.com"));
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, utc(2029, 1, 1, 0, 0, 0));
@@ -165,7 +174,10 @@ TEST(DomainExpiryChecker, unusableAnswersMoveOnAndNoDateIsNotAvailable)
 
 TEST(DomainExpiryChecker, aNameWithoutCandidatesAsksNothing)
 {
-    for (const char* name : {"localhost", "bad_name.com", "b\xC3\xBC" "cher.de", "a..b"}) {
+    for (const char* name : {"localhost", "bad_name.com",
+                             "b\xC3\xBC"
+                             "cher.de",
+                             "a..b"}) {
         SCOPED_TRACE(name);
         LookupFixture f;
         f.start(QString::fromUtf8(name));

@@ -65,7 +65,10 @@ struct HttpFixture {
         return result.value_or(HTTPStatus{});
     }
 
-    bool closed() { return TestSupport::waitUntil([this] { return server.openConnectionCount() == 0; }); }
+    bool closed()
+    {
+        return TestSupport::waitUntil([this] { return server.openConnectionCount() == 0; });
+    }
 };
 
 } // namespace
@@ -159,8 +162,10 @@ TEST(HTTPChecker, aTrickleThatNeverFallsSilentEndsAtTheTotalLimit)
     while (!f.result && elapsed < 40) {
         ASSERT_EQ(f.server.trickle(), 1);
         // The byte has arrived once the silence limit starts again.
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return f.scheduler.nextDelay() > 9.5 || f.scheduler.nextDelay() < 0
-                                                      || std::abs(f.scheduler.nextDelay() - (HTTPChecker::totalLimit - elapsed)) < 0.01; }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return f.scheduler.nextDelay() > 9.5 || f.scheduler.nextDelay() < 0
+                   || std::abs(f.scheduler.nextDelay() - (HTTPChecker::totalLimit - elapsed)) < 0.01;
+        }));
         f.scheduler.advance(9);
         elapsed += 9;
     }

@@ -13,10 +13,11 @@ namespace {
 
 const QString loadavg = QStringLiteral("#loadavg\n0.52 0.58 0.59 1/467 12345\n");
 const QString nproc = QStringLiteral("#nproc\n4\n");
-const QString freeTable = QStringLiteral("#free\n"
-                                         "               total        used        free      shared  buff/cache   available\n"
-                                         "Mem:      8233017344  2049552384  1181290496    25276416  5002174464  5854224384\n"
-                                         "Swap:     2147479552           0  2147479552\n");
+const QString freeTable = QStringLiteral(
+    "#free\n"
+    "               total        used        free      shared  buff/cache   available\n"
+    "Mem:      8233017344  2049552384  1181290496    25276416  5002174464  5854224384\n"
+    "Swap:     2147479552           0  2147479552\n");
 const QString dfTable = QStringLiteral("#df\n"
                                        "Filesystem     1-blocks        Used   Available Capacity Mounted on\n"
                                        "/dev/sda1   52576092160 20083904512 29792280576      41% /\n");
@@ -42,15 +43,15 @@ TEST(MetricsParser, commandIsTheFixedElevenParts)
 TEST(MetricsParser, readsEverySectionOfATypicalServer)
 {
     const QString text = QStringLiteral("Welcome to the build box\n#stray\nignored\n")
-        + output(loadavg, nproc, freeTable,
-                 QStringLiteral("#df\n"
-                                "Filesystem     1-blocks        Used   Available Capacity Mounted on\n"
-                                "/dev/sda1   52576092160 20083904512 29792280576      41% /\n"
-                                "/dev/sdb1  1000 400 600 40% /mnt/My  Disk\n"
-                                "/dev/sdc1  0 0 0 0% /empty\n"
-                                "/dev/sdd1  9 1 8 11% /\n"
-                                "short 1 2 3 4\n"
-                                "/dev/sde1 1 00000000000000000000000000007 3 70% /padded\n"));
+                         + output(loadavg, nproc, freeTable,
+                                  QStringLiteral("#df\n"
+                                                 "Filesystem     1-blocks        Used   Available Capacity Mounted on\n"
+                                                 "/dev/sda1   52576092160 20083904512 29792280576      41% /\n"
+                                                 "/dev/sdb1  1000 400 600 40% /mnt/My  Disk\n"
+                                                 "/dev/sdc1  0 0 0 0% /empty\n"
+                                                 "/dev/sdd1  9 1 8 11% /\n"
+                                                 "short 1 2 3 4\n"
+                                                 "/dev/sde1 1 00000000000000000000000000007 3 70% /padded\n"));
     const auto metrics = MetricsParser::parse(text);
     ASSERT_TRUE(metrics.has_value());
     EXPECT_DOUBLE_EQ(metrics->load1, 0.52);
@@ -70,8 +71,8 @@ TEST(MetricsParser, readsEverySectionOfATypicalServer)
 
 TEST(MetricsParser, splitsAtEveryLineBreakAndTrimsEachLine)
 {
-    const QStringList lines{"#loadavg", "  1.5   2.5 3.5  ", "#free", "total used free available",
-                            "Mem: 100 20 30 70", "#nproc", "\t8\t"};
+    const QStringList lines{
+        "#loadavg", "  1.5   2.5 3.5  ", "#free", "total used free available", "Mem: 100 20 30 70", "#nproc", "\t8\t"};
     const struct {
         const char* name;
         QString separator;
@@ -145,12 +146,8 @@ TEST(MetricsParser, acceptsStrictDecimalLoads)
         QString fields;
         double load1;
     } rows[] = {
-        {"0.00 0 1", 0},
-        {"+1.25 0 1", 1.25},
-        {"-2 0 1", -2},
-        {"1e2 0 1", 100},
-        {"2.5E-1 0 1", 0.25},
-        {"1.79e308 0 1", 1.79e308},
+        {"0.00 0 1", 0},  {"+1.25 0 1", 1.25},  {"-2 0 1", -2},
+        {"1e2 0 1", 100}, {"2.5E-1 0 1", 0.25}, {"1.79e308 0 1", 1.79e308},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.fields.toStdString());

@@ -9,11 +9,9 @@
 namespace ModuleFixtures {
 
 // The module over the given fakes; `checker` is pointed at the scripted checker it makes.
-inline ModuleServerMonitor::ServerMonitorModule::Environment environment(HubCore::UserDefaults& defaults,
-                                                                         HubCore::Scheduler& scheduler,
-                                                                         NotchKit::ActivityPosting& poster,
-                                                                         HubCore::SleepWakeSource* sleepWake,
-                                                                         TestSupport::FakeServerChecker*& checker)
+inline ModuleServerMonitor::ServerMonitorModule::Environment
+environment(HubCore::UserDefaults& defaults, HubCore::Scheduler& scheduler, NotchKit::ActivityPosting& poster,
+            HubCore::SleepWakeSource* sleepWake, TestSupport::FakeServerChecker*& checker)
 {
     return {
         .defaults = &defaults,

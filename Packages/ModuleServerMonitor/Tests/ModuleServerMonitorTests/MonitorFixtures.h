@@ -27,7 +27,8 @@ inline ModuleServerMonitor::ServerMetrics metrics(QList<std::pair<QString, doubl
     made.memoryTotal = 1000;
     made.memoryAvailable = static_cast<std::uint64_t>((1 - memory) * 1000);
     for (const auto& [mount, used] : disks)
-        made.disks.append({mount, static_cast<std::uint64_t>(used * 1000), static_cast<std::uint64_t>((1 - used) * 1000)});
+        made.disks.append(
+            {mount, static_cast<std::uint64_t>(used * 1000), static_cast<std::uint64_t>((1 - used) * 1000)});
     return made;
 }
 

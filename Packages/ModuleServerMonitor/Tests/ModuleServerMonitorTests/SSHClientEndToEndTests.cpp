@@ -117,7 +117,8 @@ TEST(SSHClientEndToEnd, readsThisMachinesMetricsFromATrustedHost)
     EXPECT_GT(metrics.uptime, 0);
     // The same file systems as the same df run here; "/" among them unless it is an overlay.
     QSet<QString> expected;
-    const QStringList lines = runHere("df", {"-B1", "-P", "-x", "tmpfs", "-x", "devtmpfs", "-x", "squashfs", "-x", "overlay"})
+    const QStringList lines = runHere("df",
+                                      {"-B1", "-P", "-x", "tmpfs", "-x", "devtmpfs", "-x", "squashfs", "-x", "overlay"})
                                   .split('\n', Qt::SkipEmptyParts);
     for (const QString& line : lines.mid(1)) {
         const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
@@ -161,8 +162,8 @@ TEST(SSHClientEndToEnd, namesEachWayALoginFails)
         const auto answer = fetch(sshd, port);
         ASSERT_TRUE(answer.has_value());
         ASSERT_FALSE(answer->has_value());
-        EXPECT_EQ(answer->error(), ServerFailure(row.expected)) << kindName(*answer) << ' '
-                                                                << answer->error().message().toStdString();
+        EXPECT_EQ(answer->error(), ServerFailure(row.expected))
+            << kindName(*answer) << ' ' << answer->error().message().toStdString();
     }
 }
 
@@ -177,14 +178,20 @@ TEST(SSHClientEndToEnd, showsHostileServerTextOnlyCleanedAndCut)
         bool exact;
     } rows[] = {
         {"banner with controls and bidi",
-         {"Authorised use only\r\n\x1b]0;pwned\x07\x1b[2J\xe2\x80\xae" "txt.exe\xe2\x81\xa6 \xc2\x9b" "ok\r\n", "exit 255"},
-         "txt.exe", false},
+         {"Authorised use only\r\n\x1b]0;pwned\x07\x1b[2J\xe2\x80\xae"
+          "txt.exe\xe2\x81\xa6 \xc2\x9b"
+          "ok\r\n",
+          "exit 255"},
+         "txt.exe",
+         false},
         {"error line with controls and bidi",
          {{}, "printf 'Welcome\\r\\n\\033[2J\\342\\200\\256txt.exe\\342\\201\\246 \\302\\233ok\\r\\n' >&2; exit 255"},
-         cleaned, true},
+         cleaned,
+         true},
         {"huge error line",
          {{}, "printf '\\033[31m' >&2; head -c 1000000 /dev/zero | tr '\\0' 'A' >&2; echo >&2; exit 255"},
-         "[31m" + QString(296, QLatin1Char('A')), true},
+         "[31m" + QString(296, QLatin1Char('A')),
+         true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -202,7 +209,8 @@ TEST(SSHClientEndToEnd, showsHostileServerTextOnlyCleanedAndCut)
         EXPECT_LE(message.size(), SSHClient::messageLimit);
         for (const QChar c : message) {
             const char16_t u = c.unicode();
-            EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E)
+                         || (u >= 0x2066 && u <= 0x2069))
                 << "U+" << std::hex << int(u);
         }
     }
@@ -210,7 +218,8 @@ TEST(SSHClientEndToEnd, showsHostileServerTextOnlyCleanedAndCut)
 
 TEST(SSHClientEndToEnd, aHugeMetricsLineIsNoNumber)
 {
-    LocalSshServer sshd({{}, "printf '#loadavg\\n'; head -c 1000000 /dev/zero | tr '\\0' '9'; printf ' 1 1\\n'; exit 0"});
+    LocalSshServer sshd(
+        {{}, "printf '#loadavg\\n'; head -c 1000000 /dev/zero | tr '\\0' '9'; printf ' 1 1\\n'; exit 0"});
     REQUIRE_RUNNING(sshd);
     const auto answer = fetch(sshd);
     ASSERT_TRUE(answer.has_value());
@@ -220,8 +229,9 @@ TEST(SSHClientEndToEnd, aHugeMetricsLineIsNoNumber)
 TEST(SSHClientEndToEnd, namesASessionTheServerCutAsAConnectionFailure)
 {
     // The session's sshd process goes away under the command, as on a server shutting down.
-    LocalSshServer sshd({{}, "p=$PPID; while [ \"$p\" -gt 1 ] && [ \"$(cat /proc/$p/comm)\" != sshd ]; do "
-                             "p=$(cut -d' ' -f4 /proc/$p/stat); done; kill -9 \"$p\""});
+    LocalSshServer sshd({{},
+                         "p=$PPID; while [ \"$p\" -gt 1 ] && [ \"$(cat /proc/$p/comm)\" != sshd ]; do "
+                         "p=$(cut -d' ' -f4 /proc/$p/stat); done; kill -9 \"$p\""});
     REQUIRE_RUNNING(sshd);
     const auto answer = fetch(sshd);
     ASSERT_TRUE(answer.has_value());

@@ -118,8 +118,8 @@ QByteArray metricsOutput()
 
 TEST(SSHClient, buildsTheFixedOptionsThenPortUserAndHostAfterTheEndOfOptions)
 {
-    const QStringList fixed{option, "BatchMode=yes", option, "ConnectTimeout=5", option, "ServerAliveInterval=5",
-                            option, "ServerAliveCountMax=2"};
+    const QStringList fixed{option, "BatchMode=yes",         option, "ConnectTimeout=5",
+                            option, "ServerAliveInterval=5", option, "ServerAliveCountMax=2"};
     const struct {
         const char* name;
         Server server;
@@ -205,8 +205,10 @@ TEST(SSHClient, classifiesSSHErrorsInTheTablesOrder)
         QString standardError;
         ServerFailure expected;
     } rows[] = {
-        {"unknown host key", "No ED25519 host key is known for [127.0.0.1]:2222 and you have requested strict checking.\r\n"
-                             "Host key verification failed.\r\n", Kind::hostKeyNotTrusted},
+        {"unknown host key",
+         "No ED25519 host key is known for [127.0.0.1]:2222 and you have requested strict checking.\r\n"
+         "Host key verification failed.\r\n",
+         Kind::hostKeyNotTrusted},
         {"changed host key", "@    WARNING: REMOTE HOST IDENTIFICATION HAS CHANGED!     @", Kind::hostKeyNotTrusted},
         {"earlier rule wins", "Permission denied\nHost key verification failed.", Kind::hostKeyNotTrusted},
         {"refused key", "deploy@box: Permission denied (publickey).", Kind::authenticationFailed},
@@ -227,7 +229,8 @@ TEST(SSHClient, classifiesSSHErrorsInTheTablesOrder)
         {"cut while writing", "packet_write_wait: Connection to 10.0.0.2 port 22: Broken pipe", Kind::unreachable},
         {"empty", "", Kind::unreachable},
         {"only line breaks", "\n\r\n\n", Kind::unreachable},
-        {"unrecognised, last line kept as it is", "first line\n  Second Line  ", ServerFailure::other("  Second Line  ")},
+        {"unrecognised, last line kept as it is", "first line\n  Second Line  ",
+         ServerFailure::other("  Second Line  ")},
         {"trailing empty lines", "kex_exchange_identification: read: bad\n\n\r\n",
          ServerFailure::other("kex_exchange_identification: read: bad")},
         {"CRLF banner", "Authorised use only\r\nbye\r\n", ServerFailure::other("bye")},
@@ -257,7 +260,8 @@ TEST(SSHClient, keepsServerTextOnlyCleanedAndCut)
         {"long line", QString(1000, QLatin1Char('x')), QString(300, QLatin1Char('x'))},
         {"characters, not code units", decomposed.repeated(400), decomposed.repeated(300)},
         {"no half surrogate pair", emoji.repeated(400), emoji.repeated(300)},
-        {"controls do not count", QString(2000, QChar(0x1b)) + QString(400, QLatin1Char('y')), QString(300, QLatin1Char('y'))},
+        {"controls do not count", QString(2000, QChar(0x1b)) + QString(400, QLatin1Char('y')),
+         QString(300, QLatin1Char('y'))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -298,11 +302,13 @@ TEST(SSHClient, turnsEachWayARunEndsIntoItsAnswer)
     } rows[] = {
         {"refused key", "echo 'deploy@box: Permission denied (publickey).' >&2; exit 255", true,
          Kind::authenticationFailed, false},
-        {"missing route, system denies", "echo 'ssh: connect to host 192.168.1.9 port 22: No route to host' >&2; exit 255",
-         true, Kind::localNetworkDenied, true},
+        {"missing route, system denies",
+         "echo 'ssh: connect to host 192.168.1.9 port 22: No route to host' >&2; exit 255", true,
+         Kind::localNetworkDenied, true},
         {"missing route, system allows", "echo 'connect: Network is unreachable' >&2; exit 255", false,
          Kind::unreachable, true},
-        {"refused connection is never probed", "echo 'Connection refused' >&2; exit 255", true, Kind::unreachable, false},
+        {"refused connection is never probed", "echo 'Connection refused' >&2; exit 255", true, Kind::unreachable,
+         false},
         {"silent failure", "exit 255", true, Kind::unreachable, false},
         {"status 0 without load averages", "printf '#free\\ntotal available\\nMem: 1 1\\n'; exit 0", false,
          Kind::unsupportedSystem, false},
@@ -422,15 +428,16 @@ QList<QStringList> recordedRuns(const FakeSSH& ssh)
 // A client kept over several runs, with logins kept in a private folder of the test.
 struct KeepingClient {
     explicit KeepingClient(const FakeSSH& ssh, const QString& at = {})
-        : folder(at.isEmpty() ? dir.path() : at),
-          client(runner, probe, {ssh.path(), SSHClient::runLimit, this->folder})
+        : folder(at.isEmpty() ? dir.path() : at)
+        , client(runner, probe, {ssh.path(), SSHClient::runLimit, this->folder})
     {
     }
 
     std::optional<SSHClient::MetricsResult> fetch(const Server& server)
     {
         std::optional<SSHClient::MetricsResult> answer;
-        HubCore::ProcessRun run = client.fetchMetrics(server, [&](SSHClient::MetricsResult result) { answer = std::move(result); });
+        HubCore::ProcessRun run = client.fetchMetrics(
+            server, [&](SSHClient::MetricsResult result) { answer = std::move(result); });
         TestSupport::waitUntil([&] { return answer.has_value(); }, 15000);
         return answer;
     }
@@ -453,10 +460,17 @@ TEST(SSHClientKeptLogins, addsOneMasterPerUserHostAndPortInThePrivateFolder)
     SSHClient client(runner, probe, {QStringLiteral("/bin/false"), SSHClient::runLimit, dir.path()});
     const Server server = serverAt(" box.example ", 2200, " deploy");
     const QString path = SSHClient::controlPath(dir.path(), server);
-    const QStringList expected{option, "BatchMode=yes", option, "ConnectTimeout=5", option, "ServerAliveInterval=5",
-                               option, "ServerAliveCountMax=2", option, "ControlMaster=auto", option,
-                               "ControlPath=" + path, option, "ControlPersist=120", "-p", "2200", "-l", "deploy",
-                               "--", "box.example", "uptime"};
+    const QStringList expected{option,  "BatchMode=yes",
+                               option,  "ConnectTimeout=5",
+                               option,  "ServerAliveInterval=5",
+                               option,  "ServerAliveCountMax=2",
+                               option,  "ControlMaster=auto",
+                               option,  "ControlPath=" + path,
+                               option,  "ControlPersist=120",
+                               "-p",    "2200",
+                               "-l",    "deploy",
+                               "--",    "box.example",
+                               "uptime"};
     EXPECT_EQ(SSHClient::arguments(server, "uptime", client.connectionOptions(server)), expected);
 
     SCOPED_TRACE("the path: one per trimmed user, host and port, short whatever the host");
@@ -472,8 +486,11 @@ TEST(SSHClientKeptLogins, addsOneMasterPerUserHostAndPortInThePrivateFolder)
     const struct {
         double interval;
         QString persist;
-    } rows[] = {{30, "ControlPersist=90"}, {900, "ControlPersist=960"}, {4.2, "ControlPersist=65"},
-                {86'400, "ControlPersist=86460"}, {1e300, "ControlPersist=604800"}};
+    } rows[] = {{30, "ControlPersist=90"},
+                {900, "ControlPersist=960"},
+                {4.2, "ControlPersist=65"},
+                {86'400, "ControlPersist=86460"},
+                {1e300, "ControlPersist=604800"}};
     for (const auto& row : rows) {
         client.setCheckInterval(row.interval);
         EXPECT_EQ(client.connectionOptions(server).last(), row.persist) << row.interval;
@@ -512,14 +529,16 @@ TEST(SSHClientKeptLogins, usesOnlyAFolderOfItsOwnThatNobodyElseCanEnter)
         {"a space ssh would split at", base + "/with space", false},
         {"a percent sign ssh would expand", base + "/100%", false},
         {"too long for a socket path", base + '/' + QString(SSHClient::longestControlFolder, 'x'), false},
-        {"longest that fits", QString(base + "/" + QString(SSHClient::longestControlFolder, 'y')).left(SSHClient::longestControlFolder), true},
+        {"longest that fits",
+         QString(base + "/" + QString(SSHClient::longestControlFolder, 'y')).left(SSHClient::longestControlFolder),
+         true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(SSHClient::isPrivateFolder(row.folder), row.usable);
     }
-    EXPECT_EQ(QFileInfo(base + "/new").permissions(),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(base + "/new").permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     if (canChown) {
         EXPECT_FALSE(SSHClient::isPrivateFolder(base + "/other"));
     }
@@ -543,8 +562,8 @@ TEST(SSHClientKeptLogins, usesOnlyAFolderOfItsOwnThatNobodyElseCanEnter)
     const QString perUser = QStringLiteral("brimvale-ssh-%1").arg(::geteuid());
     EXPECT_EQ(SSHClient::privateControlFolder(), base + '/' + perUser);
     SCOPED_TRACE("a temporary folder with a planted folder of that name is passed over");
-    ASSERT_TRUE(QFile::setPermissions(base + '/' + perUser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                               | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(base + '/' + perUser,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
     EXPECT_NE(SSHClient::privateControlFolder(), base + '/' + perUser);
 }
 
@@ -570,10 +589,13 @@ TEST(SSHClientKeptLogins, runsOverTheMasterAndClosesItWithTheSameDestination)
     SCOPED_TRACE("closing one: ssh -O exit with the same destination options");
     keeping.client.closeConnection(web);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return recordedRuns(ssh).size() == 4; }, 15000));
-    const QStringList fixed{option, "BatchMode=yes", option, "ConnectTimeout=5", option, "ServerAliveInterval=5",
-                            option, "ServerAliveCountMax=2"};
-    const QStringList closeWeb = fixed + QStringList{option, "ControlPath=" + webPath, "-O", "exit", "-p", "2222",
-                                                     "-l", "deploy", "--", "web.example"};
+    const QStringList fixed{option, "BatchMode=yes",         option, "ConnectTimeout=5",
+                            option, "ServerAliveInterval=5", option, "ServerAliveCountMax=2"};
+    const QStringList closeWeb = fixed + QStringList{option, "ControlPath=" + webPath,
+                                                     "-O",   "exit",
+                                                     "-p",   "2222",
+                                                     "-l",   "deploy",
+                                                     "--",   "web.example"};
     EXPECT_EQ(recordedRuns(ssh)[3], closeWeb);
     SCOPED_TRACE("a server without a kept login starts nothing");
     keeping.client.closeConnection(serverAt("never.example"));

@@ -72,14 +72,15 @@ TEST(ServerAlertAnnouncer, announcesEachCriticalProblemOnceUntilItClears)
     const Sequence sequences[] = {
         {"second failure in a row", {{failed(down, 1), {}}, {failed(down, 2), {"No response"}}, {failed(down, 3), {}}}},
         {"quick recovery", {{failed(down, 1), {}}, {answered(), {}}}},
-        {"recovery after an alert", {{failed(down, 2), {"No response"}}, {answered(), {"Back online"}}, {answered(), {}}}},
+        {"recovery after an alert",
+         {{failed(down, 2), {"No response"}}, {answered(), {"Back online"}}, {answered(), {}}}},
         {"local network denied is a warning", {{failed(denied, 1), {}}, {failed(denied, 5), {}}}},
         {"disk band rising and falling",
          {{disk(0.95), {"Disk 95%"}},
           {disk(0.96), {}},
-          {disk(0.85), {}},  // into the warning band: still announced
+          {disk(0.85), {}}, // into the warning band: still announced
           {disk(0.95), {}},
-          {disk(0.5), {}},   // cleared
+          {disk(0.5), {}}, // cleared
           {disk(0.92), {"Disk 92%"}}}},
         {"several disks",
          {{answered(MonitorFixtures::metrics({{QStringLiteral("/"), 0.95}, {QStringLiteral("/srv"), 0.97}})),

@@ -99,8 +99,9 @@ TEST(ServerCheckRunner, dailyPartsAreAbsentUnlessAskedForAndEmptyWithoutDomains)
 TEST(ServerCheckRunner, healthChecksRunAtOnceAndComeBackInStoredOrder)
 {
     RunFixture f;
-    const Server server = serverWith({healthURL(QStringLiteral("https://a.example/slow")), healthURL(QStringLiteral("ftp://nope")),
-                                      healthURL(QStringLiteral("https://b.example/mid")), healthURL(QStringLiteral("c.example"))});
+    const Server server = serverWith(
+        {healthURL(QStringLiteral("https://a.example/slow")), healthURL(QStringLiteral("ftp://nope")),
+         healthURL(QStringLiteral("https://b.example/mid")), healthURL(QStringLiteral("c.example"))});
     f.checker.httpCodes[QStringLiteral("https://a.example/slow")] = {503, 3};
     f.checker.httpCodes[QStringLiteral("https://b.example/mid")] = {200, 2};
     f.checker.httpCodes[QStringLiteral("c.example")] = {std::nullopt, 1};
@@ -125,7 +126,8 @@ TEST(ServerCheckRunner, domainsAreAskedOneAfterAnotherWithManualDatesUsedAsTheyA
                                           domain(QStringLiteral("example.org")), domain(QStringLiteral(" ")),
                                           domain(QStringLiteral("example.org"))});
     f.checker.certificates[QStringLiteral("shop.example.com")] = {utc(2026, 9, 1), 2};
-    f.checker.certificates[QStringLiteral("example.org")] = {std::unexpected(CertificateCheckError::connectionFailed), 1};
+    f.checker.certificates[QStringLiteral("example.org")] = {std::unexpected(CertificateCheckError::connectionFailed),
+                                                             1};
     f.checker.domains[QStringLiteral("example.org")] = {utc(2030, 2, 2), 2};
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const ServerCheckResult result = f.run(server, true);
@@ -163,7 +165,8 @@ TEST(ServerCheckRunner, aMetricsFailureIsKeptAsItCame)
 
     std::optional<ServerCheckRunner::Metrics> alone;
     f.checker.metrics = {std::unexpected(ServerFailure(ServerFailure::Kind::hostNotFound)), 1};
-    CheckCall call = ServerCheckRunner::fetchMetrics(serverWith({}), f.checker, [&](ServerCheckRunner::Metrics m) { alone = m; });
+    CheckCall call = ServerCheckRunner::fetchMetrics(serverWith({}), f.checker,
+                                                     [&](ServerCheckRunner::Metrics m) { alone = m; });
     f.scheduler.advance(1);
     ASSERT_TRUE(alone.has_value());
     EXPECT_EQ(std::get<ServerFailure>(*alone).kind(), ServerFailure::Kind::hostNotFound);
@@ -178,7 +181,8 @@ TEST(ServerCheckRunner, aCancelledRunStopsEveryPartAndNeverAnswers)
         f.checker.httpCodes[QStringLiteral("https://a.example")] = {200, 5};
         f.checker.certificates[QStringLiteral("example.com")] = {utc(2027, 1, 1), 5};
         f.checker.domains[QStringLiteral("example.com")] = {utc(2027, 1, 1), 5};
-        f.start(serverWith({healthURL(QStringLiteral("https://a.example"))}, {domain(QStringLiteral("example.com"))}), true);
+        f.start(serverWith({healthURL(QStringLiteral("https://a.example"))}, {domain(QStringLiteral("example.com"))}),
+                true);
         EXPECT_EQ(f.checker.inFlight(), 4);
         f.scheduler.advance(1);
         if (drop)
@@ -216,8 +220,9 @@ TEST(ServerCheckRunner, oneLiveRunGathersEveryPartFromRealServers)
     web.route("/up", HttpRoute::answer(HttpReply::make(200, "ok")));
     web.route("/down", HttpRoute::answer(HttpReply::make(503, "no")));
     TestSupport::RoutedHttpServer rdap;
-    rdap.route("/domain/0.0.1", HttpRoute::answer(HttpReply::make(
-                                    200, R"({"events":[{"eventAction":"expiration","eventDate":"2029-03-04T05:06:07Z"}]})")));
+    rdap.route("/domain/0.0.1",
+               HttpRoute::answer(HttpReply::make(
+                   200, R"({"events":[{"eventAction":"expiration","eventDate":"2029-03-04T05:06:07Z"}]})")));
 
     TestSupport::ManualScheduler scheduler;
     HubCore::HttpSession http(scheduler);
@@ -228,7 +233,8 @@ TEST(ServerCheckRunner, oneLiveRunGathersEveryPartFromRealServers)
         scheduler, http,
         [&](const Server&, ServerChecking::MetricsDone done) {
             ++metricsRuns;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [done, metrics] { done(metrics); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [done, metrics] { done(metrics); }, Qt::QueuedConnection);
             return HubCore::ProcessRun();
         },
         LiveCheckEndpoints{tls.port(), rdap.url()});

@@ -103,10 +103,13 @@ TEST(ServerEditorView, cleansWhatItStoresAndKeepsRowsAsTyped)
     typed.name = QStringLiteral("  ");
     typed.host = QStringLiteral(" box.example ");
     typed.user = QStringLiteral(" deploy\n");
-    const auto domain = [](const char* name) { return MonitoredDomain{QUuid::createUuid(), QString::fromUtf8(name), {}}; };
+    const auto domain = [](const char* name) {
+        return MonitoredDomain{QUuid::createUuid(), QString::fromUtf8(name), {}};
+    };
     const auto check = [](const char* url) { return HTTPCheck{QUuid::createUuid(), QString::fromUtf8(url), 200}; };
     typed.domains = {domain(""), domain("https://"), domain("Example.COM "), domain("Example.COM ")};
-    typed.httpChecks = {check(""), check("ftp://box.example/"), check("box.example/health"), check("box.example/health")};
+    typed.httpChecks = {check(""), check("ftp://box.example/"), check("box.example/health"),
+                        check("box.example/health")};
 
     const Server stored = ServerEditorView::cleaned(typed);
     EXPECT_EQ(stored.id, typed.id);
@@ -262,11 +265,11 @@ TEST(ServerEditorView, testsTheConnectionWithRealSsh)
         editor.testButton()->click();
         EXPECT_TRUE(editor.testSpinner()->isVisible());
         // Real ssh answers; the bound only keeps a broken run from hanging the suite.
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return editor.testState() != ServerEditorView::TestState::running; },
-                                           30000));
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return editor.testState() != ServerEditorView::TestState::running; }, 30000));
         EXPECT_EQ(editor.testStatusLabel()->text(), row.expected) << editor.testMessage().toStdString();
-        EXPECT_EQ(editor.testState(), row.closedPort ? ServerEditorView::TestState::failed
-                                                     : ServerEditorView::TestState::succeeded);
+        EXPECT_EQ(editor.testState(),
+                  row.closedPort ? ServerEditorView::TestState::failed : ServerEditorView::TestState::succeeded);
         EXPECT_TRUE(editor.testButton()->isEnabled()) << "ready for another test";
         EXPECT_TRUE(world.store.servers().isEmpty()) << "a test stores nothing";
         editor.reject();

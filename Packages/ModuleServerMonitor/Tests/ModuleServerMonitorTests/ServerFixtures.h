@@ -26,7 +26,8 @@ inline ModuleServerMonitor::Server fullServer()
         {uuid("a1b2c3d4-0000-4000-8000-000000000002"), QStringLiteral("example.org"), std::nullopt},
     };
     server.httpChecks = {
-        {uuid("b1b2c3d4-0000-4000-8000-000000000001"), QStringLiteral("https://admin:hunter2@status.secret-host.example/health"), 204},
+        {uuid("b1b2c3d4-0000-4000-8000-000000000001"),
+         QStringLiteral("https://admin:hunter2@status.secret-host.example/health"), 204},
     };
     return server;
 }

@@ -25,7 +25,8 @@ struct Fields {
     const char* id = R"("id": "3F2504E0-4F89-11D3-9A0C-0305E82C3301")";
     const char* port = R"("port": 22)";
     const char* domains = R"("domains": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3302", "name": "example.com"}])";
-    const char* checks = R"("httpChecks": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3303", "url": "x", "expectedStatus": 200}])";
+    const char* checks =
+        R"("httpChecks": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3303", "url": "x", "expectedStatus": 200}])";
 };
 
 QByteArray serverObject(const Fields& fields)
@@ -108,10 +109,12 @@ TEST(ServerJson, oneBadValueAnywhereMakesTheWholeListUnreadable)
     const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
     const QByteArray lastLacksStatus =
         "[" + serverObject({}) + ", "
-        + serverObject({.checks = R"("httpChecks": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3304", "url": "y"}])"}) + "]";
+        + serverObject({.checks = R"("httpChecks": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3304", "url": "y"}])"})
+        + "]";
     const auto domain = [](const char* fields) {
         return QStringLiteral(R"("domains": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3302", %1}])")
-            .arg(QLatin1String(fields)).toUtf8();
+            .arg(QLatin1String(fields))
+            .toUtf8();
     };
     const QByteArray expiryText = domain(R"("name": "n", "manualExpiry": "2027-01-01")");
     const QByteArray expiryHuge = domain(R"("name": "n", "manualExpiry": 1e300)");
@@ -128,15 +131,22 @@ TEST(ServerJson, oneBadValueAnywhereMakesTheWholeListUnreadable)
         {"port far past 2^63", listWith({.port = R"("port": 1e300)"}), DecodingError::badNumber},
         {"port missing", listWith({.port = R"("portt": 22)"}), DecodingError::missingKey},
         {"port null", listWith({.port = R"("port": null)"}), DecodingError::wrongType},
-        {"braced id", listWith({.id = R"("id": "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}")"}), DecodingError::malformedUUID},
+        {"braced id", listWith({.id = R"("id": "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}")"}),
+         DecodingError::malformedUUID},
         {"short id", listWith({.id = R"("id": "3F2504E0-4F89-11D3-9A0C-0305E82C330")"}), DecodingError::malformedUUID},
-        {"id without dashes", listWith({.id = R"("id": "3F2504E04F8911D39A0C0305E82C3301")"}), DecodingError::malformedUUID},
-        {"id with a non-hex digit", listWith({.id = R"("id": "3F2504E0-4F89-11D3-9A0C-0305E82C330G")"}), DecodingError::malformedUUID},
+        {"id without dashes", listWith({.id = R"("id": "3F2504E04F8911D39A0C0305E82C3301")"}),
+         DecodingError::malformedUUID},
+        {"id with a non-hex digit", listWith({.id = R"("id": "3F2504E0-4F89-11D3-9A0C-0305E82C330G")"}),
+         DecodingError::malformedUUID},
         {"id as a number", listWith({.id = R"("id": 7)"}), DecodingError::wrongType},
         {"manualExpiry as a string", listWith({.domains = expiryText.constData()}), DecodingError::wrongType},
         {"manualExpiry beyond any date", listWith({.domains = expiryHuge.constData()}), DecodingError::badNumber},
         {"domain without a name", listWith({.domains = untitled.constData()}), DecodingError::missingKey},
-        {"status 200.5", listWith({.checks = R"("httpChecks": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3303", "url": "x", "expectedStatus": 200.5}])"}), DecodingError::badNumber},
+        {"status 200.5",
+         listWith(
+             {.checks =
+                  R"("httpChecks": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3303", "url": "x", "expectedStatus": 200.5}])"}),
+         DecodingError::badNumber},
         {"expectedStatus missing from the last entry only", lastLacksStatus, DecodingError::missingKey},
         {"domains not a list", listWith({.domains = R"("domains": {})"}), DecodingError::wrongType},
         {"httpChecks missing", listWith({.checks = R"("checks": [])"}), DecodingError::missingKey},

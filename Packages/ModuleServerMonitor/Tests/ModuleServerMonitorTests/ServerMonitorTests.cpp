@@ -26,7 +26,8 @@ const ServerFailure down(ServerFailure::Kind::unreachable);
 
 struct MonitorFixture {
     explicit MonitorFixture(HubCore::SleepWakeSource* wakeSource = nullptr)
-        : monitor(store, QStringLiteral("serverMonitor"), checker, poster, scheduler, wakeSource ? wakeSource : &sleepWake)
+        : monitor(store, QStringLiteral("serverMonitor"), checker, poster, scheduler,
+                  wakeSource ? wakeSource : &sleepWake)
     {
     }
 
@@ -40,7 +41,8 @@ struct MonitorFixture {
     {
         int count = 0;
         for (const QString& call : checker.calls)
-            if (call.startsWith(QStringLiteral("metrics ")) && (host.isEmpty() || call == QStringLiteral("metrics ") + host))
+            if (call.startsWith(QStringLiteral("metrics "))
+                && (host.isEmpty() || call == QStringLiteral("metrics ") + host))
                 ++count;
         return count;
     }
@@ -364,8 +366,10 @@ TEST(ServerMonitorOnDBus, checksEveryServerWhenLogindReportsAWake)
     SCOPED_TRACE("a wake from a sender that does not own login1");
     QDBusConnection intruder = bus.newConnection(QStringLiteral("intruder"));
     ASSERT_TRUE(intruder.isConnected());
-    intruder.send(QDBusMessage::createSignal(managerPath, managerInterface, QStringLiteral("PrepareForSleep")) << false);
-    intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+    intruder.send(QDBusMessage::createSignal(managerPath, managerInterface, QStringLiteral("PrepareForSleep"))
+                  << false);
+    intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                 QStringLiteral("/org/freedesktop/DBus"),
                                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     QSignalSpy wakes(&logind, &HubCore::SleepWakeSource::didWake);
     ASSERT_TRUE(bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b", {false}));

@@ -33,9 +33,11 @@ TEST(ServerStatusSummary, condensesTheServersIntoOneSentence)
         {"none", {}, {"No servers have been added yet. Add one in Brimvale settings.", "Servers", "None added"}},
         {"one ok", {ok("Web")}, {"Web is fine.", "Web", "Fine", HubStatus::ok}},
         {"three ok", {ok("A"), ok("B"), ok("C")}, {"All 3 servers are fine.", "3 servers", "All fine", HubStatus::ok}},
-        {"one unchecked", {ok("A"), unchecked("B")},
+        {"one unchecked",
+         {ok("A"), unchecked("B")},
          {"The servers are still being checked. The island will show any problem.", "2 servers", "Checking…"}},
-        {"a warning outranks an unchecked server", {unchecked("A"), problem("B", HubStatus::warning, "RAM 85%")},
+        {"a warning outranks an unchecked server",
+         {unchecked("A"), problem("B", HubStatus::warning, "RAM 85%")},
          {"B: RAM 85%.", "B", "RAM 85%", HubStatus::warning}},
         {"critical first, one more",
          {problem("A", HubStatus::warning, "Disk 85%"), problem("B", HubStatus::critical, "No response")},
@@ -44,7 +46,8 @@ TEST(ServerStatusSummary, condensesTheServersIntoOneSentence)
          {problem("A", HubStatus::warning, "Disk 85%"), problem("B", HubStatus::critical, "No response"),
           problem("C", HubStatus::critical, "SSL 3")},
          {"B: No response. 2 other servers also need attention.", "B", "No response", HubStatus::critical}},
-        {"no issue text", {problem("A", HubStatus::critical, std::nullopt)},
+        {"no issue text",
+         {problem("A", HubStatus::critical, std::nullopt)},
          {"A: Needs attention.", "A", "Needs attention", HubStatus::critical}},
     };
     for (const Case& c : cases) {
@@ -60,8 +63,8 @@ struct ModuleFixture {
     {
         services.makeRegistry([this](const NotchKit::AppServices& made) {
             std::vector<std::unique_ptr<HubCore::HubModule>> modules;
-            modules.push_back(std::make_unique<ServerMonitorModule>(
-                ModuleFixtures::environment(*made.defaults, *made.scheduler, *made.activityCenter, &sleepWake, checker)));
+            modules.push_back(std::make_unique<ServerMonitorModule>(ModuleFixtures::environment(
+                *made.defaults, *made.scheduler, *made.activityCenter, &sleepWake, checker)));
             module = static_cast<ServerMonitorModule*>(modules.back().get());
             monitor = &module->monitor();
             store = &monitor->store();
@@ -119,7 +122,8 @@ TEST(ServerMonitorModule, reportsAfterFirstResultsOrItsDeadline)
     f.services.scheduler.advance(0.2);
     EXPECT_EQ(answers, 2);
     ASSERT_TRUE(first);
-    EXPECT_EQ(*first, CommandOutcome(QStringLiteral("Web is fine."), QStringLiteral("Web"), QStringLiteral("Fine"), HubStatus::ok));
+    EXPECT_EQ(*first, CommandOutcome(QStringLiteral("Web is fine."), QStringLiteral("Web"), QStringLiteral("Fine"),
+                                     HubStatus::ok));
     EXPECT_EQ(f.module->commands().pendingReports(), 0u);
 
     SCOPED_TRACE("the deadline ends a wait for a server that never answers");

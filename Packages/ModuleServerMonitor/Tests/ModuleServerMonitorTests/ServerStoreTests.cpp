@@ -77,7 +77,10 @@ TEST(ServerStore, readsEachSettingWithItsDefaultAndTheIntervalWithinItsBounds)
         {"interval as text", {{"serverMonitor.checkInterval", QStringLiteral("60")}}},
         {"interval as a Boolean", {{"serverMonitor.checkInterval", true}}},
         {"disk 0 and memory 0.8",
-         {{"serverMonitor.diskThreshold", 0.0}, {"serverMonitor.memoryThreshold", 0.8}}, 60, 0.9, 0.8},
+         {{"serverMonitor.diskThreshold", 0.0}, {"serverMonitor.memoryThreshold", 0.8}},
+         60,
+         0.9,
+         0.8},
         {"negative and wrong-typed thresholds",
          {{"serverMonitor.diskThreshold", -0.5}, {"serverMonitor.memoryThreshold", QStringLiteral("0.7")}}},
         {"a threshold above 1 is kept", {{"serverMonitor.diskThreshold", 1.5}}, 60, 1.5},
@@ -274,9 +277,9 @@ TEST(ServerStore, persistsThroughTheDefaultsFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList keys = QJsonDocument::fromJson(file.readAll()).object().keys();
-    EXPECT_EQ(keys, (QStringList{"serverMonitor.announcesRecovery", "serverMonitor.checkInterval",
-                                 "serverMonitor.diskThreshold", "serverMonitor.memoryThreshold",
-                                 "serverMonitor.servers"}));
+    EXPECT_EQ(keys,
+              (QStringList{"serverMonitor.announcesRecovery", "serverMonitor.checkInterval",
+                           "serverMonitor.diskThreshold", "serverMonitor.memoryThreshold", "serverMonitor.servers"}));
 }
 
 TEST(ServerStore, anUnreadableListInTheDefaultsFileSurvivesAnAdd)

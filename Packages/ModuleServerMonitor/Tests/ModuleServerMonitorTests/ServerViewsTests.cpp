@@ -156,7 +156,8 @@ TEST(ServerExpandedView, laysOutByServerCountAndRebuildsOnlyTheChangedCard)
 
     const auto cell = [&](int index) {
         int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
-        page.grid()->getItemPosition(page.grid()->indexOf(page.cards().at(index)), &row, &column, &rowSpan, &columnSpan);
+        page.grid()->getItemPosition(page.grid()->indexOf(page.cards().at(index)), &row, &column, &rowSpan,
+                                     &columnSpan);
         return std::pair(row, column);
     };
     world.add(QStringLiteral("One"));
@@ -219,7 +220,8 @@ TEST(ServerCard, showsEachStateOfAServer)
          QStringLiteral("The host name could not be found.")},
         {"a raw ssh line with markup", ServerFailure::other(markup), HubStatus::critical, markup},
         {"the local network denied", ServerFailure(ServerFailure::Kind::localNetworkDenied), HubStatus::warning,
-         QStringLiteral("Brimvale may not reach devices on your local network. Allow it in your desktop's privacy settings.")},
+         QStringLiteral(
+             "Brimvale may not reach devices on your local network. Allow it in your desktop's privacy settings.")},
     };
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.name);
@@ -234,10 +236,12 @@ TEST(ServerCard, showsEachStateOfAServer)
         EXPECT_EQ(card.failureLabel()->text(), f.text);
         EXPECT_EQ(card.failureLabel()->textFormat(), Qt::PlainText);
         EXPECT_TRUE(card.failureLabel()->wordWrap());
-        EXPECT_EQ(card.failureLabel()->palette().color(QPalette::WindowText), HubDesign::textColor(HubStatus::critical));
+        EXPECT_EQ(card.failureLabel()->palette().color(QPalette::WindowText),
+                  HubDesign::textColor(HubStatus::critical));
         EXPECT_TRUE(card.issueLines().isEmpty()) << "no no-response or local-network row";
         EXPECT_TRUE(card.meters().isEmpty());
-        EXPECT_TRUE(card.footerLabel()->text().startsWith(QStringLiteral("Checked "))) << card.footerLabel()->text().toStdString();
+        EXPECT_TRUE(card.footerLabel()->text().startsWith(QStringLiteral("Checked ")))
+            << card.footerLabel()->text().toStdString();
         world.store.remove(server.id);
     }
 }
@@ -263,8 +267,12 @@ TEST(ServerCard, metersFollowTheirBandsAndIssueRowsShowWhatTheMetersDoNot)
         {"RAM just below the warning band", 0.79, {}, HubStatus::ok, std::nullopt, {}},
         {"RAM at the warning band", 0.8, {{"/", 0.2}}, HubStatus::warning, HubStatus::ok, {}},
         {"RAM at its limit", 0.9, {{"/", 0.2}}, HubStatus::critical, HubStatus::ok, {}},
-        {"the fullest disk is the meter, the other a row", 0.2, {{"/", 0.92}, {"/var <b>x</b>", 0.95}}, HubStatus::ok,
-         HubStatus::critical, {"/"}},
+        {"the fullest disk is the meter, the other a row",
+         0.2,
+         {{"/", 0.92}, {"/var <b>x</b>", 0.95}},
+         HubStatus::ok,
+         HubStatus::critical,
+         {"/"}},
         {"one disk over and fullest: no row", 0.2, {{"/", 0.95}, {"/srv", 0.1}}, HubStatus::ok, HubStatus::critical, {}},
     };
     for (const Case& c : cases) {
@@ -343,7 +351,8 @@ TEST(ServerCard, refreshesItsAgeOnlyOnScreenAndChecksNowOnRequest)
     HubDesign::IslandEnvironment environment;
     environment.setIncreasesContrast(true);
     HubDesign::IslandEnvironment::install(&card, &environment);
-    EXPECT_EQ(card.footerLabel()->palette().color(QPalette::WindowText), HubDesign::HubColor::Notch::textTertiary(true));
+    EXPECT_EQ(card.footerLabel()->palette().color(QPalette::WindowText),
+              HubDesign::HubColor::Notch::textTertiary(true));
     EXPECT_EQ(card.nameText()->color(), HubDesign::HubColor::Notch::textPrimary());
 
     card.show();
@@ -397,6 +406,7 @@ TEST(HTTPCheck, masksOnlyThePasswordOfTheUserPart)
     for (const auto& [typed, shown] : cases) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(HTTPCheck::maskingPassword(QString::fromUtf8(typed)), QString::fromUtf8(shown));
-        EXPECT_EQ(HTTPCheck::carriesPassword(QString::fromUtf8(typed)), QString::fromUtf8(typed) != QString::fromUtf8(shown));
+        EXPECT_EQ(HTTPCheck::carriesPassword(QString::fromUtf8(typed)),
+                  QString::fromUtf8(typed) != QString::fromUtf8(shown));
     }
 }

@@ -76,9 +76,11 @@ TEST_F(ThresholdEvaluatorTest, disksAndMemoryWarnFromATenthBelowTheLimitAndAreCr
             continue;
         }
         ASSERT_EQ(diskIssues.size(), 1);
-        EXPECT_EQ(diskIssues[0], (ServerIssue{ServerIssue::Kind::disk("/srv"), *row.expected, QString::fromUtf8(row.value)}));
+        EXPECT_EQ(diskIssues[0],
+                  (ServerIssue{ServerIssue::Kind::disk("/srv"), *row.expected, QString::fromUtf8(row.value)}));
         ASSERT_EQ(memoryIssues.size(), 1);
-        EXPECT_EQ(memoryIssues[0], (ServerIssue{ServerIssue::Kind::memory(), *row.expected, QString::fromUtf8(row.value)}));
+        EXPECT_EQ(memoryIssues[0],
+                  (ServerIssue{ServerIssue::Kind::memory(), *row.expected, QString::fromUtf8(row.value)}));
     }
 }
 
@@ -100,7 +102,11 @@ TEST_F(ThresholdEvaluatorTest, expiryBandsCountWholeDaysRoundedDown)
         {"certificate one second past expiry", true, in(0, 0, -1), HubStatus::critical, "0d"},
         {"certificate long expired", true, in(-400), HubStatus::critical, "0d"},
         // Rounded down, not towards zero: a second past the end is day -1, below a limit of 0.
-        {"a second past the end against a limit of 0", true, in(0, 0, -1), HubStatus::critical, "0d",
+        {"a second past the end against a limit of 0",
+         true,
+         in(0, 0, -1),
+         HubStatus::critical,
+         "0d",
          {.certificateDays = 0}},
         {"the very end against a limit of 0", true, in(0), std::nullopt, "", {.certificateDays = 0}},
         {"domain one second short of 30 days", false, in(30, 0, -1), HubStatus::critical, "29d"},
@@ -121,7 +127,8 @@ TEST_F(ThresholdEvaluatorTest, expiryBandsCountWholeDaysRoundedDown)
             continue;
         }
         ASSERT_EQ(issues.size(), 1);
-        const auto kind = row.isCertificate ? ServerIssue::Kind::certificate("a.example") : ServerIssue::Kind::domain("a.example");
+        const auto kind = row.isCertificate ? ServerIssue::Kind::certificate("a.example")
+                                            : ServerIssue::Kind::domain("a.example");
         EXPECT_EQ(issues[0], (ServerIssue{kind, *row.expected, QString::fromUtf8(row.value)}));
     }
 }
@@ -136,8 +143,9 @@ TEST_F(ThresholdEvaluatorTest, reachabilityComesFirstAndHidesStaleMetrics)
     lost.reachability = Reachability::unreachable(ServerFailure::Kind::hostNotFound);
     lost.http = {{QUuid::createUuid(), QStringLiteral("https://x.example"), std::nullopt, 200, std::nullopt}};
     EXPECT_EQ(ThresholdEvaluator::issues(lost, {}, now),
-              (QList<ServerIssue>{{ServerIssue::Kind::unreachable(), HubStatus::critical, {}},
-                                  {ServerIssue::Kind::http("https://x.example"), HubStatus::critical, QStringLiteral("\u2013")}}));
+              (QList<ServerIssue>{
+                  {ServerIssue::Kind::unreachable(), HubStatus::critical, {}},
+                  {ServerIssue::Kind::http("https://x.example"), HubStatus::critical, QStringLiteral("\u2013")}}));
 
     ServerSnapshot denied = lost;
     denied.reachability = Reachability::unreachable(ServerFailure::Kind::localNetworkDenied);
@@ -188,8 +196,8 @@ TEST_F(ThresholdEvaluatorTest, issuesComeInTheirFixedOrder)
 TEST(ServerIssue, kindsDifferByTheirSubjectAndHaveShortLabels)
 {
     using Kind = ServerIssue::Kind;
-    const QSet<Kind> kinds{Kind::disk("/"), Kind::disk("/data"), Kind::disk("/"), Kind::certificate("/"),
-                           Kind::domain("/"), Kind::http("/"), Kind::memory(), Kind::memory()};
+    const QSet<Kind> kinds{Kind::disk("/"),   Kind::disk("/data"), Kind::disk("/"), Kind::certificate("/"),
+                           Kind::domain("/"), Kind::http("/"),     Kind::memory(),  Kind::memory()};
     EXPECT_EQ(kinds.size(), 6);
     EXPECT_NE(Kind::certificate("a.example"), Kind::domain("a.example"));
 
@@ -198,8 +206,12 @@ TEST(ServerIssue, kindsDifferByTheirSubjectAndHaveShortLabels)
         const char* label;
     };
     const Row rows[] = {
-        {Kind::unreachable(), "No response"}, {Kind::localNetwork(), "Local network"}, {Kind::disk("/x"), "Disk"},
-        {Kind::memory(), "RAM"}, {Kind::certificate("a"), "SSL"}, {Kind::domain("a"), "Domain"},
+        {Kind::unreachable(), "No response"},
+        {Kind::localNetwork(), "Local network"},
+        {Kind::disk("/x"), "Disk"},
+        {Kind::memory(), "RAM"},
+        {Kind::certificate("a"), "SSL"},
+        {Kind::domain("a"), "Domain"},
         {Kind::http("u"), "HTTP"},
     };
     for (const Row& row : rows) {

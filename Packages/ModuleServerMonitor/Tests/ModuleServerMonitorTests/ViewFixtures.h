@@ -56,7 +56,8 @@ struct ModuleWorld {
     HubCore::InMemoryDefaults defaults;
     TestSupport::FakeActivityPoster poster;
     TestSupport::FakeServerChecker* checker = nullptr;
-    ModuleServerMonitor::ServerMonitorModule module{ModuleFixtures::environment(defaults, scheduler, poster, nullptr, checker)};
+    ModuleServerMonitor::ServerMonitorModule module{
+        ModuleFixtures::environment(defaults, scheduler, poster, nullptr, checker)};
 };
 
 } // namespace ViewFixtures

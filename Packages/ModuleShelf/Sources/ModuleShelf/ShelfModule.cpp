@@ -23,10 +23,10 @@ ShelfModule::Environment ShelfModule::Environment::live(const NotchKit::AppServi
 }
 
 ShelfModule::ShelfModule(Environment environment, QObject* parent)
-    : FeatureModule(parent),
-      m_store(std::make_unique<ShelfStore>(*environment.defaults, std::move(environment.fileExists))),
-      m_actions(std::move(environment.actions)),
-      m_now(environment.now ? std::move(environment.now) : Now([] { return QDateTime::currentDateTimeUtc(); }))
+    : FeatureModule(parent)
+    , m_store(std::make_unique<ShelfStore>(*environment.defaults, std::move(environment.fileExists)))
+    , m_actions(std::move(environment.actions))
+    , m_now(environment.now ? std::move(environment.now) : Now([] { return QDateTime::currentDateTimeUtc(); }))
 {
     addQuickPart([this] { m_store->pruneMissing(); }, {});
     followCompactIndicator(m_store.get(), &ShelfStore::itemsChanged);
@@ -39,7 +39,8 @@ QString ShelfModule::displayName() const { return QCoreApplication::translate("S
 
 QString ShelfModule::summary() const
 {
-    return QCoreApplication::translate("ShelfModule", "Keeps files you drop on the notch, ready to drag out or send to a device.");
+    return QCoreApplication::translate("ShelfModule",
+                                       "Keeps files you drop on the notch, ready to drag out or send to a device.");
 }
 
 QColor ShelfModule::tint() const { return HubDesign::HubColor::Module::shelf(); }

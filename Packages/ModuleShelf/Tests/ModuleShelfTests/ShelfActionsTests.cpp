@@ -29,9 +29,9 @@ using TestSupport::ok;
 bool startDaemon(PrivateBus& bus)
 {
     return bus.startMock(kdeConnect, daemonPath, daemonInterface)
-        && ok(bus.mock(kdeConnect, daemonPath, QStringLiteral("AddMethod"),
-                       {daemonInterface, QStringLiteral("devices"), QStringLiteral("bb"), QStringLiteral("as"),
-                        QStringLiteral("ret = ['phone'] if args[0] and args[1] else ['phone', 'far']")}));
+           && ok(bus.mock(kdeConnect, daemonPath, QStringLiteral("AddMethod"),
+                          {daemonInterface, QStringLiteral("devices"), QStringLiteral("bb"), QStringLiteral("as"),
+                           QStringLiteral("ret = ['phone'] if args[0] and args[1] else ['phone', 'far']")}));
 }
 
 // Puts a chooser on PATH that writes its arguments to a file and ends.
@@ -117,7 +117,8 @@ TEST(ShelfActions, ASilentPhoneLinkServiceNeverStallsTheIsland)
     QTimer::singleShot(50, [&] { timerFired = clock.elapsed(); });
     QObject context;
     std::optional<bool> answer;
-    actions.canAirDrop({QUrl::fromLocalFile(QStringLiteral("/home/u/a.txt"))}, &context, [&](bool can) { answer = can; });
+    actions.canAirDrop({QUrl::fromLocalFile(QStringLiteral("/home/u/a.txt"))}, &context,
+                       [&](bool can) { answer = can; });
     EXPECT_LT(clock.elapsed(), 100) << "the call does not wait for the daemon";
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, waitMs));
     EXPECT_EQ(answer, false);

@@ -59,8 +59,9 @@ struct DropIsland {
         model = std::make_unique<NotchKit::NotchViewModel>(
             NotchKit::NotchGeometry(screenFrame, QSizeF(HubDesign::HubIsland::virtualNotchWidth, 24), false), screenID,
             *registry, center, *settings, *fullscreen,
-            NotchKit::NotchViewModel::Environment{&scheduler, [] { return false; },
-                                                  [] { return std::make_unique<TestSupport::FakeSystemStatusReader>(); }});
+            NotchKit::NotchViewModel::Environment{
+                &scheduler, [] { return false; },
+                [] { return std::make_unique<TestSupport::FakeSystemStatusReader>(); }});
         model->startObserving();
         for (int round = 0; round < 3; ++round) {
             scheduler.runDue();

@@ -67,7 +67,10 @@ bool prune(ShelfStore& store)
 }
 
 // Every file exists: these cases are about order only.
-ShelfStore::FileExists always() { return [](const QByteArray&) { return true; }; }
+ShelfStore::FileExists always()
+{
+    return [](const QByteArray&) { return true; };
+}
 
 } // namespace
 
@@ -81,7 +84,11 @@ TEST(ShelfStore, AddKeepsDropOrderNewestFirstReplacesReDropsAndCaps)
         QStringList after;
     };
     const Case cases[] = {
-        {"a drop goes in front", {"/x/X", "/x/Y"}, files({"/x/A", "/x/B", "/x/C"}), 3, {"/x/A", "/x/B", "/x/C", "/x/X", "/x/Y"}},
+        {"a drop goes in front",
+         {"/x/X", "/x/Y"},
+         files({"/x/A", "/x/B", "/x/C"}),
+         3,
+         {"/x/A", "/x/B", "/x/C", "/x/X", "/x/Y"}},
         {"a re-dropped file moves to the front", {"/x/A", "/x/B", "/x/C"}, files({"/x/B"}), 1, {"/x/B", "/x/A", "/x/C"}},
         {"web links are no files", {"/x/A"}, {QUrl("https://example.com/a")}, 0, {"/x/A"}},
         {"one file among links", {}, {QUrl("https://example.com"), QUrl::fromLocalFile("/x/F")}, 1, {"/x/F"}},
@@ -143,11 +150,15 @@ TEST(ShelfStore, OneBadStoredEntryIsSkippedAndTheRawListKeptAside)
 {
     TestSupport::ExpectedMessages expected;
     expected.expect(QtWarningMsg, QRegularExpression(QStringLiteral("unreadable|cannot be read")));
-    const QJsonObject good{{"id", "2B8B2A4E-0C4F-4C52-9A57-1B7C6F3D0A11"}, {"path", "/x/good"}, {"addedAt", 700000000.5}};
+    const QJsonObject good{
+        {"id", "2B8B2A4E-0C4F-4C52-9A57-1B7C6F3D0A11"}, {"path", "/x/good"}, {"addedAt", 700000000.5}};
     const QJsonArray stored{
         good,
         QJsonObject{{"id", "not-a-uuid"}, {"path", "/x/bad"}, {"addedAt", 1.0}},
-        QJsonObject{{"id", "3B8B2A4E-0C4F-4C52-9A57-1B7C6F3D0A12"}, {"path", "/x/garbage"}, {"addedAt", 1.0}, {"bookmark", "!!not base64!!"}},
+        QJsonObject{{"id", "3B8B2A4E-0C4F-4C52-9A57-1B7C6F3D0A12"},
+                    {"path", "/x/garbage"},
+                    {"addedAt", 1.0},
+                    {"bookmark", "!!not base64!!"}},
         QJsonObject{{"path", "/x/noid"}, {"addedAt", 1.0}},
         QJsonObject{{"id", "4B8B2A4E-0C4F-4C52-9A57-1B7C6F3D0A13"}, {"path", "/x/later"}, {"addedAt", 2.0}},
     };

@@ -98,7 +98,10 @@ ShelfLocation storedPath(const ShelfItem& item) { return {QFile::encodeName(item
 // No icon theme for as long as it lives, as on a desktop without one.
 class NoIconTheme {
 public:
-    NoIconTheme() : m_paths(QIcon::themeSearchPaths()), m_name(QIcon::themeName()), m_fallback(QIcon::fallbackThemeName())
+    NoIconTheme()
+        : m_paths(QIcon::themeSearchPaths())
+        , m_name(QIcon::themeName())
+        , m_fallback(QIcon::fallbackThemeName())
     {
         QIcon::setThemeSearchPaths({m_empty.path()});
         QIcon::setFallbackThemeName(QStringLiteral("none"));
@@ -148,7 +151,8 @@ TEST(ShelfExpandedView, ShowsTheEmptyStateOrTheHeaderAndTilesNewestFirst)
     EXPECT_EQ(page.tiles().at(0)->item().fileName(), "new.txt");
     EXPECT_EQ(page.countLabel()->text(), "2 files");
     EXPECT_EQ(page.shareButton(), nullptr) << "no sharing service, no share control";
-    EXPECT_FALSE(actionTexts(*std::unique_ptr<QMenu>(page.tiles().at(0)->makeMenu(nullptr))).contains("Send to Device"));
+    EXPECT_FALSE(
+        actionTexts(*std::unique_ptr<QMenu>(page.tiles().at(0)->makeMenu(nullptr))).contains("Send to Device"));
 
     page.revealButton()->click();
     ASSERT_EQ(recorded.revealed.size(), 1);
@@ -167,7 +171,8 @@ TEST(ShelfTile, OpensDragsACopyAndForgetsWithoutTouchingTheFile)
     const QString path = files.make("report.pdf", "PDF bytes");
     HubCore::InMemoryDefaults defaults;
     ShelfStore store(defaults);
-    store.add({QUrl::fromLocalFile(path), QUrl::fromLocalFile(files.make("other.txt"))}, QDateTime::currentDateTimeUtc());
+    store.add({QUrl::fromLocalFile(path), QUrl::fromLocalFile(files.make("other.txt"))},
+              QDateTime::currentDateTimeUtc());
     RecordedActions recorded;
     recorded.canShare = true;
     const ShelfActions actions = recorded.actions();
@@ -187,7 +192,8 @@ TEST(ShelfTile, OpensDragsACopyAndForgetsWithoutTouchingTheFile)
     EXPECT_EQ(recorded.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
 
     std::unique_ptr<QMenu> menu(tile->makeMenu(nullptr));
-    EXPECT_EQ(actionTexts(*menu), (QStringList{"Open", "Show in File Manager", "Send to Device", "-", "Remove from Shelf"}));
+    EXPECT_EQ(actionTexts(*menu),
+              (QStringList{"Open", "Show in File Manager", "Send to Device", "-", "Remove from Shelf"}));
     menu->actions().at(2)->trigger();
     EXPECT_EQ(recorded.shared, QList<QList<QUrl>>{{QUrl::fromLocalFile(path)}});
     menu->actions().last()->trigger();
@@ -315,7 +321,8 @@ TEST(ShelfSettingsView, SwitchesFollowTheStoreAndClearShowsOnlyWithFiles)
 TEST(ShelfExpandedView, LaysTilesOutInFixedColumnsRowByRowAtTheIslandsWidth)
 {
     // The page's width in the island: the expanded island less its side padding.
-    const int width = static_cast<int>(HubDesign::HubIsland::expandedWidth - 2 * HubDesign::HubIsland::expandedHorizontalPadding);
+    const int width = static_cast<int>(HubDesign::HubIsland::expandedWidth
+                                       - 2 * HubDesign::HubIsland::expandedHorizontalPadding);
     struct Case {
         int items;
         int rows;
@@ -363,7 +370,8 @@ TEST(ShelfExpandedView, LaysTilesOutInFixedColumnsRowByRowAtTheIslandsWidth)
 
         const QWidget* grid = tiles.front()->parentWidget();
         EXPECT_EQ(grid->y() + rowTops.constLast() + tileHeight, height) << "the page ends with its last row";
-        EXPECT_EQ(height, page.countLabel()->parentWidget()->height() + 12 + row.rows * tileHeight + (row.rows - 1) * 10);
+        EXPECT_EQ(height,
+                  page.countLabel()->parentWidget()->height() + 12 + row.rows * tileHeight + (row.rows - 1) * 10);
     }
 }
 
@@ -376,8 +384,9 @@ TEST(ShelfTile, NamesBreakBetweenWordsOnTwoLinesAtMostCutInTheMiddle)
         QString name;
         QStringList lines;
     };
-    for (const Case& row : {Case{QStringLiteral("a.txt"), {QStringLiteral("a.txt")}},
-                            Case{QStringLiteral("Quarterly report.txt"), {QStringLiteral("Quarterly"), QStringLiteral("report.txt")}}}) {
+    for (const Case& row :
+         {Case{QStringLiteral("a.txt"), {QStringLiteral("a.txt")}},
+          Case{QStringLiteral("Quarterly report.txt"), {QStringLiteral("Quarterly"), QStringLiteral("report.txt")}}}) {
         SCOPED_TRACE(row.name.toStdString());
         EXPECT_EQ(ShelfTile::nameLines(row.name, font, 76), row.lines);
     }
@@ -396,7 +405,8 @@ TEST(ShelfTile, NamesBreakBetweenWordsOnTwoLinesAtMostCutInTheMiddle)
 
     HubCore::InMemoryDefaults defaults;
     ShelfStore store(defaults, [](const QByteArray&) { return true; });
-    store.add({QUrl::fromLocalFile(QStringLiteral("/shelf/Quarterly report.txt")), QUrl::fromLocalFile(QStringLiteral("/shelf/a.txt"))},
+    store.add({QUrl::fromLocalFile(QStringLiteral("/shelf/Quarterly report.txt")),
+               QUrl::fromLocalFile(QStringLiteral("/shelf/a.txt"))},
               QDateTime::currentDateTimeUtc());
     RecordedActions recorded;
     const ShelfActions actions = recorded.actions();
@@ -451,7 +461,8 @@ TEST(ShelfExpandedView, AddsTheShareControlsWhenTheCheckAnswers)
 
     recorded.answerHeld();
     ASSERT_NE(page.shareButton(), nullptr);
-    EXPECT_EQ(actionTexts(*menu), (QStringList{"Open", "Show in File Manager", "Send to Device", "-", "Remove from Shelf"}));
+    EXPECT_EQ(actionTexts(*menu),
+              (QStringList{"Open", "Show in File Manager", "Send to Device", "-", "Remove from Shelf"}));
     page.shareButton()->click();
     EXPECT_EQ(recorded.shared.size(), 1);
 

@@ -41,7 +41,8 @@ TEST(ShelfTileMenu, RemoveFromShelfWithThePointerForgetsTheEntryAndTheIslandStay
     QTemporaryDir dir;
     HubCore::InMemoryDefaults defaults;
     ShelfStore store(defaults, [](const QByteArray&) { return true; });
-    store.add({QUrl::fromLocalFile(makeFile(dir, QStringLiteral("a.txt"))), QUrl::fromLocalFile(makeFile(dir, QStringLiteral("b.txt"))),
+    store.add({QUrl::fromLocalFile(makeFile(dir, QStringLiteral("a.txt"))),
+               QUrl::fromLocalFile(makeFile(dir, QStringLiteral("b.txt"))),
                QUrl::fromLocalFile(makeFile(dir, QStringLiteral("c.txt")))},
               QDateTime::currentDateTimeUtc());
     ShelfActions actions;
@@ -52,19 +53,23 @@ TEST(ShelfTileMenu, RemoveFromShelfWithThePointerForgetsTheEntryAndTheIslandStay
 
     const QRectF frame(378, 0, 756, 492);
     NotchKit::NotchPanel panel(frame, nullptr);
-    QPointer<ShelfExpandedView> page = new ShelfExpandedView(store, actions, [](const ShelfItem& item) {
-        return ShelfLocation{QFile::encodeName(item.path), true, false};
-    }, &panel);
+    QPointer<ShelfExpandedView> page = new ShelfExpandedView(
+        store, actions,
+        [](const ShelfItem& item) {
+            return ShelfLocation{QFile::encodeName(item.path), true, false};
+        },
+        &panel);
     page->setGeometry(70, 40, 616, page->heightForWidth(616));
     TestSupport::FakePointerEventSource pointer;
     int dismissals = 0;
     // As the island does when it closes: its page goes at once.
-    NotchKit::MouseRegionTracker tracker(&panel, [&] { return std::optional<QRectF>(frame); }, [](bool) {},
-                                         [&] {
-                                             ++dismissals;
-                                             delete page.data();
-                                         },
-                                         pointer);
+    NotchKit::MouseRegionTracker tracker(
+        &panel, [&] { return std::optional<QRectF>(frame); }, [](bool) {},
+        [&] {
+            ++dismissals;
+            delete page.data();
+        },
+        pointer);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     tracker.start();

@@ -37,10 +37,11 @@ ShipmentsModule::Environment ShipmentsModule::Environment::live(const NotchKit::
 }
 
 ShipmentsModule::ShipmentsModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_store(std::make_unique<ShipmentStore>(*environment.defaults)),
-      m_tracker(std::make_unique<ShipmentTracker>(*m_store, std::move(environment.tracker))),
-      m_scheduler(*environment.scheduler),
-      m_commands(std::make_unique<ShipmentsCommands>(*m_store, *m_tracker, *environment.replies,
+    : FeatureModule(parent)
+    , m_store(std::make_unique<ShipmentStore>(*environment.defaults))
+    , m_tracker(std::make_unique<ShipmentTracker>(*m_store, std::move(environment.tracker)))
+    , m_scheduler(*environment.scheduler)
+    , m_commands(std::make_unique<ShipmentsCommands>(*m_store, *m_tracker, *environment.replies,
                                                      std::move(environment.openIsland)))
 {
 }
@@ -51,7 +52,8 @@ QString ShipmentsModule::displayName() const { return QCoreApplication::translat
 
 QString ShipmentsModule::summary() const
 {
-    return QCoreApplication::translate("ShipmentsModule", "Keeps your tracking numbers and opens each carrier's tracking page in one click.");
+    return QCoreApplication::translate(
+        "ShipmentsModule", "Keeps your tracking numbers and opens each carrier's tracking page in one click.");
 }
 
 QColor ShipmentsModule::tint() const { return HubDesign::HubColor::Module::shipments(); }
@@ -61,7 +63,10 @@ QWidget* ShipmentsModule::expandedView(QWidget* parent)
     return new ShipmentExpandedView(*m_tracker, trackAction(), m_scheduler, parent);
 }
 
-QWidget* ShipmentsModule::settingsView(QWidget* parent) { return new ShipmentSettingsView(*m_tracker, trackAction(), parent); }
+QWidget* ShipmentsModule::settingsView(QWidget* parent)
+{
+    return new ShipmentSettingsView(*m_tracker, trackAction(), parent);
+}
 
 void ShipmentsModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
 {

@@ -33,9 +33,9 @@ struct RecordingEnvironment {
     }
 
     // The module over this tracker environment and the test's own services.
-    ModuleShipments::ShipmentsModule::Environment module(HubCore::UserDefaults& defaults, NotchKit::ActivityPosting& replies,
-                                                         HubCore::Scheduler& scheduler,
-                                                         ModuleShipments::ShipmentsCommands::IslandOpener openIsland = {}) const
+    ModuleShipments::ShipmentsModule::Environment
+    module(HubCore::UserDefaults& defaults, NotchKit::ActivityPosting& replies, HubCore::Scheduler& scheduler,
+           ModuleShipments::ShipmentsCommands::IslandOpener openIsland = {}) const
     {
         return {
             .defaults = &defaults,

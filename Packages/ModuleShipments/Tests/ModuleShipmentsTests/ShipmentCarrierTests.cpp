@@ -26,7 +26,10 @@ std::vector<PageForm> pageForms()
 {
     const QString n = QStringLiteral("#");
     return {
-        {ShipmentCarrier::yurtici, QStringLiteral("/tr/online-servisler/gonderi-sorgula"), {{QStringLiteral("code"), n}}, true},
+        {ShipmentCarrier::yurtici,
+         QStringLiteral("/tr/online-servisler/gonderi-sorgula"),
+         {{QStringLiteral("code"), n}},
+         true},
         {ShipmentCarrier::aras, QStringLiteral("/mainpage.aspx"), {{QStringLiteral("code"), n}}, true},
         {ShipmentCarrier::mng, QStringLiteral("/gonderitakip"), {}, false},
         {ShipmentCarrier::ptt, QStringLiteral("/"), {}, false},
@@ -34,7 +37,10 @@ std::vector<PageForm> pageForms()
         {ShipmentCarrier::trendyolExpress, QStringLiteral("/"), {}, false},
         {ShipmentCarrier::hepsijet, QStringLiteral("/gonderi-takibi/#"), {}, true},
         {ShipmentCarrier::kolayGelsin, QStringLiteral("/tracking"), {}, false},
-        {ShipmentCarrier::ups, QStringLiteral("/track"), {{QStringLiteral("loc"), QStringLiteral("tr_TR")}, {QStringLiteral("tracknum"), n}}, true},
+        {ShipmentCarrier::ups,
+         QStringLiteral("/track"),
+         {{QStringLiteral("loc"), QStringLiteral("tr_TR")}, {QStringLiteral("tracknum"), n}},
+         true},
     };
 }
 
@@ -99,9 +105,10 @@ QStringList hostileTexts()
 
 TEST(ShipmentCarrier, namesAndRawValuesInOrder)
 {
-    const QStringList raw = {"yurtici", "aras", "mng", "ptt", "surat", "trendyolExpress", "hepsijet", "kolayGelsin", "ups"};
-    const QStringList names = {"Yurtiçi Kargo", "Aras Kargo", "DHL eCommerce (MNG)", "PTT Kargo", "Sürat Kargo",
-                               "Trendyol Express", "HepsiJET", "Kolay Gelsin", "UPS"};
+    const QStringList raw = {"yurtici",         "aras",     "mng",         "ptt", "surat",
+                             "trendyolExpress", "hepsijet", "kolayGelsin", "ups"};
+    const QStringList names = {"Yurtiçi Kargo",    "Aras Kargo", "DHL eCommerce (MNG)", "PTT Kargo", "Sürat Kargo",
+                               "Trendyol Express", "HepsiJET",   "Kolay Gelsin",        "UPS"};
     ASSERT_EQ(allShipmentCarriers.size(), 9u);
     for (std::size_t i = 0; i < allShipmentCarriers.size(); ++i) {
         SCOPED_TRACE(raw[i].toStdString());
@@ -168,7 +175,9 @@ TEST(ShipmentCarrier, formsNoPageOnAHostThatIsNotBare)
         {"double..dot", false},
         {"trailing.dot.", false},
         {"sp ace.example", false},
-        {"b\xC3\xBC" "cher.example", false},
+        {"b\xC3\xBC"
+         "cher.example",
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.host);

@@ -39,7 +39,8 @@ QStringList numbers(const QList<Shipment>& shipments)
 
 QByteArray record(const char* id, const char* carrier, const char* number, double addedAt = 700000000.5)
 {
-    return QStringLiteral(R"({"id":"%1","name":"n","carrier":"%2","trackingNumber":"%3","addedAt":%4,"isDelivered":false})")
+    return QStringLiteral(
+               R"({"id":"%1","name":"n","carrier":"%2","trackingNumber":"%3","addedAt":%4,"isDelivered":false})")
         .arg(QLatin1String(id), QLatin1String(carrier), QLatin1String(number))
         .arg(addedAt, 0, 'f', 3)
         .toUtf8();
@@ -53,7 +54,8 @@ TEST(ShipmentStore, addsNormalisedRecordsAndRemembersTheCarrier)
     ShipmentStore store(defaults);
     EXPECT_EQ(store.lastCarrier(), ShipmentCarrier::yurtici);
 
-    const Shipment shoes = added(store.add(QStringLiteral(" ab 12\n-34 "), ShipmentCarrier::ups, QStringLiteral("  Shoes  box "), at(0)));
+    const Shipment shoes = added(
+        store.add(QStringLiteral(" ab 12\n-34 "), ShipmentCarrier::ups, QStringLiteral("  Shoes  box "), at(0)));
     EXPECT_EQ(shoes.trackingNumber, QStringLiteral("AB12-34"));
     EXPECT_EQ(shoes.name, QStringLiteral("Shoes  box"));
     EXPECT_EQ(shoes.addedAt, at(0));
@@ -74,7 +76,8 @@ TEST(ShipmentStore, addingAgainTracksOnceAndRevivesADeliveredRecord)
 {
     HubCore::InMemoryDefaults defaults;
     ShipmentStore store(defaults);
-    const Shipment first = added(store.add(QStringLiteral("11111"), ShipmentCarrier::ups, QStringLiteral("Old"), at(0)));
+    const Shipment first = added(
+        store.add(QStringLiteral("11111"), ShipmentCarrier::ups, QStringLiteral("Old"), at(0)));
     added(store.add(QStringLiteral("22222"), ShipmentCarrier::ups, QString(), at(5)));
 
     const auto again = store.add(QStringLiteral("11111"), ShipmentCarrier::mng, QString(), at(6));
@@ -188,7 +191,8 @@ TEST(ShipmentStore, oneBrokenRecordCostsOnlyItselfAndIsKeptAside)
     HubCore::JsonFileDefaults defaults(path);
     TestSupport::ExpectedMessages expected;
     expected.expectWarning(QRegularExpression(QStringLiteral("^Skipped stored shipment 1: the carrier is unknown$")));
-    expected.expectWarning(QRegularExpression(QStringLiteral("^Skipped stored shipment 2: the tracking number is not in normal form$")));
+    expected.expectWarning(
+        QRegularExpression(QStringLiteral("^Skipped stored shipment 2: the tracking number is not in normal form$")));
     expected.expectWarning(QRegularExpression(QStringLiteral("shipments.items.unreadable")));
     ShipmentStore store(defaults);
     EXPECT_EQ(numbers(store.shipments()), QStringList({"1Z999", "44444"}));

@@ -56,15 +56,18 @@ TEST(ShipmentTracker, failsWithoutCopyingWhenRefusedOrWhenNoPageCanBeFormed)
     ShipmentTracker tracker(store, recording.environment());
 
     TestSupport::ExpectedMessages expected;
-    expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^Could not open the tracking page of kolayGelsin$")));
+    expected.expect(QtCriticalMsg,
+                    QRegularExpression(QStringLiteral("^Could not open the tracking page of kolayGelsin$")));
     recording.record->accepts = false;
     EXPECT_EQ(tracker.openTrackingPage(parcel(ShipmentCarrier::kolayGelsin)), OpenResult::failed);
     EXPECT_EQ(recording.record->opened.size(), 1);
 
     // A number that is not normal (a record made some other way) never reaches the opener.
-    expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^Could not open the tracking page of hepsijet$")));
+    expected.expect(QtCriticalMsg,
+                    QRegularExpression(QStringLiteral("^Could not open the tracking page of hepsijet$")));
     recording.record->accepts = true;
-    EXPECT_EQ(tracker.openTrackingPage(parcel(ShipmentCarrier::hepsijet, QStringLiteral("../../x?y"))), OpenResult::failed);
+    EXPECT_EQ(tracker.openTrackingPage(parcel(ShipmentCarrier::hepsijet, QStringLiteral("../../x?y"))),
+              OpenResult::failed);
     EXPECT_EQ(recording.record->opened.size(), 1);
     EXPECT_TRUE(recording.record->copied.isEmpty());
     EXPECT_EQ(expected.matched(), 2);

@@ -58,7 +58,8 @@ struct Views {
     Shipment add(const char* number, ShipmentCarrier carrier, const char* name = "")
     {
         recording.record->now = recording.record->now.addSecs(60);
-        const auto result = store().add(QString::fromUtf8(number), carrier, QString::fromUtf8(name), recording.record->now);
+        const auto result = store().add(QString::fromUtf8(number), carrier, QString::fromUtf8(name),
+                                        recording.record->now);
         if (const auto* added = std::get_if<ShipmentStore::Added>(&result))
             return added->shipment;
         ADD_FAILURE() << "not added: " << number;

@@ -80,35 +80,55 @@ TEST(ShipmentsModule, answersEveryCommand)
 {
     const EnglishLocale english;
     const AnswerRow rows[] = {
-        {"locate with nothing tracked", [](ModuleFixture& f) { return f.module->commands().locateShipment(std::nullopt); },
-         {"You are not tracking any shipments yet. Add one in the island.", "Shipments", "None yet"}, true, false, 0, true},
+        {"locate with nothing tracked",
+         [](ModuleFixture& f) { return f.module->commands().locateShipment(std::nullopt); },
+         {"You are not tracking any shipments yet. Add one in the island.", "Shipments", "None yet"},
+         true,
+         false,
+         0,
+         true},
         {"locate with only delivered ones",
          [](ModuleFixture& f) {
              f.module->store().setDelivered(true, f.track("11111", ShipmentCarrier::ups).id);
              return f.module->commands().locateShipment(std::nullopt);
          },
-         {"You are not tracking any shipments yet. Add one in the island.", "Shipments", "None yet"}, true, false, 0, true},
+         {"You are not tracking any shipments yet. Add one in the island.", "Shipments", "None yet"},
+         true,
+         false,
+         0,
+         true},
         {"locate the only active one, beside a delivered one",
          [](ModuleFixture& f) {
              f.track("1Z999", ShipmentCarrier::ups, "Shoes");
              f.module->store().setDelivered(true, f.track("22222", ShipmentCarrier::aras).id);
              return f.module->commands().locateShipment(std::nullopt);
          },
-         {"Opened UPS tracking for Shoes.", "Shoes", "Opened"}, false, true, 1, false},
+         {"Opened UPS tracking for Shoes.", "Shoes", "Opened"},
+         false,
+         true,
+         1,
+         false},
         {"locate two",
          [](ModuleFixture& f) {
              f.track("AAAAA", ShipmentCarrier::ups, "", 0);
              f.track("BBBBB", ShipmentCarrier::ups, "Lamp", 1);
              return f.module->commands().locateShipment(std::nullopt);
          },
-         {"You are tracking 2 shipments: Lamp and AAAAA.", "Shipments", "2 on the way"}, true, false, 0, true},
+         {"You are tracking 2 shipments: Lamp and AAAAA.", "Shipments", "2 on the way"},
+         true,
+         false,
+         0,
+         true},
         {"locate five",
          [](ModuleFixture& f) {
              for (int i = 0; i < 5; ++i)
                  f.track(QByteArray(5, char('A' + i)).constData(), ShipmentCarrier::ptt, "", i);
              return f.module->commands().locateShipment(std::nullopt);
          },
-         {"You are tracking 5 shipments: EEEEE, DDDDD, and CCCCC. And 2 more.", "Shipments", "5 on the way"}, true, false, 0,
+         {"You are tracking 5 shipments: EEEEE, DDDDD, and CCCCC. And 2 more.", "Shipments", "5 on the way"},
+         true,
+         false,
+         0,
          true},
         {"locate a delivered one by id",
          [](ModuleFixture& f) {
@@ -118,32 +138,74 @@ TEST(ShipmentsModule, answersEveryCommand)
          },
          {"Opened DHL eCommerce (MNG) tracking for 33333. The tracking number is copied; paste it on the page.",
           "DHL eCommerce (MNG)", "Number copied"},
-         false, true, 1, false},
-        {"locate one that is gone", [](ModuleFixture& f) { return f.module->commands().locateShipment(QUuid::createUuid()); },
-         {"That shipment is no longer saved.", "Shipments", "Not found", HubStatus::warning}, false, true, 0, false},
+         false,
+         true,
+         1,
+         false},
+        {"locate one that is gone",
+         [](ModuleFixture& f) { return f.module->commands().locateShipment(QUuid::createUuid()); },
+         {"That shipment is no longer saved.", "Shipments", "Not found", HubStatus::warning},
+         false,
+         true,
+         0,
+         false},
         {"locate one whose page is refused",
          [](ModuleFixture& f) {
              const Shipment s = f.track("44444", ShipmentCarrier::aras, "Books");
              f.recording.record->accepts = false;
              return f.module->commands().locateShipment(s.id);
          },
-         {"Could not open the tracking page for Books.", "Books", "Could not open", HubStatus::warning}, false, true, 1, false},
-        {"add", [](ModuleFixture& f) { return outcomeOnly(f.module->commands().addShipment("hj 123 45", ShipmentCarrier::hepsijet, std::nullopt)); },
-         {"Added HJ12345 (HepsiJET) to your shipments.", "HepsiJET", "Added", HubStatus::ok}, false, true, 0, false},
+         {"Could not open the tracking page for Books.", "Books", "Could not open", HubStatus::warning},
+         false,
+         true,
+         1,
+         false},
+        {"add",
+         [](ModuleFixture& f) {
+             return outcomeOnly(f.module->commands().addShipment("hj 123 45", ShipmentCarrier::hepsijet, std::nullopt));
+         },
+         {"Added HJ12345 (HepsiJET) to your shipments.", "HepsiJET", "Added", HubStatus::ok},
+         false,
+         true,
+         0,
+         false},
         {"add again",
          [](ModuleFixture& f) {
              f.track("55555", ShipmentCarrier::surat, "Desk");
-             return outcomeOnly(f.module->commands().addShipment("55555", ShipmentCarrier::surat, QStringLiteral("Other")));
+             return outcomeOnly(
+                 f.module->commands().addShipment("55555", ShipmentCarrier::surat, QStringLiteral("Other")));
          },
-         {"Desk is already in your shipments.", "Desk", "Already added"}, false, true, 0, false},
+         {"Desk is already in your shipments.", "Desk", "Already added"},
+         false,
+         true,
+         0,
+         false},
         {"add a text that is no number",
-         [](ModuleFixture& f) { return outcomeOnly(f.module->commands().addShipment("12/34?x", ShipmentCarrier::ups, QStringLiteral("Bad"))); },
-         {"That does not look like a tracking number.", "Shipments", "Not added", HubStatus::warning}, false, true, 0, false},
+         [](ModuleFixture& f) {
+             return outcomeOnly(
+                 f.module->commands().addShipment("12/34?x", ShipmentCarrier::ups, QStringLiteral("Bad")));
+         },
+         {"That does not look like a tracking number.", "Shipments", "Not added", HubStatus::warning},
+         false,
+         true,
+         0,
+         false},
         {"mark delivered",
-         [](ModuleFixture& f) { return outcomeOnly(f.module->commands().markDelivered(f.track("66666", ShipmentCarrier::ptt, "Tea").id)); },
-         {"Marked Tea as delivered.", "Tea", "Delivered", HubStatus::ok}, false, true, 0, false},
-        {"mark one that is gone", [](ModuleFixture& f) { return outcomeOnly(f.module->commands().markDelivered(QUuid::createUuid())); },
-         {"That shipment is no longer saved.", "Shipments", "Not found", HubStatus::warning}, false, true, 0, false},
+         [](ModuleFixture& f) {
+             return outcomeOnly(f.module->commands().markDelivered(f.track("66666", ShipmentCarrier::ptt, "Tea").id));
+         },
+         {"Marked Tea as delivered.", "Tea", "Delivered", HubStatus::ok},
+         false,
+         true,
+         0,
+         false},
+        {"mark one that is gone",
+         [](ModuleFixture& f) { return outcomeOnly(f.module->commands().markDelivered(QUuid::createUuid())); },
+         {"That shipment is no longer saved.", "Shipments", "Not found", HubStatus::warning},
+         false,
+         true,
+         0,
+         false},
     };
     for (const AnswerRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -188,8 +250,10 @@ TEST(ShipmentsModule, offersChoicesOfParcelsOnTheirWayNewestFirst)
     const Shipment done = f.track("33333", ShipmentCarrier::ptt, "", 9);
     f.module->store().setDelivered(true, done.id);
     EXPECT_EQ(f.module->commands().shipmentChoices(),
-              (QList<ShipmentChoice>{{fresh.id, "Aras Kargo", "Aras Kargo \u00B7 22222"}, {old.id, "Shoes", "UPS \u00B7 11111"}}));
-    EXPECT_EQ(f.module->commands().shipmentChoice(done.id), (ShipmentChoice{done.id, "PTT Kargo", "PTT Kargo \u00B7 33333"}));
+              (QList<ShipmentChoice>{{fresh.id, "Aras Kargo", "Aras Kargo \u00B7 22222"},
+                                     {old.id, "Shoes", "UPS \u00B7 11111"}}));
+    EXPECT_EQ(f.module->commands().shipmentChoice(done.id),
+              (ShipmentChoice{done.id, "PTT Kargo", "PTT Kargo \u00B7 33333"}));
     EXPECT_EQ(f.module->commands().shipmentChoice(QUuid::createUuid()), std::nullopt);
 }
 
@@ -249,8 +313,9 @@ TEST(ShipmentsActions, answerWithoutTheModuleOnceItIsGone)
     for (const NotchKit::AutomationAction& action : catalogue.actions) {
         SCOPED_TRACE(action.id.toStdString());
         std::optional<QString> dialog;
-        action.perform({{QStringLiteral("number"), QStringLiteral("22222")}, {QStringLiteral("carrier"), QStringLiteral("ups")}},
-                       NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
+        action.perform(
+            {{QStringLiteral("number"), QStringLiteral("22222")}, {QStringLiteral("carrier"), QStringLiteral("ups")}},
+            NotchKit::AutomationReply([&dialog](const NotchKit::AutomationResult& result) { dialog = result.dialog; }));
         EXPECT_EQ(dialog, NotchKit::CommandRunner::notAvailable().sentence);
     }
     ASSERT_EQ(catalogue.types.size(), 1u);

@@ -21,7 +21,8 @@ TEST(TrackingNumber, normalisesOrRefusesWhatIsTyped)
     const QString forty(40, u'7');
     const Row rows[] = {
         {"spaces and breaks anywhere, upper-cased", QStringLiteral("  ab 12\n-34  "), QStringLiteral("AB12-34")},
-        {"every white-space kind", QStringLiteral("A\tB\u000BC\u000CD\rE\u0085F\u2028G\u2029H\u00A0I\u3000J"), QStringLiteral("ABCDEFGHIJ")},
+        {"every white-space kind", QStringLiteral("A\tB\u000BC\u000CD\rE\u0085F\u2028G\u2029H\u00A0I\u3000J"),
+         QStringLiteral("ABCDEFGHIJ")},
         {"exactly five", QStringLiteral("12345"), QStringLiteral("12345")},
         {"four", QStringLiteral("1234"), std::nullopt},
         {"exactly forty", forty, forty},
@@ -43,7 +44,10 @@ TEST(TrackingNumber, normalisesOrRefusesWhatIsTyped)
         {"full-width letters", QStringLiteral("\uFF21\uFF22\uFF23\uFF24\uFF25"), std::nullopt},
         {"Arabic-Indic digits", QStringLiteral("\u0661\u0662\u0663\u0664\u0665"), std::nullopt},
         {"letter without an ASCII capital", QStringLiteral("\u00E712345"), std::nullopt},
-        {"astral letter", QStringLiteral("\U0001D400" "12345"), std::nullopt},
+        {"astral letter",
+         QStringLiteral("\U0001D400"
+                        "12345"),
+         std::nullopt},
         {"lone surrogate", QString(QStringLiteral("12345")).append(QChar(0xD800)), std::nullopt},
         {"only white space", QStringLiteral(" \n\t "), std::nullopt},
     };

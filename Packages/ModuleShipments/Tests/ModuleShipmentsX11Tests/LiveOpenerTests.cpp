@@ -57,7 +57,9 @@ private:
 class OpenerEnvironment {
 public:
     explicit OpenerEnvironment(const QString& searchPath)
-        : m_path(qgetenv("PATH")), m_browser(qgetenv("BROWSER")), m_defaultBrowser(qgetenv("DEFAULT_BROWSER"))
+        : m_path(qgetenv("PATH"))
+        , m_browser(qgetenv("BROWSER"))
+        , m_defaultBrowser(qgetenv("DEFAULT_BROWSER"))
     {
         qputenv("PATH", searchPath.toLocal8Bit());
         qunsetenv("BROWSER");
@@ -134,11 +136,13 @@ TEST(LiveOpener, withNoOpenerOnPathIsRefusedAndLeavesTheClipboard)
     OpenerEnvironment environment(empty.path());
     fillClipboard();
     LiveModule live;
-    live.module.store().add(QStringLiteral("KG12345"), ShipmentCarrier::kolayGelsin, QString(), QDateTime::currentDateTimeUtc());
+    live.module.store().add(QStringLiteral("KG12345"), ShipmentCarrier::kolayGelsin, QString(),
+                            QDateTime::currentDateTimeUtc());
 
     TestSupport::ExpectedMessages expected;
     expected.expectWarning(QRegularExpression(QStringLiteral("Unable to detect a web browser")));
-    expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^Could not open the tracking page of kolayGelsin$")));
+    expected.expect(QtCriticalMsg,
+                    QRegularExpression(QStringLiteral("^Could not open the tracking page of kolayGelsin$")));
     const ShipmentAnswer answer = live.module.commands().locateShipment(std::nullopt);
     EXPECT_EQ(answer.outcome.detail, QStringLiteral("Could not open"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
@@ -158,11 +162,13 @@ TEST(LiveOpener, locatingTheOnlyParcelOpensExactlyItsPageAndPostsTheReply)
     EXPECT_EQ(answer.outcome.detail, QStringLiteral("Opened"));
     EXPECT_FALSE(answer.showsList);
     EXPECT_EQ(environment.opened(),
-              QStringList{QStringLiteral("https://%1/track?loc=tr_TR&tracknum=1Z999AA1").arg(siteHost(ShipmentCarrier::ups))});
+              QStringList{
+                  QStringLiteral("https://%1/track?loc=tr_TR&tracknum=1Z999AA1").arg(siteHost(ShipmentCarrier::ups))});
     ASSERT_EQ(live.replies.posted.size(), 1u);
     EXPECT_EQ(live.replies.posted.front().title(), QStringLiteral("Shoes"));
     EXPECT_TRUE(live.islandTabs.isEmpty());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("earlier")) << "a page with the number copies nothing";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"))
+        << "a page with the number copies nothing";
 }
 
 TEST(LiveOpener, aPageWithoutTheNumberLeavesOnlyTheNumberOnTheClipboard)
@@ -170,11 +176,13 @@ TEST(LiveOpener, aPageWithoutTheNumberLeavesOnlyTheNumberOnTheClipboard)
     OpenerEnvironment environment(StubOpener::forThisRun().path());
     fillClipboard();
     LiveModule live;
-    live.module.store().add(QStringLiteral("mng-12345"), ShipmentCarrier::mng, QString(), QDateTime::currentDateTimeUtc());
+    live.module.store().add(QStringLiteral("mng-12345"), ShipmentCarrier::mng, QString(),
+                            QDateTime::currentDateTimeUtc());
 
     const ShipmentAnswer answer = live.module.commands().locateShipment(std::nullopt);
     EXPECT_EQ(answer.outcome.detail, QStringLiteral("Number copied"));
-    EXPECT_EQ(environment.opened(), QStringList{QStringLiteral("https://%1/gonderitakip").arg(siteHost(ShipmentCarrier::mng))});
+    EXPECT_EQ(environment.opened(),
+              QStringList{QStringLiteral("https://%1/gonderitakip").arg(siteHost(ShipmentCarrier::mng))});
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     EXPECT_EQ(data->text(), QStringLiteral("MNG-12345"));
     EXPECT_FALSE(data->hasHtml());

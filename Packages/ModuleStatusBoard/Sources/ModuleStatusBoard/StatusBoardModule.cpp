@@ -20,9 +20,12 @@ StatusBoardModule::Environment StatusBoardModule::Environment::live(const NotchK
 }
 
 StatusBoardModule::StatusBoardModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_settings(std::make_unique<StatusBoardSettings>(*environment.defaults)),
-      m_poster(*environment.poster), m_scheduler(*environment.scheduler), m_board(new StatusBoard(m_scheduler, this)),
-      m_commands(std::make_unique<StatusBoardCommands>(*this, *m_settings, *m_board, m_limiter, m_throttle, m_poster,
+    : FeatureModule(parent)
+    , m_settings(std::make_unique<StatusBoardSettings>(*environment.defaults))
+    , m_poster(*environment.poster)
+    , m_scheduler(*environment.scheduler)
+    , m_board(new StatusBoard(m_scheduler, this))
+    , m_commands(std::make_unique<StatusBoardCommands>(*this, *m_settings, *m_board, m_limiter, m_throttle, m_poster,
                                                        m_scheduler))
 {
     addQuickPart({}, [this] { forgetAll(); });

@@ -56,10 +56,12 @@ TEST(StatusBoardExpandedView, showsTheEmptyStateForTheAcceptSetting)
     };
     const Row rows[] = {
         {true, "No statuses yet",
-         "Send one with \u201C" "Brimvale status\u201D from a terminal or a script, or with the Show Status in "
+         "Send one with \u201C"
+         "Brimvale status\u201D from a terminal or a script, or with the Show Status in "
          "Brimvale action."},
         {false, "Not accepting statuses",
-         "Turn on \u201C" "Accept statuses from automation and the command line\u201D in Status Board settings."},
+         "Turn on \u201C"
+         "Accept statuses from automation and the command line\u201D in Status Board settings."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.accepting);
@@ -232,15 +234,9 @@ TEST(StatusBoardExpandedView, writesElapsedTimesInTwoUnits)
         double untilChange;
     };
     const Row rows[] = {
-        {-5, "0 sec", 6},
-        {0, "0 sec", 1},
-        {59.75, "59 sec", 0.25},
-        {60, "1 min", 1},
-        {65, "1 min, 5 sec", 1},
-        {3599, "59 min, 59 sec", 1},
-        {3600, "1 hr", 60},
-        {3725, "1 hr, 2 min", 55},
-        {21599, "5 hr, 59 min", 1},
+        {-5, "0 sec", 6},   {0, "0 sec", 1},           {59.75, "59 sec", 0.25},
+        {60, "1 min", 1},   {65, "1 min, 5 sec", 1},   {3599, "59 min, 59 sec", 1},
+        {3600, "1 hr", 60}, {3725, "1 hr, 2 min", 55}, {21599, "5 hr, 59 min", 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);

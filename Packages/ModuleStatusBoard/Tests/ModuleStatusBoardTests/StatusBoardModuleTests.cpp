@@ -33,7 +33,8 @@ struct Module : ::testing::Test, StatusFixtures::StatusViewHarness {
 // Collects what the module logs while it lives.
 struct LogCapture : TestSupport::LogCapture {
     LogCapture()
-        : TestSupport::LogCapture({.categoryEnding = ".statusBoard", .passesOnCaptured = false, .passesOnOthers = false})
+        : TestSupport::LogCapture(
+            {.categoryEnding = ".statusBoard", .passesOnCaptured = false, .passesOnOthers = false})
     {
     }
 };
@@ -50,10 +51,10 @@ TEST_F(Module, refusesUntilEnabledAndAccepting)
 
     setEnabled(true);
     module->settings().setAcceptsStatuses(false);
-    const CommandOutcome notAccepting(
-        "Brimvale is not accepting statuses. Turn on \u201C" "Accept statuses from automation and the command line"
-        "\u201D in Brimvale's Status Board settings.",
-        "Status Board", "Not accepting", HubStatus::warning);
+    const CommandOutcome notAccepting("Brimvale is not accepting statuses. Turn on \u201C"
+                                      "Accept statuses from automation and the command line"
+                                      "\u201D in Brimvale's Status Board settings.",
+                                      "Status Board", "Not accepting", HubStatus::warning);
     EXPECT_EQ(send("ci", "Tests passed"), notAccepting);
     EXPECT_EQ(module->commands().perform(StatusCommand::clear(), StatusChannel::shortcuts), notAccepting);
     EXPECT_FALSE(module->isAccepting());
@@ -108,8 +109,7 @@ TEST_F(Module, limitsEachSenderAndAllSendersPerMinute)
         send(QStringLiteral("tool %1").arg(index), "job");
     EXPECT_EQ(send("newcomer", "job"), CommandOutcome("Too many updates. Try again in a minute.", "Status Board",
                                                       "Too many updates", HubStatus::warning));
-    EXPECT_TRUE(
-        log.lines().contains(QStringLiteral("Dropped a status from <private>: too many updates overall")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Dropped a status from <private>: too many updates overall")));
 
     scheduler.advance(60);
     EXPECT_EQ(send("newcomer", "job").status, std::nullopt) << "a minute later the window has moved on";
@@ -171,7 +171,8 @@ TEST_F(Module, clearsAndCountsWithoutLimits)
     send("ci", "one");
     send("ci", "two", State::running, StatusChannel::shortcuts);
     send("deploy", "three");
-    EXPECT_EQ(module->commands().perform(StatusCommand::clear(), StatusChannel::commandLine).sentence, "Cleared 3 statuses.");
+    EXPECT_EQ(module->commands().perform(StatusCommand::clear(), StatusChannel::commandLine).sentence,
+              "Cleared 3 statuses.");
     EXPECT_EQ(module->commands().perform(StatusCommand::clear(), StatusChannel::commandLine).sentence,
               "There were no statuses to clear.");
     for (int index = 0; index < 40; ++index)

@@ -30,7 +30,9 @@ TEST(StatusBoardSettings, readsStoredBooleansOverTheDefaults)
          {{"statusBoard.peek.failed", QStringLiteral("no")}, {"statusBoard.acceptsStatuses", QStringLiteral("yes")}},
          false,
          {State::waiting, State::done, State::failed}},
-        {"accepting stored on", {{"statusBoard.acceptsStatuses", true}}, true,
+        {"accepting stored on",
+         {{"statusBoard.acceptsStatuses", true}},
+         true,
          {State::waiting, State::done, State::failed}},
     };
     for (const Row& row : rows) {
@@ -76,7 +78,8 @@ TEST(StatusBoardSettings, keepsAnUnreadableValueAsideBeforeWritingOverIt)
     HubCore::InMemoryDefaults defaults;
     defaults.setString("statusBoard.acceptsStatuses", QStringLiteral("sure"));
     TestSupport::ExpectedMessages expected;
-    expected.expectWarning(QRegularExpression(QStringLiteral("^Kept an unreadable stored value of statusBoard.acceptsStatuses ")));
+    expected.expectWarning(
+        QRegularExpression(QStringLiteral("^Kept an unreadable stored value of statusBoard.acceptsStatuses ")));
     StatusBoardSettings settings(defaults);
     EXPECT_FALSE(defaults.contains("statusBoard.acceptsStatuses.unreadable")) << "reading never writes";
     settings.setAcceptsStatuses(true);

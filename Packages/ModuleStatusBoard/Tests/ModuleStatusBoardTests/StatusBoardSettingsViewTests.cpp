@@ -52,7 +52,7 @@ TEST(StatusBoardSettingsView, startsFromAFreshInstall)
         bool on;
     };
     const Row rows[] = {
-        {State::waiting, "Waiting", true}, {State::failed, "Failed", true}, {State::done, "Done", true},
+        {State::waiting, "Waiting", true},  {State::failed, "Failed", true}, {State::done, "Done", true},
         {State::running, "Running", false}, {State::info, "Info", false},
     };
     int previousTop = -1;

@@ -104,8 +104,11 @@ TEST_F(Board, dropsEachRowAtExactlyItsStatesLifetime)
         State state;
         double lifetime;
     };
-    const Row rows[] = {{State::running, 21600}, {State::waiting, 21600}, {State::done, 1800},
-                        {State::failed, 7200}, {State::info, 1800}};
+    const Row rows[] = {{State::running, 21600},
+                        {State::waiting, 21600},
+                        {State::done, 1800},
+                        {State::failed, 7200},
+                        {State::info, 1800}};
     for (const Row& row : rows) {
         SCOPED_TRACE(ModuleStatusBoard::toString(row.state).toStdString());
         board.removeAll();
@@ -178,12 +181,18 @@ TEST_F(Board, clearsRowsMatchingSourceAndKey)
         {"source only, from both channels", "ci", {}, 3, {"deploy keyed"}},
         {"key only, from every source", {}, "build", 2, {"ci keyless", "ci keyed by shortcut"}},
         {"source and key", "ci", "build", 1, {"deploy keyed", "ci keyless", "ci keyed by shortcut"}},
-        {"a key never matches a keyless row of that title", {}, "ci keyless", 0,
+        {"a key never matches a keyless row of that title",
+         {},
+         "ci keyless",
+         0,
          {"deploy keyed", "ci keyless", "ci keyed by shortcut", "ci keyed"}},
         {"a blank source and no key clear everything", " \t\n", {}, 4, {}},
         {"neither", {}, {}, 4, {}},
         {"nothing matches", "nobody", {}, 0, {"deploy keyed", "ci keyless", "ci keyed by shortcut", "ci keyed"}},
-        {"the source is cleaned like the rows' were", "  ci\u200B ", "build", 1,
+        {"the source is cleaned like the rows' were",
+         "  ci\u200B ",
+         "build",
+         1,
          {"deploy keyed", "ci keyless", "ci keyed by shortcut"}},
     };
     for (const Row& row : rows) {

@@ -7,9 +7,9 @@
 using ModuleStatusBoard::StatusCommandLineError;
 using Kind = StatusCommandLineError::Kind;
 namespace StatusCommandLine = ModuleStatusBoard::StatusCommandLine;
+using ModuleStatusBoard::StatusCommandLineCatalogue::Language;
 using StatusCommandLine::ClearCommand;
 using StatusCommandLine::ShowCommand;
-using ModuleStatusBoard::StatusCommandLineCatalogue::Language;
 
 namespace {
 
@@ -50,18 +50,25 @@ TEST(StatusCommandLine, parsesCommandsAndReportsTheFirstMistake)
         Result expected;
     } rows[] = {
         // Show commands.
-        {"required flags", {"--source", "ci", "--state", "done", "--title", "Tests passed"},
+        {"required flags",
+         {"--source", "ci", "--state", "done", "--title", "Tests passed"},
          shows("ci", "Tests passed", State::done)},
-        {"all flags, any order", {"--key", "k", "--title", "t", "--detail", "d", "--state", "running", "--source", "s"},
+        {"all flags, any order",
+         {"--key", "k", "--title", "t", "--detail", "d", "--state", "running", "--source", "s"},
          shows("s", "t", State::running, "d", "k")},
         {"state in capitals", {"--source", "ci", "--state", "FAILED", "--title", "t"}, shows("ci", "t", State::failed)},
         {"inline values", {"--source=ci", "--state=waiting", "--title=a=b"}, shows("ci", "a=b", State::waiting)},
-        {"values kept as typed", {"--source", " ci ", "--state", "info", "--title", "a\tb"},
+        {"values kept as typed",
+         {"--source", " ci ", "--state", "info", "--title", "a\tb"},
          shows(" ci ", "a\tb", State::info)},
-        {"negative number as value", {"--source", "ci", "--state", "info", "--title", "-5"}, shows("ci", "-5", State::info)},
-        {"unknown option word as value", {"--source", "-x", "--state", "info", "--title", "--verbose"},
+        {"negative number as value",
+         {"--source", "ci", "--state", "info", "--title", "-5"},
+         shows("ci", "-5", State::info)},
+        {"unknown option word as value",
+         {"--source", "-x", "--state", "info", "--title", "--verbose"},
          shows("-x", "--verbose", State::info)},
-        {"blank detail and key are absent", {"--source", "ci", "--state", "done", "--title", "t", "--detail", " \n", "--key="},
+        {"blank detail and key are absent",
+         {"--source", "ci", "--state", "done", "--title", "t", "--detail", " \n", "--key="},
          shows("ci", "t", State::done)},
         // Clear commands.
         {"clear alone", {"--clear"}, clears()},
@@ -79,7 +86,8 @@ TEST(StatusCommandLine, parsesCommandsAndReportsTheFirstMistake)
         {"nothing", {}, fails(Kind::missingArguments)},
         {"stray word first", {"hello", "--source", "ci"}, fails(Kind::unexpectedArgument, "hello")},
         {"empty argument", {"--source", "ci", ""}, fails(Kind::unexpectedArgument, "")},
-        {"unquoted title", {"--source", "ci", "--state", "done", "--title", "Tests", "passed"},
+        {"unquoted title",
+         {"--source", "ci", "--state", "done", "--title", "Tests", "passed"},
          fails(Kind::unexpectedArgument, "passed")},
         {"unknown flag", {"--colour", "red"}, fails(Kind::unknownFlag, "--colour")},
         {"flag in other case", {"--Source", "ci"}, fails(Kind::unknownFlag, "--Source")},
@@ -97,15 +105,19 @@ TEST(StatusCommandLine, parsesCommandsAndReportsTheFirstMistake)
         {"missing source first", {"--title", "t"}, fails(Kind::missingFlag, "--source")},
         {"missing state before title", {"--source", "ci"}, fails(Kind::missingFlag, "--state")},
         {"missing title", {"--source", "ci", "--state", "done"}, fails(Kind::missingFlag, "--title")},
-        {"unknown state before blank source", {"--source", " ", "--state", "Finished", "--title", "t"},
+        {"unknown state before blank source",
+         {"--source", " ", "--state", "Finished", "--title", "t"},
          fails(Kind::invalidState, "Finished")},
-        {"blank source before blank title", {"--source", "\t", "--state", "done", "--title", " "},
+        {"blank source before blank title",
+         {"--source", "\t", "--state", "done", "--title", " "},
          fails(Kind::emptyValue, "--source")},
         {"empty inline title", {"--source=ci", "--state=done", "--title="}, fails(Kind::emptyValue, "--title")},
-        {"invisible title is blank", {"--source", "ci", "--state", "done", "--title", "\u200B\u202E"},
+        {"invisible title is blank",
+         {"--source", "ci", "--state", "done", "--title", "\u200B\u202E"},
          fails(Kind::emptyValue, "--title")},
         {"title with clear", {"--clear", "--title", "t"}, fails(Kind::notAllowedWithClear, "--title")},
-        {"state named before title", {"--title", "t", "--state", "done", "--clear"},
+        {"state named before title",
+         {"--title", "t", "--state", "done", "--clear"},
          fails(Kind::notAllowedWithClear, "--state")},
         {"detail with clear", {"--clear", "--detail", "d"}, fails(Kind::notAllowedWithClear, "--detail")},
     };
@@ -173,12 +185,15 @@ TEST(StatusCommandLine, judgesBlanknessAsTheApplicationsCleaningDoes)
         {"a mark after a space", " \u0301", false},
         {"a letter past what is looked at", spaces1024 + "x", true},
         {"a letter at the last place looked at", std::string(1023, ' ') + "x", false},
-        {"line ends count once", std::string(1000, ' ') + [] {
-             std::string lines;
-             for (int index = 0; index < 23; ++index)
-                 lines += "\r\n";
-             return lines;
-         }() + "x",
+        {"line ends count once",
+         std::string(1000, ' ') +
+             [] {
+                 std::string lines;
+                 for (int index = 0; index < 23; ++index)
+                     lines += "\r\n";
+                 return lines;
+             }()
+             + "x",
          false},
         {"a mark joins the last character looked at", spaces1024 + "\u0301", false},
     };
@@ -199,11 +214,13 @@ TEST(StatusCommandLine, makesEveryIllFormedByteSequenceOneReplacement)
         {"ci\xFF", "ci" + replacement},
         {"\xC3\xBC\xE2\x80\x9C", "\u00FC\u201C"},
         {"\xF0\x9F\x98\x80", "\U0001F600"},
-        {"\xE2\x80", replacement},                              // cut short
-        {"\xC0\xAF", replacement + replacement},                // overlong
-        {"\xED\xA0\x80", replacement + replacement + replacement}, // a surrogate
+        {"\xE2\x80", replacement},                                                   // cut short
+        {"\xC0\xAF", replacement + replacement},                                     // overlong
+        {"\xED\xA0\x80", replacement + replacement + replacement},                   // a surrogate
         {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement}, // past U+10FFFF
-        {"a\xE2\x80" "b", "a" + replacement + "b"},
+        {"a\xE2\x80"
+         "b",
+         "a" + replacement + "b"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
@@ -242,10 +259,14 @@ TEST(StatusCommandLineCatalogue, picksTheLanguageTheApplicationWould)
         {"Turkish setting on an English system", Codes{{"tr-TR"}}, {{"LANG", "en_GB.UTF-8"}}, Language::turkish},
         {"another language in the setting is the system's", Codes{{"de"}}, {{"LANG", "tr_TR"}}, Language::turkish},
         {"an empty setting is the system's", Codes{std::vector<std::string>{}}, {{"LANG", "tr"}}, Language::turkish},
-        {"LANGUAGE first, its first entry only", std::nullopt, {{"LANGUAGE", "en:tr"}, {"LANG", "tr_TR"}},
+        {"LANGUAGE first, its first entry only",
+         std::nullopt,
+         {{"LANGUAGE", "en:tr"}, {"LANG", "tr_TR"}},
          Language::english},
         {"LANGUAGE names Turkish", std::nullopt, {{"LANGUAGE", "tr:en"}, {"LC_ALL", "C"}}, Language::turkish},
-        {"LC_ALL before LC_MESSAGES and LANG", std::nullopt, {{"LC_ALL", "tr_TR"}, {"LC_MESSAGES", "en_US"}},
+        {"LC_ALL before LC_MESSAGES and LANG",
+         std::nullopt,
+         {{"LC_ALL", "tr_TR"}, {"LC_MESSAGES", "en_US"}},
          Language::turkish},
         {"LC_MESSAGES before LANG", std::nullopt, {{"LC_MESSAGES", "en_US"}, {"LANG", "tr_TR"}}, Language::english},
         {"a set but empty variable is skipped", std::nullopt, {{"LC_ALL", ""}, {"LANG", "tr_TR"}}, Language::turkish},
@@ -290,11 +311,13 @@ TEST(StatusCommandLineCatalogue, givesEveryTextInTurkishFromTheCatalogue)
               "Bilinmeyen durum: %1. Şunlardan birini kullanın: running, waiting, done, failed, info.");
     const std::string usage = StatusCommandLine::usage(Language::turkish);
     EXPECT_TRUE(usage.starts_with("Brimvale'de kısa bir durum gösterir.\n\nKullanım:\n")) << usage;
-    for (const Kind kind : {Kind::unknownFlag, Kind::unexpectedArgument, Kind::missingValue, Kind::duplicateFlag,
-                            Kind::missingFlag, Kind::emptyValue, Kind::invalidState, Kind::notAllowedWithClear,
-                            Kind::missingArguments}) {
+    for (const Kind kind :
+         {Kind::unknownFlag, Kind::unexpectedArgument, Kind::missingValue, Kind::duplicateFlag, Kind::missingFlag,
+          Kind::emptyValue, Kind::invalidState, Kind::notAllowedWithClear, Kind::missingArguments}) {
         const StatusCommandLineError error{kind, "x"};
-        EXPECT_NE(error.message(Language::turkish), error.message(Language::english)) << error.message(Language::english);
+        EXPECT_NE(error.message(Language::turkish), error.message(Language::english))
+            << error.message(Language::english);
     }
-    EXPECT_EQ(Catalogue::lookUp("StatusCommandLine", "Not in the catalogue", Language::turkish), "Not in the catalogue");
+    EXPECT_EQ(Catalogue::lookUp("StatusCommandLine", "Not in the catalogue", Language::turkish),
+              "Not in the catalogue");
 }

@@ -49,7 +49,8 @@ QVariantMap paddedTo(QVariantMap map, qsizetype count)
 TEST(StatusUpdate, readsStateNamesExactly)
 {
     for (State state : ModuleStatusBoard::allStatusStates)
-        EXPECT_EQ(HubCore::fromString<ModuleStatusBoard::StatusUpdate::State>(ModuleStatusBoard::toString(state)), state);
+        EXPECT_EQ(HubCore::fromString<ModuleStatusBoard::StatusUpdate::State>(ModuleStatusBoard::toString(state)),
+                  state);
     for (const char* name : {"Done", "DONE", " done", "finished", ""}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(HubCore::fromString<ModuleStatusBoard::StatusUpdate::State>(QString::fromUtf8(name)), std::nullopt);
@@ -75,16 +76,24 @@ TEST(StatusCommand, writesOnlyTheEntriesItHolds)
         StatusCommand command;
         QVariantMap expected;
     } rows[] = {
-        {"show with detail and key", StatusCommand::show(status("ci", "Build", State::running, "step 2", "job")),
-         {{"action", "show"}, {"source", "ci"}, {"title", "Build"}, {"state", "running"},
-          {"detail", "step 2"}, {"key", "job"}}},
-        {"show without either", StatusCommand::show(status("ci", "Build", State::info)),
+        {"show with detail and key",
+         StatusCommand::show(status("ci", "Build", State::running, "step 2", "job")),
+         {{"action", "show"},
+          {"source", "ci"},
+          {"title", "Build"},
+          {"state", "running"},
+          {"detail", "step 2"},
+          {"key", "job"}}},
+        {"show without either",
+         StatusCommand::show(status("ci", "Build", State::info)),
          {{"action", "show"}, {"source", "ci"}, {"title", "Build"}, {"state", "info"}}},
-        {"texts are not cleaned", StatusCommand::show(status(" ci\n", "", State::failed)),
+        {"texts are not cleaned",
+         StatusCommand::show(status(" ci\n", "", State::failed)),
          {{"action", "show"}, {"source", " ci\n"}, {"title", ""}, {"state", "failed"}}},
         {"clear everything", StatusCommand::clear(), {{"action", "clear"}}},
         {"clear a key", StatusCommand::clear(std::nullopt, "job"), {{"action", "clear"}, {"key", "job"}}},
-        {"clear source and key", StatusCommand::clear("ci", "job"),
+        {"clear source and key",
+         StatusCommand::clear("ci", "job"),
          {{"action", "clear"}, {"source", "ci"}, {"key", "job"}}},
     };
     for (const auto& row : rows) {

@@ -41,9 +41,7 @@ TEST(StatusRateLimiter, countsAnEntryForLessThanSixtySeconds)
         Verdict verdict;
     };
     const Row rows[] = {
-        {59.9, Verdict::tooManyFromSender},
-        {60, Verdict::admitted},
-        {-0.1, Verdict::admitted}, // the clock went back
+        {59.9, Verdict::tooManyFromSender}, {60, Verdict::admitted}, {-0.1, Verdict::admitted}, // the clock went back
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.later);

@@ -75,8 +75,7 @@ TEST(StatusSanitizer, cutsByCharactersWithAnEllipsis)
 TEST(StatusSanitizer, looksOnlyAtTheFirst1024Characters)
 {
     // The 1024th character is a blank, so flattening drops it and everything after is unseen.
-    EXPECT_EQ(StatusSanitizer::cleanText(repeated("a", 1023) + " " + repeated("b", 3976), 5000),
-              repeated("a", 1023));
+    EXPECT_EQ(StatusSanitizer::cleanText(repeated("a", 1023) + " " + repeated("b", 3976), 5000), repeated("a", 1023));
     // Characters, not code units: 1024 emoji of eleven units each are all kept.
     EXPECT_EQ(StatusSanitizer::cleanText(repeated(family, 1030), 5000), repeated(family, 1024));
     // One character of a million scalars is still a single (overgrown) character.
@@ -86,8 +85,8 @@ TEST(StatusSanitizer, looksOnlyAtTheFirst1024Characters)
 
 TEST(StatusSanitizer, cleansAStatusOrRefusesIt)
 {
-    const StatusUpdate messy{"  my\tscript ", repeated("t", 70), QStringLiteral(" \n "),
-                             StatusUpdate::State::failed, QStringLiteral("\u200B")};
+    const StatusUpdate messy{"  my\tscript ", repeated("t", 70), QStringLiteral(" \n "), StatusUpdate::State::failed,
+                             QStringLiteral("\u200B")};
     const auto cleaned = StatusSanitizer::clean(messy);
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(cleaned->source, "my script");

@@ -30,10 +30,12 @@ ToolsModule::Environment ToolsModule::Environment::live(const NotchKit::AppServi
 }
 
 ToolsModule::ToolsModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_scheduler(*environment.scheduler),
-      m_settings(std::make_unique<ToolsSettings>(*environment.defaults)), m_blocker(std::move(environment.blocker)),
-      m_keepAwake(std::make_unique<KeepAwake>(*m_blocker, *m_settings, *environment.poster, *environment.scheduler)),
-      m_focus(std::make_unique<FocusTimer>(*m_settings, *environment.poster, *environment.scheduler,
+    : FeatureModule(parent)
+    , m_scheduler(*environment.scheduler)
+    , m_settings(std::make_unique<ToolsSettings>(*environment.defaults))
+    , m_blocker(std::move(environment.blocker))
+    , m_keepAwake(std::make_unique<KeepAwake>(*m_blocker, *m_settings, *environment.poster, *environment.scheduler))
+    , m_focus(std::make_unique<FocusTimer>(*m_settings, *environment.poster, *environment.scheduler,
                                            std::move(environment.playSound)))
 {
     // Nothing to restore at a start; a stop ends keep-awake first, then the countdown.

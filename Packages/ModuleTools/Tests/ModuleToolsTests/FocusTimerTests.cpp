@@ -92,35 +92,55 @@ TEST(FocusTimer, followsItsTableOfEvents)
     const Step steps[] = {
         {"pause while idle does nothing", [](Fixture& f) { f.timer.pause(); }, idle, 0, 0},
         {"resume while idle does nothing", [](Fixture& f) { f.timer.resume(); }, idle, 0, 0},
-        {"start five minutes", [](Fixture& f) { f.timer.start(); }, [](const Fixture& f) { return f.runningFor(300); }, 0, 0},
-        {"pause with half a second left", [](Fixture& f) { f.scheduler.advance(299.5); f.timer.pause(); }, paused(0.5), 0, 0},
+        {"start five minutes", [](Fixture& f) { f.timer.start(); }, [](const Fixture& f) { return f.runningFor(300); },
+         0, 0},
+        {"pause with half a second left",
+         [](Fixture& f) {
+             f.scheduler.advance(299.5);
+             f.timer.pause();
+         },
+         paused(0.5), 0, 0},
         {"time passes while paused", [](Fixture& f) { f.scheduler.advance(600); }, paused(0.5), 0, 0},
-        {"resume runs what was left", [](Fixture& f) { f.timer.resume(); }, [](const Fixture& f) { return f.runningFor(0.5); }, 0, 0},
+        {"resume runs what was left", [](Fixture& f) { f.timer.resume(); },
+         [](const Fixture& f) { return f.runningFor(0.5); }, 0, 0},
         {"and then finishes", [](Fixture& f) { f.scheduler.advance(0.5); }, idle, 1, 1},
         {"start again", [](Fixture& f) { f.timer.start(); }, [](const Fixture& f) { return f.runningFor(300); }, 1, 1},
         // The machine sleeps past the end; the paused countdown has nothing left.
-        {"pause after a jump across the end", [](Fixture& f) {
+        {"pause after a jump across the end",
+         [](Fixture& f) {
              f.scheduler.manualClock().set(f.scheduler.now() + 3600);
              f.timer.pause();
-         }, paused(0), 1, 1},
-        {"resume finishes at once", [](Fixture& f) { f.timer.resume(); f.scheduler.runDue(); }, idle, 2, 2},
-        {"stop while paused: no sound, no peek", [](Fixture& f) {
+         },
+         paused(0), 1, 1},
+        {"resume finishes at once",
+         [](Fixture& f) {
+             f.timer.resume();
+             f.scheduler.runDue();
+         },
+         idle, 2, 2},
+        {"stop while paused: no sound, no peek",
+         [](Fixture& f) {
              f.timer.start();
              f.scheduler.advance(10);
              f.timer.pause();
              f.timer.stop();
              f.scheduler.advance(3600);
-         }, idle, 2, 2},
-        {"a later start is a full countdown of the new selection", [](Fixture& f) {
+         },
+         idle, 2, 2},
+        {"a later start is a full countdown of the new selection",
+         [](Fixture& f) {
              f.settings.setFocusMinutes(15);
              f.timer.start();
-         }, [](const Fixture& f) { return f.runningFor(900); }, 2, 2},
-        {"start while running replaces the countdown", [](Fixture& f) {
+         },
+         [](const Fixture& f) { return f.runningFor(900); }, 2, 2},
+        {"start while running replaces the countdown",
+         [](Fixture& f) {
              f.scheduler.advance(800);
              f.settings.setFocusMinutes(50);
              f.timer.start();
              f.scheduler.advance(200);
-         }, [](const Fixture& f) { return f.runningFor(2800); }, 2, 2},
+         },
+         [](const Fixture& f) { return f.runningFor(2800); }, 2, 2},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

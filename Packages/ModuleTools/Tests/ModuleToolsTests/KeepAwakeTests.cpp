@@ -86,29 +86,40 @@ TEST(KeepAwake, followsItsTableOfEvents)
         {"until turned off", [](Fixture& f) { f.keepAwake.start(std::nullopt); }, true, std::nullopt, false, true},
         {"nothing ends it", [](Fixture& f) { f.scheduler.advance(86400); }, true, std::nullopt, false, true},
         {"one hour replaces it", [](Fixture& f) { f.keepAwake.start(3600.0); }, true, 3600.0, false, true},
-        {"display setting off", [](Fixture& f) {
+        {"display setting off",
+         [](Fixture& f) {
              f.settings.setKeepsDisplayOn(false);
              f.keepAwake.settingsChanged();
-         }, true, 3600.0, false, false},
-        {"refused change keeps the hold", [](Fixture& f) {
+         },
+         true, 3600.0, false, false},
+        {"refused change keeps the hold",
+         [](Fixture& f) {
              f.blocker.answers = {false};
              f.settings.setKeepsDisplayOn(true);
              f.keepAwake.settingsChanged();
-         }, true, 3600.0, true, false},
+         },
+         true, 3600.0, true, false},
         {"turn off", [](Fixture& f) { f.keepAwake.stop(); }, false, std::nullopt, true, std::nullopt},
-        {"a change while off asks nothing", [](Fixture& f) { f.keepAwake.settingsChanged(); }, false, std::nullopt, true, std::nullopt},
-        {"refused start", [](Fixture& f) {
+        {"a change while off asks nothing", [](Fixture& f) { f.keepAwake.settingsChanged(); }, false, std::nullopt,
+         true, std::nullopt},
+        {"refused start",
+         [](Fixture& f) {
              f.blocker.grants = false;
              f.keepAwake.start(1800.0);
-         }, false, std::nullopt, true, std::nullopt},
-        {"granted start clears the refusal", [](Fixture& f) {
+         },
+         false, std::nullopt, true, std::nullopt},
+        {"granted start clears the refusal",
+         [](Fixture& f) {
              f.blocker.grants = true;
              f.keepAwake.start(7200.0);
-         }, true, 7200.0, false, true},
-        {"refused replacement turns it off", [](Fixture& f) {
+         },
+         true, 7200.0, false, true},
+        {"refused replacement turns it off",
+         [](Fixture& f) {
              f.blocker.grants = false;
              f.keepAwake.start(1800.0);
-         }, false, std::nullopt, true, std::nullopt},
+         },
+         false, std::nullopt, true, std::nullopt},
         {"no end runs later", [](Fixture& f) { f.scheduler.advance(7200); }, false, std::nullopt, true, std::nullopt},
     };
     Fixture f;

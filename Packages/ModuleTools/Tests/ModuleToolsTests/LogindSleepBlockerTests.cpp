@@ -42,8 +42,8 @@ std::optional<bool> ask(LogindSleepBlocker& blocker, bool keepsDisplayOn)
 
 int screenSaverCalls(PowerBuses& buses, const QString& method)
 {
-    const auto calls =
-        buses.session.mockCalls(PowerBuses::screenSaver, QStringLiteral("/org/freedesktop/ScreenSaver"), method);
+    const auto calls = buses.session.mockCalls(PowerBuses::screenSaver, QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                               method);
     return calls ? static_cast<int>(calls->size()) : -1;
 }
 
@@ -104,7 +104,8 @@ TEST(LogindSleepBlocker, refusesWhatLogindDoesNotGrantAndKeepsTheOldHold)
          QStringLiteral("raise dbus.exceptions.DBusException('no', name='org.freedesktop.login1.OperationInProgress')")},
         // The lock that comes after the wait is over is dropped with its late reply.
         {"too slow", QStringLiteral("h"),
-         QStringLiteral("import time\nimport dbusmock.templates.logind as t\ntime.sleep(0.8)\nret = t.Inhibit(self, *args)")},
+         QStringLiteral(
+             "import time\nimport dbusmock.templates.logind as t\ntime.sleep(0.8)\nret = t.Inhibit(self, *args)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,14 +65,16 @@ bool PowerBuses::startLogind()
 {
     if (!system.startTemplate(QStringLiteral("logind"), login1))
         return false;
-    return replaceInhibit(QStringLiteral("h"), QStringLiteral(
-        "import dbusmock.templates.logind as t\n"
-        "from dbusmock import mockobject\n"
-        "self.heldAtInhibit = getattr(self, 'heldAtInhibit', []) + [len(getattr(mockobject, 'inhibitors', []))]\n"
-        "ret = t.Inhibit(self, *args)"))
-        && ok(system.mock(login1, managerPath, QStringLiteral("AddMethod"),
-                          {managerInterface, QStringLiteral("HeldAtInhibit"), QString(), QStringLiteral("au"),
-                           QStringLiteral("ret = dbus.Array(getattr(self, 'heldAtInhibit', []), signature='u')")}));
+    return replaceInhibit(
+               QStringLiteral("h"),
+               QStringLiteral(
+                   "import dbusmock.templates.logind as t\n"
+                   "from dbusmock import mockobject\n"
+                   "self.heldAtInhibit = getattr(self, 'heldAtInhibit', []) + [len(getattr(mockobject, 'inhibitors', []))]\n"
+                   "ret = t.Inhibit(self, *args)"))
+           && ok(system.mock(login1, managerPath, QStringLiteral("AddMethod"),
+                             {managerInterface, QStringLiteral("HeldAtInhibit"), QString(), QStringLiteral("au"),
+                              QStringLiteral("ret = dbus.Array(getattr(self, 'heldAtInhibit', []), signature='u')")}));
 }
 
 bool PowerBuses::replaceInhibit(const QString& outSignature, const QString& code)
@@ -116,17 +118,20 @@ bool PowerBuses::startPortal(bool grants, double delaySeconds)
 {
     if (!session.startMock(portal, portalPath, portalInterface))
         return false;
-    const QString inhibit = delayed(delaySeconds, grants
-        ? QStringLiteral("self.flags = getattr(self, 'flags', []) + [args[1]]\n"
-                         "path = '/org/freedesktop/portal/desktop/request/t%d' % len(self.flags)\n"
-                         "self.AddObject(path, 'org.freedesktop.portal.Request', {}, [('Close', '', '', '')])\n"
-                         "ret = dbus.ObjectPath(path)")
-        : QStringLiteral("raise dbus.exceptions.DBusException('not now', name='org.freedesktop.portal.Error.Failed')"));
-    return ok(session.mock(portal, portalPath, QStringLiteral("AddMethod"),
-                           {portalInterface, QStringLiteral("Inhibit"), QStringLiteral("sua{sv}"), QStringLiteral("o"), inhibit}))
-        && ok(session.mock(portal, portalPath, QStringLiteral("AddMethod"),
-                           {portalInterface, QStringLiteral("Flags"), QString(), QStringLiteral("au"),
-                            QStringLiteral("ret = dbus.Array(getattr(self, 'flags', []), signature='u')")}));
+    const QString inhibit = delayed(
+        delaySeconds,
+        grants ? QStringLiteral("self.flags = getattr(self, 'flags', []) + [args[1]]\n"
+                                "path = '/org/freedesktop/portal/desktop/request/t%d' % len(self.flags)\n"
+                                "self.AddObject(path, 'org.freedesktop.portal.Request', {}, [('Close', '', '', '')])\n"
+                                "ret = dbus.ObjectPath(path)")
+               : QStringLiteral(
+                   "raise dbus.exceptions.DBusException('not now', name='org.freedesktop.portal.Error.Failed')"));
+    return ok(session.mock(
+               portal, portalPath, QStringLiteral("AddMethod"),
+               {portalInterface, QStringLiteral("Inhibit"), QStringLiteral("sua{sv}"), QStringLiteral("o"), inhibit}))
+           && ok(session.mock(portal, portalPath, QStringLiteral("AddMethod"),
+                              {portalInterface, QStringLiteral("Flags"), QString(), QStringLiteral("au"),
+                               QStringLiteral("ret = dbus.Array(getattr(self, 'flags', []), signature='u')")}));
 }
 
 std::vector<std::uint32_t> PowerBuses::portalFlags()
@@ -156,12 +161,12 @@ bool PowerBuses::startScreenSaver(double delaySeconds)
                             delayed(delaySeconds, QStringLiteral("self.n = getattr(self, 'n', 0) + 1\n"
                                                                  "self.held = getattr(self, 'held', []) + [self.n]\n"
                                                                  "ret = dbus.UInt32(self.n)"))}))
-        && ok(session.mock(screenSaver, screenSaverPath, QStringLiteral("AddMethod"),
-                           {iface, QStringLiteral("UnInhibit"), QStringLiteral("u"), QString(),
-                            QStringLiteral("self.held.remove(args[0])")}))
-        && ok(session.mock(screenSaver, screenSaverPath, QStringLiteral("AddMethod"),
-                           {iface, QStringLiteral("Held"), QString(), QStringLiteral("au"),
-                            QStringLiteral("ret = dbus.Array(getattr(self, 'held', []), signature='u')")}));
+           && ok(session.mock(screenSaver, screenSaverPath, QStringLiteral("AddMethod"),
+                              {iface, QStringLiteral("UnInhibit"), QStringLiteral("u"), QString(),
+                               QStringLiteral("self.held.remove(args[0])")}))
+           && ok(session.mock(screenSaver, screenSaverPath, QStringLiteral("AddMethod"),
+                              {iface, QStringLiteral("Held"), QString(), QStringLiteral("au"),
+                               QStringLiteral("ret = dbus.Array(getattr(self, 'held', []), signature='u')")}));
 }
 
 std::vector<std::uint32_t> PowerBuses::screenSaverHeld()

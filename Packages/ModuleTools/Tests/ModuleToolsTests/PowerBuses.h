@@ -53,7 +53,8 @@ public:
     std::vector<std::uint32_t> screenSaverHeld();
     bool waitForScreenSaverHeld(std::size_t count);
 
-    ModuleTools::LogindSleepBlocker::Environment environment(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
+    ModuleTools::LogindSleepBlocker::Environment
+    environment(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
 };
 
 } // namespace ModuleToolsTests

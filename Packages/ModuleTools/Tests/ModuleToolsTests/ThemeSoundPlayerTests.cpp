@@ -30,8 +30,9 @@ void writeFile(const QString& path, const QByteArray& content, bool executable =
 QString stubPlayer(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("bin/player"));
-    writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.tmp\"\n"
-                    "mv \"$(dirname \"$0\")/arguments.tmp\" \"$(dirname \"$0\")/arguments\"\n",
+    writeFile(path,
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.tmp\"\n"
+              "mv \"$(dirname \"$0\")/arguments.tmp\" \"$(dirname \"$0\")/arguments\"\n",
               true);
     return path;
 }

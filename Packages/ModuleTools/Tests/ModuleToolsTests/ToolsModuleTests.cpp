@@ -45,10 +45,11 @@ struct ModuleFixture {
             modules.push_back(std::move(made));
             return modules;
         });
-        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, &services.activityCenter, [this] {
-            if (const auto& current = services.activityCenter.current())
-                peeks.push_back(*current);
-        });
+        QObject::connect(&services.activityCenter, &NotchKit::ActivityCenter::currentChanged, &services.activityCenter,
+                         [this] {
+                             if (const auto& current = services.activityCenter.current())
+                                 peeks.push_back(*current);
+                         });
     }
 
     bool setEnabled(bool enabled)
@@ -90,13 +91,15 @@ TEST(ToolsModule, aTimedKeepAwakeHoldsOneNamedInhibitorUntilItsEndStopOrTurnOff)
     };
     const Ending endings[] = {
         {"its end", [&] { f.services.scheduler.advance(1800); }, 1},
-        {"stop", [&] {
+        {"stop",
+         [&] {
              bool done = false;
              f.module->stop([&] { done = true; });
              EXPECT_TRUE(done);
              // The registry still has it on: running again, for the turn-off that follows.
              f.module->start([] {});
-         }, 1},
+         },
+         1},
         {"turned off", [&] { EXPECT_TRUE(f.setEnabled(false)); }, 1},
     };
     for (const Ending& ending : endings) {
@@ -214,12 +217,12 @@ TEST(ToolsModule, aSuspendAcrossTheEndFiresItAtResume)
 
     QSignalSpy woke(&logind, &HubCore::SleepWakeSource::didWake);
     ASSERT_TRUE(buses.system.emitSignal(PowerBuses::login1, QStringLiteral("/org/freedesktop/login1"),
-                                        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                                        "b", {true}));
+                                        QStringLiteral("org.freedesktop.login1.Manager"),
+                                        QStringLiteral("PrepareForSleep"), "b", {true}));
     clock.set(clock.now() + 3 * 3600);
     ASSERT_TRUE(buses.system.emitSignal(PowerBuses::login1, QStringLiteral("/org/freedesktop/login1"),
-                                        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                                        "b", {false}));
+                                        QStringLiteral("org.freedesktop.login1.Manager"),
+                                        QStringLiteral("PrepareForSleep"), "b", {false}));
     ASSERT_TRUE(woke.wait(5000));
     EXPECT_TRUE(timer.isIdle());
     EXPECT_EQ(sounds, 1);

@@ -30,7 +30,8 @@ TEST(ToolsSettings, readsTheStoredValuesOrTheirDefaults)
         {"negative", {}, {}, Value(std::int64_t(-5)), true, true, 25},
         {"fraction", {}, {}, Value(25.5), true, true, 25},
         {"not a number", {}, {}, Value(std::numeric_limits<double>::quiet_NaN()), true, true, 25},
-        {"wrong types", Value(QStringLiteral("no")), Value(QStringLiteral("no")), Value(QStringLiteral("5")), true, true, 25},
+        {"wrong types", Value(QStringLiteral("no")), Value(QStringLiteral("no")), Value(QStringLiteral("5")), true,
+         true, 25},
         {"number for a switch", Value(std::int64_t(0)), Value(0.0), {}, true, true, 25},
     };
     for (const Case& c : cases) {

@@ -66,8 +66,9 @@ struct Fixture {
     void jumpWall(double seconds)
     {
         auto& clock = scheduler.manualClock();
-        clock.setWallStart(clock.wallNow().addMSecs(static_cast<qint64>(seconds * 1000)).addMSecs(
-            -static_cast<qint64>(clock.now() * 1000)));
+        clock.setWallStart(clock.wallNow()
+                               .addMSecs(static_cast<qint64>(seconds * 1000))
+                               .addMSecs(-static_cast<qint64>(clock.now() * 1000)));
     }
 };
 
@@ -114,8 +115,8 @@ TEST(ToolDurationText, showsMinutesOrHoursWithTwoDigitSecondsRoundedUpAndNeverNe
     const struct {
         double seconds;
         const char* text;
-    } rows[] = {{-5, "0:00"}, {0, "0:00"}, {0.2, "0:01"}, {59.2, "1:00"}, {300, "5:00"}, {1453, "24:13"},
-                {3599.5, "1:00:00"}, {3723, "1:02:03"}, {qQNaN(), "0:00"}};
+    } rows[] = {{-5, "0:00"},    {0, "0:00"},         {0.2, "0:01"},     {59.2, "1:00"},   {300, "5:00"},
+                {1453, "24:13"}, {3599.5, "1:00:00"}, {3723, "1:02:03"}, {qQNaN(), "0:00"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.seconds);
         EXPECT_EQ(ToolDurationText::format(row.seconds), QString::fromUtf8(row.text));
@@ -236,7 +237,7 @@ TEST(KeepAwakeCard, titlesItsLengths)
     const struct {
         KeepAwake::Length length;
         const char* title;
-    } rows[] = {{1800.0, "30 min"}, {3600.0, "1 hr"}, {7200.0, "2 hr"}, {std::nullopt, "Until off"},
+    } rows[] = {{1800.0, "30 min"}, {3600.0, "1 hr"}, {7200.0, "2 hr"},  {std::nullopt, "Until off"},
                 {5400.0, "90 min"}, {3630.0, "1 hr"}, {3599.9, "59 min"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.title);
@@ -344,8 +345,9 @@ TEST(ToolsSettingsView, writesTheDefaultsFileAndSwitchesTheHoldOfKeepAwake)
     EXPECT_TRUE(pane.displaySwitch()->isChecked());
 
     pane.soundSwitch()->click();
-    EXPECT_EQ(HubCore::JsonFileDefaults(config.filePath("brimvale/defaults.json")).boolValue(ToolsSettings::focusSoundKey()),
-              false);
+    EXPECT_EQ(
+        HubCore::JsonFileDefaults(config.filePath("brimvale/defaults.json")).boolValue(ToolsSettings::focusSoundKey()),
+        false);
 
     pane.displaySwitch()->click();
     EXPECT_TRUE(f.blocker.calls.isEmpty()) << "while off only the setting changes";
@@ -357,7 +359,8 @@ TEST(ToolsSettingsView, writesTheDefaultsFileAndSwitchesTheHoldOfKeepAwake)
     pane.displaySwitch()->click();
     EXPECT_EQ(f.blocker.calls, QStringList{"begin(system)"});
     EXPECT_EQ(f.blocker.held, false);
-    EXPECT_EQ(HubCore::JsonFileDefaults(config.filePath("brimvale/defaults.json")).boolValue(ToolsSettings::keepsDisplayOnKey()),
+    EXPECT_EQ(HubCore::JsonFileDefaults(config.filePath("brimvale/defaults.json"))
+                  .boolValue(ToolsSettings::keepsDisplayOnKey()),
               false);
 
     // Refused: the old hold stays, and the card says so.

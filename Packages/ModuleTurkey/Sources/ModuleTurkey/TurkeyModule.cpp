@@ -30,7 +30,9 @@ TurkeyModule::Environment TurkeyModule::Environment::live(const NotchKit::AppSer
 }
 
 TurkeyModule::TurkeyModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_scheduler(*environment.scheduler), m_notices(std::move(environment.notices))
+    : FeatureModule(parent)
+    , m_scheduler(*environment.scheduler)
+    , m_notices(std::move(environment.notices))
 {
     m_settings = std::make_unique<TurkeySettings>(*environment.defaults);
     m_fetcher = std::make_unique<BulletinFetcher>(*environment.http, std::move(environment.fetcher));

@@ -64,7 +64,8 @@ TEST(BulletinFetcher, fetchesTheBulletinWithExactPricesAndKeepsNothingBetweenCal
 {
     TestSupport::LoopbackHttpServer server;
     ASSERT_TRUE(server.isListening());
-    server.enqueue(HttpReply::make(200, BulletinFixtures::usual(), {{"Content-Type", "application/xml"}, {"Set-Cookie", "s=1; Path=/"}}));
+    server.enqueue(HttpReply::make(200, BulletinFixtures::usual(),
+                                   {{"Content-Type", "application/xml"}, {"Set-Cookie", "s=1; Path=/"}}));
     server.enqueue(HttpReply::make(302, {}, {{"Location", "/kurlar/today.xml"}}));
     server.enqueue(HttpReply::make(200, BulletinFixtures::usual(), {{"Set-Cookie", "s=2; Path=/"}}));
 
@@ -101,11 +102,13 @@ TEST(BulletinFetcher, statusesAndBodiesMapToTheTwoErrors)
         {"204", HttpReply::make(204, {}), E::unreachable},
         {"not HTTP", HttpReply{"SSH-2.0-OpenSSH_9.2\r\n\r\n", true}, E::unreachable},
         {"closed without answer", HttpReply{{}, true}, E::unreachable},
-        {"falsely announced length", HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<Tarih_Date", true}, E::unreachable},
+        {"falsely announced length", HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<Tarih_Date", true},
+         E::unreachable},
         {"200 empty", HttpReply::make(200, {}), E::unreadable},
         {"200 HTML", HttpReply::make(200, "<html><body>down</body></html>"), E::unreadable},
         {"200 truncated", HttpReply::make(200, BulletinFixtures::usual().left(200)), E::unreadable},
-        {"200 all currencies unusable", HttpReply::make(200, BulletinFixtures::document(BulletinFixtures::currency("usd", "1", "1"))), E::unreadable},
+        {"200 all currencies unusable",
+         HttpReply::make(200, BulletinFixtures::document(BulletinFixtures::currency("usd", "1", "1"))), E::unreadable},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -132,8 +135,10 @@ TEST(BulletinFetcher, bodiesPastTheLimitAreRefusedWithoutBeingHeld)
     const Row rows[] = {
         {"exactly the limit", HttpReply::make(200, bulletinOfSize(limit)), std::nullopt},
         {"exactly the limit, unannounced", HttpReply::make(200, bulletinOfSize(limit), {}, false), std::nullopt},
-        {"one byte over, unannounced", HttpReply{headWithoutLength + bulletinOfSize(limit + 1), false}, BulletinFetchError::unreadable},
-        {"announced too large, nothing sent", HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n", false}, BulletinFetchError::unreadable},
+        {"one byte over, unannounced", HttpReply{headWithoutLength + bulletinOfSize(limit + 1), false},
+         BulletinFetchError::unreadable},
+        {"announced too large, nothing sent", HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n", false},
+         BulletinFetchError::unreadable},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -233,8 +238,9 @@ TEST(BulletinFetcher, httpsIsVerifiedAndNeverDowngradedByARedirect)
 
     TestSupport::LoopbackHttpServer plain;
     plain.enqueue(HttpReply::make(200, BulletinFixtures::usual()));
-    TestSupport::TlsHttpServer redirecting(*identity, "HTTP/1.1 302 Found\r\nLocation: " + plain.url().toString().toLatin1()
-                                             + "/kurlar/today.xml\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    TestSupport::TlsHttpServer redirecting(*identity,
+                                           "HTTP/1.1 302 Found\r\nLocation: " + plain.url().toString().toLatin1()
+                                               + "/kurlar/today.xml\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     Fetch downgraded;
     const BulletinFetchResult result = downgraded.run(redirecting.origin(), {identity->certificate});
     ASSERT_FALSE(result.has_value());

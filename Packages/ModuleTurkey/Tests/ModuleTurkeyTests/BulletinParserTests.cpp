@@ -14,7 +14,10 @@ namespace {
 
 DecimalNumber dec(const char* text) { return *DecimalNumber::parse(QString::fromLatin1(text)); }
 
-QByteArray field(const QByteArray& name, const QByteArray& value) { return "<" + name + ">" + value + "</" + name + ">"; }
+QByteArray field(const QByteArray& name, const QByteArray& value)
+{
+    return "<" + name + ">" + value + "</" + name + ">";
+}
 
 QByteArray rawCurrency(const QByteArray& attributes, const QByteArray& children)
 {
@@ -25,7 +28,8 @@ QByteArray rawCurrency(const QByteArray& attributes, const QByteArray& children)
 
 TEST(BulletinParser, readsTheFeedWithExactPricesInBothEncodings)
 {
-    const QString text = QString::fromUtf8(document(currency("USD", "1", "36.5169") + currency("JPY", "100", "24.2143", "JAPON YENİ", "JAPANESE YEN")));
+    const QString text = QString::fromUtf8(
+        document(currency("USD", "1", "36.5169") + currency("JPY", "100", "24.2143", "JAPON YENİ", "JAPANESE YEN")));
     const QByteArray latin = latinTurkish(QString(text).replace(QStringLiteral("UTF-8"), QStringLiteral("ISO-8859-9")));
     ASSERT_FALSE(latin.isEmpty());
     for (const QByteArray& bytes : {text.toUtf8(), latin}) {
@@ -64,11 +68,14 @@ TEST(BulletinParser, documentRulesAndHostileInput)
         {"syntax error after the root", document(usd) + "<junk", E::malformed},
         {"billion laughs",
          "<?xml version=\"1.0\"?><!DOCTYPE Tarih_Date [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
-         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><Tarih_Date Tarih=\"20.03.2024\">" + rawCurrency("Kod=\"USD\"", field("Unit", "1") + field("ForexSelling", "1") + field("Isim", "&c;")) + "</Tarih_Date>",
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><Tarih_Date Tarih=\"20.03.2024\">"
+             + rawCurrency("Kod=\"USD\"", field("Unit", "1") + field("ForexSelling", "1") + field("Isim", "&c;"))
+             + "</Tarih_Date>",
          E::malformed},
         {"external entity",
          "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Tarih_Date Tarih=\"20.03.2024\">"
-         + rawCurrency("Kod=\"USD\"", field("Unit", "1") + field("ForexSelling", "1") + field("Isim", "&e;")) + "</Tarih_Date>",
+             + rawCurrency("Kod=\"USD\"", field("Unit", "1") + field("ForexSelling", "1") + field("Isim", "&e;"))
+             + "</Tarih_Date>",
          E::malformed},
         {"any DTD at all", "<?xml version=\"1.0\"?><!DOCTYPE Tarih_Date>" + document(usd).mid(39), E::malformed},
         {"not UTF-8 as declared", document(currency("USD", "1", "36.5", "ABD DOLAR\xDD")), E::malformed},
@@ -118,16 +125,23 @@ TEST(BulletinParser, anElementWithTooManyAttributesIsRefusedAtOnce)
     };
     const Row rows[] = {
         {"512 KiB of attributes on one currency", document(rawCurrency("Kod=\"USD\"" + hostile, prices)), false},
-        {"on the root", "<?xml version=\"1.0\"?><Tarih_Date Tarih=\"20.03.2024\"" + hostile + ">"
-                            + rawCurrency("Kod=\"USD\"", prices) + "</Tarih_Date>", false},
-        {"on a field", document(rawCurrency("Kod=\"USD\"", "<Unit" + attributes(65) + ">1</Unit>" + field("ForexSelling", "1"))), false},
+        {"on the root",
+         "<?xml version=\"1.0\"?><Tarih_Date Tarih=\"20.03.2024\"" + hostile + ">" + rawCurrency("Kod=\"USD\"", prices)
+             + "</Tarih_Date>",
+         false},
+        {"on a field",
+         document(rawCurrency("Kod=\"USD\"", "<Unit" + attributes(65) + ">1</Unit>" + field("ForexSelling", "1"))),
+         false},
         {"single quotes", document(rawCurrency("Kod='USD'" + attributes(65).replace('"', '\''), prices)), false},
         {"in UTF-16", "\xFF\xFE" + utf16, false},
         {"64 with the code", document(rawCurrency("Kod=\"USD\"" + attributes(63), prices)), true},
-        {"marks inside values are no attributes", document(rawCurrency("Kod=\"USD\"" + attributes(40, "a=b&gt;c'd"), prices)), true},
+        {"marks inside values are no attributes",
+         document(rawCurrency("Kod=\"USD\"" + attributes(40, "a=b&gt;c'd"), prices)), true},
         {"nor in comments, CDATA or instructions",
-         document("<!--" + attributes(500) + "-->" + rawCurrency("Kod=\"USD\"", prices + "<Isim><![CDATA[" + attributes(500)
-                  + "]]></Isim>") + "<?note" + attributes(500) + "?>"), true},
+         document("<!--" + attributes(500) + "-->"
+                  + rawCurrency("Kod=\"USD\"", prices + "<Isim><![CDATA[" + attributes(500) + "]]></Isim>") + "<?note"
+                  + attributes(500) + "?>"),
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,9 +202,11 @@ TEST(BulletinParser, aCurrencyStandsOrFallsByItsCodeUnitAndPrices)
     };
     const Row rows[] = {
         {"Kod only", rawCurrency("Kod=\"EUR\"", field("Unit", "1") + prices), QStringLiteral("EUR")},
-        {"CurrencyCode wins", rawCurrency("Kod=\"EUR\" CurrencyCode=\"GBP\"", field("Unit", "1") + prices), QStringLiteral("GBP")},
+        {"CurrencyCode wins", rawCurrency("Kod=\"EUR\" CurrencyCode=\"GBP\"", field("Unit", "1") + prices),
+         QStringLiteral("GBP")},
         {"no code", rawCurrency("", field("Unit", "1") + prices), std::nullopt},
-        {"spaces around the code", rawCurrency("CurrencyCode=\" \tCHF \"", field("Unit", "1") + prices), QStringLiteral("CHF")},
+        {"spaces around the code", rawCurrency("CurrencyCode=\" \tCHF \"", field("Unit", "1") + prices),
+         QStringLiteral("CHF")},
         {"lower case", rawCurrency("CurrencyCode=\"chf\"", field("Unit", "1") + prices), std::nullopt},
         {"four letters", rawCurrency("CurrencyCode=\"CHFX\"", field("Unit", "1") + prices), std::nullopt},
         {"inner space", rawCurrency("CurrencyCode=\"C F\"", field("Unit", "1") + prices), std::nullopt},
@@ -199,9 +215,11 @@ TEST(BulletinParser, aCurrencyStandsOrFallsByItsCodeUnitAndPrices)
         {"unit 1.0", rawCurrency("Kod=\"EUR\"", field("Unit", "1.0") + prices), std::nullopt},
         {"no unit", rawCurrency("Kod=\"EUR\"", prices), std::nullopt},
         {"unit +100", rawCurrency("Kod=\"EUR\"", field("Unit", "+100") + prices), QStringLiteral("EUR"), 100},
-        {"unit beyond 64 bits", rawCurrency("Kod=\"EUR\"", field("Unit", "99999999999999999999") + prices), std::nullopt},
+        {"unit beyond 64 bits", rawCurrency("Kod=\"EUR\"", field("Unit", "99999999999999999999") + prices),
+         std::nullopt},
         {"no price", rawCurrency("Kod=\"EUR\"", field("Unit", "1") + field("ForexSelling", "")), std::nullopt},
-        {"banknotes only", rawCurrency("Kod=\"EUR\"", field("Unit", "1") + field("BanknoteSelling", "2")), QStringLiteral("EUR")},
+        {"banknotes only", rawCurrency("Kod=\"EUR\"", field("Unit", "1") + field("BanknoteSelling", "2")),
+         QStringLiteral("EUR")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -261,7 +279,8 @@ TEST(BulletinParser, pricesArePlainPositiveDecimals)
         }
     }
     // Element text is trimmed before the price is read.
-    const auto result = BulletinParser::parse(document(rawCurrency("Kod=\"EUR\"", field("Unit", "1") + field("ForexSelling", " 36.5\n\t") + field("ForexBuying", "  "))));
+    const auto result = BulletinParser::parse(document(rawCurrency(
+        "Kod=\"EUR\"", field("Unit", "1") + field("ForexSelling", " 36.5\n\t") + field("ForexBuying", "  "))));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->currencies[0].forexSelling->toText(), "36.5");
     EXPECT_FALSE(result->currencies[0].forexBuying.has_value());
@@ -303,7 +322,8 @@ TEST(Bulletin, storedJsonKeepsExactDigitsAndNeedsItsKeys)
     const QByteArray json = bulletin->toJson();
     EXPECT_TRUE(json.contains("\"forexSelling\":9223372036.854775807")) << json.constData();
     EXPECT_FALSE(json.contains("null"));
-    EXPECT_TRUE(json.startsWith("{\"day\":{\"year\":2024,\"month\":3,\"day\":20},\"number\":\"2024/55\",\"currencies\":[{\"code\":\"USD\",\"unit\":1,"));
+    EXPECT_TRUE(json.startsWith(
+        "{\"day\":{\"year\":2024,\"month\":3,\"day\":20},\"number\":\"2024/55\",\"currencies\":[{\"code\":\"USD\",\"unit\":1,"));
     const auto back = Bulletin::fromJson(json);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, *bulletin);
@@ -317,10 +337,18 @@ TEST(Bulletin, storedJsonKeepsExactDigitsAndNeedsItsKeys)
     };
     const Row rows[] = {
         {"price missing", R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[)" + rate + "}]}", true},
-        {"price null", R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[)" + rate + R"(,"forexBuying":null}]})", true},
-        {"no englishName", R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[{"code":"USD","unit":1,"turkishName":"A"}]})", false},
-        {"price as text", R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[)" + rate + R"(,"forexBuying":"1"}]})", false},
-        {"unit not integral", R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[{"code":"USD","unit":1.5,"turkishName":"A","englishName":"B"}]})", false},
+        {"price null",
+         R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[)" + rate + R"(,"forexBuying":null}]})",
+         true},
+        {"no englishName",
+         R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[{"code":"USD","unit":1,"turkishName":"A"}]})",
+         false},
+        {"price as text",
+         R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[)" + rate + R"(,"forexBuying":"1"}]})",
+         false},
+        {"unit not integral",
+         R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[{"code":"USD","unit":1.5,"turkishName":"A","englishName":"B"}]})",
+         false},
         {"no number", R"({"day":{"year":2024,"month":3,"day":20},"currencies":[]})", false},
         {"day as text", R"({"day":"2024-03-20","number":"","currencies":[]})", false},
         {"trailing garbage", R"({"day":{"year":2024,"month":3,"day":20},"number":"","currencies":[]}x)", false},

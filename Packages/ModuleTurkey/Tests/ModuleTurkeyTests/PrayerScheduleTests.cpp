@@ -119,7 +119,8 @@ TEST(PrayerClock, writesHoursAndMinutesInTurkeyInEveryLocale)
         QLocale::setDefault(row.locale);
         QWidget host;
         const auto* peek = new PrayerPeekView(Prayer::gunes, sunrise, QStringLiteral("İstanbul"), &host);
-        EXPECT_EQ(peek->timeText()->text(), QString::fromLatin1(row.shown)) << "the peek follows the application's locale";
+        EXPECT_EQ(peek->timeText()->text(), QString::fromLatin1(row.shown))
+            << "the peek follows the application's locale";
     }
     QLocale::setDefault(before);
 }
@@ -226,7 +227,8 @@ TEST(PrayerSchedule, settingsDecideWhatIsAnnouncedAndTheProvinceMovesTheTimes)
     f.settings.setProvincePlate(65);
     f.schedule->recompute();
     EXPECT_NE(f.schedule->upcoming().time, before);
-    EXPECT_EQ(f.schedule->upcoming().time, PrayerCalculator::day(f.wall(), *Province::withPlate(65)).times.at(Prayer::ikindi));
+    EXPECT_EQ(f.schedule->upcoming().time,
+              PrayerCalculator::day(f.wall(), *Province::withPlate(65)).times.at(Prayer::ikindi));
     EXPECT_EQ(f.scheduler.pendingCount(), 1u);
 
     // A stored plate outside the table computes for İstanbul.

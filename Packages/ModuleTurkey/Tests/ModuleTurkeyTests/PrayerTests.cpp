@@ -143,7 +143,8 @@ TEST(PrayerCalculator, minutesMatchWorkedExamplesAndAnIndependentTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.place);
-        const auto minutes = PrayerCalculator::minutesAfterMidnight(row.year, row.month, row.day, row.latitude, row.longitude, 3);
+        const auto minutes = PrayerCalculator::minutesAfterMidnight(row.year, row.month, row.day, row.latitude,
+                                                                    row.longitude, 3);
         ASSERT_TRUE(minutes.has_value());
         EXPECT_EQ(inDayOrder(*minutes), row.minutes);
     }
@@ -158,12 +159,13 @@ TEST(PrayerCalculator, inputsWithoutAnAnswerAreAnErrorNotANumber)
         double latitude, longitude, offset;
     };
     const Row rows[] = {
-        {"north pole", 90, 0, 3}, {"south pole", -90, 0, 3}, {"NaN latitude", nan, 28, 3},
+        {"north pole", 90, 0, 3},           {"south pole", -90, 0, 3},   {"NaN latitude", nan, 28, 3},
         {"infinite longitude", 41, inf, 3}, {"NaN offset", 41, 28, nan}, {"offset beyond any day", 41, 28, 1e300},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto minutes = PrayerCalculator::minutesAfterMidnight(2024, 3, 20, row.latitude, row.longitude, row.offset);
+        const auto minutes = PrayerCalculator::minutesAfterMidnight(2024, 3, 20, row.latitude, row.longitude,
+                                                                    row.offset);
         EXPECT_FALSE(minutes.has_value());
     }
     // Where the sun never sinks that low (the Arctic summer) the hour angle is clamped, not NaN.
@@ -186,7 +188,8 @@ TEST(PrayerCalculator, daysAreReckonedInIstanbulWhateverTheLocalZone)
         for (const auto& [prayer, time] : day.ordered())
             EXPECT_EQ(time.toTimeZone(istanbulTimeZone()).date(), QDate(2024, 3, 20));
         // 22:30 UTC on the 19th is already the 20th in Istanbul.
-        const PrayerDay containing = PrayerCalculator::day(QDateTime(QDate(2024, 3, 19), QTime(22, 30), QTimeZone::utc()), istanbul);
+        const PrayerDay containing = PrayerCalculator::day(
+            QDateTime(QDate(2024, 3, 19), QTime(22, 30), QTimeZone::utc()), istanbul);
         EXPECT_EQ(containing, day);
     }
 }

@@ -69,12 +69,17 @@ TEST(RefreshPlan, looksOnWeekdaysAt1535InTheZoneItIsGiven)
         return QDateTime(QDate(y, m, d), QTime(h, min), zone);
     };
     const Row rows[] = {
-        {"Wednesday at the look", in(istanbulZone, 2024, 3, 20, 15, 35), istanbulZone, in(istanbulZone, 2024, 3, 21, 15, 35), in(istanbulZone, 2024, 3, 20, 15, 35)},
-        {"Friday 16:00", in(istanbulZone, 2024, 3, 22, 16, 0), istanbulZone, in(istanbulZone, 2024, 3, 25, 15, 35), in(istanbulZone, 2024, 3, 22, 15, 35)},
-        {"Sunday", in(istanbulZone, 2024, 3, 24, 12, 0), istanbulZone, in(istanbulZone, 2024, 3, 25, 15, 35), in(istanbulZone, 2024, 3, 22, 15, 35)},
-        {"Monday 10:00", in(istanbulZone, 2024, 3, 25, 10, 0), istanbulZone, in(istanbulZone, 2024, 3, 25, 15, 35), in(istanbulZone, 2024, 3, 22, 15, 35)},
+        {"Wednesday at the look", in(istanbulZone, 2024, 3, 20, 15, 35), istanbulZone,
+         in(istanbulZone, 2024, 3, 21, 15, 35), in(istanbulZone, 2024, 3, 20, 15, 35)},
+        {"Friday 16:00", in(istanbulZone, 2024, 3, 22, 16, 0), istanbulZone, in(istanbulZone, 2024, 3, 25, 15, 35),
+         in(istanbulZone, 2024, 3, 22, 15, 35)},
+        {"Sunday", in(istanbulZone, 2024, 3, 24, 12, 0), istanbulZone, in(istanbulZone, 2024, 3, 25, 15, 35),
+         in(istanbulZone, 2024, 3, 22, 15, 35)},
+        {"Monday 10:00", in(istanbulZone, 2024, 3, 25, 10, 0), istanbulZone, in(istanbulZone, 2024, 3, 25, 15, 35),
+         in(istanbulZone, 2024, 3, 22, 15, 35)},
         // Berlin moves its clocks on 30 March 2025: Friday's look is at 14:35 UTC, Monday's at 13:35.
-        {"across a clock change", in(berlin, 2025, 3, 28, 16, 0), berlin, in(berlin, 2025, 3, 31, 15, 35), in(berlin, 2025, 3, 28, 15, 35)},
+        {"across a clock change", in(berlin, 2025, 3, 28, 16, 0), berlin, in(berlin, 2025, 3, 31, 15, 35),
+         in(berlin, 2025, 3, 28, 15, 35)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,10 +105,14 @@ TEST(RatesStore, startFetchesOnlyWhenTheDueLookIsNewerThanTheData)
     };
     const Row rows[] = {
         {"no cache", istanbul(2024, 3, 20, 10, 0), std::nullopt, true, istanbul(2024, 3, 20, 15, 35)},
-        {"fetched in the future", istanbul(2024, 3, 20, 10, 0), istanbul(2024, 4, 1, 9, 0), true, istanbul(2024, 3, 20, 15, 35)},
-        {"Saturday, fetched Friday 16:00", istanbul(2024, 3, 23, 10, 0), istanbul(2024, 3, 22, 16, 0), false, istanbul(2024, 3, 25, 15, 35)},
-        {"Monday 15:40, fetched 09:00", istanbul(2024, 3, 25, 15, 40), istanbul(2024, 3, 25, 9, 0), true, istanbul(2024, 3, 26, 15, 35)},
-        {"Monday 10:00, fetched Friday 15:36", istanbul(2024, 3, 25, 10, 0), istanbul(2024, 3, 22, 15, 36), false, istanbul(2024, 3, 25, 15, 35)},
+        {"fetched in the future", istanbul(2024, 3, 20, 10, 0), istanbul(2024, 4, 1, 9, 0), true,
+         istanbul(2024, 3, 20, 15, 35)},
+        {"Saturday, fetched Friday 16:00", istanbul(2024, 3, 23, 10, 0), istanbul(2024, 3, 22, 16, 0), false,
+         istanbul(2024, 3, 25, 15, 35)},
+        {"Monday 15:40, fetched 09:00", istanbul(2024, 3, 25, 15, 40), istanbul(2024, 3, 25, 9, 0), true,
+         istanbul(2024, 3, 26, 15, 35)},
+        {"Monday 10:00, fetched Friday 15:36", istanbul(2024, 3, 25, 10, 0), istanbul(2024, 3, 22, 15, 36), false,
+         istanbul(2024, 3, 25, 15, 35)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,7 +153,8 @@ TEST(RatesStore, keepsTheBulletinAcrossLaunchesAndTheLastGoodRatesOnFailure)
     EXPECT_EQ(fetcher.calls.size(), 1u) << "fresh data is not fetched again";
     setWall(scheduler, istanbul(2024, 3, 21, 17, 0));
     TestSupport::ExpectedMessages expected;
-    expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral("^Exchange rates could not be brought in: (<private>|unreachable)$")));
+    expected.expect(QtCriticalMsg, QRegularExpression(QStringLiteral(
+                                       "^Exchange rates could not be brought in: (<private>|unreachable)$")));
     notices.wake();
     ASSERT_EQ(fetcher.calls.size(), 2u);
     fetcher.answer(std::unexpected(BulletinFetchError::unreachable));
@@ -176,7 +186,11 @@ TEST(RatesStore, unusableCachesAreIgnored)
         {"fetchedAt far future", "{\"bulletin\":" + bulletin + ",\"fetchedAt\":1e300}", std::nullopt, false},
         {"not JSON", "garbage", std::nullopt, false},
         {"stored as a string", std::nullopt, QStringLiteral("{}"), false},
-        {"impossible day", "{\"bulletin\":" + QByteArray(bulletin).replace("\"day\":20", "\"day\":31").replace("\"month\":3", "\"month\":2") + ",\"fetchedAt\":732700800}", std::nullopt, true},
+        {"impossible day",
+         "{\"bulletin\":"
+             + QByteArray(bulletin).replace("\"day\":20", "\"day\":31").replace("\"month\":3", "\"month\":2")
+             + ",\"fetchedAt\":732700800}",
+         std::nullopt, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -218,7 +232,8 @@ TEST(RatesStore, theDailyLookRetriesOnceWhileTheBulletinIsLate)
     };
     const Row rows[] = {
         {"an older day comes", istanbul(2024, 3, 20, 9, 0), bulletinFor({2024, 3, 19}), 2},
-        {"fails while an older bulletin is held", istanbul(2024, 3, 20, 9, 0), std::unexpected(BulletinFetchError::unreachable), 2},
+        {"fails while an older bulletin is held", istanbul(2024, 3, 20, 9, 0),
+         std::unexpected(BulletinFetchError::unreachable), 2},
         {"fails with no bulletin at all", std::nullopt, std::unexpected(BulletinFetchError::unreachable), 1},
         {"today's comes", istanbul(2024, 3, 20, 9, 0), bulletinFor({2024, 3, 20}), 1},
     };

@@ -33,11 +33,15 @@ TEST(TurkeySettings, storedValuesReadByTheirRules)
     };
     const Row rows[] = {
         {"currencies filtered", TurkeySettings::currenciesKey, QStringList{"usd", "EURO", "", "EUR", "XAU"},
-         [](const auto& s) { EXPECT_EQ(s.shownCurrencies(), (QStringList{"EUR", "XAU"})); }},
+         [](const auto& s) {
+             EXPECT_EQ(s.shownCurrencies(), (QStringList{"EUR", "XAU"}));
+         }},
         {"currencies empty", TurkeySettings::currenciesKey, QStringList{},
          [](const auto& s) { EXPECT_TRUE(s.shownCurrencies().isEmpty()); }},
         {"currencies repeated", TurkeySettings::currenciesKey, QStringList{"USD", "USD"},
-         [](const auto& s) { EXPECT_EQ(s.shownCurrencies(), (QStringList{"USD", "USD"})); }},
+         [](const auto& s) {
+             EXPECT_EQ(s.shownCurrencies(), (QStringList{"USD", "USD"}));
+         }},
         {"currencies as a string", TurkeySettings::currenciesKey, QStringLiteral("USD"),
          [](const auto& s) { EXPECT_EQ(s.shownCurrencies(), TurkeySettings::defaultCurrencies()); }},
         {"item bare currency:", TurkeySettings::islandRowItemKey, QStringLiteral("currency:"),
@@ -50,9 +54,12 @@ TEST(TurkeySettings, storedValuesReadByTheirRules)
          [](const auto& s) { EXPECT_EQ(s.islandRowItem(), IslandRowItem::nothing()); }},
         {"item as a number", TurkeySettings::islandRowItemKey, std::int64_t(3),
          [](const auto& s) { EXPECT_EQ(s.islandRowItem(), IslandRowItem::nothing()); }},
-        {"province 6", TurkeySettings::provinceKey, std::int64_t(6), [](const auto& s) { EXPECT_EQ(s.provincePlate(), 6); }},
-        {"province 99", TurkeySettings::provinceKey, std::int64_t(99), [](const auto& s) { EXPECT_EQ(s.provincePlate(), 34); }},
-        {"province 0", TurkeySettings::provinceKey, std::int64_t(0), [](const auto& s) { EXPECT_EQ(s.provincePlate(), 34); }},
+        {"province 6", TurkeySettings::provinceKey, std::int64_t(6),
+         [](const auto& s) { EXPECT_EQ(s.provincePlate(), 6); }},
+        {"province 99", TurkeySettings::provinceKey, std::int64_t(99),
+         [](const auto& s) { EXPECT_EQ(s.provincePlate(), 34); }},
+        {"province 0", TurkeySettings::provinceKey, std::int64_t(0),
+         [](const auto& s) { EXPECT_EQ(s.provincePlate(), 34); }},
         {"province 6.5", TurkeySettings::provinceKey, 6.5, [](const auto& s) { EXPECT_EQ(s.provincePlate(), 34); }},
         {"announces as text", TurkeySettings::announcesPrayerTimesKey, QStringLiteral("true"),
          [](const auto& s) { EXPECT_FALSE(s.announcesPrayerTimes()); }},

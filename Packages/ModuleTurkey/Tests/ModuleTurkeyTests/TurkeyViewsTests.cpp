@@ -106,11 +106,20 @@ TEST(RatesCard, statesFooterLinesAndRows)
     };
     const Row rows[] = {
         {"waiting", {std::nullopt}, {"USD"}, RatesCard::State::waiting, false, ""},
-        {"no rates yet", {std::unexpected(BulletinFetchError::unreachable)}, {"USD"}, RatesCard::State::noRates, false, "Could not reach TCMB."},
+        {"no rates yet",
+         {std::unexpected(BulletinFetchError::unreachable)},
+         {"USD"},
+         RatesCard::State::noRates,
+         false,
+         "Could not reach TCMB."},
         {"rows", {fixtureBulletin()}, {"QQQ", "EUR", "USD", "GBP"}, RatesCard::State::rows, true, ""},
         {"choose currencies", {fixtureBulletin()}, {"GBP"}, RatesCard::State::chooseCurrencies, true, ""},
-        {"old rates and a newer failure", {fixtureBulletin(), std::unexpected(BulletinFetchError::unreadable)}, {"USD"},
-         RatesCard::State::rows, true, "TCMB's answer could not be read."},
+        {"old rates and a newer failure",
+         {fixtureBulletin(), std::unexpected(BulletinFetchError::unreadable)},
+         {"USD"},
+         RatesCard::State::rows,
+         true,
+         "TCMB's answer could not be read."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -126,7 +135,8 @@ TEST(RatesCard, statesFooterLinesAndRows)
         EXPECT_EQ(card.state(), row.state);
         EXPECT_EQ(!card.updateLine().isEmpty(), row.updateLine);
         if (row.updateLine) {
-            EXPECT_TRUE(card.updateLine().startsWith(QStringLiteral("TCMB selling rates · updated "))) << card.updateLine().toStdString();
+            EXPECT_TRUE(card.updateLine().startsWith(QStringLiteral("TCMB selling rates · updated ")))
+                << card.updateLine().toStdString();
         }
         EXPECT_EQ(card.errorLine(), QString::fromUtf8(row.errorLine));
         savePicture(card, QString::fromLatin1(row.name).replace(u' ', u'-'));
@@ -365,7 +375,8 @@ TEST(TurkeySettingsView, sectionsOfferCodesAndWriteThroughTheSettings)
         EXPECT_EQ(page.sections()[1]->headerLabel(), nullptr);
         EXPECT_EQ(page.sections()[2]->headerLabel()->text(), QStringLiteral("Prayer Times"));
         EXPECT_EQ(page.sections()[3]->headerLabel()->text(), QStringLiteral("Notices"));
-        EXPECT_TRUE(page.sections()[2]->footerLabel()->text().startsWith(QStringLiteral("Calculated on this computer")));
+        EXPECT_TRUE(
+            page.sections()[2]->footerLabel()->text().startsWith(QStringLiteral("Calculated on this computer")));
         EXPECT_EQ(page.offeredCodes(), TurkeySettingsView::fixedCodes());
         EXPECT_EQ(page.currencyName(QStringLiteral("CHF")), QStringLiteral("Swiss Franc"));
         EXPECT_FALSE(page.sections()[0]->footerLabel()->text().contains(QStringLiteral("Bulletin of")));
@@ -397,7 +408,8 @@ TEST(TurkeySettingsView, sectionsOfferCodesAndWriteThroughTheSettings)
     EXPECT_EQ(page.offeredCodes(), (QStringList{"USD", "JPY", "EUR", "QQQ"}));
     EXPECT_EQ(page.islandRowCodes().last(), QStringLiteral("GBP"));
     EXPECT_EQ(page.islandRowPicker()->currentText(), QStringLiteral("GBP"));
-    EXPECT_TRUE(page.sections()[0]->footerLabel()->text().contains(QStringLiteral("Bulletin of Mar 20, 2024, updated ")));
+    EXPECT_TRUE(
+        page.sections()[0]->footerLabel()->text().contains(QStringLiteral("Bulletin of Mar 20, 2024, updated ")));
     EXPECT_TRUE(f.settings.shownCurrencies().contains(QStringLiteral("JPY")));
     QLocale::setDefault(QLocale::c());
 }
@@ -419,7 +431,8 @@ TEST(TurkeyExpandedView, everyShowingAsksTheStore)
 
 TEST(OutsideText, dropsControlAndBidiCharactersForDisplay)
 {
-    const QString hostile = QStringLiteral("A") + QChar(0x202E) + u'B' + QChar(0x2066) + u'C' + QChar(0) + u'D' + QChar(u'\n') + u'E' + QChar(0x200F) + u'F';
+    const QString hostile = QStringLiteral("A") + QChar(0x202E) + u'B' + QChar(0x2066) + u'C' + QChar(0) + u'D'
+                            + QChar(u'\n') + u'E' + QChar(0x200F) + u'F';
     EXPECT_EQ(OutsideText::displayable(hostile), QStringLiteral("ABCDEF"));
     EXPECT_EQ(OutsideText::displayable(QString(10'000, u'x')).size(), 200);
     EXPECT_EQ(OutsideText::displayable(u"Türk Lirası"), QStringLiteral("Türk Lirası"));

@@ -27,7 +27,8 @@ WindowLayoutsModule::Environment WindowLayoutsModule::Environment::live(const No
             [permissions = services.permissions](QObject* context, std::function<void()> answered) {
                 const auto then = [answered = std::move(answered)](HubCore::PermissionStatus) { answered(); };
                 if (permissions)
-                    HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, context, then, *permissions);
+                    HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, context, then,
+                                                       *permissions);
                 else
                     HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, context, then);
             },
@@ -35,33 +36,40 @@ WindowLayoutsModule::Environment WindowLayoutsModule::Environment::live(const No
 }
 
 WindowLayoutsModule::WindowLayoutsModule(Environment environment, QObject* parent)
-    : FeatureModule(parent), m_store(*environment.defaults),
-      m_manager(m_store, QString(moduleID), std::move(environment.manager)),
-      m_commands(m_manager, QString(moduleID), *environment.replies),
-      m_requestAccess(std::move(environment.requestAccess))
+    : FeatureModule(parent)
+    , m_store(*environment.defaults)
+    , m_manager(m_store, QString(moduleID), std::move(environment.manager))
+    , m_commands(m_manager, QString(moduleID), *environment.replies)
+    , m_requestAccess(std::move(environment.requestAccess))
 {
     addQuickPart([this] { m_manager.start(); }, [this] { m_manager.stop(); });
 }
 
 WindowLayoutsModule::~WindowLayoutsModule() = default;
 
-QString WindowLayoutsModule::displayName() const { return QCoreApplication::translate("WindowLayoutsModule", "Window Layouts"); }
+QString WindowLayoutsModule::displayName() const
+{
+    return QCoreApplication::translate("WindowLayoutsModule", "Window Layouts");
+}
 
 QString WindowLayoutsModule::summary() const
 {
-    return QCoreApplication::translate("WindowLayoutsModule", "Saves and restores window positions for each display setup.");
+    return QCoreApplication::translate("WindowLayoutsModule",
+                                       "Saves and restores window positions for each display setup.");
 }
 
 QColor WindowLayoutsModule::tint() const { return HubDesign::HubColor::Module::windowLayouts(); }
 
 QWidget* WindowLayoutsModule::expandedView(QWidget* parent)
 {
-    return new LayoutExpandedView(m_manager, [this] { requestAccess(); }, parent);
+    return new LayoutExpandedView(
+        m_manager, [this] { requestAccess(); }, parent);
 }
 
 QWidget* WindowLayoutsModule::settingsView(QWidget* parent) { return new LayoutSettingsView(m_manager, parent); }
 
-void WindowLayoutsModule::addAutomation(NotchKit::AutomationCataloguing& catalogue, const NotchKit::CommandRunner& runner)
+void WindowLayoutsModule::addAutomation(NotchKit::AutomationCataloguing& catalogue,
+                                        const NotchKit::CommandRunner& runner)
 {
     addWindowLayoutsActions(catalogue, runner, *this);
 }

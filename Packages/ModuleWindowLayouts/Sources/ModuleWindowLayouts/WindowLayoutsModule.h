@@ -54,7 +54,10 @@ public:
     QString summary() const override;
     QString systemImage() const override { return QStringLiteral("rectangle.split.2x1"); }
     QColor tint() const override;
-    QList<HubCore::HubPermission> requiredPermissions() const override { return {HubCore::HubPermission::accessibility}; }
+    QList<HubCore::HubPermission> requiredPermissions() const override
+    {
+        return {HubCore::HubPermission::accessibility};
+    }
 
     bool hasCompactIndicator() const override { return false; }
     QWidget* expandedView(QWidget* parent) override;

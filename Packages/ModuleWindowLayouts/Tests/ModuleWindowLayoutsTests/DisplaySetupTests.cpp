@@ -71,9 +71,11 @@ TEST(DisplaySetup, sortsByOriginThenNumbersAndKeepsTiesInOrder)
         QList<DisplayInfo> given;
         QList<DisplayInfo> sorted;
     } cases[] = {
-        {"x first", {display(0, 0, 0, 10, -5, 1, 1), display(9, 9, 9, -10, 50, 1, 1)},
+        {"x first",
+         {display(0, 0, 0, 10, -5, 1, 1), display(9, 9, 9, -10, 50, 1, 1)},
          {display(9, 9, 9, -10, 50, 1, 1), display(0, 0, 0, 10, -5, 1, 1)}},
-        {"same x: y", {display(0, 0, 0, 0, 20, 1, 1), display(5, 5, 5, 0, 10, 1, 1)},
+        {"same x: y",
+         {display(0, 0, 0, 0, 20, 1, 1), display(5, 5, 5, 0, 10, 1, 1)},
          {display(5, 5, 5, 0, 10, 1, 1), display(0, 0, 0, 0, 20, 1, 1)}},
         {"same origin: vendor, model, serial",
          {display(2, 0, 0, 0, 0, 1, 1), display(1, 2, 0, 0, 0, 1, 1), display(1, 1, 3, 0, 0, 1, 1),
@@ -117,8 +119,15 @@ TEST(DisplaySetup, roundsHalvesAwayFromZero)
     const struct {
         double value;
         std::int64_t rounded;
-    } cases[] = {{1439.5, 1440}, {-0.5, -1}, {2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-0.4, 0}, {0.0, 0},
-                 {1e300, std::numeric_limits<std::int64_t>::max()}, {-1e300, std::numeric_limits<std::int64_t>::min()}};
+    } cases[] = {{1439.5, 1440},
+                 {-0.5, -1},
+                 {2.5, 3},
+                 {-2.5, -3},
+                 {2.4999, 2},
+                 {-0.4, 0},
+                 {0.0, 0},
+                 {1e300, std::numeric_limits<std::int64_t>::max()},
+                 {-1e300, std::numeric_limits<std::int64_t>::min()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(DisplaySetup::roundedCoordinate(c.value), c.rounded);

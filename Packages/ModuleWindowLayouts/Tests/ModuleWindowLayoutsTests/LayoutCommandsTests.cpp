@@ -10,7 +10,6 @@ using HubCore::HubStatus;
 namespace {
 
 struct CommandsFixture : LayoutsModuleFixture {
-
     CommandOutcome restore(const std::optional<QUuid>& id)
     {
         std::optional<CommandOutcome> outcome;
@@ -43,7 +42,8 @@ class LayoutCommandsTest : public ::testing::Test, public CommandsFixture {};
 TEST_F(LayoutCommandsTest, choicesAreTheCurrentSetupsNewestFirstAndLookupSpansEverySetup)
 {
     EXPECT_TRUE(module.commands().layoutChoices().isEmpty());
-    SavedLayout nine = layout("Nine", deskSetup()), ten = layout("Ten", deskSetup()), eight = layout("Eight", deskSetup());
+    SavedLayout nine = layout("Nine", deskSetup()), ten = layout("Ten", deskSetup()),
+                eight = layout("Eight", deskSetup());
     nine.savedAt = at(9 * 3600);
     ten.savedAt = at(10 * 3600);
     eight.savedAt = at(8 * 3600);
@@ -80,9 +80,12 @@ TEST_F(LayoutCommandsTest, answersEveryRestoreAndSaveWithItsOutcomeAndReply)
              t.store.setLayouts({});
              return t.restore(std::nullopt);
          },
-         {"No layout is saved for these displays yet.", "Window Layouts", "None saved"}, true},
-        {"restore, unknown id", [](CommandsFixture& t) { return t.restore(QUuid::createUuid()); },
-         {"That layout no longer exists.", "Window Layouts", "Not found", HubStatus::warning}, true},
+         {"No layout is saved for these displays yet.", "Window Layouts", "None saved"},
+         true},
+        {"restore, unknown id",
+         [](CommandsFixture& t) { return t.restore(QUuid::createUuid()); },
+         {"That layout no longer exists.", "Window Layouts", "Not found", HubStatus::warning},
+         true},
         {"restore, other displays",
          [](CommandsFixture& t) {
              const SavedLayout other = layout("Away", laptopSetup());
@@ -91,20 +94,24 @@ TEST_F(LayoutCommandsTest, answersEveryRestoreAndSaveWithItsOutcomeAndReply)
          },
          {"\u201CAway\u201D was saved for a different set of displays.", "Away", "Other displays", HubStatus::warning},
          true},
-        {"restore, nothing moves", [desk](CommandsFixture& t) { return t.restore(desk(t).id); },
-         {"\u201CDesk\u201D is already in place, or its windows are not open.", "Desk", "Nothing to move"}, true},
+        {"restore, nothing moves",
+         [desk](CommandsFixture& t) { return t.restore(desk(t).id); },
+         {"\u201CDesk\u201D is already in place, or its windows are not open.", "Desk", "Nothing to move"},
+         true},
         {"restore, one window",
          [desk](CommandsFixture& t) {
              t.windows->windows[0].x += 50;
              return t.restore(desk(t).id);
          },
-         {"Moved one window into \u201CDesk\u201D.", "Desk", "Restored", HubStatus::ok}, false},
+         {"Moved one window into \u201CDesk\u201D.", "Desk", "Restored", HubStatus::ok},
+         false},
         {"restore, two windows",
          [desk](CommandsFixture& t) {
              t.moveEverythingAway();
              return t.restore(desk(t).id);
          },
-         {"Moved 2 windows into \u201CDesk\u201D.", "Desk", "Restored", HubStatus::ok}, false},
+         {"Moved 2 windows into \u201CDesk\u201D.", "Desk", "Restored", HubStatus::ok},
+         false},
         {"restore while busy",
          [desk](CommandsFixture& t) {
              t.windows->holdsAnswers = true;
@@ -123,27 +130,33 @@ TEST_F(LayoutCommandsTest, answersEveryRestoreAndSaveWithItsOutcomeAndReply)
              t.trusted = false;
              return t.restore(desk(t).id);
          },
-         {permission, "Window Layouts", "Permission needed", HubStatus::warning}, true},
+         {permission, "Window Layouts", "Permission needed", HubStatus::warning},
+         true},
         {"save without trust",
          [](CommandsFixture& t) {
              t.trusted = false;
              return t.saveNamed("Work");
          },
-         {permission, "Window Layouts", "Permission needed", HubStatus::warning}, true},
+         {permission, "Window Layouts", "Permission needed", HubStatus::warning},
+         true},
         {"save, no windows",
          [](CommandsFixture& t) {
              t.windows->windows.clear();
              return t.saveNamed(std::nullopt);
          },
-         {"There are no windows to save.", "Window Layouts", "Nothing to save", HubStatus::warning}, true},
+         {"There are no windows to save.", "Window Layouts", "Nothing to save", HubStatus::warning},
+         true},
         {"save, one window",
          [](CommandsFixture& t) {
              t.windows->windows.removeLast();
              return t.saveNamed("  Solo \n");
          },
-         {"Saved \u201CSolo\u201D with one window.", "Solo", "Saved", HubStatus::ok}, true},
-        {"save, default name", [](CommandsFixture& t) { return t.saveNamed(std::nullopt); },
-         {"Saved \u201CLayout 2\u201D with 2 windows.", "Layout 2", "Saved", HubStatus::ok}, true},
+         {"Saved \u201CSolo\u201D with one window.", "Solo", "Saved", HubStatus::ok},
+         true},
+        {"save, default name",
+         [](CommandsFixture& t) { return t.saveNamed(std::nullopt); },
+         {"Saved \u201CLayout 2\u201D with 2 windows.", "Layout 2", "Saved", HubStatus::ok},
+         true},
         {"save while a restore runs",
          [desk](CommandsFixture& t) {
              t.moveEverythingAway();

@@ -21,7 +21,8 @@ inline QDateTime at(qint64 secondsSince2001)
 }
 
 inline SavedLayout layout(const QString& name, const DisplaySetup& setup, bool automatic = false,
-                          QList<WindowRecord> windows = {{"org.gnome.TextEditor", "Text Editor", "notes.txt", 10, 20, 800, 600}})
+                          QList<WindowRecord> windows = {
+                              {"org.gnome.TextEditor", "Text Editor", "notes.txt", 10, 20, 800, 600}})
 {
     return {QUuid::createUuid(), name, setup, std::move(windows), at(760000000), automatic};
 }

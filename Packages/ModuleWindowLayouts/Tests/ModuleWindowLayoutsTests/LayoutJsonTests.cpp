@@ -95,7 +95,8 @@ TEST(LayoutJson, refusesAFrameJsonCannotHold)
 // One bad value anywhere makes the whole list unreadable.
 TEST(LayoutJson, failsTheWholeListOnOneBadValue)
 {
-    const QByteArray good = *LayoutJson::encode({layout(QStringLiteral("A"), deskSetup()), layout(QStringLiteral("B"), deskSetup())});
+    const QByteArray good = *LayoutJson::encode(
+        {layout(QStringLiteral("A"), deskSetup()), layout(QStringLiteral("B"), deskSetup())});
     ASSERT_TRUE(LayoutJson::decode(good).has_value());
     // Edits the second layout of the good list.
     const auto edited = [&good](const std::function<void(QJsonObject&)>& edit) {
@@ -153,7 +154,8 @@ TEST(LayoutJson, failsTheWholeListOnOneBadValue)
         {"window x null", editedWindow("x", QJsonValue::Null), Error::wrongType},
         {"display isBuiltIn a number", editedDisplay("isBuiltIn", 1), Error::wrongType},
         {"id not a UUID", edited([](QJsonObject& l) { l["id"] = "not-a-uuid"; }), Error::malformedUUID},
-        {"id in braces", edited([](QJsonObject& l) { l["id"] = "{" + l["id"].toString() + "}"; }), Error::malformedUUID},
+        {"id in braces", edited([](QJsonObject& l) { l["id"] = "{" + l["id"].toString() + "}"; }),
+         Error::malformedUUID},
         {"negative vendor", editedDisplay("vendor", -1), Error::badNumber},
         {"serial past 32 bits", editedDisplay("serial", 4294967296.0), Error::badNumber},
         {"fractional model", editedDisplay("model", 2.5), Error::badNumber},

@@ -292,10 +292,7 @@ TEST_F(LayoutManagerTest, savesUnderTheTrimmedNameOrTheDefaultName)
         QString stored;
     };
     const Case cases[] = {
-        {"  Desk \n", "Desk"},
-        {" \t\n ", "Layout 2"},
-        {"", "Layout 3"},
-        {"Tab\tinside\u0007", "Tab\tinside\u0007"},
+        {"  Desk \n", "Desk"}, {" \t\n ", "Layout 2"}, {"", "Layout 3"}, {"Tab\tinside\u0007", "Tab\tinside\u0007"},
         {longName, longName},
     };
     for (const Case& c : cases) {

@@ -212,10 +212,8 @@ TEST(LayoutStore, keepsAnUnreadableListAsideBeforeWritingOverIt)
         const char* name;
         HubCore::UserDefaults::Value raw;
     } cases[] = {
-        {"a layout without savedAt", oneBad},
-        {"not UTF-8", QByteArray("[\xC3\x28]")},
-        {"an object", QByteArray("{}")},
-        {"ten megabytes", QByteArray(10 * 1024 * 1024, 'x')},
+        {"a layout without savedAt", oneBad},      {"not UTF-8", QByteArray("[\xC3\x28]")},
+        {"an object", QByteArray("{}")},           {"ten megabytes", QByteArray(10 * 1024 * 1024, 'x')},
         {"not data at all", QStringLiteral("[]")},
     };
     for (const auto& c : cases) {

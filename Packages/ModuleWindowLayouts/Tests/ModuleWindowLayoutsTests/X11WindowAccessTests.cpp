@@ -26,7 +26,11 @@ TEST(X11WindowAccess, takesOnlyStandardWindowsOfTheCurrentWorkspace)
     } cases[] = {
         {"normal", normal, true},
         {"untyped", with([](Traits& t) { t.type = Type::absent; }), true},
-        {"untyped but transient (a dialog)", with([](Traits& t) { t.type = Type::absent; t.transientFor = true; }), false},
+        {"untyped but transient (a dialog)", with([](Traits& t) {
+             t.type = Type::absent;
+             t.transientFor = true;
+         }),
+         false},
         {"normal and transient", with([](Traits& t) { t.transientFor = true; }), true},
         {"dialog, utility or other type", with([](Traits& t) { t.type = Type::other; }), false},
         {"skips the task bar", with([](Traits& t) { t.skipTaskbar = true; }), false},
@@ -35,7 +39,11 @@ TEST(X11WindowAccess, takesOnlyStandardWindowsOfTheCurrentWorkspace)
         {"on another workspace", with([](Traits& t) { t.desktop = 2u; }), false},
         {"on every workspace", with([](Traits& t) { t.desktop = 0xFFFFFFFFu; }), true},
         {"no workspace of its own", with([](Traits& t) { t.desktop.reset(); }), true},
-        {"manager without workspaces", with([](Traits& t) { t.currentDesktop.reset(); t.desktop = 3u; }), true},
+        {"manager without workspaces", with([](Traits& t) {
+             t.currentDesktop.reset();
+             t.desktop = 3u;
+         }),
+         true},
         {"zero width", with([](Traits& t) { t.width = 0; }), false},
         {"zero height", with([](Traits& t) { t.height = 0; }), false},
     };
@@ -59,12 +67,16 @@ TEST(X11WindowAccess, readsTitlesLenientlyAndBounded)
     } cases[] = {
         {"UTF-8 name first", QByteArray("Caf\xC3\xA9"), QByteArray("other"), false, QStringLiteral("Café")},
         {"an empty UTF-8 name still wins", QByteArray(), QByteArray("other"), false, QString()},
-        {"invalid UTF-8 replaced", QByteArray("a\xFF" "b"), std::nullopt, false, QStringLiteral("a\uFFFDb")},
+        {"invalid UTF-8 replaced",
+         QByteArray("a\xFF"
+                    "b"),
+         std::nullopt, false, QStringLiteral("a\uFFFDb")},
         {"legacy name is Latin-1", std::nullopt, QByteArray("Caf\xE9"), false, QStringLiteral("Café")},
         {"legacy name said UTF-8", std::nullopt, QByteArray("Caf\xC3\xA9"), true, QStringLiteral("Café")},
         {"no name", std::nullopt, std::nullopt, false, QString()},
         {"huge title cut", huge, std::nullopt, false, QString(X11WindowAccess::maximumTitleLength, u'x')},
-        {"cut keeps pairs whole", pairAtCut, std::nullopt, false, QString(X11WindowAccess::maximumTitleLength - 1, u'a')},
+        {"cut keeps pairs whole", pairAtCut, std::nullopt, false,
+         QString(X11WindowAccess::maximumTitleLength - 1, u'a')},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -112,10 +112,12 @@ xcb_window_t clientNamed(const TestSupport::X11TestDisplay& display, const QByte
 {
     for (const quint32 client : display.cardinals(display.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW)) {
         xcb_connection_t* c = display.connection().get();
-        const HubCore::XcbReply<xcb_get_property_reply_t> name(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr));
-        if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               xcb_get_property_value_length(name.get())) == title)
+        const HubCore::XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr));
+        if (name
+            && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                          xcb_get_property_value_length(name.get()))
+                   == title)
             return client;
     }
     return XCB_WINDOW_NONE;
@@ -143,13 +145,15 @@ void changeState(const TestSupport::X11TestDisplay& display, xcb_window_t window
 bool hasStates(const TestSupport::X11TestDisplay& display, xcb_window_t window, const std::vector<QString>& wanted)
 {
     const std::vector<QString> states = display.atomNames(window, "_NET_WM_STATE");
-    return std::ranges::all_of(wanted, [&](const QString& state) { return std::ranges::find(states, state) != states.end(); });
+    return std::ranges::all_of(wanted,
+                               [&](const QString& state) { return std::ranges::find(states, state) != states.end(); });
 }
 
 bool hasNoStates(const TestSupport::X11TestDisplay& display, xcb_window_t window, const std::vector<QString>& unwanted)
 {
     const std::vector<QString> states = display.atomNames(window, "_NET_WM_STATE");
-    return std::ranges::none_of(unwanted, [&](const QString& state) { return std::ranges::find(states, state) != states.end(); });
+    return std::ranges::none_of(unwanted,
+                                [&](const QString& state) { return std::ranges::find(states, state) != states.end(); });
 }
 
 const std::vector<QString> maximizedStates{QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"),
@@ -182,7 +186,8 @@ protected:
         bool managed = false;
         for (int attempt = 0; attempt < 10 && !managed; ++attempt) {
             const xcb_window_t probe = m_display.createWindow({QRect(0, 0, 10, 10)});
-            managed = waitUntil(m_display, [&] { return clientCount(m_display) == 1; }, 500ms);
+            managed = waitUntil(
+                m_display, [&] { return clientCount(m_display) == 1; }, 500ms);
             m_display.destroyWindow(probe);
         }
         ASSERT_TRUE(managed) << "openbox did not take the display";
@@ -445,9 +450,8 @@ TEST_F(WindowManagerTest, aSavedLayoutComesBackAndUndoPutsTheWindowsBack)
         [&](QObject*, auto done) { manager.restore(layout.id, true, done); });
     ASSERT_TRUE(moved);
     EXPECT_EQ(*moved, 2);
-    EXPECT_TRUE(waitUntil(m_display, [&] {
-        return standsAt(capture(*access).value_or(QList<WindowRecord>{}), layout.windows);
-    }));
+    EXPECT_TRUE(waitUntil(m_display,
+                          [&] { return standsAt(capture(*access).value_or(QList<WindowRecord>{}), layout.windows); }));
     EXPECT_EQ(poster.posted.size(), 1u);
 
     const auto undone = answer<std::expected<void, LayoutManager::Refusal>>(
@@ -506,8 +510,8 @@ TEST_F(WindowManagerTest, aMaximizedOrShadedWindowIsFreedBeforeItMovesAndASavedM
     changeState(m_display, gamma, 0, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
     ASSERT_TRUE(waitUntil(m_display, [&] {
         return hasStates(m_display, alpha, maximizedStates)
-            && hasStates(m_display, beta, {QStringLiteral("_NET_WM_STATE_SHADED")})
-            && hasNoStates(m_display, gamma, maximizedStates);
+               && hasStates(m_display, beta, {QStringLiteral("_NET_WM_STATE_SHADED")})
+               && hasNoStates(m_display, gamma, maximizedStates);
     }));
     const auto changed = capture(*access);
     ASSERT_TRUE(changed);

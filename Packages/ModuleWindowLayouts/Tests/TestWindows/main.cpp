@@ -103,7 +103,8 @@ int main(int argc, char** argv)
         } else if (argument.rfind("--many=", 0) == 0) {
             const int count = std::atoi(argument.c_str() + 7);
             for (int n = 0; n < count; ++n)
-                wantedWindows.push_back({"Bench", "Bench " + std::to_string(n), "normal", 40 + (n % 10) * 120, 40 + (n / 10) * 90, 100, 60});
+                wantedWindows.push_back({"Bench", "Bench " + std::to_string(n), "normal", 40 + (n % 10) * 120,
+                                         40 + (n / 10) * 90, 100, 60});
         } else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
             return 2;
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
         const std::uint32_t values[] = {screen->white_pixel};
         const std::uint16_t border = wanted.kind == "bordered" ? 3 : 0;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(wanted.x), std::int16_t(wanted.y),
-                          std::uint16_t(wanted.width), std::uint16_t(wanted.height), border, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL, values);
+                          std::uint16_t(wanted.width), std::uint16_t(wanted.height), border,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
         if (first == XCB_WINDOW_NONE)
             first = window;
         const std::string wmClass = wanted.className + '\0' + wanted.className + '\0';

@@ -79,9 +79,12 @@ TEST(ActivityCenter, routesEachPostByFocusMutingAndPriority)
             EXPECT_EQ(moduleID, QStringLiteral("shelf"));
             return !row.muted;
         });
-        const NotchActivity posted = f.post({.moduleID = QStringLiteral("shelf"), .priority = row.priority,
-                                             .title = QStringLiteral("Copied"), .message = QStringLiteral("2 files"),
-                                             .isRequested = row.isRequested, .isFeedback = row.isFeedback});
+        const NotchActivity posted = f.post({.moduleID = QStringLiteral("shelf"),
+                                             .priority = row.priority,
+                                             .title = QStringLiteral("Copied"),
+                                             .message = QStringLiteral("2 files"),
+                                             .isRequested = row.isRequested,
+                                             .isFeedback = row.isFeedback});
         EXPECT_TRUE(f.notifier->deliveries.empty()) << "posting waits for no notification";
         f.scheduler.runDue();
 
@@ -142,8 +145,8 @@ TEST(ActivityCenter, currentEndsAfterItsLifetime)
     f.post({.moduleID = QStringLiteral("a"), .lifetime = Lifetime::fixed(0.75), .title = QStringLiteral("fixed")});
     f.expectEndsIn(0.75, QStringLiteral("fixed"));
 
-    const NotchActivity critical = f.post({.moduleID = QStringLiteral("a"), .priority = Priority::critical,
-                                           .title = QStringLiteral("critical")});
+    const NotchActivity critical = f.post(
+        {.moduleID = QStringLiteral("a"), .priority = Priority::critical, .title = QStringLiteral("critical")});
     f.post({.moduleID = QStringLiteral("b"), .title = QStringLiteral("waiting")});
     f.scheduler.advance(1000);
     EXPECT_EQ(f.currentTitle(), QStringLiteral("critical"));
@@ -298,12 +301,12 @@ TEST(ActivityCenter, actionRunsAfterTheActedOnPeekIsGone)
     CenterFixture f;
     std::optional<NotchActivity> currentDuringAction;
     int runs = 0;
-    const NotchActivity clicked = f.post({.moduleID = QStringLiteral("a"), .title = QStringLiteral("clicked"),
-                                          .action = [&] {
-                                              ++runs;
-                                              currentDuringAction = f.center.current();
-                                              f.post({.moduleID = QStringLiteral("c"), .title = QStringLiteral("followUp")});
-                                          }});
+    const NotchActivity clicked = f.post(
+        {.moduleID = QStringLiteral("a"), .title = QStringLiteral("clicked"), .action = [&] {
+             ++runs;
+             currentDuringAction = f.center.current();
+             f.post({.moduleID = QStringLiteral("c"), .title = QStringLiteral("followUp")});
+         }});
     f.post({.moduleID = QStringLiteral("b"), .priority = Priority::low, .title = QStringLiteral("next")});
     f.center.performAction(clicked.id());
     EXPECT_EQ(runs, 1);
@@ -311,8 +314,10 @@ TEST(ActivityCenter, actionRunsAfterTheActedOnPeekIsGone)
     EXPECT_EQ(currentDuringAction->title(), QStringLiteral("next"));
     EXPECT_EQ(f.currentTitle(), QStringLiteral("followUp"));
 
-    const NotchActivity expired = f.post({.moduleID = QStringLiteral("d"), .priority = Priority::high,
-                                          .lifetime = Lifetime::fixed(1), .action = [&] { ++runs; }});
+    const NotchActivity expired = f.post(
+        {.moduleID = QStringLiteral("d"), .priority = Priority::high, .lifetime = Lifetime::fixed(1), .action = [&] {
+             ++runs;
+         }});
     f.scheduler.advance(1);
     f.center.performAction(expired.id());
     EXPECT_EQ(runs, 1);
@@ -327,10 +332,14 @@ TEST(ActivityCenter, badInputNeitherCrashesNorDisordersTheQueue)
     EXPECT_FALSE(f.center.renew(QUuid::createUuid()));
     f.center.resumeCurrent();
 
-    f.post({.moduleID = QStringLiteral("zero"), .priority = Priority::high, .lifetime = Lifetime::fixed(0),
+    f.post({.moduleID = QStringLiteral("zero"),
+            .priority = Priority::high,
+            .lifetime = Lifetime::fixed(0),
             .title = QString()});
-    f.post({.moduleID = QStringLiteral("negative"), .priority = Priority::critical,
-            .lifetime = Lifetime::fixed(-5), .title = QStringLiteral("negative")});
+    f.post({.moduleID = QStringLiteral("negative"),
+            .priority = Priority::critical,
+            .lifetime = Lifetime::fixed(-5),
+            .title = QStringLiteral("negative")});
     f.post({.moduleID = QString(), .priority = Priority::low, .title = QStringLiteral("unnamed module")});
     EXPECT_EQ(f.currentTitle(), QStringLiteral("negative"));
     f.center.pauseCurrent();

@@ -53,10 +53,12 @@ TEST(ActivityQueue, mergesPostsOfOneModuleWithinTheWindow)
         {"chain of posts", queueOf({{"A", 0, "a1"}, {"A", 1.0, "a2"}, {"A", 2.0, "a3"}}), {"a3"}},
         {"merged one goes behind", queueOf({{"A", 0, "a1"}, {"B", 0.5, "b1"}, {"A", 1.0, "a2"}}), {"b1", "a2"}},
         {"priority plays no part",
-         queueOf({{"A", 0, "critical", Priority::critical}, {"A", 1, "low", Priority::low}}), {"low"}},
+         queueOf({{"A", 0, "critical", Priority::critical}, {"A", 1, "low", Priority::low}}),
+         {"low"}},
         {"other modules untouched", queueOf({{"A", 0, "a1"}, {"B", 0.2, "b1"}, {"C", 0.4, "c1"}}), {"a1", "b1", "c1"}},
         {"only entries inside the window go",
-         queueOf({{"A", 0, "a1", Priority::high}, {"A", 1.6, "a2"}, {"A", 2.0, "a3"}}), {"a1", "a3"}},
+         queueOf({{"A", 0, "a1", Priority::high}, {"A", 1.6, "a2"}, {"A", 2.0, "a3"}}),
+         {"a1", "a3"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -66,9 +68,13 @@ TEST(ActivityQueue, mergesPostsOfOneModuleWithinTheWindow)
 
 TEST(ActivityQueue, ordersByPriorityThenArrival)
 {
-    const ActivityQueue queue = queueOf({{"A", 0, "n1"}, {"B", 0, "n2"}, {"C", 0, "high", Priority::high},
-                                         {"D", 0, "low", Priority::low}, {"E", 0, "n3"},
-                                         {"F", 0, "critical", Priority::critical}, {"G", 0, "high2", Priority::high}});
+    const ActivityQueue queue = queueOf({{"A", 0, "n1"},
+                                         {"B", 0, "n2"},
+                                         {"C", 0, "high", Priority::high},
+                                         {"D", 0, "low", Priority::low},
+                                         {"E", 0, "n3"},
+                                         {"F", 0, "critical", Priority::critical},
+                                         {"G", 0, "high2", Priority::high}});
     EXPECT_EQ(titles(queue), (QStringList{"critical", "high", "high2", "n1", "n2", "n3", "low"}));
     ASSERT_NE(queue.head(), nullptr);
     EXPECT_EQ(queue.head()->title(), QStringLiteral("critical"));

@@ -11,8 +11,8 @@ using NotchKit::BatteryState;
 namespace NotchKit {
 void PrintTo(const BatteryState& state, std::ostream* out)
 {
-    *out << "level " << state.level << (state.isCharging ? ", charging" : "") << (state.isPluggedIn ? ", plugged in" : "")
-         << (state.isLowPowerMode ? ", low power" : "");
+    *out << "level " << state.level << (state.isCharging ? ", charging" : "")
+         << (state.isPluggedIn ? ", plugged in" : "") << (state.isLowPowerMode ? ", low power" : "");
 }
 } // namespace NotchKit
 
@@ -23,8 +23,13 @@ TEST(BatteryState, clampsTheLevelIntoZeroToOne)
         double expected;
     };
     const Row rows[] = {
-        {-0.5, 0}, {0, 0}, {0.42, 0.42}, {1, 1}, {1.5, 1},
-        {std::numeric_limits<double>::infinity(), 1}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {-0.5, 0},
+        {0, 0},
+        {0.42, 0.42},
+        {1, 1},
+        {1.5, 1},
+        {std::numeric_limits<double>::infinity(), 1},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.level);
@@ -97,7 +102,8 @@ TEST(BatteryState, readsAPowerSourceDescriptionOrNothing)
         {"charging as text reads as not charging", with("Is Charging", QStringLiteral("true")),
          BatteryState(0.25, false, true, false)},
         {"no charging flag", with("Is Charging", {}), BatteryState(0.25, false, true, false)},
-        {"on battery power", with("Power Source State", QStringLiteral("Battery Power")), BatteryState(0.25, true, false, false)},
+        {"on battery power", with("Power Source State", QStringLiteral("Battery Power")),
+         BatteryState(0.25, true, false, false)},
         {"no power source state", with("Power Source State", {}), BatteryState(0.25, true, false, false)},
     };
     for (const Row& row : rows) {

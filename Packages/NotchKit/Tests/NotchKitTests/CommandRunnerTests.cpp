@@ -101,9 +101,9 @@ TEST(CommandRunner, neverRunsACommandWhoseCallerStoppedWaitingMeanwhile)
     RunnerFixture f(true);
     f.test.registry->startEnabledModules();
     bool waiting = true;
-    f.runner().run(*f.module, 
-        f.command(), CommandReply([&](const CommandOutcome& outcome) { f.answers.push_back(outcome); },
-                                  [&] { return waiting; }));
+    f.runner().run(
+        *f.module, f.command(),
+        CommandReply([&](const CommandOutcome& outcome) { f.answers.push_back(outcome); }, [&] { return waiting; }));
     waiting = false;
 
     ASSERT_TRUE(f.module->finishPending());

@@ -160,7 +160,8 @@ TEST(PeekView, readsAsTheTitleAndTheMessage)
     EXPECT_EQ(withMessage.accessibleName(), QStringLiteral("Note, Saved"));
     EXPECT_EQ(titleOnly.accessibleName(), QStringLiteral("Note"));
 
-    PeekView empty(peekOf(NotchActivity::Style::standard, std::nullopt, [](QWidget*) { return nullptr; }), *island.model);
+    PeekView empty(peekOf(NotchActivity::Style::standard, std::nullopt, [](QWidget*) { return nullptr; }),
+                   *island.model);
     EXPECT_EQ(empty.content(), nullptr);
 }
 

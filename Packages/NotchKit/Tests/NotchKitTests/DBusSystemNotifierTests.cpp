@@ -80,9 +80,9 @@ TEST(DBusSystemNotifier, routedActivityBecomesExactlyOneNotify)
     center.setSystemNotifier(notifier);
     center.setAllowsNotchDelivery([](const QString&) { return false; });
 
-    const NotchKit::NotchActivity activity = makeActivity(
-        {.moduleID = QStringLiteral("serverMonitor"), .title = QStringLiteral("Server down"),
-         .message = QStringLiteral("web-1 stopped answering")});
+    const NotchKit::NotchActivity activity = makeActivity({.moduleID = QStringLiteral("serverMonitor"),
+                                                           .title = QStringLiteral("Server down"),
+                                                           .message = QStringLiteral("web-1 stopped answering")});
     center.post(activity);
     scheduler.runDue();
     ASSERT_TRUE(waitUntilEnded(ended, {activity.identifierText()}));
@@ -94,8 +94,8 @@ TEST(DBusSystemNotifier, routedActivityBecomesExactlyOneNotify)
     EXPECT_EQ(call.summary, QStringLiteral("Server down"));
     EXPECT_EQ(call.body, QStringLiteral("web-1 stopped answering"));
     EXPECT_TRUE(call.actions.isEmpty());
-    EXPECT_EQ(call.hints, (QVariantMap{{"desktop-entry", "com.tessmerrow.brimvale"},
-                                       {"sound-name", "message-new-instant"}}));
+    EXPECT_EQ(call.hints,
+              (QVariantMap{{"desktop-entry", "com.tessmerrow.brimvale"}, {"sound-name", "message-new-instant"}}));
     EXPECT_EQ(call.expireTimeout, -1);
 }
 
@@ -107,7 +107,9 @@ TEST(DBusSystemNotifier, escapesTheBodyOnlyForServersThatReadMarkup)
         QString body;
     };
     const Row rows[] = {
-        {{"body", "body-markup"}, QStringLiteral("<b>5</b> & \"more\""), QStringLiteral("&lt;b&gt;5&lt;/b&gt; &amp; &quot;more&quot;")},
+        {{"body", "body-markup"},
+         QStringLiteral("<b>5</b> & \"more\""),
+         QStringLiteral("&lt;b&gt;5&lt;/b&gt; &amp; &quot;more&quot;")},
         {{"body"}, QStringLiteral("<b>5</b> & more"), QStringLiteral("<b>5</b> & more")},
         {{"body", "body-markup"}, std::nullopt, QString()},
     };

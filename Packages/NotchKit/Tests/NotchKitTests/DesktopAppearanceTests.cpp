@@ -63,7 +63,8 @@ struct PortalFixture {
     void change(const QString& group, const QString& key, const QVariant& value)
     {
         portal.values[{group, key}] = value;
-        QDBusMessage signal = QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(portalPath, settingsInterface,
+                                                         QStringLiteral("SettingChanged"));
         signal << group << key << QVariant::fromValue(QDBusVariant(value));
         portalBus.send(signal);
     }
@@ -101,11 +102,15 @@ TEST(DesktopAppearance, readsThePortalsSettingsWithGnomesAsFallback)
         {"no preference", {{{appearance, "reduced-motion"}, 0u}, {{appearance, "contrast"}, 0u}}, false, false},
         {"GNOME's keys", {{{gnome, "enable-animations"}, false}, {{gnomeA11y, "high-contrast"}, true}}, true, true},
         {"the portal's keys decide over GNOME's",
-         {{{appearance, "reduced-motion"}, 0u}, {{gnome, "enable-animations"}, false}}, false, false},
+         {{{appearance, "reduced-motion"}, 0u}, {{gnome, "enable-animations"}, false}},
+         false,
+         false},
         {"values of the wrong type or out of range",
-         {{{appearance, "reduced-motion"}, QStringLiteral("1")}, {{appearance, "contrast"}, 7u},
+         {{{appearance, "reduced-motion"}, QStringLiteral("1")},
+          {{appearance, "contrast"}, 7u},
           {{gnome, "enable-animations"}, 0u}},
-         false, false},
+         false,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -191,7 +196,8 @@ TEST(DesktopAppearance, theIslandPreviewFollowsTheDesktop)
 {
     PortalFixture f;
     ASSERT_TRUE(f.registered);
-    f.portal.values = {{{appearance, QStringLiteral("reduced-motion")}, 1u}, {{appearance, QStringLiteral("contrast")}, 1u}};
+    f.portal.values = {{{appearance, QStringLiteral("reduced-motion")}, 1u},
+                       {{appearance, QStringLiteral("contrast")}, 1u}};
     DesktopAppearance desktop(f.bus.connection());
     desktop.start();
     ASSERT_TRUE(finishReading(desktop));

@@ -68,14 +68,15 @@ TEST(DeviceUsageAnnouncer, announcesStartsAfterTheSettleAndEndsAtOnce)
         {"two applications",
          {{Op::update, microphone({"Meeting", "Recorder"})}, {Op::advance, {}, 1, 1}},
          {"Microphone: Meeting and others"}},
-        {"this application alone",
-         {{Op::update, microphone({})}, {Op::advance, {}, 1, 1}},
-         {"Microphone: In use"}},
+        {"this application alone", {{Op::update, microphone({})}, {Op::advance, {}, 1, 1}}, {"Microphone: In use"}},
         {"camera and microphone together, camera first",
          {{Op::update, both({"Meeting"})}, {Op::advance, {}, 1, 2}},
          {"Camera: In use", "Microphone: Meeting"}},
         {"a second start restarts the settle",
-         {{Op::update, camera}, {Op::advance, {}, 0.5}, {Op::update, both({"Meeting"})}, {Op::advance, {}, 0.9, 0},
+         {{Op::update, camera},
+          {Op::advance, {}, 0.5},
+          {Op::update, both({"Meeting"})},
+          {Op::advance, {}, 0.9, 0},
           {Op::advance, {}, 0.1, 2}},
          {"Camera: In use", "Microphone: Meeting"}},
         {"off comes at once without a settle",
@@ -88,12 +89,21 @@ TEST(DeviceUsageAnnouncer, announcesStartsAfterTheSettleAndEndsAtOnce)
          {{Op::update, camera}, {Op::advance, {}, 1, 1}, {Op::suspend}, {Op::update, idle, 0, 2}},
          {"Camera: In use", "Camera: Off"}},
         {"a start while suspended is never announced; once awake it counts as announced",
-         {{Op::suspend}, {Op::update, camera}, {Op::advance, {}, 5, 0}, {Op::resume}, {Op::advance, {}, 5, 0},
+         {{Op::suspend},
+          {Op::update, camera},
+          {Op::advance, {}, 5, 0},
+          {Op::resume},
+          {Op::advance, {}, 5, 0},
           {Op::update, idle, 0, 1}},
          {"Camera: Off"}},
         {"sleep cancels a pending settle; what went off meanwhile gets no peek",
-         {{Op::update, camera}, {Op::advance, {}, 0.5}, {Op::suspend}, {Op::advance, {}, 5, 0}, {Op::update, idle},
-          {Op::resume}, {Op::advance, {}, 5, 0}},
+         {{Op::update, camera},
+          {Op::advance, {}, 0.5},
+          {Op::suspend},
+          {Op::advance, {}, 5, 0},
+          {Op::update, idle},
+          {Op::resume},
+          {Op::advance, {}, 5, 0}},
          {}},
         {"reset forgets the announcement and dismisses the peeks",
          {{Op::update, camera}, {Op::advance, {}, 1, 1}, {Op::reset}, {Op::update, idle}, {Op::advance, {}, 5, 1}},
@@ -122,8 +132,9 @@ TEST(DeviceUsageAnnouncer, announcesStartsAfterTheSettleAndEndsAtOnce)
             }
         }
         EXPECT_EQ(fixture.peeks(), row.peeks);
-        EXPECT_EQ(fixture.poster.dismissedModules,
-                  row.dismissedAll ? std::vector<QString>{QStringLiteral("system.deviceUsage")} : std::vector<QString>{});
+        EXPECT_EQ(fixture.poster.dismissedModules, row.dismissedAll
+                                                       ? std::vector<QString>{QStringLiteral("system.deviceUsage")}
+                                                       : std::vector<QString>{});
     }
 }
 

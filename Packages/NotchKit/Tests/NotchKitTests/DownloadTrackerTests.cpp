@@ -45,7 +45,8 @@ TEST_P(DownloadTrackerCases, FinishesItemsAtTheRightListing)
 INSTANTIATE_TEST_SUITE_P(
     Listings, DownloadTrackerCases,
     testing::Values(
-        TrackerCase{"presentAtStartNeverEvenWhenGrowing", {file("old.iso", 10)},
+        TrackerCase{"presentAtStartNeverEvenWhenGrowing",
+                    {file("old.iso", 10)},
                     {{{file("old.iso", 20)}, {}}, {{file("old.iso", 20)}, {}}, {{file("old.iso", 20)}, {}}}},
         TrackerCase{"copiedWholeAtSecondListing", {}, {{{file("a.pdf", 5)}, {}}, {{file("a.pdf", 5)}, {"a.pdf"}}}},
         TrackerCase{"growingWaitsUntilSizeHolds",
@@ -63,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{file("a.zip", 0), file("a.zip.part", 9)}, {}},
                      {{file("a.zip", 9)}, {}},
                      {{file("a.zip", 9)}, {"a.zip"}}}},
-        TrackerCase{"temporaryExtensionComparedLowerCased", {},
-                    {{{file("a.TMP", 5)}, {}}, {{file("a.TMP", 5)}, {}}}},
+        TrackerCase{"temporaryExtensionComparedLowerCased", {}, {{{file("a.TMP", 5)}, {}}, {{file("a.TMP", 5)}, {}}}},
         TrackerCase{"folderAtFirstListing", {}, {{{folder("unpacked")}, {"unpacked"}}}},
         TrackerCase{"folderWaitsForItsSibling",
                     {},

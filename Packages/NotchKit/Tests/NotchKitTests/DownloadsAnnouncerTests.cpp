@@ -121,8 +121,14 @@ TEST(DownloadsFolder, AnsweringIsDroppedWhenTheContextIsGone)
 // Counts how often the watcher reports.
 struct WatchedFolder {
     explicit WatchedFolder(const QString& path) : watcher(path) {}
-    bool start() { return watcher.start([this] { ++reports; }); }
-    bool waitForReports(int count) { return QTest::qWaitFor([&] { return reports >= count; }, waitMilliseconds); }
+    bool start()
+    {
+        return watcher.start([this] { ++reports; });
+    }
+    bool waitForReports(int count)
+    {
+        return QTest::qWaitFor([&] { return reports >= count; }, waitMilliseconds);
+    }
     // inotify queues events inside the file system call, so one turn of the loop delivers any.
     void drain()
     {
@@ -273,7 +279,13 @@ struct DownloadsRig {
     InotifyFolderWatcher watcher;
     TestSupport::ManualScheduler scheduler;
     QStringList revealed;
-    DownloadsAnnouncer announcer{poster,    settings, folder, watcher, location, scheduler, NotchKit::SystemEventTiming(),
+    DownloadsAnnouncer announcer{poster,
+                                 settings,
+                                 folder,
+                                 watcher,
+                                 location,
+                                 scheduler,
+                                 NotchKit::SystemEventTiming(),
                                  [this](const QString& item) { revealed.append(item); }};
 };
 
@@ -363,9 +375,8 @@ TEST(DownloadsAnnouncer, RevealingSeveralItemsAsksOnceForTheOnesThatExist)
                           open);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls.isEmpty(); }, waitMilliseconds));
     QCoreApplication::processEvents();
-    EXPECT_EQ(fileManager.calls,
-              QList<QStringList>{(QStringList{url(first.filePath(QStringLiteral("a.txt"))),
-                                              url(second.filePath(QStringLiteral("b b.txt")))})});
+    EXPECT_EQ(fileManager.calls, QList<QStringList>{(QStringList{url(first.filePath(QStringLiteral("a.txt"))),
+                                                                 url(second.filePath(QStringLiteral("b b.txt")))})});
     EXPECT_EQ(opened.size(), 1) << "the file manager answered";
 }
 
@@ -386,7 +397,8 @@ TEST(DownloadsAnnouncer, RevealOpensTheFolderWhenNoFileManagerAnswersOrTheNameIs
     QTemporaryDir other;
     writeFile(other.filePath(QStringLiteral("b.txt")), "x");
     opened.clear();
-    NotchKit::revealItems(bus.connection(), {dir.filePath(QStringLiteral("a.txt")), other.filePath(QStringLiteral("b.txt"))},
+    NotchKit::revealItems(bus.connection(),
+                          {dir.filePath(QStringLiteral("a.txt")), other.filePath(QStringLiteral("b.txt"))},
                           [&](const QUrl& url) { opened.append(url.toString()); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, waitMilliseconds));
     QCoreApplication::processEvents();
@@ -400,11 +412,13 @@ TEST(DownloadsAnnouncer, RevealOpensTheFolderWhenNoFileManagerAnswersOrTheNameIs
     DownloadsFolder folder(dir.path());
     const FolderListing::Listing listing = listAndWait(folder);
     ASSERT_TRUE(listing);
-    const auto bad = std::find_if(listing->begin(), listing->end(),
-                                  [](const FolderEntry& entry) { return entry.name.startsWith(QStringLiteral("bad")); });
+    const auto bad = std::find_if(listing->begin(), listing->end(), [](const FolderEntry& entry) {
+        return entry.name.startsWith(QStringLiteral("bad"));
+    });
     ASSERT_NE(bad, listing->end());
     opened.clear();
-    NotchKit::revealItem(bus.connection(), dir.filePath(bad->name), [&](const QUrl& url) { opened.append(url.toString()); });
+    NotchKit::revealItem(bus.connection(), dir.filePath(bad->name),
+                         [&](const QUrl& url) { opened.append(url.toString()); });
     EXPECT_EQ(opened, QStringList{folderURL});
     // The temporary folder cannot name it either.
     ::unlink(raw.constData());
@@ -486,7 +500,8 @@ TEST(DownloadsAnnouncer, ADownloadsPathThatIsARegularFileSetsTheFlagAndStoppingC
     // A readable folder starts watching and leaves the flag alone.
     DownloadsRig readable;
     int readableChanges = 0;
-    QObject::connect(&readable.settings, &NotchKit::NotchSettings::changed, &readable.settings, [&] { ++readableChanges; });
+    QObject::connect(&readable.settings, &NotchKit::NotchSettings::changed, &readable.settings,
+                     [&] { ++readableChanges; });
     readable.start();
     EXPECT_TRUE(readable.watcher.isWatching());
     readable.announcer.stop();

@@ -56,7 +56,8 @@ IslandStripLayout layoutOf(QList<IslandStripItem> leading, QList<IslandStripItem
 NotchGeometry housingForTrailing(double width)
 {
     const double gap = HubDesign::HubIsland::expandedWidth - 2 * HubDesign::HubIsland::expandedHorizontalPadding
-                       - Metrics::cameraSpace(0) - 2 * (width + HubDesign::HubSize::islandStripButton + Metrics::itemSpacing);
+                       - Metrics::cameraSpace(0)
+                       - 2 * (width + HubDesign::HubSize::islandStripButton + Metrics::itemSpacing);
     return NotchGeometry(screenFrame, QSizeF(gap, 32), true);
 }
 
@@ -123,7 +124,8 @@ TEST(ExpandedTopStrip, showsTheStandardLayoutWithTheFirstTrailingItemNearestTheG
 
     // Devices is off; the processor load needs a second sample.
     EXPECT_EQ(strip.leadingCodes(), (QStringList{QStringLiteral("module:calendar"), QStringLiteral("memory")}));
-    EXPECT_EQ(strip.trailingCodes(), (QStringList{QStringLiteral("time"), QStringLiteral("battery"), QStringLiteral("date")}));
+    EXPECT_EQ(strip.trailingCodes(),
+              (QStringList{QStringLiteral("time"), QStringLiteral("battery"), QStringLiteral("date")}));
     const QList<IslandStripItemView*> trailing = strip.shownViews(Side::trailing);
     ASSERT_EQ(trailing.size(), 3);
     EXPECT_EQ(strip.settingsButton()->mapTo(&strip, QPoint(0, 0)).x() - right(trailing.at(0), &strip), 10);
@@ -137,8 +139,8 @@ TEST(ExpandedTopStrip, showsTheStandardLayoutWithTheFirstTrailingItemNearestTheG
     island.reader->ticks = NotchKit::ProcessorTicks{30, 30, 140, 0};
     island.scheduler.advance(2);
     island.settle();
-    EXPECT_EQ(strip.leadingCodes(), (QStringList{QStringLiteral("module:calendar"), QStringLiteral("processor"),
-                                                 QStringLiteral("memory")}))
+    EXPECT_EQ(strip.leadingCodes(),
+              (QStringList{QStringLiteral("module:calendar"), QStringLiteral("processor"), QStringLiteral("memory")}))
         << "a reading that arrives takes its place";
 }
 
@@ -151,8 +153,8 @@ TEST(ExpandedTopStrip, keepsTheCameraSpaceFreeOnAPillAndUnderAHousing)
     } rows[] = {{"pill", pill(), 20}, {"housing", notch(), 185 + 20}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Island island(blocks({{"calendar", 400}, {"devices", 400}}), {QStringLiteral("calendar"), QStringLiteral("devices")},
-                      row.geometry);
+        Island island(blocks({{"calendar", 400}, {"devices", 400}}),
+                      {QStringLiteral("calendar"), QStringLiteral("devices")}, row.geometry);
         island.settings->setStripLayout(layoutOf({IslandStripItem::time(), IslandStripItem::date()},
                                                  {IslandStripItem::time(), IslandStripItem::date()},
                                                  {QStringLiteral("calendar"), QStringLiteral("devices")}));
@@ -170,7 +172,8 @@ TEST(ExpandedTopStrip, aNarrowSideTriesEveryFormBeforeDroppingTheItemNearestTheC
 {
     Island island({}, {});
     island.reader->batteryState = halfFull();
-    island.settings->setStripLayout(layoutOf({}, {IslandStripItem::time(), IslandStripItem::battery(), IslandStripItem::date()}));
+    island.settings->setStripLayout(
+        layoutOf({}, {IslandStripItem::time(), IslandStripItem::battery(), IslandStripItem::date()}));
     const IslandStripOptions options{true, true, true};
     island.settings->setStripOptions(options);
     auto view = openView(island);
@@ -210,8 +213,8 @@ TEST(ExpandedTopStrip, aNarrowSideTriesEveryFormBeforeDroppingTheItemNearestTheC
                 return rowWidth(candidate) <= available + Metrics::fittingTolerance;
             });
             ASSERT_NE(expected, candidates.end());
-            SCOPED_TRACE(testing::Message() << "width " << available << ", expected " << expected->count << " items in form "
-                                            << expected->form);
+            SCOPED_TRACE(testing::Message() << "width " << available << ", expected " << expected->count
+                                            << " items in form " << expected->form);
             const QList<IslandStripItemView*> shown = strip.shownViews(Side::trailing);
             ASSERT_EQ(shown.size(), expected->count);
             for (int index = 0; index < shown.size(); ++index) {
@@ -236,7 +239,8 @@ TEST(ExpandedTopStrip, anAbsentReadingFreesItsRoomForTheItemsAfterIt)
     const double side = Metrics::sideWidths(0).trailing;
     Island island(blocks({{"calendar", static_cast<int>(side)}}), {QStringLiteral("calendar")});
     island.settings->setStripLayout(
-        layoutOf({}, {IslandStripItem::battery(), IslandStripItem::module(QStringLiteral("calendar"))}, {QStringLiteral("calendar")}));
+        layoutOf({}, {IslandStripItem::battery(), IslandStripItem::module(QStringLiteral("calendar"))},
+                 {QStringLiteral("calendar")}));
     island.reader->batteryState = halfFull();
     auto view = openView(island);
     ExpandedTopStrip& strip = *view->topStrip();
@@ -245,7 +249,8 @@ TEST(ExpandedTopStrip, anAbsentReadingFreesItsRoomForTheItemsAfterIt)
     island.reader->batteryState.reset();
     island.scheduler.advance(2);
     island.settle();
-    EXPECT_EQ(strip.trailingCodes(), QStringList{QStringLiteral("module:calendar")}) << "no battery: its room goes to the module";
+    EXPECT_EQ(strip.trailingCodes(), QStringList{QStringLiteral("module:calendar")})
+        << "no battery: its room goes to the module";
 
     island.reader->batteryState = halfFull();
     island.scheduler.advance(2);
@@ -264,9 +269,9 @@ TEST(ExpandedTopStrip, aModuleThatIsOffOrHasNoIndicatorTakesNoRoom)
         auto list = blocks({{"first", static_cast<int>(side)}, {"second", static_cast<int>(side)}});
         auto* first = static_cast<BlockModule*>(list.front().get());
         Island island(std::move(list), {QStringLiteral("first"), QStringLiteral("second")});
-        island.settings->setStripLayout(layoutOf({IslandStripItem::module(QStringLiteral("first")),
-                                                  IslandStripItem::module(QStringLiteral("second"))},
-                                                 {}, {QStringLiteral("first"), QStringLiteral("second")}));
+        island.settings->setStripLayout(layoutOf(
+            {IslandStripItem::module(QStringLiteral("first")), IslandStripItem::module(QStringLiteral("second"))}, {},
+            {QStringLiteral("first"), QStringLiteral("second")}));
         switch (which) {
         case Case::on: break;
         case Case::turnedOff: island.setEnabled(QStringLiteral("first"), false); break;
@@ -276,8 +281,8 @@ TEST(ExpandedTopStrip, aModuleThatIsOffOrHasNoIndicatorTakesNoRoom)
         island.settle();
         auto view = openView(island);
         ExpandedTopStrip& strip = *view->topStrip();
-        EXPECT_EQ(strip.leadingCodes(), QStringList{which == Case::on ? QStringLiteral("module:first")
-                                                                      : QStringLiteral("module:second")});
+        EXPECT_EQ(strip.leadingCodes(),
+                  QStringList{which == Case::on ? QStringLiteral("module:first") : QStringLiteral("module:second")});
         if (which == Case::turnedOff || which == Case::noIndicator) {
             EXPECT_EQ(first->compactViewCalls, 0) << "no indicator is asked of it";
         }
@@ -298,7 +303,8 @@ TEST(ExpandedTopStrip, theGearStaysAtTheRightEndWhateverTheTrailingSideHolds)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Island island(blocks({{"calendar", row.blockWidth}}), {QStringLiteral("calendar")});
-        island.settings->setStripLayout(layoutOf({IslandStripItem::time()}, row.trailing, {QStringLiteral("calendar")}));
+        island.settings->setStripLayout(
+            layoutOf({IslandStripItem::time()}, row.trailing, {QStringLiteral("calendar")}));
         auto view = openView(island);
         ExpandedTopStrip& strip = *view->topStrip();
         EXPECT_TRUE(strip.trailingCodes().isEmpty());
@@ -313,8 +319,8 @@ TEST(ExpandedTopStrip, drawsAStoredLayoutAsItResolves)
     Island island(blocks({{"calendar", 20}}), {QStringLiteral("calendar")});
     // An unknown module and items listed twice, as an older or hand-edited store may hold.
     const IslandStripLayout stored = layoutOf(
-        {IslandStripItem::module(QStringLiteral("gone")), IslandStripItem::time(), IslandStripItem::module(QStringLiteral("calendar")),
-         IslandStripItem::time()},
+        {IslandStripItem::module(QStringLiteral("gone")), IslandStripItem::time(),
+         IslandStripItem::module(QStringLiteral("calendar")), IslandStripItem::time()},
         {IslandStripItem::date(), IslandStripItem::module(QStringLiteral("calendar"))}, {QStringLiteral("calendar")});
     island.settings->setStripLayout(stored);
     auto view = openView(island);

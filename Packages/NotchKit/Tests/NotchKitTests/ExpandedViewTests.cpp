@@ -176,8 +176,8 @@ TEST(ExpandedView, showsAFreshActivityInlineForTwoSecondsWhileItStaysCurrent)
         PagesIsland island;
         island.settings->setDebugReducesMotion(row.reducesMotion);
         auto view = openView(island, calendar);
-        const NotchActivity activity = makeActivity({.moduleID = calendar, .title = QStringLiteral("Standup"),
-                                                     .message = QStringLiteral("in 5 min")});
+        const NotchActivity activity = makeActivity(
+            {.moduleID = calendar, .title = QStringLiteral("Standup"), .message = QStringLiteral("in 5 min")});
         island.post(activity);
 
         ASSERT_NE(view->inlineRow(), nullptr);
@@ -205,15 +205,19 @@ TEST(ExpandedView, showsAFreshActivityInlineForTwoSecondsWhileItStaysCurrent)
 TEST(ExpandedView, anActivityThatStaysUntilDismissedKeepsItsRowWithADismissButton)
 {
     PagesIsland island;
-    const NotchActivity first = makeActivity({.moduleID = calendar, .priority = Priority::critical,
-                                              .lifetime = Lifetime::untilDismissed(), .title = QStringLiteral("Disk")});
+    const NotchActivity first = makeActivity({.moduleID = calendar,
+                                              .priority = Priority::critical,
+                                              .lifetime = Lifetime::untilDismissed(),
+                                              .title = QStringLiteral("Disk")});
     island.post(first);
     // Already current when the island opens: shown inline as well.
     auto view = openView(island, calendar);
     ASSERT_NE(view->inlineRow(), nullptr);
     EXPECT_EQ(view->inlineActivityID(), first.id());
-    const NotchActivity second = makeActivity({.moduleID = devices, .priority = Priority::critical,
-                                               .lifetime = Lifetime::untilDismissed(), .title = QStringLiteral("Battery")});
+    const NotchActivity second = makeActivity({.moduleID = devices,
+                                               .priority = Priority::critical,
+                                               .lifetime = Lifetime::untilDismissed(),
+                                               .title = QStringLiteral("Battery")});
     island.post(second);
     EXPECT_EQ(view->inlineActivityID(), first.id()) << "the second waits behind the first";
 

@@ -25,12 +25,13 @@ public:
     };
 
     FakeNotificationServer(const QDBusConnection& connection, QStringList capabilities)
-        : m_connection(connection), m_capabilities(std::move(capabilities))
+        : m_connection(connection)
+        , m_capabilities(std::move(capabilities))
     {
         m_registered = m_connection.isConnected()
-            && m_connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                                           QDBusConnection::ExportAllSlots)
-            && m_connection.registerService(QStringLiteral("org.freedesktop.Notifications"));
+                       && m_connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                                                      QDBusConnection::ExportAllSlots)
+                       && m_connection.registerService(QStringLiteral("org.freedesktop.Notifications"));
     }
 
     ~FakeNotificationServer() override

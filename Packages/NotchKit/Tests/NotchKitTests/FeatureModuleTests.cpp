@@ -65,7 +65,6 @@ Q_SIGNALS:
 
 private:
     QStringList& m_journal;
-
 };
 
 TEST(FeatureModule, startsItsPartsInOrderAndStopsThemInReverseWaitingForEach)

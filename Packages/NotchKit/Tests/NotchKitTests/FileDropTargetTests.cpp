@@ -22,8 +22,7 @@ const QString calendar = QStringLiteral("calendar");
 
 // Calendar first, then the shelf, which takes files; both on unless told otherwise.
 struct DropIsland : Island {
-    explicit DropIsland(const QStringList& enabled = {calendar, shelf})
-        : Island(make(), enabled)
+    explicit DropIsland(const QStringList& enabled = {calendar, shelf}) : Island(make(), enabled)
     {
         widget.resize(200, 40);
         target = new FileDropTarget(*model, &widget);

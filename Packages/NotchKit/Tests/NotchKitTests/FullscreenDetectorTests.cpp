@@ -56,23 +56,36 @@ TEST(FullscreenDetector, coversDisplaysByTheFrontmostDisplaySizedWindow)
         {"left edge off by 2", {window(player, QRectF(2, 0, 1510, 982))}, both, {}},
         {"width off by more than 1", {window(player, QRectF(0, 0, 1510.5, 982))}, both, {}},
         {"bottom edge off by more than 1", {window(player, QRectF(0, 0, 1512, 980))}, both, {}},
-        {"another application's window in front",
-         {window(other, QRectF(100, 100, 40, 40)), fullPill()}, both, {}},
+        {"another application's window in front", {window(other, QRectF(100, 100, 40, 40)), fullPill()}, both, {}},
         {"a tiny window in front is ignored", {window(other, QRectF(100, 100, 39, 300)), fullPill()}, both, {pillID}},
         {"a transparent window in front is ignored",
-         {window(other, QRectF(100, 100, 400, 300), 0.0), fullPill()}, both, {pillID}},
-        {"the application's own window in front", {window(player, QRectF(100, 100, 400, 300)), fullPill()}, both,
+         {window(other, QRectF(100, 100, 400, 300), 0.0), fullPill()},
+         both,
          {pillID}},
-        {"other applications' windows behind stay mapped", {fullPill(), window(other, QRectF(0, 0, 800, 600))}, both,
+        {"the application's own window in front",
+         {window(player, QRectF(100, 100, 400, 300)), fullPill()},
+         both,
+         {pillID}},
+        {"other applications' windows behind stay mapped",
+         {fullPill(), window(other, QRectF(0, 0, 800, 600))},
+         both,
          {pillID}},
         {"only the first display-sized window is tested",
-         {window(other, QRectF(100, 100, 400, 300)), fullPill(player), fullPill(other)}, both, {}},
+         {window(other, QRectF(100, 100, 400, 300)), fullPill(player), fullPill(other)},
+         both,
+         {}},
         {"a window on the other display does not count",
-         {window(other, QRectF(1600, 100, 400, 300)), fullPill()}, both, {pillID}},
+         {window(other, QRectF(1600, 100, 400, 300)), fullPill()},
+         both,
+         {pillID}},
         {"a window touching the display's edge is not on it",
-         {window(other, QRectF(1512 - 400, 100, 400, 300)), belowTop(housing, 34)}, both, {housingID}},
+         {window(other, QRectF(1512 - 400, 100, 400, 300)), belowTop(housing, 34)},
+         both,
+         {housingID}},
         {"a window spanning both displays is on both",
-         {window(other, QRectF(1400, 100, 400, 300)), fullPill(), belowTop(housing, 34)}, both, {}},
+         {window(other, QRectF(1400, 100, 400, 300)), fullPill(), belowTop(housing, 34)},
+         both,
+         {}},
         {"each display on its own", {fullPill(), belowTop(housing, 32, other)}, both, {pillID, housingID}},
     };
     for (const Row& row : rows) {
@@ -86,8 +99,7 @@ TEST(X11FullscreenSource, measuresDisplaysInDevicePixelsWithTheirCameraBand)
     TestSupport::FakeScreen screen;
     screen.frameRect = QRectF(1512, 0, 1512, 982);
     screen.visibleRect = QRectF(1512, 37, 1512, 945);
-    EXPECT_EQ(X11FullscreenSource::display(3, screen, 2.0),
-              (Display{3, QRectF(1512, 0, 3024, 1964), std::nullopt}));
+    EXPECT_EQ(X11FullscreenSource::display(3, screen, 2.0), (Display{3, QRectF(1512, 0, 3024, 1964), std::nullopt}));
 
     screen.cameraHousing = ScreenHousing{32, 600, 600};
     EXPECT_EQ(X11FullscreenSource::display(3, screen, 2.0).cameraInset, (ClosedRange{64, 74}));

@@ -112,7 +112,10 @@ TEST(HttpConnectivityCheck, onlyStatus200WithSuccessInTheBodyIsReachable)
         {"404 saying Success", HttpReply::make(404, successPage), false},
         {"500 saying Success", HttpReply::make(500, successPage), false},
         {"invalid UTF-8 around the word", HttpReply::make(200, "\xff\xfe<b>Success</b>\xc3"), true},
-        {"invalid UTF-8 inside the word", HttpReply::make(200, "Succ\xc3" "ess"), false},
+        {"invalid UTF-8 inside the word",
+         HttpReply::make(200, "Succ\xc3"
+                              "ess"),
+         false},
         {"UTF-16", HttpReply::make(200, QByteArray("S\0u\0c\0c\0e\0s\0s\0", 14)), false},
         {"not HTTP", HttpReply{"SSH-2.0-OpenSSH_9.2\r\n\r\n", true}, false},
         {"closed without answer", HttpReply{QByteArray(), true}, false},
@@ -120,8 +123,8 @@ TEST(HttpConnectivityCheck, onlyStatus200WithSuccessInTheBodyIsReachable)
         {"exactly the limit, unannounced", HttpReply::make(200, pageOfSize(limit, true), {}, false), true},
         {"one byte over, unannounced", HttpReply{headWithoutLength + pageOfSize(limit + 1, false), false}, false},
         {"an endless page", HttpReply{headWithoutLength + pageOfSize(16 * limit, false), false}, false},
-        {"announced too large, nothing sent",
-         HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n", false}, false},
+        {"announced too large, nothing sent", HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n", false},
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -220,9 +223,12 @@ TEST(HttpConnectivityCheck, formsThePageOnTheOriginOnly)
         QUrl page;
     };
     const Row rows[] = {
-        {HttpConnectivityCheck::standardOrigin(), QUrl(QStringLiteral("https://captive.apple.com/hotspot-detect.html"))},
-        {QUrl(QStringLiteral("http://127.0.0.1:8080/")), QUrl(QStringLiteral("http://127.0.0.1:8080/hotspot-detect.html"))},
-        {QUrl(QStringLiteral("HTTPS://Check.Example")), QUrl(QStringLiteral("https://check.example/hotspot-detect.html"))},
+        {HttpConnectivityCheck::standardOrigin(),
+         QUrl(QStringLiteral("https://captive.apple.com/hotspot-detect.html"))},
+        {QUrl(QStringLiteral("http://127.0.0.1:8080/")),
+         QUrl(QStringLiteral("http://127.0.0.1:8080/hotspot-detect.html"))},
+        {QUrl(QStringLiteral("HTTPS://Check.Example")),
+         QUrl(QStringLiteral("https://check.example/hotspot-detect.html"))},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.origin.toString().toStdString());

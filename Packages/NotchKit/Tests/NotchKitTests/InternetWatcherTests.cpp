@@ -27,7 +27,8 @@ void PrintTo(const Change& change, std::ostream* out)
 struct WatcherFixture {
     TestSupport::ManualScheduler scheduler;
     TestSupport::FakeInternetCheck checker;
-    std::unique_ptr<InternetWatcher> watcher = std::make_unique<InternetWatcher>(checker, scheduler, SystemEventTiming());
+    std::unique_ptr<InternetWatcher> watcher = std::make_unique<InternetWatcher>(checker, scheduler,
+                                                                                 SystemEventTiming());
     const double origin = scheduler.now();
     std::vector<Change> changes;
     std::vector<double> checkTimes;
@@ -83,12 +84,18 @@ TEST(InternetWatcher, decidesAfterTheSettleOnOneSuccessOrTwoFailuresInARow)
     const Row rows[] = {
         {"a success after the settle, then every 30 s", {true, true}, {2, 32}, {{2, true}}},
         {"one failure leaves it undetermined, the second 10 s later flips, then every 10 s",
-         {false, false, false}, {2, 12, 22}, {{12, false}}},
-        {"one success after two failures, then 30 s", {false, false, true, true}, {2, 12, 22, 52},
+         {false, false, false},
+         {2, 12, 22},
+         {{12, false}}},
+        {"one success after two failures, then 30 s",
+         {false, false, true, true},
+         {2, 12, 22, 52},
          {{12, false}, {22, true}}},
         {"one failure keeps it reachable", {true, false, true}, {2, 32, 42}, {{2, true}}},
         {"failures not in a row never flip", {true, false, true, false, true}, {2, 32, 42, 72, 82}, {{2, true}}},
-        {"two failures in a row flip a reachable verdict", {true, false, false, false}, {2, 32, 42, 52},
+        {"two failures in a row flip a reachable verdict",
+         {true, false, false, false},
+         {2, 32, 42, 52},
          {{2, true}, {42, false}}},
     };
     for (const Row& row : rows) {
@@ -108,7 +115,7 @@ TEST(InternetWatcher, aRestartDropsTheRunningCheckAndStartsAfreshWithTheVerdictK
     WatcherFixture f;
     f.watchOver(NetworkState::Link::wifi);
     f.answerNext(true);
-    f.answerNext(false); // one failure at 32 s
+    f.answerNext(false);             // one failure at 32 s
     ASSERT_TRUE(f.advanceToCheck()); // the next is out at 42 s
 
     // From Wi-Fi to Ethernet while that check runs.
@@ -138,7 +145,8 @@ TEST(InternetWatcher, stoppingMakesTheVerdictUndeterminedOnceAndChecksNothing)
     };
     const Row rows[] = {
         {"disabled", [](InternetWatcher& w) { w.setEnabled(false); }, [](InternetWatcher& w) { w.setEnabled(true); }},
-        {"suspended", [](InternetWatcher& w) { w.setSuspended(true); }, [](InternetWatcher& w) { w.setSuspended(false); }},
+        {"suspended", [](InternetWatcher& w) { w.setSuspended(true); },
+         [](InternetWatcher& w) { w.setSuspended(false); }},
         {"link down",
          [](InternetWatcher& w) {
              w.setLinkUp(false);

@@ -35,7 +35,8 @@ inline bool hasInk(const QImage& image, const QColor& color, QRect region = {}, 
             if (coverage < 0.5 || coverage > 1.05)
                 continue;
             const auto near = [&](int got, int want) { return std::abs(got - int(want * coverage)) <= tolerance; };
-            if (near(pixel.red(), color.red()) && near(pixel.green(), color.green()) && near(pixel.blue(), color.blue()))
+            if (near(pixel.red(), color.red()) && near(pixel.green(), color.green())
+                && near(pixel.blue(), color.blue()))
                 return true;
         }
     }
@@ -59,7 +60,7 @@ inline bool isColor(const QImage& image, QPoint at, const QColor& color, int tol
 {
     const QColor pixel = image.pixelColor(at);
     return std::abs(pixel.red() - color.red()) <= tolerance && std::abs(pixel.green() - color.green()) <= tolerance
-        && std::abs(pixel.blue() - color.blue()) <= tolerance;
+           && std::abs(pixel.blue() - color.blue()) <= tolerance;
 }
 
 } // namespace LabelPixels

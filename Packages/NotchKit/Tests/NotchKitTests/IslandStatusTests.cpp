@@ -128,14 +128,30 @@ TEST(NetworkRates, betweenSumsTheCommonInterfacesOverTheElapsedTime)
         std::optional<NetworkRates> rates;
     };
     const Row rows[] = {
-        {"2,000,000 bytes in over 2 s", {{eth, {1000, 500}}}, {{eth, {2'001'000, 1500}}}, 2, NetworkRates{1'000'000, 500}},
-        {"summed over interfaces", {{eth, {0, 0}}, {wlan, {0, 0}}}, {{eth, {100, 10}}, {wlan, {300, 30}}}, 1,
+        {"2,000,000 bytes in over 2 s",
+         {{eth, {1000, 500}}},
+         {{eth, {2'001'000, 1500}}},
+         2,
+         NetworkRates{1'000'000, 500}},
+        {"summed over interfaces",
+         {{eth, {0, 0}}, {wlan, {0, 0}}},
+         {{eth, {100, 10}}, {wlan, {300, 30}}},
+         1,
          NetworkRates{400, 40}},
-        {"a wrapped counter counts its increase", {{eth, {nearWrap, nearWrap}}}, {{eth, {6, 2}}}, 1,
+        {"a wrapped counter counts its increase",
+         {{eth, {nearWrap, nearWrap}}},
+         {{eth, {6, 2}}},
+         1,
          NetworkRates{12, 8}},
-        {"an interface that came is left out", {{eth, {0, 0}}}, {{eth, {100, 0}}, {wlan, {9000, 9000}}}, 1,
+        {"an interface that came is left out",
+         {{eth, {0, 0}}},
+         {{eth, {100, 0}}, {wlan, {9000, 9000}}},
+         1,
          NetworkRates{100, 0}},
-        {"an interface that went is left out", {{eth, {0, 0}}, {wlan, {0, 0}}}, {{eth, {100, 0}}}, 1,
+        {"an interface that went is left out",
+         {{eth, {0, 0}}, {wlan, {0, 0}}},
+         {{eth, {100, 0}}},
+         1,
          NetworkRates{100, 0}},
         {"no common interface", {{eth, {0, 0}}}, {{wlan, {100, 100}}}, 1, NetworkRates{0, 0}},
         {"no time passed", {{eth, {0, 0}}}, {{eth, {100, 0}}}, 0, std::nullopt},
@@ -252,7 +268,10 @@ TEST(IslandStatus, announcesOnlyRealChanges)
     };
     const Row rows[] = {
         {"battery", [](FakeSystemStatusReader& r) { r.batteryState->isCharging = true; }},
-        {"processor", [](FakeSystemStatusReader& r) { r.ticks = ProcessorTicks{20, 10, 20, 0}; }},
+        {"processor",
+         [](FakeSystemStatusReader& r) {
+             r.ticks = ProcessorTicks{20, 10, 20, 0};
+         }},
         {"memory", [](FakeSystemStatusReader& r) { r.memorySample->wiredPages = 100; }},
         {"disk", [](FakeSystemStatusReader& r) { r.diskFree = 60'000'000; }},
         {"disk fails", [](FakeSystemStatusReader& r) { r.diskFree.reset(); }},
@@ -302,7 +321,8 @@ TEST(IslandStatus, aCancelledLoopNeverSamplesAgain)
              f.scheduler.advance(interval / 2);
              loop.reset();
          }},
-        {"handle dropped", [](StatusFixture&, HubCore::ScheduledTask& loop) { HubCore::ScheduledTask gone = std::move(loop); }},
+        {"handle dropped",
+         [](StatusFixture&, HubCore::ScheduledTask& loop) { HubCore::ScheduledTask gone = std::move(loop); }},
         {"reset by a view while the sample is announced",
          [](StatusFixture& f, HubCore::ScheduledTask& loop) {
              f.reader->diskFree = 90'000'000;

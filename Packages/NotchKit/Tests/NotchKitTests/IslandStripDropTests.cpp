@@ -7,7 +7,10 @@
 using namespace NotchKit;
 
 namespace NotchKit::IslandStripDrop {
-inline void PrintTo(const Target& t, std::ostream* out) { *out << "(index " << t.index << ", caret " << t.caretX << ")"; }
+inline void PrintTo(const Target& t, std::ostream* out)
+{
+    *out << "(index " << t.index << ", caret " << t.caretX << ")";
+}
 } // namespace NotchKit::IslandStripDrop
 
 namespace {
@@ -52,16 +55,13 @@ TEST(IslandStripDrop, findsTheInsertionPlaceUnderThePointer)
         {"between the first and second", Side::leading, shown, framesFor(Side::leading), {}, 60, {1, 45}},
         {"after the last", Side::leading, shown, framesFor(Side::leading), {}, 200, {3, 145}},
         {"before the first", Side::leading, shown, framesFor(Side::leading), {}, 10, {0, -5}},
-        {"exactly on a middle counts as right of it", Side::leading, shown, framesFor(Side::leading), {}, 70,
-         {1, 45}},
+        {"exactly on a middle counts as right of it", Side::leading, shown, framesFor(Side::leading), {}, 70, {1, 45}},
         {"trailing counts from the right edge", Side::trailing, shown, framesFor(Side::trailing), {}, 60, {2, 45}},
         {"trailing, left of everything", Side::trailing, shown, framesFor(Side::trailing), {}, -10, {3, -5}},
         {"trailing, right of everything", Side::trailing, shown, framesFor(Side::trailing), {}, 200, {0, 145}},
         {"the dragged item over its own place", Side::leading, shown, framesFor(Side::leading), B, 70, {1, 95}},
-        {"the dragged item from the trailing side", Side::trailing, shown, framesFor(Side::trailing), B, 70,
-         {1, 95}},
-        {"an item without a frame takes no part", Side::leading, {A, Z, B, C}, framesFor(Side::leading), {}, 60,
-         {1, 45}},
+        {"the dragged item from the trailing side", Side::trailing, shown, framesFor(Side::trailing), B, 70, {1, 95}},
+        {"an item without a frame takes no part", Side::leading, {A, Z, B, C}, framesFor(Side::leading), {}, 60, {1, 45}},
         {"nothing shown", Side::leading, {}, framesFor(Side::leading), {}, 60, {0, emptyCaret}},
         {"nothing framed", Side::trailing, shown, {}, {}, 60, {0, emptyCaret}},
     };

@@ -63,7 +63,9 @@ TEST(IslandStripEditing, placesItemsOnceWhereTheyAreAsked)
         {"add on its own side moves it to the camera", sample(), add(P, Side::leading), {{M, D, P}, {T, B, Dt}, {}}},
         {"add leaves a single copy", {{P, P}, {P}, {}}, add(P, Side::trailing), {{}, {P}, {}}},
         {"insert beyond the end appends", sample(), insert(N, Side::trailing, 99), {{P, M, D}, {T, B, Dt, N}, {}}},
-        {"insert at a negative index goes to the front", sample(), insert(N, Side::leading, -3),
+        {"insert at a negative index goes to the front",
+         sample(),
+         insert(N, Side::leading, -3),
          {{N, P, M, D}, {T, B, Dt}, {}}},
         {"insert counts after taking the item out", sample(), insert(P, Side::leading, 1), {{M, P, D}, {T, B, Dt}, {}}},
         {"insert clamps to the shortened list", sample(), insert(P, Side::leading, 3), {{M, D, P}, {T, B, Dt}, {}}},
@@ -77,17 +79,19 @@ TEST(IslandStripEditing, placesItemsOnceWhereTheyAreAsked)
 
 TEST(IslandStripEditing, movesWithinAListClamped)
 {
-    const auto move = [](Item item, qsizetype offset) {
-        return [=](IslandStripLayout& l) { l.move(item, offset); };
-    };
+    const auto move = [](Item item, qsizetype offset) { return [=](IslandStripLayout& l) { l.move(item, offset); }; };
     const EditCase cases[] = {
         {"one place toward the camera", sample(), move(P, 1), {{M, P, D}, {T, B, Dt}, {}}},
         {"two places toward the edge", sample(), move(D, -2), {{D, P, M}, {T, B, Dt}, {}}},
         {"past the end stops at the camera", sample(), move(P, 99), {{M, D, P}, {T, B, Dt}, {}}},
         {"past the front stops at the edge", sample(), move(Dt, -5), {{P, M, D}, {Dt, T, B}, {}}},
-        {"an extreme offset does not overflow", sample(), move(M, std::numeric_limits<qsizetype>::max()),
+        {"an extreme offset does not overflow",
+         sample(),
+         move(M, std::numeric_limits<qsizetype>::max()),
          {{P, D, M}, {T, B, Dt}, {}}},
-        {"an extreme negative offset", sample(), move(M, std::numeric_limits<qsizetype>::min()),
+        {"an extreme negative offset",
+         sample(),
+         move(M, std::numeric_limits<qsizetype>::min()),
          {{M, P, D}, {T, B, Dt}, {}}},
         {"an absent item", sample(), move(N, 1), sample()},
         {"the leading list is searched first", {{P, M}, {T, P}, {}}, move(P, 1), {{M, P}, {T, P}, {}}},
@@ -143,11 +147,9 @@ TEST(IslandStripEditing, stepsOverHiddenItems)
         int asked;
     };
     const Case cases[] = {
-        {"past two hidden items and a shown one", {{P, M, D, N}, {T}, {}}, P, false, {M, D},
-         {{M, D, N, P}, {T}, {}}, 3},
+        {"past two hidden items and a shown one", {{P, M, D, N}, {T}, {}}, P, false, {M, D}, {{M, D, N, P}, {T}, {}}, 3},
         {"a shown neighbour ends the move at once", sample(), P, false, {D}, {{M, P, D}, {T, B, Dt}, {}}, 1},
-        {"all hidden up to the camera: crosses and stops", sample(), P, false, {M, D},
-         {{M, D}, {T, B, Dt, P}, {}}, 2},
+        {"all hidden up to the camera: crosses and stops", sample(), P, false, {M, D}, {{M, D}, {T, B, Dt, P}, {}}, 2},
         {"toward the edge past a hidden item", sample(), D, true, {M}, {{D, P, M}, {T, B, Dt}, {}}, 2},
         {"all hidden up to the edge: stops there", sample(), D, true, {P, M}, {{D, P, M}, {T, B, Dt}, {}}, 2},
         {"a trailing item toward the camera", sample(), T, true, {B, Dt}, {{P, M, D, T}, {B, Dt}, {}}, 2},

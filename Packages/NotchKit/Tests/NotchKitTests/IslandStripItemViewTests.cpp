@@ -192,9 +192,9 @@ TEST(IslandStripItemView, ownsTheModulesIndicatorAndDrawsItUnchanged)
     ItemFixture fixture;
     QPointer<QLabel> indicator = new QLabel(QStringLiteral("2 running"));
     {
-        std::unique_ptr<IslandStripItemView> view(new IslandStripItemView(
-            IslandStripItem::module(QStringLiteral("board")), *fixture.status, IslandStripOptions::standard(), indicator,
-            fixture.scheduler));
+        std::unique_ptr<IslandStripItemView> view(
+            new IslandStripItemView(IslandStripItem::module(QStringLiteral("board")), *fixture.status,
+                                    IslandStripOptions::standard(), indicator, fixture.scheduler));
         EXPECT_EQ(indicator->parentWidget(), view.get());
         EXPECT_EQ(view->content(), indicator.data());
         EXPECT_EQ(view->idealWidth(compact), indicator->sizeHint().width());

@@ -79,11 +79,7 @@ TEST(IslandLoadLabel, warnsByTheExactValueNotThePrintedPercentage)
         bool warns;
     };
     const Row rows[] = {
-        {0.9, "90%", true},
-        {0.8999, "90%", false},
-        {0.897, "90%", false},
-        {1.0, "100%", true},
-        {0.0, "0%", false},
+        {0.9, "90%", true}, {0.8999, "90%", false}, {0.897, "90%", false}, {1.0, "100%", true}, {0.0, "0%", false},
     };
     const DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Row& row : rows) {
@@ -169,7 +165,8 @@ TEST(IslandNetworkLabel, writesEverySpeedWithDigitsAndNonsenseRatesAsZero)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(IslandNetworkLabel::speed(row.rate, english), QString::fromLatin1(row.text));
     }
-    EXPECT_EQ(IslandNetworkLabel::speed(1'200'000.0, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1,20 MB/s"));
+    EXPECT_EQ(IslandNetworkLabel::speed(1'200'000.0, QLocale(QLocale::German, QLocale::Germany)),
+              QStringLiteral("1,20 MB/s"));
 }
 
 TEST(IslandNetworkLabel, drawsBothZeroSpeedsInWhiteAtTheirMinimumWidth)
@@ -202,9 +199,18 @@ TEST(IslandStripLabels, areEachOneElementWithTheirTitleAndValue)
     };
     const Row rows[] = {
         {"load", &load, {QStringLiteral("Processor"), QStringLiteral("42%"), 0}, QStringLiteral("Processor")},
-        {"disk", &disk, {QStringLiteral("Free disk space"), QStringLiteral("120.00 GB"), 0}, QStringLiteral("Free disk space")},
-        {"network", &network, {QStringLiteral("Network speed"), QStringLiteral("1.20 MB/s and 3.00 kB/s"), 0}, QStringLiteral("Network speed")},
-        {"battery: the percentage even when not shown, no hover help", &battery, {QStringLiteral("Battery"), QStringLiteral("80%"), 0}, QString()},
+        {"disk",
+         &disk,
+         {QStringLiteral("Free disk space"), QStringLiteral("120.00 GB"), 0},
+         QStringLiteral("Free disk space")},
+        {"network",
+         &network,
+         {QStringLiteral("Network speed"), QStringLiteral("1.20 MB/s and 3.00 kB/s"), 0},
+         QStringLiteral("Network speed")},
+        {"battery: the percentage even when not shown, no hover help",
+         &battery,
+         {QStringLiteral("Battery"), QStringLiteral("80%"), 0},
+         QString()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -266,7 +272,9 @@ TEST(IslandBatteryLabel, fillsByStatusAndShowsTheBoltOnlyWhileCharging)
         IslandBatteryLabel label(row.battery, row.showsPercentage);
         const QImage image = render(label);
         const QRect glyph = label.glyph()->geometry();
-        const QRectF charge = BatteryGlyph::chargeRect(row.battery.level).translated(glyph.topLeft() + QPointF(0, (glyph.height() - HubDesign::HubSize::batteryHeight) / 2));
+        const QRectF charge = BatteryGlyph::chargeRect(row.battery.level)
+                                  .translated(glyph.topLeft()
+                                              + QPointF(0, (glyph.height() - HubDesign::HubSize::batteryHeight) / 2));
         const QPoint inCharge = charge.toRect().center();
         EXPECT_TRUE(LabelPixels::isColor(image, inCharge, row.fill)) << image.pixelColor(inCharge).name().toStdString();
         const QRect beforeGlyph(0, 0, glyph.left(), image.height());
@@ -360,7 +368,8 @@ TEST(IslandDateLabel, derivesAPatternFromAnyLongFormat)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.longPattern);
-        EXPECT_EQ(IslandDateLabel::formatFrom(QString::fromUtf8(row.longPattern), row.showsWeekday), QString::fromUtf8(row.pattern));
+        EXPECT_EQ(IslandDateLabel::formatFrom(QString::fromUtf8(row.longPattern), row.showsWeekday),
+                  QString::fromUtf8(row.pattern));
     }
 }
 
@@ -372,11 +381,8 @@ TEST(IslandTimeLabel, followsTheLocalesShortTimeWithSecondsAddedOrRemoved)
         const char* withoutSeconds;
     };
     const Row rows[] = {
-        {"C", "21:05:07", "21:05"},
-        {"en_US", "9:05:07 PM", "9:05 PM"},
-        {"en_GB", "21:05:07", "21:05"},
-        {"de_DE", "21:05:07", "21:05"},
-        {"tr_TR", "21:05:07", "21:05"},
+        {"C", "21:05:07", "21:05"},     {"en_US", "9:05:07 PM", "9:05 PM"}, {"en_GB", "21:05:07", "21:05"},
+        {"de_DE", "21:05:07", "21:05"}, {"tr_TR", "21:05:07", "21:05"},
     };
     const QTime time(21, 5, 7);
     for (const Row& row : rows) {

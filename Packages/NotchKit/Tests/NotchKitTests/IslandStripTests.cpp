@@ -183,10 +183,7 @@ TEST(IslandStripLayout, resolvesAgainstTheCurrentModules)
          {{Item::disk(), Item::network()}, {Item::battery()}, {a}},
          {},
          {{Item::disk(), Item::network()}, {Item::battery()}, {}}},
-        {"new modules join in the given order",
-         {{}, {}, {}},
-         {c, a},
-         {{Item::module(c), Item::module(a)}, {}, {c, a}}},
+        {"new modules join in the given order", {{}, {}, {}}, {c, a}, {{Item::module(c), Item::module(a)}, {}, {c, a}}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -54,7 +54,9 @@ class ViewModule : public TestSupport::FakeModule {
 public:
     explicit ViewModule(const QString& id, std::optional<QString> indicator = std::nullopt,
                         std::optional<int> pageHeight = std::nullopt)
-        : FakeModule(id), m_indicator(std::move(indicator)), m_pageHeight(pageHeight)
+        : FakeModule(id)
+        , m_indicator(std::move(indicator))
+        , m_pageHeight(pageHeight)
     {
         finishesImmediately = true;
     }
@@ -134,13 +136,15 @@ struct Island {
         auto source = std::make_unique<TestSupport::FakeFullscreenSource>();
         source->displays = {{screenID, screenFrame, std::nullopt}};
         fullscreen = std::make_unique<NotchKit::FullscreenMonitor>(std::move(source), scheduler);
-        model = std::make_unique<NotchKit::NotchViewModel>(geometry, screenID, *registry, center, *settings,
-                                                           *fullscreen,
-                                                           NotchKit::NotchViewModel::Environment{&scheduler, [] { return false; }, [this] {
-                                                               auto fake = std::make_unique<TestSupport::FakeSystemStatusReader>();
-                                                               reader = fake.get();
-                                                               return fake;
-                                                           }});
+        model = std::make_unique<NotchKit::NotchViewModel>(
+            geometry, screenID, *registry, center, *settings, *fullscreen,
+            NotchKit::NotchViewModel::Environment{
+                &scheduler, [] { return false; },
+                [this] {
+                    auto fake = std::make_unique<TestSupport::FakeSystemStatusReader>();
+                    reader = fake.get();
+                    return fake;
+                }});
         model->startObserving();
     }
 
@@ -177,12 +181,13 @@ struct Island {
     std::unique_ptr<NotchKit::NotchViewModel> model;
 };
 
-inline std::vector<std::unique_ptr<ViewModule>> modules(std::initializer_list<std::pair<const char*, const char*>> specs)
+inline std::vector<std::unique_ptr<ViewModule>>
+modules(std::initializer_list<std::pair<const char*, const char*>> specs)
 {
     std::vector<std::unique_ptr<ViewModule>> list;
     for (const auto& [id, indicator] : specs) {
-        list.push_back(std::make_unique<ViewModule>(QString::fromLatin1(id),
-                                                    indicator ? std::optional(QString::fromUtf8(indicator)) : std::nullopt));
+        list.push_back(std::make_unique<ViewModule>(
+            QString::fromLatin1(id), indicator ? std::optional(QString::fromUtf8(indicator)) : std::nullopt));
     }
     return list;
 }

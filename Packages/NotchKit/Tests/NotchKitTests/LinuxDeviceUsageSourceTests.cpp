@@ -86,8 +86,8 @@ struct CameraTree {
     void hold(const QString& pid, const QString& fd, const QString& node) const
     {
         QDir(folder.path()).mkpath(QStringLiteral("proc/") + pid + QStringLiteral("/fd"));
-        ASSERT_TRUE(QFile::link(path(QStringLiteral("dev/") + node),
-                                path(QStringLiteral("proc/%1/fd/%2").arg(pid, fd))));
+        ASSERT_TRUE(
+            QFile::link(path(QStringLiteral("dev/") + node), path(QStringLiteral("proc/%1/fd/%2").arg(pid, fd))));
         openAndClose(node);
     }
     void release(const QString& pid, const QString& fd, const QString& node) const
@@ -234,8 +234,9 @@ TEST(LinuxDeviceUsageSource, namesEachRecordingApplicationOnceInTheServersOrder)
     ASSERT_TRUE(reports.waitFor([](const DeviceUsage& usage) { return microphoneApps(usage, {"Recorder"}); }));
     pulse.record(QStringLiteral("Dictation"));
     pulse.record(QStringLiteral("Recorder"));
-    ASSERT_TRUE(reports.waitFor(
-        [](const DeviceUsage& usage) { return microphoneApps(usage, {"Recorder", "Dictation"}); }));
+    ASSERT_TRUE(reports.waitFor([](const DeviceUsage& usage) {
+        return microphoneApps(usage, {"Recorder", "Dictation"});
+    }));
 }
 
 TEST(LinuxDeviceUsageSource, countsNoMonitorAndNamesNotItself)

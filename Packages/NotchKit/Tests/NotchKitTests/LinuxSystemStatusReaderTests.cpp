@@ -56,10 +56,7 @@ private:
 };
 
 // One 64 KiB line, longer than any file is read.
-QByteArray pastTheReadLimit()
-{
-    return QByteArray(64 * 1024, '7');
-}
+QByteArray pastTheReadLimit() { return QByteArray(64 * 1024, '7'); }
 
 } // namespace
 
@@ -183,19 +180,30 @@ TEST(LinuxSystemStatusReader, readsTheFirstSystemBattery)
     };
     const Row rows[] = {
         {"a laptop charging on AC",
-         acOnline + supply("BAT0", {{"type", "Battery"}, {"scope", "System"}, {"status", "Charging"},
-                                    {"energy_now", "30000000"}, {"energy_full", "40000000"}, {"capacity", "12"}}),
+         acOnline
+             + supply("BAT0", {{"type", "Battery"},
+                               {"scope", "System"},
+                               {"status", "Charging"},
+                               {"energy_now", "30000000"},
+                               {"energy_full", "40000000"},
+                               {"capacity", "12"}}),
          BatteryState(0.75, true, true, false)},
         {"a laptop on battery, charge counters only",
-         acOffline + supply("BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"charge_now", "1000000"},
-                                     {"charge_full", "5000000"}}),
+         acOffline
+             + supply("BAT0", {{"type", "Battery"},
+                               {"status", "Discharging"},
+                               {"charge_now", "1000000"},
+                               {"charge_full", "5000000"}}),
          BatteryState(0.2, false, false, false)},
         {"full on AC, percentage only, powered over USB-C",
          supply("ucsi-source-psy-1", {{"type", "USB"}, {"online", "1"}})
              + supply("BAT1", {{"type", "Battery"}, {"status", "Full"}, {"capacity", "100"}}),
          BatteryState(1, false, true, false)},
         {"garbage energy falls back to charge",
-         supply("BAT0", {{"type", "Battery"}, {"energy_now", "lots"}, {"energy_full", "40000000"}, {"charge_now", "1"},
+         supply("BAT0", {{"type", "Battery"},
+                         {"energy_now", "lots"},
+                         {"energy_full", "40000000"},
+                         {"charge_now", "1"},
                          {"charge_full", "4"}}),
          BatteryState(0.25, false, false, false)},
         {"more than full reads as full",
@@ -208,16 +216,17 @@ TEST(LinuxSystemStatusReader, readsTheFirstSystemBattery)
          supply("BAT0", {{"type", "Battery"}, {"capacity", "-3"}})
              + supply("BAT1", {{"type", "Battery"}, {"capacity", "60"}}),
          BatteryState(0.6, false, false, false)},
-        {"name order decides", supply("BAT1", {{"type", "Battery"}, {"capacity", "60"}})
-                                   + supply("BAT0", {{"type", "Battery"}, {"capacity", "40"}}),
+        {"name order decides",
+         supply("BAT1", {{"type", "Battery"}, {"capacity", "60"}})
+             + supply("BAT0", {{"type", "Battery"}, {"capacity", "40"}}),
          BatteryState(0.4, false, false, false)},
         {"a desktop without a battery", acOnline, std::nullopt},
         {"a UPS and a mouse battery",
          acOnline + supply("ups", {{"type", "UPS"}, {"capacity", "100"}})
              + supply("hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "80"}}),
          std::nullopt},
-        {"a count beyond 64 bits",
-         supply("BAT0", {{"type", "Battery"}, {"capacity", "18446744073709551616"}}), std::nullopt},
+        {"a count beyond 64 bits", supply("BAT0", {{"type", "Battery"}, {"capacity", "18446744073709551616"}}),
+         std::nullopt},
         {"a count that fits 64 bits but not a signed capacity",
          supply("BAT0", {{"type", "Battery"}, {"energy_now", "18446744073709551615"}, {"energy_full", "1"}}),
          std::nullopt},
@@ -263,16 +272,14 @@ Files interface(const char* name, const QByteArray& operstate, const QByteArray&
 
 TEST(LinuxSystemStatusReader, countsThePhysicalInterfacesThatAreUpWhateverTheirNames)
 {
-    const FixtureRoot root(interface("lo", "unknown", "0x9", false, "500", "500")
-                           + interface("eth0", "up", "0x1003", true, "1000", "2000")
-                           + interface("wlan0", "dormant", "0x1003", true, "3000", "4000")
-                           + interface("wlp2s0", "up", "garbage", true, "18446744073709551615", "4294967306")
-                           + interface("enp3s0", "down", "0x1002", true, "7", "7")
-                           + interface("docker0", "up", "0x1003", false, "9", "9")
-                           + interface("wg0", "unknown", "0x91", false, "9", "9")
-                           + interface("usb0", "up", "0x1003", true, "-1", "9")
-                           + interface("eth1", "up", "0x1003", true, "", "9")
-                           + Files{{"sys/class/net/eth2/device/", {}}, {"sys/class/net/eth2/operstate", "up\n"}});
+    const FixtureRoot root(
+        interface("lo", "unknown", "0x9", false, "500", "500") + interface("eth0", "up", "0x1003", true, "1000", "2000")
+        + interface("wlan0", "dormant", "0x1003", true, "3000", "4000")
+        + interface("wlp2s0", "up", "garbage", true, "18446744073709551615", "4294967306")
+        + interface("enp3s0", "down", "0x1002", true, "7", "7") + interface("docker0", "up", "0x1003", false, "9", "9")
+        + interface("wg0", "unknown", "0x91", false, "9", "9") + interface("usb0", "up", "0x1003", true, "-1", "9")
+        + interface("eth1", "up", "0x1003", true, "", "9")
+        + Files{{"sys/class/net/eth2/device/", {}}, {"sys/class/net/eth2/operstate", "up\n"}});
     const QHash<QString, InterfaceCounters> expected{
         {QStringLiteral("eth0"), {1000, 2000}},
         {QStringLiteral("wlan0"), {3000, 4000}},
@@ -327,9 +334,9 @@ TEST(LinuxSystemStatusReaderOnDBus, followsThePowerSaverProfileAsLowPowerMode)
     EXPECT_EQ(reader.battery(), BatteryState(0.5, false, false, true));
 
     const auto setProfile = [&](const char* profile) {
-        const QDBusMessage reply =
-            bus.mock(powerProfiles, powerProfilesPath, QStringLiteral("UpdateProperties"),
-                     {powerProfiles, QVariantMap{{QStringLiteral("ActiveProfile"), QString::fromLatin1(profile)}}});
+        const QDBusMessage reply = bus.mock(
+            powerProfiles, powerProfilesPath, QStringLiteral("UpdateProperties"),
+            {powerProfiles, QVariantMap{{QStringLiteral("ActiveProfile"), QString::fromLatin1(profile)}}});
         return reply.type() == QDBusMessage::ReplyMessage;
     };
     ASSERT_TRUE(setProfile("balanced"));

@@ -40,8 +40,8 @@ struct TrackerFixture : ::testing::Test {
     std::vector<bool> hovers;
     int dismissals = 0;
     std::unique_ptr<NotchKit::MouseRegionTracker> tracker = std::make_unique<NotchKit::MouseRegionTracker>(
-        &panel, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); },
-        [this] { ++dismissals; }, pointer);
+        &panel, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); }, [this] { ++dismissals; },
+        pointer);
 
     TrackerFixture() { pointer.location = QPointF(100, 500); }
 };
@@ -74,8 +74,8 @@ TEST_F(TrackerFixture, minimumEdgesAreInsideAndMaximumEdgesOutside)
         bool inside;
     };
     const Row rows[] = {
-        {{656, 0}, true},      {{855.9, 31.9}, true}, {{856, 10}, false},
-        {{700, 32}, false},    {{655.9, 10}, false},  {{700, -0.1}, false},
+        {{656, 0}, true},   {{855.9, 31.9}, true}, {{856, 10}, false},
+        {{700, 32}, false}, {{655.9, 10}, false},  {{700, -0.1}, false},
     };
     tracker->start();
     for (const Row& row : rows) {
@@ -272,8 +272,8 @@ TEST_F(TrackerFixture, trackerOutlivingItsPanelStillReportsHover)
 {
     tracker->start();
     auto* gone = new NotchKit::NotchPanel(panelFrame, nullptr);
-    NotchKit::MouseRegionTracker orphan(gone, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); },
-                                        [] {}, pointer);
+    NotchKit::MouseRegionTracker orphan(
+        gone, [this] { return hitRect; }, [this](bool inside) { hovers.push_back(inside); }, [] {}, pointer);
     orphan.start();
     delete gone;
     pointer.moveTo(island.center());

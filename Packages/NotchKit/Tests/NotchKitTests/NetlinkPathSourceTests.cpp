@@ -44,7 +44,8 @@ QByteArray attribute(quint16 type, const QByteArray& payload)
 }
 
 // One message as the kernel lays it out; `lengthChange` makes its header lie.
-QByteArray message(quint16 type, const QByteArray& body, quint32 seq = sequence, int lengthChange = 0, quint16 flags = NLM_F_MULTI)
+QByteArray message(quint16 type, const QByteArray& body, quint32 seq = sequence, int lengthChange = 0,
+                   quint16 flags = NLM_F_MULTI)
 {
     nlmsghdr header{};
     header.nlmsg_len = NLMSG_HDRLEN + body.size() + lengthChange;
@@ -93,10 +94,7 @@ QByteArray errorBody(int code)
     return bytesOf(error);
 }
 
-QByteArray done()
-{
-    return message(NLMSG_DONE, bytesOf(0));
-}
+QByteArray done() { return message(NLMSG_DONE, bytesOf(0)); }
 
 constexpr unsigned upFlags = IFF_UP | IFF_RUNNING;
 
@@ -113,7 +111,8 @@ TEST(NetlinkPathSource, readsLinksAndDefaultRoutesFromADump)
                               + message(RTM_NEWROUTE, routeBody(AF_INET, 24, 4))
                               + message(RTM_NEWROUTE, routeBody(AF_INET6, 0, 5, RTN_UNREACHABLE))
                               + message(RTM_NEWROUTE, routeBody(AF_INET6, 0, 6))
-                              + message(RTM_NEWROUTE, routeHead(AF_INET, 0) + attribute(RTA_MULTIPATH, nextHop(7) + nextHop(8)))
+                              + message(RTM_NEWROUTE,
+                                        routeHead(AF_INET, 0) + attribute(RTA_MULTIPATH, nextHop(7) + nextHop(8)))
                               + done()
                               // Nothing after the end counts.
                               + message(RTM_NEWLINK, linkBody(10, "late0", upFlags));
@@ -131,8 +130,8 @@ TEST(NetlinkPathSource, readsLinksAndDefaultRoutesFromADump)
     EXPECT_FALSE(messages.links[2].isUp) << "up without a carrier";
     EXPECT_EQ(messages.defaultRouteInterfaces, (std::vector<int>{2, 6, 7, 8}));
 
-    const NetlinkMessages interrupted =
-        NetlinkPathSource::parse(message(RTM_NEWLINK, linkBody(2, "eth0", upFlags), sequence, 0, NLM_F_MULTI | NLM_F_DUMP_INTR));
+    const NetlinkMessages interrupted = NetlinkPathSource::parse(
+        message(RTM_NEWLINK, linkBody(2, "eth0", upFlags), sequence, 0, NLM_F_MULTI | NLM_F_DUMP_INTR));
     EXPECT_TRUE(interrupted.isInterrupted);
     EXPECT_FALSE(interrupted.isDone);
 }
@@ -155,12 +154,14 @@ TEST(NetlinkPathSource, refusesMessagesWhoseLengthsDoNotHold)
         {"a length shorter than its header", message(RTM_NEWLINK, {}, sequence, -4)},
         {"a link body shorter than its header", message(RTM_NEWLINK, QByteArray(4, '\0'))},
         {"a route body shorter than its header", message(RTM_NEWROUTE, QByteArray(4, '\0'))},
-        {"an attribute longer than its message", message(RTM_NEWLINK, padded(bytesOf(ifinfomsg{})) + oversizedAttribute)},
+        {"an attribute longer than its message",
+         message(RTM_NEWLINK, padded(bytesOf(ifinfomsg{})) + oversizedAttribute)},
         {"an attribute shorter than its header", message(RTM_NEWLINK, padded(bytesOf(ifinfomsg{})) + tinyAttribute)},
         {"an interface index cut short", message(RTM_NEWROUTE, routeHead(AF_INET, 0) + attribute(RTA_OIF, "\x02\x00"))},
         {"a next hop longer than its attribute",
          message(RTM_NEWROUTE, routeHead(AF_INET, 0) + attribute(RTA_MULTIPATH, nextHop(2, 32)))},
-        {"a next hop shorter than itself", message(RTM_NEWROUTE, routeHead(AF_INET, 0) + attribute(RTA_MULTIPATH, nextHop(2, -4)))},
+        {"a next hop shorter than itself",
+         message(RTM_NEWROUTE, routeHead(AF_INET, 0) + attribute(RTA_MULTIPATH, nextHop(2, -4)))},
         {"an error answer", message(NLMSG_ERROR, errorBody(-EBUSY))},
         {"an error answer cut short", message(NLMSG_ERROR, QByteArray(2, '\0'))},
         {"good messages before a bad one", link + link.first(12)},
@@ -179,18 +180,21 @@ TEST(NetlinkPathSource, tellsTheLinkKindFromSysfs)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const auto make = [&](const QString& name, const QStringList& entries, const QByteArray& type, const QByteArray& uevent) {
+    const auto make = [&](const QString& name, const QStringList& entries, const QByteArray& type,
+                          const QByteArray& uevent) {
         QDir folder(root.filePath(name));
         ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
         for (const QString& entry : entries)
             ASSERT_TRUE(folder.mkpath(entry));
-        for (const auto& [file, contents] : {std::pair{QStringLiteral("type"), type}, {QStringLiteral("uevent"), uevent}}) {
+        for (const auto& [file, contents] :
+             {std::pair{QStringLiteral("type"), type}, {QStringLiteral("uevent"), uevent}}) {
             QFile out(folder.filePath(file));
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(contents);
         }
     };
-    make(QStringLiteral("wlan0"), {QStringLiteral("device"), QStringLiteral("wireless")}, "1\n", "DEVTYPE=wlan\nINTERFACE=wlan0\n");
+    make(QStringLiteral("wlan0"), {QStringLiteral("device"), QStringLiteral("wireless")}, "1\n",
+         "DEVTYPE=wlan\nINTERFACE=wlan0\n");
     make(QStringLiteral("wlp2s0"), {QStringLiteral("device"), QStringLiteral("phy80211")}, "1\n", "INTERFACE=wlp2s0\n");
     make(QStringLiteral("wwan0"), {QStringLiteral("device")}, "1\n", "INTERFACE=wwan0\nDEVTYPE=wwan\n");
     make(QStringLiteral("enp3s0"), {QStringLiteral("device")}, "1\n", "INTERFACE=enp3s0\n");
@@ -205,11 +209,16 @@ TEST(NetlinkPathSource, tellsTheLinkKindFromSysfs)
         NetworkState::Link expected;
     };
     const Row rows[] = {
-        {"wlan0", NetworkState::Link::wifi},       {"wlp2s0", NetworkState::Link::wifi},
-        {"wwan0", NetworkState::Link::cellular},   {"enp3s0", NetworkState::Link::ethernet},
-        {"veth0", NetworkState::Link::other},      {"tun0", NetworkState::Link::other},
-        {"ib0", NetworkState::Link::other},        {"missing0", NetworkState::Link::other},
-        {"", NetworkState::Link::other},           {"..", NetworkState::Link::other},
+        {"wlan0", NetworkState::Link::wifi},
+        {"wlp2s0", NetworkState::Link::wifi},
+        {"wwan0", NetworkState::Link::cellular},
+        {"enp3s0", NetworkState::Link::ethernet},
+        {"veth0", NetworkState::Link::other},
+        {"tun0", NetworkState::Link::other},
+        {"ib0", NetworkState::Link::other},
+        {"missing0", NetworkState::Link::other},
+        {"", NetworkState::Link::other},
+        {"..", NetworkState::Link::other},
         {"../wireless", NetworkState::Link::other},
     };
     const QString sysfs = root.filePath(QStringLiteral("sys"));
@@ -234,10 +243,8 @@ TEST(NetlinkPathSource, isOnlineWhileADefaultRouteLeavesOverAnUpInterface)
     type.close();
 
     const std::vector<NetlinkMessages::Link> links{
-        {1, QStringLiteral("lo"), true, true},
-        {2, QStringLiteral("eth0"), true, false},
-        {3, QStringLiteral("wlan0"), true, false},
-        {4, QStringLiteral("eth1"), false, false},
+        {1, QStringLiteral("lo"), true, true},     {2, QStringLiteral("eth0"), true, false},
+        {3, QStringLiteral("wlan0"), true, false}, {4, QStringLiteral("eth1"), false, false},
         {5, QStringLiteral("tun0"), true, false},
     };
     struct Row {

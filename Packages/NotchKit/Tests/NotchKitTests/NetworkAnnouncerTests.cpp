@@ -26,14 +26,8 @@ NetworkState online(std::optional<Link> link = Link::wifi)
     return {.isOnline = true, .link = link, .isLinkUp = true};
 }
 // The link is up but the internet does not answer.
-NetworkState unreachable(Link link = Link::wifi)
-{
-    return {.isOnline = false, .link = link, .isLinkUp = true};
-}
-NetworkState linkDown()
-{
-    return {.isOnline = false, .link = std::nullopt, .isLinkUp = false};
-}
+NetworkState unreachable(Link link = Link::wifi) { return {.isOnline = false, .link = link, .isLinkUp = true}; }
+NetworkState linkDown() { return {.isOnline = false, .link = std::nullopt, .isLinkUp = false}; }
 
 struct Step {
     enum class Kind { state, wait, suspend, resume, reset } kind;
@@ -94,9 +88,7 @@ TEST(NetworkAnnouncer, announcesLossesHeldPastTheGraceAndTheirReturnsWithTheOuta
         std::vector<Peek> peeks;
     };
     const Row rows[] = {
-        {"a first offline state and the online one after it are silent",
-         {see(linkDown()), wait(10), see(online())},
-         {}},
+        {"a first offline state and the online one after it are silent", {see(linkDown()), wait(10), see(online())}, {}},
         {"a first online state is silent", {see(online()), wait(10)}, {}},
         {"a loss shorter than the grace posts nothing",
          {see(online()), see(linkDown()), wait(grace - 0.1), see(online()), wait(10)},
@@ -153,8 +145,7 @@ TEST(NetworkAnnouncer, announcesLossesHeldPastTheGraceAndTheirReturnsWithTheOuta
          {see(online()), see(linkDown()), wake, wait(grace), wake},
          {{"Connection lost", wifi, Lost{Link::wifi, Loss::link}}}},
         {"reset cancels the grace and makes the next state a first one again",
-         {see(online()), see(linkDown()), wait(1), reset, wait(10), see(linkDown()), wait(10), see(online()),
-          wait(10)},
+         {see(online()), see(linkDown()), wait(1), reset, wait(10), see(linkDown()), wait(10), see(online()), wait(10)},
          {}},
         {"reset lifts the suspension",
          {see(online()), asleep, reset, see(online()), see(linkDown()), wait(grace)},

@@ -55,10 +55,7 @@ const QString activeInterface = QStringLiteral("org.freedesktop.NetworkManager.C
 constexpr int waitMilliseconds = 5000;
 
 const NetworkState offline{false, std::nullopt, false};
-NetworkState online(NetworkState::Link link)
-{
-    return NetworkState{true, link, true};
-}
+NetworkState online(NetworkState::Link link) { return NetworkState{true, link, true}; }
 
 using TestSupport::ok;
 
@@ -68,7 +65,8 @@ QString firstString(const QDBusMessage& reply)
     if (!ok(reply) || reply.arguments().isEmpty())
         return {};
     const QVariant& value = reply.arguments().constFirst();
-    return value.metaType() == QMetaType::fromType<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path() : value.toString();
+    return value.metaType() == QMetaType::fromType<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path()
+                                                                      : value.toString();
 }
 
 // A NetworkManager stand-in on a bus of the test's own, and what a source on it reported.
@@ -81,7 +79,10 @@ struct NetworkManagerFixture {
         qDBusRegisterMetaType<QList<QDBusObjectPath>>();
     }
 
-    bool startManager(const QString& parameters = {}) { return bus.startTemplate(QStringLiteral("networkmanager"), nm, parameters); }
+    bool startManager(const QString& parameters = {})
+    {
+        return bus.startTemplate(QStringLiteral("networkmanager"), nm, parameters);
+    }
 
     QDBusMessage mock(const QString& method, const QVariantList& arguments, const QString& path = managerPath)
     {
@@ -93,11 +94,12 @@ struct NetworkManagerFixture {
     {
         const QString devicePath = firstString(mock(deviceMethod, {device, device, 100}));
         ConnectionSettings settings{{QStringLiteral("connection"),
-                                     {{QStringLiteral("type"), type}, {QStringLiteral("id"), device},
+                                     {{QStringLiteral("type"), type},
+                                      {QStringLiteral("id"), device},
                                       {QStringLiteral("uuid"), QStringLiteral("uuid-") + device}}}};
-        const QString connection =
-            firstString(bus.call(nm, managerPath + QStringLiteral("/Settings"), nm + QStringLiteral(".Settings"),
-                                 QStringLiteral("AddConnection"), {QVariant::fromValue(settings)}));
+        const QString connection = firstString(
+            bus.call(nm, managerPath + QStringLiteral("/Settings"), nm + QStringLiteral(".Settings"),
+                     QStringLiteral("AddConnection"), {QVariant::fromValue(settings)}));
         return firstString(mock(QStringLiteral("AddActiveConnection"),
                                 {QStringList{devicePath}, connection, QStringLiteral("/"), device, 2u}));
     }
@@ -150,8 +152,9 @@ TEST(NetworkManagerPathSource, readsTheStateAfterStartAndFollowsConnectionsAndGl
     ASSERT_FALSE(ethernet.isEmpty());
     ASSERT_TRUE(fixture.waitForStates(2));
     // Wi-Fi beside Ethernet changes nothing; Ethernet leaving leaves Wi-Fi.
-    ASSERT_FALSE(fixture.activate(QStringLiteral("AddWiFiDevice"), QStringLiteral("wlan0"), QStringLiteral("802-11-wireless"))
-                     .isEmpty());
+    ASSERT_FALSE(
+        fixture.activate(QStringLiteral("AddWiFiDevice"), QStringLiteral("wlan0"), QStringLiteral("802-11-wireless"))
+            .isEmpty());
     ASSERT_TRUE(ok(fixture.mock(QStringLiteral("RemoveActiveConnection"),
                                 {managerPath + QStringLiteral("/Devices/eth0"), ethernet})));
     ASSERT_TRUE(fixture.waitForStates(3));
@@ -172,7 +175,8 @@ TEST(NetworkManagerPathSource, readsTheStateAfterStartAndFollowsConnectionsAndGl
     EXPECT_EQ(fixture.states.back(), offline);
     source.stop();
     ASSERT_TRUE(fixture.setState(70));
-    ASSERT_TRUE(ok(fixture.bus.call(nm, managerPath, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))));
+    ASSERT_TRUE(
+        ok(fixture.bus.call(nm, managerPath, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))));
     QTest::qWait(0);
     EXPECT_EQ(fixture.states.size(), expected.size() + 1) << "reported after stop";
 }
@@ -198,8 +202,9 @@ TEST(NetworkManagerPathSource, ignoresChangesForgedByAnotherConnection)
     // The bus answers the forger only after it has passed both signals on.
     ASSERT_TRUE(forger.interface()->isServiceRegistered(nm).value());
 
-    ASSERT_FALSE(fixture.activate(QStringLiteral("AddEthernetDevice"), QStringLiteral("eth0"), QStringLiteral("802-3-ethernet"))
-                     .isEmpty());
+    ASSERT_FALSE(
+        fixture.activate(QStringLiteral("AddEthernetDevice"), QStringLiteral("eth0"), QStringLiteral("802-3-ethernet"))
+            .isEmpty());
     ASSERT_TRUE(fixture.waitForStates(2));
     EXPECT_EQ(fixture.states, (std::vector{online(NetworkState::Link::other), online(NetworkState::Link::ethernet)}));
 }
@@ -213,7 +218,8 @@ TEST(NetworkManagerPathSource, reportsNothingMadeUpFromBadAnswers)
     NetworkManagerPathSource source(fixture.bus.connection());
     source.start(fixture.recorder());
     // The source's read went out before this call on the same connection, so it has been answered.
-    ASSERT_TRUE(ok(fixture.bus.call(nm, managerPath, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))));
+    ASSERT_TRUE(
+        ok(fixture.bus.call(nm, managerPath, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))));
     QTest::qWait(0);
     EXPECT_TRUE(fixture.states.empty());
 
@@ -249,7 +255,9 @@ TEST(NetworkManagerPathSource, namesTheLinkOfTheBestActiveConnection)
         NetworkState expected;
     };
     const Row rows[] = {
-        {70, {QStringLiteral("802-11-wireless"), QStringLiteral("802-3-ethernet")}, online(NetworkState::Link::ethernet)},
+        {70,
+         {QStringLiteral("802-11-wireless"), QStringLiteral("802-3-ethernet")},
+         online(NetworkState::Link::ethernet)},
         {60, {QStringLiteral("gsm"), QStringLiteral("802-11-wireless")}, online(NetworkState::Link::wifi)},
         {50, {QStringLiteral("vpn"), QStringLiteral("cdma")}, online(NetworkState::Link::cellular)},
         {70, {QStringLiteral("bridge"), QString()}, online(NetworkState::Link::other)},
@@ -289,7 +297,8 @@ TEST(LinuxNetworkPathSource, choosesNetworkManagerWhenItIsOwnedOrActivatable)
         std::vector<NetworkState> states;
         source.start([&](const NetworkState& state) { states.push_back(state); });
         EXPECT_EQ(source.choice(), LinuxNetworkPathSource::Choice::none);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return source.choice() != LinuxNetworkPathSource::Choice::none; }, waitMilliseconds));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return source.choice() != LinuxNetworkPathSource::Choice::none; }, waitMilliseconds));
         EXPECT_EQ(source.choice(), row.expected);
         if (row.running) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !states.empty(); }, waitMilliseconds));

@@ -38,7 +38,7 @@ TEST(NotchActivity, durationFollowsLifetimeAndPriority)
 TEST(NotchActivity, prioritiesComeFromRawValuesAndAreOrdered)
 {
     const std::pair<int, std::optional<Priority>> rows[] = {
-        {-1, std::nullopt}, {0, Priority::low}, {1, Priority::normal},
+        {-1, std::nullopt},  {0, Priority::low},      {1, Priority::normal},
         {2, Priority::high}, {3, Priority::critical}, {4, std::nullopt},
     };
     for (const auto& [raw, expected] : rows) {
@@ -64,13 +64,14 @@ TEST(NotchActivity, copiesShareTheActionAndContentFactory)
     int clicks = 0;
     int built = 0;
     const QUuid id = QUuid::createUuid();
-    const NotchActivity original(id, QStringLiteral("calendar"), Priority::high, Lifetime::automatic(),
-                                 NotchActivity::Style::preview, QStringLiteral("Standup"), QStringLiteral("in 5 min"),
-                                 HubDesign::HubStatus::warning, false, false, [&] { ++clicks; },
-                                 [&](QWidget* parent) {
-                                     ++built;
-                                     return new QLabel(QStringLiteral("body"), parent);
-                                 });
+    const NotchActivity original(
+        id, QStringLiteral("calendar"), Priority::high, Lifetime::automatic(), NotchActivity::Style::preview,
+        QStringLiteral("Standup"), QStringLiteral("in 5 min"), HubDesign::HubStatus::warning, false, false,
+        [&] { ++clicks; },
+        [&](QWidget* parent) {
+            ++built;
+            return new QLabel(QStringLiteral("body"), parent);
+        });
     const NotchActivity copy = original;
     copy.runAction();
     EXPECT_EQ(clicks, 1);

@@ -52,8 +52,8 @@ TEST(NotchGeometry, readsHousingOrPillFromAScreen)
         {"housing forced to a pill", screen(builtIn, 37, housing), true, false, QSizeF(200, 37), 6, 0},
         {"external display", screen(QRectF(1512, 0, 1920, 1080), 24), false, false, QSizeF(200, 24), 6, 0},
         {"hidden menu bar takes the status bar's thickness", hiddenMenuBar, false, false, QSizeF(200, 22), 6, 0},
-        {"areas cover the whole width", screen(builtIn, 37, ScreenHousing{32, 756, 756}), false, false,
-         QSizeF(200, 37), 6, 0},
+        {"areas cover the whole width", screen(builtIn, 37, ScreenHousing{32, 756, 756}), false, false, QSizeF(200, 37),
+         6, 0},
         {"no safe area below the top edge", screen(builtIn, 37, ScreenHousing{0, 661, 661}), false, false,
          QSizeF(200, 37), 6, 0},
     };

@@ -41,8 +41,9 @@ struct PreviewFixture {
 
     std::unique_ptr<NotchPreview> show(NotchPreview::Mode mode, double startDelay = 0, QSize canvas = {600, 300})
     {
-        auto preview = std::make_unique<NotchPreview>(std::move(mode), *registry, true, QSizeF(185, 32), startDelay,
-                                                      nullptr, NotchViewModel::Environment{&scheduler, [] { return false; }, {}});
+        auto preview = std::make_unique<NotchPreview>(
+            std::move(mode), *registry, true, QSizeF(185, 32), startDelay, nullptr,
+            NotchViewModel::Environment{&scheduler, [] { return false; }, {}});
         preview->resize(canvas);
         preview->show();
         return preview;

@@ -38,7 +38,8 @@ QWidget* text(const QString& value, QWidget* parent = nullptr, bool secondary = 
 {
     auto* label = new HubDesign::OneLineText(value, parent);
     label->setFont(secondary ? HubDesign::HubFont::caption() : HubDesign::HubFont::peekLabel());
-    label->setColor(secondary ? HubDesign::HubColor::Notch::textSecondary(false) : HubDesign::HubColor::Notch::textPrimary());
+    label->setColor(secondary ? HubDesign::HubColor::Notch::textSecondary(false)
+                              : HubDesign::HubColor::Notch::textPrimary());
     return label;
 }
 
@@ -59,10 +60,10 @@ NotchActivity::ContentFactory bodyFor(Style style)
             rows->setContentsMargins(0, 0, 0, 0);
             rows->addWidget(text(QStringLiteral("Screenshot saved"), column));
             rows->addWidget(text(QStringLiteral("Invoice March.png"), column, true));
-            return new HubDesign::PeekLayout(QList<QWidget*>{column}, QList<QWidget*>{text(QStringLiteral("Undo"))}, parent);
+            return new HubDesign::PeekLayout(QList<QWidget*>{column}, QList<QWidget*>{text(QStringLiteral("Undo"))},
+                                             parent);
         };
-    case Style::showcase:
-        break;
+    case Style::showcase: break;
     }
     return [](QWidget* parent) -> QWidget* {
         auto* body = new QWidget(parent);
@@ -88,8 +89,8 @@ std::vector<std::unique_ptr<ViewModule>> placeholderModules()
     const std::pair<const char*, const char*> specs[] = {
         {"calendar", "9:41"}, {"devices", "82%"}, {"shelf", "3"}, {"tools", nullptr}};
     for (const auto& [id, indicator] : specs) {
-        list.push_back(std::make_unique<ViewModule>(QString::fromLatin1(id),
-                                                    indicator ? std::optional(QString::fromLatin1(indicator)) : std::nullopt));
+        list.push_back(std::make_unique<ViewModule>(
+            QString::fromLatin1(id), indicator ? std::optional(QString::fromLatin1(indicator)) : std::nullopt));
     }
     list[0]->m_systemImage = QStringLiteral("calendar");
     list[1]->m_systemImage = QStringLiteral("headphones");
@@ -102,8 +103,8 @@ const QStringList allPlaceholders{QStringLiteral("calendar"), QStringLiteral("de
                                   QStringLiteral("tools")};
 
 struct RootIsland : Island {
-    RootIsland(std::vector<std::unique_ptr<ViewModule>> list, const QStringList& enabled, NotchGeometry geometry = pill(),
-               HubCore::UserDefaults* appDefaults = nullptr)
+    RootIsland(std::vector<std::unique_ptr<ViewModule>> list, const QStringList& enabled,
+               NotchGeometry geometry = pill(), HubCore::UserDefaults* appDefaults = nullptr)
         : Island(std::move(list), enabled, geometry)
     {
         settle();
@@ -154,8 +155,7 @@ TEST(NotchRootView, drawsEveryStateAtItsMetricsAndSavesAPictureOfIt)
             island.reader->memorySample->physicalMemory = 4096 * 1000;
             switch (row.arrange) {
             case Arrange::idle:
-            case Arrange::compact:
-                break;
+            case Arrange::compact: break;
             case Arrange::standardPeek: island.post(peek(Style::standard)); break;
             case Arrange::previewPeek: island.post(peek(Style::preview)); break;
             case Arrange::showcasePeek: island.post(peek(Style::showcase)); break;
@@ -195,9 +195,11 @@ TEST(NotchRootView, drawsEveryStateAtItsMetricsAndSavesAPictureOfIt)
             // One black shape: its middle, where the camera sits, is filled.
             const QImage picture = render(root);
             const QRectF outline = root.islandRect();
-            EXPECT_EQ(picture.pixelColor(outline.center().toPoint().x(), static_cast<int>(outline.top()) + 2), QColor(Qt::black));
+            EXPECT_EQ(picture.pixelColor(outline.center().toPoint().x(), static_cast<int>(outline.top()) + 2),
+                      QColor(Qt::black));
             if (auto* compact = qobject_cast<CompactView*>(root.content())) {
-                const int leadingEnd = compact->leadingSide()->mapTo(&root, QPoint(compact->leadingSide()->width(), 0)).x();
+                const int leadingEnd =
+                    compact->leadingSide()->mapTo(&root, QPoint(compact->leadingSide()->width(), 0)).x();
                 const int trailingStart = compact->trailingSide()->mapTo(&root, QPoint(0, 0)).x();
                 EXPECT_LE(leadingEnd, root.width() / 2 - geometry.cameraGap() / 2);
                 EXPECT_GE(trailingStart, root.width() / 2 + geometry.cameraGap() / 2);
@@ -381,7 +383,8 @@ TEST(NotchRootView, theDesktopsContrastReachesModulePagesAndPeekContent)
     island.post(NotchActivity(QUuid::createUuid(), QStringLiteral("shelf"), NotchActivity::Priority::normal,
                               NotchActivity::Lifetime::automatic(), Style::showcase, QStringLiteral("Saved"),
                               std::nullopt, std::nullopt, false, false, {}, [&peekBody](QWidget* parent) -> QWidget* {
-                                  peekBody = new HubDesign::NotchEmptyState(QStringLiteral("tray"), QStringLiteral("Saved"),
+                                  peekBody = new HubDesign::NotchEmptyState(QStringLiteral("tray"),
+                                                                            QStringLiteral("Saved"),
                                                                             QStringLiteral("Invoice.pdf"), parent);
                                   return peekBody;
                               }));

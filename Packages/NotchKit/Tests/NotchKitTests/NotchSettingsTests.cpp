@@ -137,9 +137,13 @@ TEST(NotchSettings, readsStoredValuesAndFallsBackOnUnreadableOnes)
         {"notch.stripLayout", Value{QStringLiteral(R"({"leading":[],"trailing":[],"knownModules":[]})")},
          [](const NotchSettings& s) { return !s.stripLayout().has_value(); }},
         {"notch.stripLayout", Value{QByteArray(R"({"leading":[{"disk":{}}],"trailing":[],"knownModules":[]})")},
-         [](const NotchSettings& s) { return s.stripLayout() == IslandStripLayout{{Item::disk()}, {}, {}}; }},
+         [](const NotchSettings& s) {
+             return s.stripLayout() == IslandStripLayout{{Item::disk()}, {}, {}};
+         }},
         {"notch.stripOptions", Value{QByteArray(R"({"showsWeekday":false})")},
-         [](const NotchSettings& s) { return s.stripOptions() == IslandStripOptions{false, false, true}; }},
+         [](const NotchSettings& s) {
+             return s.stripOptions() == IslandStripOptions{false, false, true};
+         }},
         {"notch.stripOptions", Value{QByteArray(R"({"showsSeconds":"on"})")},
          [](const NotchSettings& s) { return s.stripOptions() == IslandStripOptions::standard(); }},
     };
@@ -223,8 +227,8 @@ TEST(NotchSettings, storesTheStripLayoutAndOptionsAsJsonOrNoKey)
     const QString layoutKey = QStringLiteral("notch.stripLayout");
     const QString optionsKey = QStringLiteral("notch.stripOptions");
 
-    const IslandStripLayout layout{{Item::module(QStringLiteral("shelf")), Item::network()}, {Item::time()},
-                                   {QStringLiteral("shelf")}};
+    const IslandStripLayout layout{
+        {Item::module(QStringLiteral("shelf")), Item::network()}, {Item::time()}, {QStringLiteral("shelf")}};
     settings.setStripLayout(layout);
     const auto data = defaults.dataValue(layoutKey);
     ASSERT_TRUE(data.has_value());
@@ -232,10 +236,10 @@ TEST(NotchSettings, storesTheStripLayoutAndOptionsAsJsonOrNoKey)
               QJsonDocument::fromJson(R"({"leading":[{"module":{"_0":"shelf"}},{"network":{}}],)"
                                       R"("trailing":[{"time":{}}],"knownModules":["shelf"]})"));
     EXPECT_EQ(settings.stripLayout({QStringLiteral("shelf"), QStringLiteral("devices")}),
-              (IslandStripLayout{{Item::module(QStringLiteral("shelf")), Item::network(),
-                                  Item::module(QStringLiteral("devices"))},
-                                 {Item::time()},
-                                 {QStringLiteral("shelf"), QStringLiteral("devices")}}));
+              (IslandStripLayout{
+                  {Item::module(QStringLiteral("shelf")), Item::network(), Item::module(QStringLiteral("devices"))},
+                  {Item::time()},
+                  {QStringLiteral("shelf"), QStringLiteral("devices")}}));
     EXPECT_EQ(settings.stripLayout(), layout) << "resolving stores nothing back";
 
     settings.setStripLayout(std::nullopt);
@@ -257,7 +261,8 @@ TEST(NotchSettings, readsBackAfterARestartAndNeverReadsToWrite)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("defaults.json"));
-    const IslandStripLayout layout{{Item::battery()}, {Item::module(QStringLiteral("shelf"))}, {QStringLiteral("shelf")}};
+    const IslandStripLayout layout{
+        {Item::battery()}, {Item::module(QStringLiteral("shelf"))}, {QStringLiteral("shelf")}};
     {
         HubCore::JsonFileDefaults file(path);
         NotchSettings first(&file);

@@ -33,7 +33,9 @@ inline void PrintTo(const NotchStateMachine::Effect& effect, std::ostream* out)
 {
     using Kind = NotchStateMachine::Effect::Kind;
     switch (effect.kind()) {
-    case Kind::performActivityAction: *out << "performActivityAction(" << effect.activityID().toString().toStdString() << ")"; return;
+    case Kind::performActivityAction:
+        *out << "performActivityAction(" << effect.activityID().toString().toStdString() << ")";
+        return;
     case Kind::startHoverOpenTimer: *out << "startHoverOpenTimer"; return;
     case Kind::cancelHoverOpenTimer: *out << "cancelHoverOpenTimer"; return;
     case Kind::startHoverCloseTimer: *out << "startHoverCloseTimer"; return;

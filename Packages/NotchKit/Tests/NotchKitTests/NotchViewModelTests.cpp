@@ -40,7 +40,8 @@ const QRectF screenFrame(0, 0, 1512, 982);
 class IndicatorModule : public TestSupport::FakeModule {
 public:
     IndicatorModule(const QString& id, bool showsIndicator, bool listsIndicator = true)
-        : FakeModule(id), m_listsIndicator(listsIndicator)
+        : FakeModule(id)
+        , m_listsIndicator(listsIndicator)
     {
         finishesImmediately = true;
         setShowsIndicator(showsIndicator);
@@ -79,8 +80,9 @@ struct IslandFixture {
         fullscreenSource = source.get();
         fullscreenSource->displays = {{screenID, screenFrame, std::nullopt}};
         fullscreen = std::make_unique<FullscreenMonitor>(std::move(source), scheduler);
-        model = std::make_unique<NotchViewModel>(geometry, screenID, *registry, center, *settings, *fullscreen,
-                                                 NotchViewModel::Environment{&scheduler, [this] { return buttonHeld; }, {}});
+        model = std::make_unique<NotchViewModel>(
+            geometry, screenID, *registry, center, *settings, *fullscreen,
+            NotchViewModel::Environment{&scheduler, [this] { return buttonHeld; }, {}});
         QObject::connect(model.get(), &NotchViewModel::layoutChanged, model.get(), [this] { ++layoutChanges; });
         model->startObserving();
     }

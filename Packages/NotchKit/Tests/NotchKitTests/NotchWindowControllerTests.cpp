@@ -370,7 +370,8 @@ TEST(NotchWindowController, wiresTheCentersFiltersToTheLiveSettings)
 
     f.settings->setFocusPeekLevel(FocusPeekLevel::criticalOnly);
     f.center.post(makeActivity({.moduleID = calendar, .title = QStringLiteral("quiet")}));
-    f.center.post(makeActivity({.moduleID = QStringLiteral("tools"), .priority = NotchActivity::Priority::critical,
+    f.center.post(makeActivity({.moduleID = QStringLiteral("tools"),
+                                .priority = NotchActivity::Priority::critical,
                                 .title = QStringLiteral("loud")}));
     EXPECT_EQ(f.center.pendingCount(), 1u);
     ASSERT_TRUE(f.center.current());

@@ -33,8 +33,12 @@ TEST(PointerMonitorRules, selectsOnlyWhatTheMonitorsNeed)
         {"drags, no button held", {Kind::drag}, {}, 0, {.presses = true, .releases = true}, true},
         {"drags, a drag under way", {Kind::drag}, {}, leftHeld, {true, true, true}, true},
         {"drags, the wheel's button held", {Kind::drag}, {}, 1u << 4, {.presses = true, .releases = true}, true},
-        {"drags, buttons already followed", {Kind::drag}, {.presses = true, .releases = true}, leftHeld,
-         {.presses = true, .releases = true}, false},
+        {"drags, buttons already followed",
+         {Kind::drag},
+         {.presses = true, .releases = true},
+         leftHeld,
+         {.presses = true, .releases = true},
+         false},
         {"moves and drags", {Kind::move, Kind::drag}, {}, 0, {true, true, true}, true},
         {"moves and presses", {Kind::move, Kind::press}, {}, 0, {.motion = true, .presses = true}, false},
     };
@@ -44,10 +48,12 @@ TEST(PointerMonitorRules, selectsOnlyWhatTheMonitorsNeed)
         for (const Kind kind : row.monitors)
             rules.add(kind, [] {});
         bool asked = false;
-        EXPECT_EQ(rules.select(row.selected, [&] {
-            asked = true;
-            return *row.heldNow;
-        }), row.expected);
+        EXPECT_EQ(rules.select(row.selected,
+                               [&] {
+                                   asked = true;
+                                   return *row.heldNow;
+                               }),
+                  row.expected);
         EXPECT_EQ(asked, row.asksHeld);
     }
 }

@@ -66,8 +66,8 @@ TEST(PostReply, contentShowsADotForAStatusAndColoursOnlyWarningAndCriticalDetail
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const NotchActivity reply =
-            NotchKit::makeReply(CommandOutcome("S", "Title", "Detail", row.status), QStringLiteral("m"));
+        const NotchActivity reply = NotchKit::makeReply(CommandOutcome("S", "Title", "Detail", row.status),
+                                                        QStringLiteral("m"));
         QWidget host;
         QWidget* content = reply.makeContent(&host);
         ASSERT_NE(content, nullptr);
@@ -105,8 +105,9 @@ TEST(PostReply, showsUnderACriticalOnlyFocusForFiveSecondsWithoutANotification)
     NotchKit::ActivityCenter center(scheduler, 1.5);
     auto notifier = std::make_shared<TestSupport::FakeSystemNotifier>();
     center.setSystemNotifier(notifier);
-    center.setAllowsDuringFocus(
-        [](const NotchActivity& activity) { return NotchKit::allows(NotchKit::FocusPeekLevel::criticalOnly, activity); });
+    center.setAllowsDuringFocus([](const NotchActivity& activity) {
+        return NotchKit::allows(NotchKit::FocusPeekLevel::criticalOnly, activity);
+    });
     center.setAllowsNotchDelivery([](const QString&) { return false; });
 
     const QUuid id = NotchKit::postReply(center, CommandOutcome("S", "Done", "All good"), QStringLiteral("tools"));

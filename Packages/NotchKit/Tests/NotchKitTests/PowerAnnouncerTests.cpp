@@ -58,11 +58,19 @@ TEST(PowerAnnouncer, announcesOnlyAChangeOfThePlugOutsideSleep)
         {"the first state, plugged in", {update(charging)}, {}, charging},
         {"the first state, on battery", {update(unplugged)}, {}, unplugged},
         {"unplugging", {update(full), update(unplugged)}, {{"On battery", 0.8, std::nullopt}}, unplugged},
-        {"plugging in while it charges", {update(unplugged), update(charging)}, {{"Charging", 0.55, HubDesign::HubStatus::ok}}, charging},
+        {"plugging in while it charges",
+         {update(unplugged), update(charging)},
+         {{"Charging", 0.55, HubDesign::HubStatus::ok}},
+         charging},
         {"plugging in at full charge", {update(unplugged), update(full)}, {{"Plugged in", 1.0, std::nullopt}}, full},
-        {"the level or the charging alone", {update(unplugged), update(unpluggedLower), update(charging), update(full)},
-         {{"Charging", 0.55, HubDesign::HubStatus::ok}}, full},
-        {"unplugging while suspended, and waking", {update(full), suspend, update(unplugged), wake, update(unplugged)}, {}, unplugged},
+        {"the level or the charging alone",
+         {update(unplugged), update(unpluggedLower), update(charging), update(full)},
+         {{"Charging", 0.55, HubDesign::HubStatus::ok}},
+         full},
+        {"unplugging while suspended, and waking",
+         {update(full), suspend, update(unplugged), wake, update(unplugged)},
+         {},
+         unplugged},
         {"no battery, then a battery again", {update(full), update(std::nullopt), update(unplugged)}, {}, unplugged},
         {"no battery at all", {update(std::nullopt), update(std::nullopt)}, {}, std::nullopt},
         {"after a reset", {update(full), reset, update(unplugged)}, {}, unplugged},
@@ -74,18 +82,10 @@ TEST(PowerAnnouncer, announcesOnlyAChangeOfThePlugOutsideSleep)
         PowerAnnouncer announcer(poster);
         for (const Step& step : row.steps) {
             switch (step.kind) {
-            case Step::Kind::update:
-                announcer.update(step.state);
-                break;
-            case Step::Kind::suspend:
-                announcer.setSuspended(true);
-                break;
-            case Step::Kind::wake:
-                announcer.setSuspended(false);
-                break;
-            case Step::Kind::reset:
-                announcer.reset();
-                break;
+            case Step::Kind::update: announcer.update(step.state); break;
+            case Step::Kind::suspend: announcer.setSuspended(true); break;
+            case Step::Kind::wake: announcer.setSuspended(false); break;
+            case Step::Kind::reset: announcer.reset(); break;
             }
         }
         EXPECT_EQ(announcer.battery(), row.battery);

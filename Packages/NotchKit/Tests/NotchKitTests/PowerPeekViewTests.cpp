@@ -69,9 +69,11 @@ TEST(PowerPeekView, drawsTheSymbolColourTitleAndChargeOfEachState)
         {"plugged in at 15 %, never critical", BatteryState(0.15, false, true, false), false, "powerplug.fill", white,
          "Plugged in", white},
         {"Low Power Mode on battery", BatteryState(0.5, false, false, true), false, "bolt.slash.fill",
-         HubDesign::HubColor::Notch::textSecondary(false), "On battery", HubDesign::color(HubDesign::HubStatus::warning)},
+         HubDesign::HubColor::Notch::textSecondary(false), "On battery",
+         HubDesign::color(HubDesign::HubStatus::warning)},
         {"low on battery, higher contrast", BatteryState(0.1, false, false, false), true, "bolt.slash.fill",
-         HubDesign::HubColor::Notch::textSecondary(true), "On battery", HubDesign::color(HubDesign::HubStatus::critical)},
+         HubDesign::HubColor::Notch::textSecondary(true), "On battery",
+         HubDesign::color(HubDesign::HubStatus::critical)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -35,25 +35,51 @@ using TestSupport::FakePresenceSource;
 namespace {
 
 struct FakePathSource final : NetworkPathSource {
-    void start(Handler h) override { handler = std::move(h); ++starts; }
+    void start(Handler h) override
+    {
+        handler = std::move(h);
+        ++starts;
+    }
     void stop() override { handler = nullptr; }
-    void send(NetworkState state) { if (handler) handler(state); }
+    void send(NetworkState state)
+    {
+        if (handler)
+            handler(state);
+    }
     Handler handler;
     int starts = 0;
 };
 
 struct FakePowerSource final : PowerSourceWatching {
-    void start(Handler h) override { handler = std::move(h); handler(current); }
+    void start(Handler h) override
+    {
+        handler = std::move(h);
+        handler(current);
+    }
     void stop() override { handler = nullptr; }
-    void send(std::optional<BatteryState> state) { current = state; if (handler) handler(state); }
+    void send(std::optional<BatteryState> state)
+    {
+        current = state;
+        if (handler)
+            handler(state);
+    }
     Handler handler;
     std::optional<BatteryState> current = BatteryState(0.5, false, true, false);
 };
 
 struct FakeUsageSource final : DeviceUsageSource {
-    void start(Handler h) override { handler = std::move(h); handler(current); }
+    void start(Handler h) override
+    {
+        handler = std::move(h);
+        handler(current);
+    }
     void stop() override { handler = nullptr; }
-    void send(DeviceUsage usage) { current = usage; if (handler) handler(usage); }
+    void send(DeviceUsage usage)
+    {
+        current = usage;
+        if (handler)
+            handler(usage);
+    }
     Handler handler;
     DeviceUsage current;
 };
@@ -101,10 +127,10 @@ struct Fixture {
         settings.setChecksInternet(true);
         settings.setAnnouncesPowerChanges(true);
         settings.setAnnouncesDeviceUsage(true);
-        events = std::make_unique<SystemEvents>(poster, settings, scheduler, sleepSource ? sleepSource : &sleepWake,
-                                                presence.get(), std::move(p), std::move(w), std::move(c),
-                                                DownloadsFolder(QStringLiteral("/nonexistent")),
-                                                std::make_unique<NoListing>(), std::move(watch), std::move(u), timing());
+        events = std::make_unique<SystemEvents>(
+            poster, settings, scheduler, sleepSource ? sleepSource : &sleepWake, presence.get(), std::move(p),
+            std::move(w), std::move(c), DownloadsFolder(QStringLiteral("/nonexistent")), std::make_unique<NoListing>(),
+            std::move(watch), std::move(u), timing());
     }
 
     int posts(const QString& moduleID) const
@@ -139,8 +165,7 @@ TEST(SystemEvents, followsItsSwitchesWhileRunning)
         std::function<void(Fixture&)> check;
     };
     const Case cases[] = {
-        {"stop before start does nothing",
-         [](Fixture& f) { f.events->stop(); },
+        {"stop before start does nothing", [](Fixture& f) { f.events->stop(); },
          [](Fixture& f) {
              EXPECT_FALSE(f.events->isRunning());
              EXPECT_FALSE(f.path->handler);
@@ -347,9 +372,10 @@ struct LogindFixture {
     }
     bool prepareForSleep(bool starting)
     {
-        QSignalSpy spy(logind.get(), starting ? &HubCore::SleepWakeSource::willSleep : &HubCore::SleepWakeSource::didWake);
+        QSignalSpy spy(logind.get(),
+                       starting ? &HubCore::SleepWakeSource::willSleep : &HubCore::SleepWakeSource::didWake);
         return bus.emitSignal(login1, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), "b", {starting})
-            && spy.wait(5000);
+               && spy.wait(5000);
     }
 
     TestSupport::PrivateBus bus;
@@ -397,7 +423,8 @@ TEST(SystemEventsOnDBus, ignoresSleepSignalsFromAnyoneButLogind)
     ASSERT_TRUE(intruder.isConnected());
     intruder.send(QDBusMessage::createSignal(managerPath, managerInterface, QStringLiteral("PrepareForSleep")) << true);
     // A round trip on the same connection: the bus has routed the forged signal once it answers.
-    intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+    intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                 QStringLiteral("/org/freedesktop/DBus"),
                                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     // The real wake that follows is heard, so the forged sleep, had it come through, would be too.
     ASSERT_TRUE(l.prepareForSleep(false));

@@ -71,8 +71,9 @@ bool startUPower(PrivateBus& bus)
     if (!bus.startTemplate(QStringLiteral("upower"), upower, QStringLiteral(R"({"OnBattery": false})")))
         return false;
     // A laptop's display device: a battery, fully charged, at 80 %.
-    return ok(bus.mock(upower, upowerPath, QStringLiteral("SetupDisplayDevice"),
-                       {2u, 4u, 80.0, 40.0, 50.0, 0.0, qint64(0), qint64(0), true, QStringLiteral("battery-full"), 1u}));
+    return ok(
+        bus.mock(upower, upowerPath, QStringLiteral("SetupDisplayDevice"),
+                 {2u, 4u, 80.0, 40.0, 50.0, 0.0, qint64(0), qint64(0), true, QStringLiteral("battery-full"), 1u}));
 }
 
 bool setOnBattery(PrivateBus& bus, bool on)
@@ -83,8 +84,7 @@ bool setOnBattery(PrivateBus& bus, bool on)
 
 bool updateDisplayDevice(PrivateBus& bus, const QVariantMap& properties)
 {
-    return ok(bus.mock(upower, displayDevice, QStringLiteral("UpdateProperties"),
-                       {deviceInterface, properties}));
+    return ok(bus.mock(upower, displayDevice, QStringLiteral("UpdateProperties"), {deviceInterface, properties}));
 }
 
 // Waits until everything UPower sent before now has been handled: the daemon answers and
@@ -93,9 +93,9 @@ bool updateDisplayDevice(PrivateBus& bus, const QVariantMap& properties)
 class Barrier {
 public:
     explicit Barrier(PrivateBus& bus)
-        : m_bus(bus),
-          m_watch(bus.connection(), upower, upowerPath, upower, QStringLiteral("IsDocked"), QMetaType::fromType<bool>()),
-          m_values(&m_watch, &HubCore::DBusPropertyWatch::valueChanged)
+        : m_bus(bus)
+        , m_watch(bus.connection(), upower, upowerPath, upower, QStringLiteral("IsDocked"), QMetaType::fromType<bool>())
+        , m_values(&m_watch, &HubCore::DBusPropertyWatch::valueChanged)
     {
         m_watch.start();
     }
@@ -180,7 +180,10 @@ TEST(UPowerPowerSource, readsTheBatteryFromTheDisplayDeviceAndLinePowerFromTheDa
     const Case cases[] = {
         {"full on external power", {2, 4, 80, true}, false, false, BatteryState(0.8, false, true, false)},
         {"discharging", {2, 2, 79, true}, true, false, BatteryState(0.79, false, false, false)},
-        {"charging while the daemon still says on battery", {2, 1, 40, true}, true, false,
+        {"charging while the daemon still says on battery",
+         {2, 1, 40, true},
+         true,
+         false,
          BatteryState(0.4, true, true, false)},
         {"held at a charge threshold", {2, 5, 60, true}, false, false, BatteryState(0.6, false, true, false)},
         {"an unknown state on battery", {2, 99, 50, true}, true, false, BatteryState(0.5, false, false, false)},
@@ -213,16 +216,16 @@ TEST(UPowerPowerSource, followsTheDisplayDeviceAndThePowerProfile)
 
     SCOPED_TRACE("the display device");
     ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("Percentage"), 81.0}, {QStringLiteral("State"), 1u}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.delivered.back() == BatteryState(0.81, true, true, false); },
-                                busMilliseconds));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f.delivered.back() == BatteryState(0.81, true, true, false); }, busMilliseconds));
 
     SCOPED_TRACE("the power profile");
     ASSERT_TRUE(ok(bus.mock(QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
                             QStringLiteral("UpdateProperties"),
                             {QStringLiteral("net.hadess.PowerProfiles"),
                              QVariantMap{{QStringLiteral("ActiveProfile"), QStringLiteral("power-saver")}}})));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.delivered.back() == BatteryState(0.81, true, true, true); },
-                                busMilliseconds));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f.delivered.back() == BatteryState(0.81, true, true, true); }, busMilliseconds));
 
     SCOPED_TRACE("a charge out of range, then the battery taken out");
     ASSERT_TRUE(updateDisplayDevice(bus, {{QStringLiteral("Percentage"), 250.0}}));
@@ -247,16 +250,17 @@ TEST(UPowerPowerSource, ignoresAChangeSignalledByAnotherConnectionThanUPower)
     ASSERT_EQ(f.delivered.size(), 1u);
 
     QDBusConnection intruder = bus.newConnection(QStringLiteral("intruder"));
-    QDBusMessage forged = QDBusMessage::createSignal(upowerPath, propertiesInterface, QStringLiteral("PropertiesChanged"));
+    QDBusMessage forged = QDBusMessage::createSignal(upowerPath, propertiesInterface,
+                                                     QStringLiteral("PropertiesChanged"));
     forged << upower << QVariantMap{{QStringLiteral("OnBattery"), true}} << QStringList{};
     ASSERT_TRUE(intruder.send(forged));
     forged = QDBusMessage::createSignal(displayDevice, propertiesInterface, QStringLiteral("PropertiesChanged"));
     forged << deviceInterface << QVariantMap{{QStringLiteral("Percentage"), 10.0}} << QStringList{};
     ASSERT_TRUE(intruder.send(forged));
     // A round trip of the intruder's own puts its signals on the wire before the barrier's.
-    ASSERT_TRUE(ok(intruder.call(QDBusMessage::createMethodCall(upower, upowerPath, propertiesInterface,
-                                                                QStringLiteral("Get"))
-                                 << upower << QStringLiteral("OnBattery"))));
+    ASSERT_TRUE(
+        ok(intruder.call(QDBusMessage::createMethodCall(upower, upowerPath, propertiesInterface, QStringLiteral("Get"))
+                         << upower << QStringLiteral("OnBattery"))));
     ASSERT_TRUE(barrier.pass());
     EXPECT_EQ(f.delivered.size(), 1u) << "a forged signal was believed";
 

@@ -60,7 +60,9 @@ private:
 class TickerModule final : public ViewModule {
 public:
     // `drawing`: the area draws the ticker with its own drawing function, else renders it.
-    explicit TickerModule(bool drawing) : ViewModule(QStringLiteral("ticker"), QStringLiteral("")), m_drawing(drawing) {}
+    explicit TickerModule(bool drawing) : ViewModule(QStringLiteral("ticker"), QStringLiteral("")), m_drawing(drawing)
+    {
+    }
 
     QWidget* compactView(QWidget* parent) override
     {
@@ -95,8 +97,8 @@ std::vector<xcb_window_t> children(xcb_window_t window)
 
 bool isMapped(xcb_window_t window)
 {
-    const auto attributes =
-        HubCore::takeReply(x(), xcb_get_window_attributes_reply, xcb_get_window_attributes(x().get(), window));
+    const auto attributes = HubCore::takeReply(x(), xcb_get_window_attributes_reply,
+                                               xcb_get_window_attributes(x().get(), window));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -104,7 +106,8 @@ bool isMapped(xcb_window_t window)
 quint32 pixel(xcb_window_t window, QPoint point)
 {
     const auto image = HubCore::takeReply(
-        x(), xcb_get_image_reply, xcb_get_image(x().get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, point.x(), point.y(), 1, 1, ~0u));
+        x(), xcb_get_image_reply,
+        xcb_get_image(x().get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, point.x(), point.y(), 1, 1, ~0u));
     if (!image || xcb_get_image_data_length(image.get()) < 4)
         return 0xdeadbeef;
     const uint8_t* data = xcb_get_image_data(image.get());

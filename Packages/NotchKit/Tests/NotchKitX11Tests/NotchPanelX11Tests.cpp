@@ -44,8 +44,8 @@ public:
     // A mapped window that counts the clicks it receives.
     xcb_window_t window(QRect frame)
     {
-        const xcb_window_t window =
-            m_display.createWindow({.frame = frame, .overrideRedirect = true, .eventMask = XCB_EVENT_MASK_BUTTON_PRESS});
+        const xcb_window_t window = m_display.createWindow(
+            {.frame = frame, .overrideRedirect = true, .eventMask = XCB_EVENT_MASK_BUTTON_PRESS});
         m_display.sync();
         return window;
     }
@@ -67,7 +67,10 @@ public:
     }
 
     QRect frame(xcb_window_t window) { return m_display.frame(window); }
-    std::vector<QString> atomsOf(xcb_window_t window, const char* property) { return m_display.atomNames(window, property); }
+    std::vector<QString> atomsOf(xcb_window_t window, const char* property)
+    {
+        return m_display.atomNames(window, property);
+    }
     std::vector<quint32> cardinals(xcb_window_t window, const char* property, xcb_atom_t type)
     {
         return m_display.cardinals(window, property, type);
@@ -76,7 +79,8 @@ public:
     std::vector<QRect> shape(xcb_window_t window, xcb_shape_kind_t kind)
     {
         const HubCore::X11Connection& x = m_display.connection();
-        const auto reply = HubCore::takeReply(x, xcb_shape_get_rectangles_reply, xcb_shape_get_rectangles(x.get(), window, kind));
+        const auto reply = HubCore::takeReply(x, xcb_shape_get_rectangles_reply,
+                                              xcb_shape_get_rectangles(x.get(), window, kind));
         std::vector<QRect> rects;
         if (reply) {
             const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());

@@ -40,7 +40,7 @@ bool xrandr(const QStringList& arguments)
     QProcess process;
     process.start(QStringLiteral("xrandr"), arguments);
     return process.waitForFinished(waitLimit) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+           && process.exitCode() == 0;
 }
 
 QScreen* screenNamed(const QString& name)
@@ -61,15 +61,15 @@ protected:
         const QString size = QStringLiteral("%1/300x%2/200").arg(half.width()).arg(half.height());
         ASSERT_TRUE(xrandr({"--setmonitor", "left", size + "+0+0", "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", "right", size + QStringLiteral("+%1+0").arg(half.width()), "none"}));
-        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2 && screenNamed("right"); },
-                                    waitLimit));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2 && screenNamed("right"); }, waitLimit));
     }
     static void TearDownTestSuite()
     {
         xrandr({"--delmonitor", "right"});
         xrandr({"--delmonitor", "left"});
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] { return QGuiApplication::screens().size() == 1 && !screenNamed("left"); }, waitLimit));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1 && !screenNamed("left"); }, waitLimit));
     }
 
     TwoMonitors()

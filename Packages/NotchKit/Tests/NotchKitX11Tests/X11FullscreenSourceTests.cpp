@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace NotchKit;
 
 namespace {
@@ -68,7 +67,10 @@ constexpr quint32 playerPID = 4242;
 constexpr quint32 editorPID = 4343;
 
 QScreen* screen() { return QGuiApplication::primaryScreen(); }
-QRect screenPixels() { return QRect(screen()->geometry().topLeft(), screen()->geometry().size() * screen()->devicePixelRatio()); }
+QRect screenPixels()
+{
+    return QRect(screen()->geometry().topLeft(), screen()->geometry().size() * screen()->devicePixelRatio());
+}
 
 } // namespace
 
@@ -112,7 +114,9 @@ TEST(X11FullscreenSource, measuresFramesByTheWindowManagersState)
     ASSERT_TRUE(id.has_value());
     HubCore::X11EventConnection events;
     X11FullscreenSource source(events);
-    const auto covered = [&] { return FullscreenDetector::coveredDisplays(source.currentWindows(), source.currentDisplays()); };
+    const auto covered = [&] {
+        return FullscreenDetector::coveredDisplays(source.currentWindows(), source.currentDisplays());
+    };
 
     const QRect pixels = screenPixels();
     const xcb_window_t video = wm.client(pixels, playerPID);

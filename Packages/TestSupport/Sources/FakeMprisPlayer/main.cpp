@@ -44,7 +44,9 @@ QVariantMap demarshalled(const QVariant& value)
 class FakePlayer final : public QDBusVirtualObject {
 public:
     FakePlayer(QDBusConnection connection, QString name, bool answering)
-        : m_connection(std::move(connection)), m_name(std::move(name)), m_answering(answering)
+        : m_connection(std::move(connection))
+        , m_name(std::move(name))
+        , m_answering(answering)
     {
         m_player.insert(QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped"));
         m_player.insert(QStringLiteral("Metadata"), QVariantMap());
@@ -86,8 +88,8 @@ private:
                 announced.insert(it.key(), value);
             }
             if (!quiet) {
-                QDBusMessage signal =
-                    QDBusMessage::createSignal(path, propertiesInterface, QStringLiteral("PropertiesChanged"));
+                QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface,
+                                                                 QStringLiteral("PropertiesChanged"));
                 signal << playerInterface << announced << QStringList();
                 m_connection.send(signal);
             }

@@ -30,7 +30,8 @@ inline GdbusAnswer gdbus(const QString& busAddress, const QString& method, const
                               "com.tessmerrow.brimvale.Automation." + method}
                       + arguments);
     GdbusAnswer answer;
-    if (process.waitForFinished(RunningApplication::timeoutMilliseconds) && process.exitStatus() == QProcess::NormalExit)
+    if (process.waitForFinished(RunningApplication::timeoutMilliseconds)
+        && process.exitStatus() == QProcess::NormalExit)
         answer.exitCode = process.exitCode();
     answer.output = QString::fromUtf8(process.readAllStandardOutput());
     answer.error = QString::fromUtf8(process.readAllStandardError());

@@ -17,10 +17,7 @@ std::map<QString, ChildEntry::Function>& entries()
 
 } // namespace
 
-ChildEntry::ChildEntry(const char* name, Function function)
-{
-    entries()[QString::fromUtf8(name)] = function;
-}
+ChildEntry::ChildEntry(const char* name, Function function) { entries()[QString::fromUtf8(name)] = function; }
 
 QStringList childArguments(const QString& name, const QStringList& arguments)
 {

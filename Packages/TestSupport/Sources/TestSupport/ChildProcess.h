@@ -12,7 +12,8 @@ namespace TestSupport {
 // helpers never show up as tests.
 //
 //     const TestSupport::ChildEntry writer("json-defaults-writer", [](const QStringList& args) { ... });
-//     process.start(QCoreApplication::applicationFilePath(), TestSupport::childArguments("json-defaults-writer", {path}));
+//     process.start(QCoreApplication::applicationFilePath(), TestSupport::childArguments("json-defaults-writer",
+//     {path}));
 class ChildEntry {
 public:
     using Function = int (*)(const QStringList& arguments);

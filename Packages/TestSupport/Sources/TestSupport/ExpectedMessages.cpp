@@ -42,7 +42,8 @@ ExpectedMessages::~ExpectedMessages()
         }
     }
     for (const Expectation& e : missed)
-        ADD_FAILURE_AT(e.where.file_name(), static_cast<int>(e.where.line())) << "an expected Qt message never came: " << e.pattern.pattern().toStdString();
+        ADD_FAILURE_AT(e.where.file_name(), static_cast<int>(e.where.line()))
+            << "an expected Qt message never came: " << e.pattern.pattern().toStdString();
 }
 
 ExpectedMessages& ExpectedMessages::expectWarning(const QRegularExpression& pattern, std::source_location where)

@@ -44,7 +44,8 @@ public:
             idTexts << QString::number(id);
         calls << QStringLiteral("makeTap %1 %2 %3 %4")
                      .arg(idTexts.join(QLatin1Char(',')), output,
-                          mode == ModuleAudioMixer::TapMode::active ? QStringLiteral("active") : QStringLiteral("listen"))
+                          mode == ModuleAudioMixer::TapMode::active ? QStringLiteral("active")
+                                                                    : QStringLiteral("listen"))
                      .arg(gain);
         if (failure)
             return std::unexpected(*failure);

@@ -110,7 +110,11 @@ private:
 // System events the test speaks for; counts what is listening.
 class FakeCalendarSystemEvents final : public ModuleCalendar::CalendarSystemEvents {
 public:
-    void start() override { isStarted = true; ++starts; }
+    void start() override
+    {
+        isStarted = true;
+        ++starts;
+    }
     void stop() override { isStarted = false; }
 
     void changeStore() { Q_EMIT storeChanged(); }

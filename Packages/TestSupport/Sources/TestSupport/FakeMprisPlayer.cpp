@@ -14,7 +14,8 @@ const QString controlInterface = QStringLiteral("org.example.FakeMprisPlayer.Con
 } // namespace
 
 FakeMprisPlayer::FakeMprisPlayer(PrivateBus& bus, QString busName, bool answering, const QString& launchedDesktopFile)
-    : m_bus(bus), m_busName(std::move(busName))
+    : m_bus(bus)
+    , m_busName(std::move(busName))
 {
     QStringList arguments{m_bus.address(), m_busName};
     if (!answering)
@@ -98,7 +99,7 @@ bool FakeMprisPlayer::setAnswering(bool answering)
 bool FakeMprisPlayer::releaseName()
 {
     return control(QStringLiteral("ReleaseName")).type() == QDBusMessage::ReplyMessage
-        && m_bus.waitForOwner(m_busName, false);
+           && m_bus.waitForOwner(m_busName, false);
 }
 
 bool FakeMprisPlayer::quit()

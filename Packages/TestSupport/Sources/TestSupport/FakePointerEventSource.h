@@ -63,7 +63,12 @@ private:
 
     class Monitor final : public NotchKit::MoveMonitor {
     public:
-        Monitor(std::weak_ptr<Rules> rules, quint64 id, bool isMove) : m_rules(std::move(rules)), m_id(id), m_isMove(isMove) {}
+        Monitor(std::weak_ptr<Rules> rules, quint64 id, bool isMove)
+            : m_rules(std::move(rules))
+            , m_id(id)
+            , m_isMove(isMove)
+        {
+        }
         ~Monitor() override
         {
             if (const auto rules = m_rules.lock())

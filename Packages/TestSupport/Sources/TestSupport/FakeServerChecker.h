@@ -56,7 +56,8 @@ public:
             done();
     }
 
-    ModuleServerMonitor::CheckCall fetchHTTPStatus(const ModuleServerMonitor::HTTPCheck& check, HTTPStatusDone done) override
+    ModuleServerMonitor::CheckCall fetchHTTPStatus(const ModuleServerMonitor::HTTPCheck& check,
+                                                   HTTPStatusDone done) override
     {
         calls << QStringLiteral("http ") + check.url;
         Answer<std::optional<std::int64_t>> answer{200, 0};
@@ -79,8 +80,8 @@ public:
             std::unexpected(ModuleServerMonitor::CertificateCheckError::timedOut), 0};
         if (const auto found = certificates.find(host); found != certificates.end())
             answer = found->second;
-        return later(answer.delay, [done, value = answer.value] { done(value); }, &m_certificatesOut,
-                     &mostCertificatesAtOnce);
+        return later(
+            answer.delay, [done, value = answer.value] { done(value); }, &m_certificatesOut, &mostCertificatesAtOnce);
     }
 
     ModuleServerMonitor::CheckCall fetchDomainExpiry(const QString& domain, DomainDone done) override
@@ -90,7 +91,8 @@ public:
             std::unexpected(ModuleServerMonitor::DomainExpiryError::notAvailable), 0};
         if (const auto found = domains.find(domain); found != domains.end())
             answer = found->second;
-        return later(answer.delay, [done, value = answer.value] { done(value); }, &m_domainsOut, &mostDomainsAtOnce);
+        return later(
+            answer.delay, [done, value = answer.value] { done(value); }, &m_domainsOut, &mostDomainsAtOnce);
     }
 
 private:

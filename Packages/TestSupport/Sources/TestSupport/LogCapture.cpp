@@ -74,7 +74,7 @@ bool LogCapture::takes(QtMsgType type, const QMessageLogContext& context) const
     if (!m_filter.types.isEmpty() && !m_filter.types.contains(type))
         return false;
     return m_filter.categoryEnding.isEmpty()
-        || (context.category && QByteArrayView(context.category).endsWith(m_filter.categoryEnding));
+           || (context.category && QByteArrayView(context.category).endsWith(m_filter.categoryEnding));
 }
 
 } // namespace TestSupport

@@ -35,10 +35,7 @@ std::optional<HttpRequest> parseHead(const QByteArray& head)
 
 } // namespace
 
-std::optional<HttpRequest> HttpRequest::parse(const QByteArray& head)
-{
-    return parseHead(head);
-}
+std::optional<HttpRequest> HttpRequest::parse(const QByteArray& head) { return parseHead(head); }
 
 std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const
 {
@@ -67,10 +64,7 @@ LoopbackHttpServer::LoopbackHttpServer()
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
-QUrl LoopbackHttpServer::url() const
-{
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
-}
+QUrl LoopbackHttpServer::url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
 
 void LoopbackHttpServer::accept()
 {

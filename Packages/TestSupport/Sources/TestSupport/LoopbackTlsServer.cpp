@@ -30,10 +30,7 @@ bool runOpenssl(const QString& folder, const QStringList& arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QString opensslTime(const QDateTime& date)
-{
-    return date.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + u'Z';
-}
+QString opensslTime(const QDateTime& date) { return date.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + u'Z'; }
 
 // A server presenting `identity` that asks nothing of its clients.
 QSslConfiguration serverConfiguration(const TlsIdentity& identity)
@@ -51,17 +48,24 @@ std::optional<TlsIdentity> makeTlsIdentity(const QString& folder, const QString&
                                            std::optional<QDateTime> expiredAt)
 {
     const QDir dir(folder);
-    const QString stem = QString::number(qHash(commonName + QString::number(days) + (expiredAt ? expiredAt->toString() : QString())), 16);
+    const QString stem = QString::number(
+        qHash(commonName + QString::number(days) + (expiredAt ? expiredAt->toString() : QString())), 16);
     const QString keyFile = dir.filePath(stem + QStringLiteral(".key"));
     const QString certificateFile = dir.filePath(stem + QStringLiteral(".crt"));
     const QString subject = QStringLiteral("/CN=") + commonName;
-    const QStringList keyArguments{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                                   QStringLiteral("-keyout"), keyFile, QStringLiteral("-subj"), subject};
+    const QStringList keyArguments{QStringLiteral("-newkey"),
+                                   QStringLiteral("ec"),
+                                   QStringLiteral("-pkeyopt"),
+                                   QStringLiteral("ec_paramgen_curve:prime256v1"),
+                                   QStringLiteral("-nodes"),
+                                   QStringLiteral("-keyout"),
+                                   keyFile,
+                                   QStringLiteral("-subj"),
+                                   subject};
     if (!expiredAt) {
         if (!runOpenssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + keyArguments
-                                    + QStringList{QStringLiteral("-days"), QString::number(days), QStringLiteral("-out"),
-                                                  certificateFile}))
+                                    + QStringList{QStringLiteral("-days"), QString::number(days),
+                                                  QStringLiteral("-out"), certificateFile}))
             return std::nullopt;
     } else {
         // `req -x509` only dates from now; a certificate that already ended needs `ca` with its
@@ -88,12 +92,12 @@ std::optional<TlsIdentity> makeTlsIdentity(const QString& folder, const QString&
         if (!runOpenssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-new")} + keyArguments
                                     + QStringList{QStringLiteral("-out"), request}))
             return std::nullopt;
-        if (!runOpenssl(folder, {QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-config"), config,
-                                 QStringLiteral("-selfsign"), QStringLiteral("-keyfile"), keyFile,
-                                 QStringLiteral("-in"), request, QStringLiteral("-out"), certificateFile,
-                                 QStringLiteral("-notext"), QStringLiteral("-startdate"),
-                                 opensslTime(expiredAt->addYears(-1)), QStringLiteral("-enddate"),
-                                 opensslTime(*expiredAt)}))
+        if (!runOpenssl(folder,
+                        {QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-config"), config,
+                         QStringLiteral("-selfsign"), QStringLiteral("-keyfile"), keyFile, QStringLiteral("-in"),
+                         request, QStringLiteral("-out"), certificateFile, QStringLiteral("-notext"),
+                         QStringLiteral("-startdate"), opensslTime(expiredAt->addYears(-1)), QStringLiteral("-enddate"),
+                         opensslTime(*expiredAt)}))
             return std::nullopt;
     }
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificateFile);

@@ -21,8 +21,8 @@ constexpr uint headphonesClass = 0x240404;
 bool MockBlueZ::start()
 {
     return m_bus.startTemplate(QStringLiteral("bluez5"), service)
-        && ok(m_bus.call(service, QStringLiteral("/"), bluezMock, QStringLiteral("AddAdapter"),
-                         {adapter, QStringLiteral("host")}));
+           && ok(m_bus.call(service, QStringLiteral("/"), bluezMock, QStringLiteral("AddAdapter"),
+                            {adapter, QStringLiteral("host")}));
 }
 
 bool MockBlueZ::addHeadset(std::optional<uchar> battery, const QString& modalias)
@@ -48,11 +48,12 @@ bool MockBlueZ::setConnected(bool connected)
 
 bool MockBlueZ::setBattery(uchar percent)
 {
-    const bool exists = ok(m_bus.call(service, headsetPath, propertiesInterface, QStringLiteral("Get"),
-                                      {batteryInterface, percentage}));
+    const bool exists = ok(
+        m_bus.call(service, headsetPath, propertiesInterface, QStringLiteral("Get"), {batteryInterface, percentage}));
     if (exists)
-        return ok(m_bus.call(service, headsetPath, propertiesInterface, QStringLiteral("Set"),
-                             {batteryInterface, percentage, QVariant::fromValue(QDBusVariant(QVariant::fromValue(percent)))}));
+        return ok(m_bus.call(
+            service, headsetPath, propertiesInterface, QStringLiteral("Set"),
+            {batteryInterface, percentage, QVariant::fromValue(QDBusVariant(QVariant::fromValue(percent)))}));
     return ok(m_bus.mock(service, headsetPath, QStringLiteral("AddProperties"),
                          {batteryInterface, QVariantMap{{percentage, QVariant::fromValue(percent)}}}));
 }

@@ -54,8 +54,8 @@ PrivateBus::PrivateBus(const QStringList& activatableNames)
     file.write(config(m_dir.path()).toUtf8());
     file.close();
 
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + configPath,
+                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(startMilliseconds))
         return;
     while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(startMilliseconds)) {
@@ -87,10 +87,7 @@ PrivateBus::~PrivateBus()
     }
 }
 
-QDBusConnection PrivateBus::connection() const
-{
-    return QDBusConnection(m_connectionName);
-}
+QDBusConnection PrivateBus::connection() const { return QDBusConnection(m_connectionName); }
 
 QDBusConnection PrivateBus::newConnection(const QString& label)
 {
@@ -179,7 +176,7 @@ QDBusMessage PrivateBus::mock(const QString& service, const QString& path, const
 }
 
 std::optional<QList<QVariantList>> PrivateBus::mockCalls(const QString& service, const QString& path,
-                                                       const QString& method)
+                                                         const QString& method)
 {
     const QDBusMessage reply = mock(service, path, QStringLiteral("GetMethodCalls"), {method});
     if (!ok(reply) || reply.arguments().isEmpty())
@@ -204,7 +201,8 @@ bool PrivateBus::emitSignal(const QString& service, const QString& path, const Q
                             const QString& name, const QString& signature, const QVariantList& arguments)
 {
     // A QVariantList goes out as "av", the form dbusmock takes the arguments in.
-    return ok(mock(service, path, QStringLiteral("EmitSignal"), {interfaceName, name, signature, QVariant::fromValue(arguments)}));
+    return ok(mock(service, path, QStringLiteral("EmitSignal"),
+                   {interfaceName, name, signature, QVariant::fromValue(arguments)}));
 }
 
 } // namespace TestSupport

@@ -44,8 +44,8 @@ public:
     bool stopMock(const QString& busName);
 
     // A blocking call on the test's connection; the reply, or an error message.
-    QDBusMessage call(const QString& service, const QString& path, const QString& interfaceName,
-                      const QString& method, const QVariantList& arguments = {});
+    QDBusMessage call(const QString& service, const QString& path, const QString& interfaceName, const QString& method,
+                      const QVariantList& arguments = {});
     // A call of dbusmock's control interface (org.freedesktop.DBus.Mock) on a mock object.
     QDBusMessage mock(const QString& service, const QString& path, const QString& method,
                       const QVariantList& arguments = {});
@@ -53,8 +53,8 @@ public:
     // not answer.
     std::optional<QList<QVariantList>> mockCalls(const QString& service, const QString& path, const QString& method);
     // Asks a mock object to emit a signal, through dbusmock's control interface.
-    bool emitSignal(const QString& service, const QString& path, const QString& interfaceName,
-                    const QString& name, const QString& signature, const QVariantList& arguments);
+    bool emitSignal(const QString& service, const QString& path, const QString& interfaceName, const QString& name,
+                    const QString& signature, const QVariantList& arguments);
 
     bool waitForOwner(const QString& busName, bool owned);
 

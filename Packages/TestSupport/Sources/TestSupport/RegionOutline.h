@@ -29,11 +29,15 @@ inline std::optional<QString> regionStraysFromOutline(const QRegion& region, con
                 right = x;
             }
         }
-        const QRect row = (region & QRect(static_cast<int>(bounds.left()) - 4, y,
-                                          static_cast<int>(bounds.width()) + 8, 1)).boundingRect();
+        const QRect row = (region
+                           & QRect(static_cast<int>(bounds.left()) - 4, y, static_cast<int>(bounds.width()) + 8, 1))
+                              .boundingRect();
         if (!left) {
             if (!row.isEmpty())
-                return QStringLiteral("row %1: pixels %2…%3 outside the outline").arg(y).arg(row.left()).arg(row.right());
+                return QStringLiteral("row %1: pixels %2…%3 outside the outline")
+                    .arg(y)
+                    .arg(row.left())
+                    .arg(row.right());
             continue;
         }
         // A run of whole pixels from `row.left()` up to (not including) `row.right() + 1`.
@@ -44,7 +48,11 @@ inline std::optional<QString> regionStraysFromOutline(const QRegion& region, con
         }
         if (std::abs(row.left() - *left) > tolerance || std::abs(row.right() + 1 - *right) > tolerance)
             return QStringLiteral("row %1: pixels %2…%3, outline %4…%5")
-                .arg(y).arg(row.left()).arg(row.right() + 1).arg(*left).arg(*right);
+                .arg(y)
+                .arg(row.left())
+                .arg(row.right() + 1)
+                .arg(*left)
+                .arg(*right);
     }
     return std::nullopt;
 }

@@ -19,15 +19,9 @@ RoutedHttpServer::RoutedHttpServer()
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
-QUrl RoutedHttpServer::url() const
-{
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
-}
+QUrl RoutedHttpServer::url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
 
-QUrl RoutedHttpServer::url(const QByteArray& path) const
-{
-    return QUrl(url().toString() + QString::fromLatin1(path));
-}
+QUrl RoutedHttpServer::url(const QByteArray& path) const { return QUrl(url().toString() + QString::fromLatin1(path)); }
 
 QByteArrayList RoutedHttpServer::paths() const
 {
@@ -97,9 +91,7 @@ void RoutedHttpServer::answer(QTcpSocket* socket, const HttpRoute& route)
         if (route.reply.closeAfterWriting)
             socket->disconnectFromHost();
         return;
-    case HttpRoute::Kind::stall:
-        socket->write(route.reply.bytes);
-        return;
+    case HttpRoute::Kind::stall: socket->write(route.reply.bytes); return;
     case HttpRoute::Kind::trickle:
         socket->write(route.reply.bytes);
         m_trickling.insert(socket);

@@ -52,10 +52,7 @@ const char* typeName(QtMsgType type)
     }
 }
 
-void fail(const Unexpected& u)
-{
-    ADD_FAILURE_AT(u.file.empty() ? nullptr : u.file.c_str(), u.line) << u.text;
-}
+void fail(const Unexpected& u) { ADD_FAILURE_AT(u.file.empty() ? nullptr : u.file.c_str(), u.line) << u.text; }
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -72,8 +69,9 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         return;
     }
     Unexpected u;
-    u.text = std::string("unexpected Qt ") + typeName(type) + (context.category ? std::string(" [") + context.category + "]" : std::string())
-             + ": " + message.toStdString();
+    u.text = std::string("unexpected Qt ") + typeName(type)
+             + (context.category ? std::string(" [") + context.category + "]" : std::string()) + ": "
+             + message.toStdString();
     if (context.file) {
         u.file = context.file;
         u.line = context.line;

@@ -32,7 +32,6 @@ namespace TestSupport {
 // sources (the user is always there), a fake pointer, no compositor watch, and permissions that
 // reach nothing outside. The registry exists once makeRegistry() has made it.
 struct TestServices {
-
     HubCore::InMemoryDefaults defaults;
     NotchKit::NotchSettings islandSettings{&defaults};
     ManualScheduler scheduler;

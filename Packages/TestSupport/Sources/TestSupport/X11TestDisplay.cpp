@@ -65,8 +65,9 @@ void X11TestDisplay::setCardinals(xcb_window_t window, std::string_view property
 
 std::vector<quint32> X11TestDisplay::cardinals(xcb_window_t window, std::string_view property, xcb_atom_t type) const
 {
-    const auto reply = takeReply(m_x, xcb_get_property_reply,
-                                 xcb_get_property(m_x.get(), 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
+    const auto reply = takeReply(
+        m_x, xcb_get_property_reply,
+        xcb_get_property(m_x.get(), 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
     if (!reply || reply->format != 32 || reply->type != type)
         return {};
     const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
@@ -78,7 +79,8 @@ std::vector<QString> X11TestDisplay::atomNames(xcb_window_t window, std::string_
     std::vector<QString> names;
     for (const quint32 item : cardinals(window, property, XCB_ATOM_ATOM)) {
         if (const auto name = takeReply(m_x, xcb_get_atom_name_reply, xcb_get_atom_name(m_x.get(), item)))
-            names.push_back(QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
+            names.push_back(
+                QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
     }
     return names;
 }

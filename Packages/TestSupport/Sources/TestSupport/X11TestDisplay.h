@@ -39,7 +39,8 @@ public:
     void destroyWindow(xcb_window_t window);
 
     xcb_atom_t atom(std::string_view name) const;
-    void setCardinals(xcb_window_t window, std::string_view property, xcb_atom_t type, const std::vector<quint32>& values);
+    void setCardinals(xcb_window_t window, std::string_view property, xcb_atom_t type,
+                      const std::vector<quint32>& values);
     // 32-bit items of the property, none when it is not 32-bit data of `type`.
     std::vector<quint32> cardinals(xcb_window_t window, std::string_view property, xcb_atom_t type) const;
     std::vector<QString> atomNames(xcb_window_t window, std::string_view property) const;

@@ -16,17 +16,17 @@ namespace {
 
 Q_LOGGING_CATEGORY(probe, "com.tessmerrow.brimvale.probe")
 
-QRegularExpression pattern(const char* text)
-{
-    return QRegularExpression(QString::fromUtf8(text));
-}
+QRegularExpression pattern(const char* text) { return QRegularExpression(QString::fromUtf8(text)); }
 
 // A small suite of its own, run by the test main in a child: one test warns from a worker
 // thread, one stays quiet, and a warning comes before any test runs.
 const TestSupport::ChildEntry messagesChild("messages-suite", [](const QStringList&) {
     ::testing::RegisterTest("Child", "warnsFromAThread", nullptr, nullptr, __FILE__, __LINE__, [] {
         struct Warns : ::testing::Test {
-            void TestBody() override { std::thread([] { qCWarning(probe) << "worker lost its file"; }).join(); }
+            void TestBody() override
+            {
+                std::thread([] { qCWarning(probe) << "worker lost its file"; }).join();
+            }
         };
         return static_cast<::testing::Test*>(new Warns);
     });
@@ -45,7 +45,8 @@ const TestSupport::ChildEntry messagesChild("messages-suite", [](const QStringLi
 
 TEST(TestMain, unexpectedWarningsFailTheRunningTest)
 {
-    EXPECT_NONFATAL_FAILURE(qCWarning(probe) << "disk on fire", "unexpected Qt warning [com.tessmerrow.brimvale.probe]: disk on fire");
+    EXPECT_NONFATAL_FAILURE(qCWarning(probe) << "disk on fire",
+                            "unexpected Qt warning [com.tessmerrow.brimvale.probe]: disk on fire");
     EXPECT_NONFATAL_FAILURE(qCritical() << "worse", "unexpected Qt critical");
     {
         ExpectedMessages expected;

@@ -55,10 +55,7 @@ const QLoggingCategory& logger(const QString& category)
     return *it->second.second;
 }
 
-QString privateValue(const QString& value)
-{
-    return privateFlag().load() ? value : QStringLiteral("<private>");
-}
+QString privateValue(const QString& value) { return privateFlag().load() ? value : QStringLiteral("<private>"); }
 
 void setLogsPrivateValues(bool on) { privateFlag().store(on); }
 

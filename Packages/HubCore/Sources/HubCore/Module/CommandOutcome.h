@@ -18,8 +18,10 @@ struct CommandOutcome {
 
     CommandOutcome(QString sentenceText, QString titleText, QString detailText,
                    std::optional<HubStatus> severity = std::nullopt)
-        : sentence(std::move(sentenceText)), title(std::move(titleText)), detail(std::move(detailText)),
-          status(severity)
+        : sentence(std::move(sentenceText))
+        , title(std::move(titleText))
+        , detail(std::move(detailText))
+        , status(severity)
     {
     }
 

@@ -17,10 +17,7 @@ enum class HubStatus { ok, warning, critical };
 
 inline constexpr std::array<HubStatus, 3> allHubStatuses{HubStatus::ok, HubStatus::warning, HubStatus::critical};
 
-constexpr size_t qHash(HubStatus status, size_t seed = 0) noexcept
-{
-    return ::qHash(static_cast<int>(status), seed);
-}
+constexpr size_t qHash(HubStatus status, size_t seed = 0) noexcept { return ::qHash(static_cast<int>(status), seed); }
 
 } // namespace HubCore
 

@@ -4,7 +4,10 @@ namespace HubCore {
 
 ModuleRegistry::ModuleRegistry(std::vector<std::unique_ptr<HubModule>> modules, UserDefaults& defaults,
                                std::optional<OperatingSystemVersion> runningSystem, QObject* parent)
-    : QObject(parent), m_modules(std::move(modules)), m_defaults(defaults), m_runningSystem(runningSystem)
+    : QObject(parent)
+    , m_modules(std::move(modules))
+    , m_defaults(defaults)
+    , m_runningSystem(runningSystem)
 {
     for (const auto& module : m_modules) {
         m_moduleList.push_back(module.get());

@@ -62,15 +62,9 @@ int OnboardingFlow::stepIndex() const
     return index < 0 ? 0 : static_cast<int>(index);
 }
 
-bool OnboardingFlow::isFirstStep() const
-{
-    return stepIndex() == 0;
-}
+bool OnboardingFlow::isFirstStep() const { return stepIndex() == 0; }
 
-bool OnboardingFlow::isLastStep() const
-{
-    return stepIndex() + 1 == steps().size();
-}
+bool OnboardingFlow::isLastStep() const { return stepIndex() + 1 == steps().size(); }
 
 void OnboardingFlow::toggle(const QString& moduleID)
 {

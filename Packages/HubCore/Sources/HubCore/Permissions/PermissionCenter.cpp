@@ -18,10 +18,7 @@ namespace HubCore::PermissionCenter {
 
 namespace {
 
-QObject* receiver(QObject* context)
-{
-    return context ? context : QCoreApplication::instance();
-}
+QObject* receiver(QObject* context) { return context ? context : QCoreApplication::instance(); }
 
 void answerLater(QObject* context, StatusHandler done, PermissionStatus status)
 {
@@ -38,19 +35,18 @@ void answerFromWorker(QObject* context, std::function<PermissionStatus()> probe,
     auto* carrier = new QObject;
     if (carrier->thread() != target->thread())
         carrier->moveToThread(target->thread());
-    QThreadPool::globalInstance()->start(
-        [carrier, guard = QPointer<QObject>(context), hadContext = context != nullptr, probe = std::move(probe),
-         done = std::move(done)]() mutable {
-            const PermissionStatus status = probe();
-            QMetaObject::invokeMethod(
-                carrier,
-                [carrier, guard, hadContext, done = std::move(done), status] {
-                    carrier->deleteLater();
-                    if (!hadContext || guard)
-                        done(status);
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([carrier, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+                                          probe = std::move(probe), done = std::move(done)]() mutable {
+        const PermissionStatus status = probe();
+        QMetaObject::invokeMethod(
+            carrier,
+            [carrier, guard, hadContext, done = std::move(done), status] {
+                carrier->deleteLater();
+                if (!hadContext || guard)
+                    done(status);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // A running server takes notifications; so does one the bus starts on the first of them.
@@ -70,14 +66,15 @@ void readNotificationStatus(QObject* context, StatusHandler done, QDBusConnectio
                              done(PermissionStatus::granted);
                              return;
                          }
-                         auto* listWatcher = new QDBusPendingCallWatcher(
-                             MessageBus::Daemon(bus).listActivatableNames(), finished->parent());
+                         auto* listWatcher = new QDBusPendingCallWatcher(MessageBus::Daemon(bus).listActivatableNames(),
+                                                                         finished->parent());
                          QObject::connect(listWatcher, &QDBusPendingCallWatcher::finished, listWatcher,
                                           [done = std::move(done)](QDBusPendingCallWatcher* listed) {
                                               listed->deleteLater();
                                               const QDBusPendingReply<QStringList> names = *listed;
-                                              const bool activatable =
-                                                  names.isValid() && names.value().contains(Notifications::service);
+                                              const bool activatable = names.isValid()
+                                                                       && names.value().contains(
+                                                                           Notifications::service);
                                               done(activatable ? PermissionStatus::granted : PermissionStatus::denied);
                                           });
                      });
@@ -150,9 +147,7 @@ void status(HubPermission permission, QObject* context, StatusHandler done, cons
         return;
     }
     case HubPermission::audioCapture:
-    case HubPermission::folderAccess:
-        answerLater(context, std::move(done), PermissionStatus::askedOnFirstUse);
-        return;
+    case HubPermission::folderAccess: answerLater(context, std::move(done), PermissionStatus::askedOnFirstUse); return;
     }
 }
 

@@ -15,9 +15,10 @@ namespace {
 // The window that `window`'s _NET_SUPPORTING_WM_CHECK names, or none.
 xcb_window_t supportingWindow(const X11Connection& x, xcb_window_t window, xcb_atom_t check)
 {
-    const auto reply =
-        takeReply(x, xcb_get_property_reply, xcb_get_property(x.get(), 0, window, check, XCB_ATOM_WINDOW, 0, 1));
-    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+    const auto reply = takeReply(x, xcb_get_property_reply,
+                                 xcb_get_property(x.get(), 0, window, check, XCB_ATOM_WINDOW, 0, 1));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32
+        || xcb_get_property_value_length(reply.get()) < 4)
         return XCB_WINDOW_NONE;
     xcb_window_t named = XCB_WINDOW_NONE;
     std::memcpy(&named, xcb_get_property_value(reply.get()), sizeof named);

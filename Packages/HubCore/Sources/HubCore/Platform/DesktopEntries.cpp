@@ -29,20 +29,11 @@ QString unescaped(QStringView raw)
         }
         const QChar next = raw[++k];
         switch (next.unicode()) {
-        case 's':
-            out += QLatin1Char(' ');
-            break;
-        case 'n':
-            out += QLatin1Char('\n');
-            break;
-        case 't':
-            out += QLatin1Char('\t');
-            break;
-        case 'r':
-            out += QLatin1Char('\r');
-            break;
-        default:
-            out += next;
+        case 's': out += QLatin1Char(' '); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        default: out += next;
         }
     }
     return out;
@@ -58,7 +49,8 @@ QString idFromRelativePath(QString relative)
 } // namespace
 
 DesktopEntries::DesktopEntries(QStringList dataFolders, QLocale locale)
-    : m_dataFolders(std::move(dataFolders)), m_locale(std::move(locale))
+    : m_dataFolders(std::move(dataFolders))
+    , m_locale(std::move(locale))
 {
 }
 

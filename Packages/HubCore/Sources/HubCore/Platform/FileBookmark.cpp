@@ -54,7 +54,9 @@ struct DirCloser {
 } // namespace
 
 FileBookmark::FileBookmark(QByteArray path, std::uint64_t device, std::uint64_t inode)
-    : m_path(std::move(path)), m_device(device), m_inode(inode)
+    : m_path(std::move(path))
+    , m_device(device)
+    , m_inode(inode)
 {
 }
 

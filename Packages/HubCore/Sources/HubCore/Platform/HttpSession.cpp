@@ -97,7 +97,10 @@ struct SignalScope {
 class Fetch final : public QObject {
 public:
     Fetch(QObject& holder, Scheduler& scheduler, HttpFetchRequest spec, std::function<void(HttpFetchResult)> done)
-        : QObject(&holder), m_scheduler(scheduler), m_spec(std::move(spec)), m_done(std::move(done))
+        : QObject(&holder)
+        , m_scheduler(scheduler)
+        , m_spec(std::move(spec))
+        , m_done(std::move(done))
     {
     }
 
@@ -118,8 +121,8 @@ public:
 
     void failLater()
     {
-        QMetaObject::invokeMethod(this, [this] { fail(HttpFetchError::unreachable, "an unusable address"); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { fail(HttpFetchError::unreachable, "an unusable address"); }, Qt::QueuedConnection);
     }
 
     void cancel()
@@ -132,7 +135,8 @@ private:
     void heardFrom()
     {
         if (!m_over && m_spec.silenceLimit > 0)
-            m_silence = m_scheduler.after(m_spec.silenceLimit, [this] { fail(HttpFetchError::unreachable, "the silence limit"); });
+            m_silence = m_scheduler.after(m_spec.silenceLimit,
+                                          [this] { fail(HttpFetchError::unreachable, "the silence limit"); });
     }
 
     // One hop: the request, with the head and body of the one before forgotten.
@@ -220,7 +224,8 @@ private:
             return;
         while (m_reply->bytesAvailable() > 0) {
             if (m_spec.body == HttpBody::drop) {
-                const qint64 skipped = m_reply->skip(std::min(m_reply->bytesAvailable(), m_spec.bodyLimit - m_bodyBytes));
+                const qint64 skipped = m_reply->skip(
+                    std::min(m_reply->bytesAvailable(), m_spec.bodyLimit - m_bodyBytes));
                 if (skipped <= 0)
                     break;
                 m_bodyBytes += skipped;
@@ -340,7 +345,7 @@ HttpFetchCall HttpSession::fetch(HttpFetchRequest request, std::function<void(Ht
 {
     Q_ASSERT_X(onMainThread(), "HttpSession::fetch", "called off the main thread");
     const bool usable = request.url.isValid() && !request.url.host().isEmpty()
-        && (request.url.scheme() == u"https" || request.url.scheme() == u"http");
+                        && (request.url.scheme() == u"https" || request.url.scheme() == u"http");
     auto* fetch = new Fetch(*m_fetches, m_scheduler, std::move(request), std::move(done));
     if (usable)
         fetch->start(manager());

@@ -57,10 +57,8 @@ QJsonValue encode(const UserDefaults::Value& value)
 std::optional<UserDefaults::Value> decode(const QJsonValue& json)
 {
     switch (json.type()) {
-    case QJsonValue::Bool:
-        return UserDefaults::Value{json.toBool()};
-    case QJsonValue::String:
-        return UserDefaults::Value{json.toString()};
+    case QJsonValue::Bool: return UserDefaults::Value{json.toBool()};
+    case QJsonValue::String: return UserDefaults::Value{json.toString()};
     case QJsonValue::Double: {
         const double d = json.toDouble();
         if (std::trunc(d) == d && std::fabs(d) < 9.007199254740992e15)
@@ -88,8 +86,7 @@ std::optional<UserDefaults::Value> decode(const QJsonValue& json)
             return std::nullopt;
         return UserDefaults::Value{*decoded};
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -98,7 +95,7 @@ std::optional<UserDefaults::Value> decode(const QJsonValue& json)
 QString JsonFileDefaults::standardPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/brimvale/defaults.json");
+           + QStringLiteral("/brimvale/defaults.json");
 }
 
 JsonFileDefaults::JsonFileDefaults(QString path, QObject* parent) : UserDefaults(parent), m_path(std::move(path))

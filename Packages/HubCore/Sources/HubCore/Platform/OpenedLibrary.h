@@ -40,8 +40,7 @@ bool resolve(void* handle, const char* name, Function& into, const char** missin
 // when the library cannot be opened or lacks a function: logged once under `log`, naming the
 // library by `label` and saying what goes without it (`without`).
 template <typename Table, typename Fill>
-const Table* tableOnce(const char* name, const char* label, const char* without, const QLoggingCategory& log,
-                       Fill fill)
+const Table* tableOnce(const char* name, const char* label, const char* without, const QLoggingCategory& log, Fill fill)
 {
     static std::once_flag once;
     static std::optional<Table> table;

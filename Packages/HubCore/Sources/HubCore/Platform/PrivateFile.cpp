@@ -23,8 +23,7 @@ Error failure(const char* step, int code = errno)
 
 Identity identityOf(const struct stat& info)
 {
-    return {info.st_dev, info.st_ino,
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+    return {info.st_dev, info.st_ino, static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
             static_cast<qint64>(info.st_size)};
 }
 
@@ -95,7 +94,9 @@ QString Error::describe() const
 {
     switch (kind) {
     case Kind::absent: return QStringLiteral("%1: no such file").arg(step);
-    case Kind::notRegularFile: return QStringLiteral("%1: it is %2, not a regular file").arg(step, QString::fromLatin1(typeName(static_cast<mode_t>(code))));
+    case Kind::notRegularFile:
+        return QStringLiteral("%1: it is %2, not a regular file")
+            .arg(step, QString::fromLatin1(typeName(static_cast<mode_t>(code))));
     case Kind::tooLarge: return QStringLiteral("%1: the file is too large").arg(step);
     case Kind::failed: break;
     }
@@ -132,7 +133,8 @@ std::expected<Contents, Error> read(const QString& path, qint64 limit)
     if (::fstat(fd.get(), &info) != 0)
         return std::unexpected(failure("inspect"));
     if (!S_ISREG(info.st_mode))
-        return std::unexpected(Error{Error::Kind::notRegularFile, QStringLiteral("open"), static_cast<int>(info.st_mode)});
+        return std::unexpected(
+            Error{Error::Kind::notRegularFile, QStringLiteral("open"), static_cast<int>(info.st_mode)});
     if (info.st_size > limit)
         return std::unexpected(Error{Error::Kind::tooLarge, QStringLiteral("read"), EFBIG});
     Contents contents;
@@ -172,7 +174,7 @@ std::expected<Identity, Error> replace(const QString& path, const QByteArray& by
 
     const QByteArray finalName = QFile::encodeName(target);
     QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(target).fileName())
-        + ".new-XXXXXX";
+                           + ".new-XXXXXX";
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return std::unexpected(failure("create the new file"));
@@ -226,7 +228,8 @@ std::expected<Lock, Error> Lock::acquire(const QString& lockPath, int timeoutMil
         clock_gettime(CLOCK_MONOTONIC, &now);
         const qint64 waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
         if (waited >= timeoutMilliseconds)
-            return std::unexpected(Error{Error::Kind::failed, QStringLiteral("lock (another copy holds it)"), EWOULDBLOCK});
+            return std::unexpected(
+                Error{Error::Kind::failed, QStringLiteral("lock (another copy holds it)"), EWOULDBLOCK});
         // Holders keep it for one write; a short pause is enough.
         const timespec pause{0, 5'000'000};
         ::nanosleep(&pause, nullptr);

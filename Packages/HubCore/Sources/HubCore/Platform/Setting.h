@@ -19,16 +19,19 @@ namespace HubCore {
 // a named enumeration, kept by its name. Without a store nothing is read or written.
 template <typename T>
 class Setting {
-    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>
-                      || std::is_same_v<T, QString> || std::is_same_v<T, QStringList>
-                      || std::is_same_v<T, QByteArray> || std::is_same_v<T, QDateTime> || NamedEnum<T>,
-                  "a Setting keeps one of the store's value types or a named enumeration");
+    static_assert(
+        std::is_same_v<
+            T,
+            bool> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> || std::is_same_v<T, QString> || std::is_same_v<T, QStringList> || std::is_same_v<T, QByteArray> || std::is_same_v<T, QDateTime> || NamedEnum<T>,
+        "a Setting keeps one of the store's value types or a named enumeration");
 
 public:
     // A store that ends before the setting counts as none from then on.
     Setting(UserDefaults* defaults, QString key, QString logCategory, T defaultValue = T{})
-        : m_defaults(defaults), m_key(std::move(key)), m_logCategory(std::move(logCategory)),
-          m_default(std::move(defaultValue))
+        : m_defaults(defaults)
+        , m_key(std::move(key))
+        , m_logCategory(std::move(logCategory))
+        , m_default(std::move(defaultValue))
     {
     }
     Setting(UserDefaults& defaults, QString key, QString logCategory, T defaultValue = T{})

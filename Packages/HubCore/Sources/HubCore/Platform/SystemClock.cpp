@@ -115,8 +115,8 @@ void QtScheduler::arm()
         const double deadline = m_entries.begin()->first.first;
         // The live clock is boottime itself; any other clock is mapped onto it from now.
         const double boottime = dynamic_cast<const SystemClock*>(&m_clock)
-            ? deadline
-            : SystemClock().now() + (deadline - m_clock.now());
+                                    ? deadline
+                                    : SystemClock().now() + (deadline - m_clock.now());
         // A zero instant would disarm: one nanosecond is as good as any past instant.
         const double bounded = std::clamp(boottime, 1e-9, 1e12);
         spec.it_value.tv_sec = static_cast<time_t>(bounded);

@@ -36,7 +36,8 @@ SystemTimeNotices::Environment SystemTimeNotices::Environment::live(Scheduler& s
 }
 
 SystemTimeNotices::SystemTimeNotices(Environment environment, QObject* parent)
-    : TimeNotices(parent), m_environment(std::move(environment))
+    : TimeNotices(parent)
+    , m_environment(std::move(environment))
 {
     m_zone = m_fileZone = readZoneID();
     m_day = localNow().date();
@@ -63,8 +64,8 @@ SystemTimeNotices::SystemTimeNotices(Environment environment, QObject* parent)
 
     if (m_environment.systemBus.isConnected()) {
         m_timedate = new DBusPropertyWatch(m_environment.systemBus, Timedate::service, Timedate::path,
-                                           Timedate::interfaceName,
-                                           QStringLiteral("Timezone"), QMetaType::fromType<QString>(), this);
+                                           Timedate::interfaceName, QStringLiteral("Timezone"),
+                                           QMetaType::fromType<QString>(), this);
         connect(m_timedate, &DBusPropertyWatch::valueChanged, this,
                 [this](const QVariant& value) { onTimedateZone(value.toString()); });
         m_timedate->start();

@@ -11,7 +11,8 @@
 namespace HubCore {
 
 LogindPresenceSource::LogindPresenceSource(QDBusConnection bus, QObject* parent)
-    : SleepWakeSource(parent), m_bus(std::move(bus))
+    : SleepWakeSource(parent)
+    , m_bus(std::move(bus))
 {
 }
 
@@ -40,7 +41,8 @@ void LogindPresenceSource::watchSession(const QString& sessionPath)
     session.connectUnlock(this, SLOT(onUnlock()));
     m_lockedHint = new DBusPropertyWatch(m_bus, session.service(), sessionPath, session.interfaceName(),
                                          QStringLiteral("LockedHint"), QMetaType::fromType<bool>(), this);
-    connect(m_lockedHint, &DBusPropertyWatch::valueChanged, this, [this](const QVariant& value) { reportLocked(value.toBool()); });
+    connect(m_lockedHint, &DBusPropertyWatch::valueChanged, this,
+            [this](const QVariant& value) { reportLocked(value.toBool()); });
     m_lockedHint->start();
 }
 

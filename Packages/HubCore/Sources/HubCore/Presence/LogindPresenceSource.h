@@ -37,7 +37,6 @@ public:
     bool holdsDelayLock() const { return m_delayLock.isValid(); }
 
 private:
-
     QDBusConnection m_bus;
     Report m_report;
     DBusPropertyWatch* m_lockedHint = nullptr;

@@ -6,7 +6,8 @@
 namespace HubCore {
 
 PowerProfilesPresenceSource::PowerProfilesPresenceSource(QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus))
+    : QObject(parent)
+    , m_bus(std::move(bus))
 {
 }
 
@@ -18,9 +19,8 @@ void PowerProfilesPresenceSource::start(Report report)
     m_activeProfile = new DBusPropertyWatch(m_bus, PowerProfiles::service, PowerProfiles::path,
                                             PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
                                             QMetaType::fromType<QString>(), this);
-    connect(m_activeProfile, &DBusPropertyWatch::valueChanged, this, [this](const QVariant& profile) {
-        reportLowPower(profile.toString() == QStringLiteral("power-saver"));
-    });
+    connect(m_activeProfile, &DBusPropertyWatch::valueChanged, this,
+            [this](const QVariant& profile) { reportLowPower(profile.toString() == QStringLiteral("power-saver")); });
     connect(m_activeProfile, &DBusPropertyWatch::serviceLost, this, [this] { reportLowPower(false); });
     m_activeProfile->start();
 }

@@ -5,7 +5,8 @@
 namespace HubCore {
 
 ScreenSaverPresenceSource::ScreenSaverPresenceSource(QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus))
+    : QObject(parent)
+    , m_bus(std::move(bus))
 {
 }
 

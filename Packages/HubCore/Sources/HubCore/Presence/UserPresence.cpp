@@ -9,7 +9,8 @@
 namespace HubCore {
 
 UserPresence::UserPresence(std::vector<std::unique_ptr<PresenceSource>> sources, QObject* parent)
-    : QObject(parent), m_sources(std::move(sources))
+    : QObject(parent)
+    , m_sources(std::move(sources))
 {
     // Everyone counts as present until a source says otherwise.
     for (const auto& source : m_sources)

@@ -140,7 +140,9 @@ using Detail::ProcessRunState;
 class ProcessRunRelay final : public QObject {
 public:
     ProcessRunRelay(QObject* context, std::shared_ptr<ProcessRunState> state, ProcessRunner::ResultHandler done)
-        : QObject(context), m_state(std::move(state)), m_done(std::move(done))
+        : QObject(context)
+        , m_state(std::move(state))
+        , m_done(std::move(done))
     {
         std::lock_guard lock(m_state->mutex);
         m_state->relay = this;
@@ -518,10 +520,7 @@ ProcessRunner::ProcessRunner(std::chrono::milliseconds grace)
         QObject::connect(application, &QCoreApplication::aboutToQuit, m_pool.get(), [this] { shutdown(); });
 }
 
-ProcessRunner::~ProcessRunner()
-{
-    shutdown();
-}
+ProcessRunner::~ProcessRunner() { shutdown(); }
 
 ProcessRun ProcessRunner::run(const QString& executable, const QStringList& arguments,
                               std::chrono::milliseconds timeout, QObject* context, ResultHandler done)

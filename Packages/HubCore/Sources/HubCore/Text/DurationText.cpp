@@ -38,8 +38,7 @@ QString unitText(Unit unit, qint64 value, Width width)
     case Unit::minutes:
         return isNarrow ? QCoreApplication::translate("HubCore::DurationText", "%Lnm", "narrow minutes", n)
                         : QCoreApplication::translate("HubCore::DurationText", "%Ln min", "abbreviated minutes", n);
-    case Unit::seconds:
-        break;
+    case Unit::seconds: break;
     }
     return isNarrow ? QCoreApplication::translate("HubCore::DurationText", "%Lns", "narrow seconds", n)
                     : QCoreApplication::translate("HubCore::DurationText", "%Ln sec", "abbreviated seconds", n);
@@ -68,12 +67,12 @@ QString written(double seconds, Unit largest, Unit smallest, Width width)
     const std::size_t next = *leading + 1;
     if (next <= last && values[next] != 0) {
         const QString second = unitText(static_cast<Unit>(next), values[next], width);
-        text =
-            width == Width::narrow
-                ? QCoreApplication::translate("HubCore::DurationText", "%1 %2", "two narrow units, largest first")
-                      .arg(text, second)
-                : QCoreApplication::translate("HubCore::DurationText", "%1, %2", "two abbreviated units, largest first")
-                      .arg(text, second);
+        text = width == Width::narrow
+                   ? QCoreApplication::translate("HubCore::DurationText", "%1 %2", "two narrow units, largest first")
+                         .arg(text, second)
+                   : QCoreApplication::translate("HubCore::DurationText", "%1, %2",
+                                                 "two abbreviated units, largest first")
+                         .arg(text, second);
     }
     return text;
 }
@@ -90,10 +89,7 @@ QString narrow(double seconds, Unit largest, Unit smallest)
     return written(seconds, largest, smallest, Width::narrow);
 }
 
-QString relative(double seconds)
-{
-    return abbreviated(seconds);
-}
+QString relative(double seconds) { return abbreviated(seconds); }
 
 QString ago(double seconds)
 {

@@ -23,7 +23,10 @@ template <typename E>
 struct EnumNames;
 
 template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::table; };
+concept NamedEnum = std::is_enum_v<E> && requires
+{
+    EnumNames<E>::table;
+};
 
 template <NamedEnum E>
 constexpr std::string_view nameOf(E value)

@@ -10,7 +10,9 @@
 namespace HubCore {
 
 GitHubReleaseFetcher::GitHubReleaseFetcher(ReleaseRepository repository, HttpSession& session, ReleaseHosts hosts)
-    : m_repository(std::move(repository)), m_hosts(std::move(hosts)), m_session(session)
+    : m_repository(std::move(repository))
+    , m_hosts(std::move(hosts))
+    , m_session(session)
 {
 }
 
@@ -46,21 +48,20 @@ void GitHubReleaseFetcher::newestRelease(Completion completion)
     request.headers = {{"Accept", "application/vnd.github+json"}};
     request.bodyLimit = bodyLimit;
     request.timeLimit = timeLimit;
-    m_session.fetch(std::move(request),
-                    [repository = m_repository, hosts = m_hosts, completion = std::move(completion)](HttpFetchResult fetched) {
-                        if (!fetched) {
-                            completion(std::unexpected(fetched.error() == HttpFetchError::tooLarge
-                                                           ? ReleaseCheckError::unreadable
-                                                           : ReleaseCheckError::unreachable));
-                            return;
-                        }
-                        const auto release = ReleaseFeed::newest(fetched->body, repository, hosts);
-                        if (!release) {
-                            completion(std::unexpected(ReleaseCheckError::unreadable));
-                            return;
-                        }
-                        completion(*release);
-                    });
+    m_session.fetch(std::move(request), [repository = m_repository, hosts = m_hosts,
+                                         completion = std::move(completion)](HttpFetchResult fetched) {
+        if (!fetched) {
+            completion(std::unexpected(fetched.error() == HttpFetchError::tooLarge ? ReleaseCheckError::unreadable
+                                                                                   : ReleaseCheckError::unreachable));
+            return;
+        }
+        const auto release = ReleaseFeed::newest(fetched->body, repository, hosts);
+        if (!release) {
+            completion(std::unexpected(ReleaseCheckError::unreadable));
+            return;
+        }
+        completion(*release);
+    });
 }
 
 } // namespace HubCore

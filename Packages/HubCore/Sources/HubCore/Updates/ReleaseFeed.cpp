@@ -41,8 +41,8 @@ std::expected<std::vector<Entry>, ReleaseFeedError> decode(const QByteArray& bod
         const bool hasDraft = !draft.isUndefined() && !draft.isNull();
         if ((hasPage && !page.isString()) || (hasDraft && !draft.isBool()))
             return std::unexpected(ReleaseFeedError::notAReleaseList);
-        entries.push_back({tag.toString(), hasPage ? std::optional(page.toString()) : std::nullopt,
-                           hasDraft && draft.toBool()});
+        entries.push_back(
+            {tag.toString(), hasPage ? std::optional(page.toString()) : std::nullopt, hasDraft && draft.toBool()});
     }
     return entries;
 }

@@ -24,7 +24,8 @@ namespace ReleaseFeed {
 // the first listed. Its page is the release's own page when that lies below the repository's
 // releases, else the releases page. None when no entry qualifies.
 std::expected<std::optional<AvailableRelease>, ReleaseFeedError>
-newest(const QByteArray& body, const ReleaseRepository& repository, const ReleaseHosts& hosts = ReleaseHosts::standard());
+newest(const QByteArray& body, const ReleaseRepository& repository,
+       const ReleaseHosts& hosts = ReleaseHosts::standard());
 
 } // namespace ReleaseFeed
 

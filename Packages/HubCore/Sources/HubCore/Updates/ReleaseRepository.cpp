@@ -10,10 +10,7 @@ namespace {
 
 constexpr qsizetype maximumPartLength = 100;
 
-bool isSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
+bool isSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
 bool isRepositoryPart(const QString& part)
 {
@@ -66,10 +63,7 @@ std::optional<ReleaseRepository> ReleaseRepository::parse(const QString& text)
     return ReleaseRepository(parts.at(0), parts.at(1));
 }
 
-std::optional<ReleaseRepository> ReleaseRepository::fromMainBundle()
-{
-    return parse(BundleInfo::releasesRepository());
-}
+std::optional<ReleaseRepository> ReleaseRepository::fromMainBundle() { return parse(BundleInfo::releasesRepository()); }
 
 std::optional<QUrl> ReleaseRepository::releasesPageURL(const ReleaseHosts& hosts) const
 {
@@ -108,7 +102,8 @@ bool ReleaseRepository::isReleasePage(const QUrl& url, const ReleaseHosts& hosts
         return false;
     if (!hasOnlyPlainSegments(url))
         return false;
-    const QString prefix = (QLatin1Char('/') + m_owner + QLatin1Char('/') + m_name + QStringLiteral("/releases/")).toLower();
+    const QString prefix =
+        (QLatin1Char('/') + m_owner + QLatin1Char('/') + m_name + QStringLiteral("/releases/")).toLower();
     return url.path(QUrl::FullyDecoded).toLower().startsWith(prefix);
 }
 

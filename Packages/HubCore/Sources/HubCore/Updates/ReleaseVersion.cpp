@@ -80,10 +80,7 @@ bool operator==(const ReleaseVersion& a, const ReleaseVersion& b)
     return compare(a.m_components, b.m_components) == 0;
 }
 
-bool operator<(const ReleaseVersion& a, const ReleaseVersion& b)
-{
-    return compare(a.m_components, b.m_components) < 0;
-}
+bool operator<(const ReleaseVersion& a, const ReleaseVersion& b) { return compare(a.m_components, b.m_components) < 0; }
 
 size_t qHash(const ReleaseVersion& version, size_t seed) noexcept
 {

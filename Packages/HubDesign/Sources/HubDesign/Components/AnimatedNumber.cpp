@@ -5,15 +5,16 @@
 namespace HubDesign {
 
 AnimatedNumber::AnimatedNumber(double value, QObject* parent)
-    : QObject(parent), m_driver(new AnimationDriver(this)), m_from(value), m_to(value), m_value(value)
+    : QObject(parent)
+    , m_driver(new AnimationDriver(this))
+    , m_from(value)
+    , m_to(value)
+    , m_value(value)
 {
     connect(m_driver, &AnimationDriver::progressed, this, &AnimatedNumber::show);
 }
 
-bool AnimatedNumber::isAnimating() const
-{
-    return m_driver->state() == QAbstractAnimation::Running;
-}
+bool AnimatedNumber::isAnimating() const { return m_driver->state() == QAbstractAnimation::Running; }
 
 void AnimatedNumber::animateTo(double target, const HubAnimation& animation)
 {

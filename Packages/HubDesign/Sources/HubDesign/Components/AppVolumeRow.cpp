@@ -43,10 +43,7 @@ constexpr auto slashedSpeaker = u"speaker.slash.fill";
 constexpr auto wavingSpeaker = u"speaker.wave.3.fill";
 constexpr auto quietSpeaker = u"speaker.wave.1.fill";
 
-int whole(double points)
-{
-    return static_cast<int>(std::ceil(points));
-}
+int whole(double points) { return static_cast<int>(std::ceil(points)); }
 
 void setTextColor(QLabel* label, const QColor& color)
 {
@@ -89,15 +86,14 @@ private:
     QColor m_symbolColor;
 };
 
-double lerp(double from, double to, double t)
-{
-    return from + (to - from) * t;
-}
+double lerp(double from, double to, double t) { return from + (to - from) * t; }
 
 class MuteButton final : public QAbstractButton {
 public:
     MuteButton(AnimationDriver* replacement, QWidget* parent)
-        : QAbstractButton(parent), m_bounce(new AnimatedNumber(1, this)), m_replacement(replacement)
+        : QAbstractButton(parent)
+        , m_bounce(new AnimatedNumber(1, this))
+        , m_replacement(replacement)
     {
         setCheckable(true);
         setFixedSize(whole(muteButtonSize), whole(muteButtonSize));
@@ -187,7 +183,9 @@ int wholePercent(double level)
 class ValueText final : public QWidget {
 public:
     explicit ValueText(QWidget* parent)
-        : QWidget(parent), m_opacity(new AnimatedNumber(1, this)), m_percent(new RollingCountText(0, this))
+        : QWidget(parent)
+        , m_opacity(new AnimatedNumber(1, this))
+        , m_percent(new RollingCountText(0, this))
     {
         setFixedWidth(whole(HubSize::volumeValueWidth));
         setFixedHeight(whole(QFontMetricsF(HubFont::metricLabel()).height()));
@@ -265,10 +263,7 @@ QLabel* oneLineLabel(const QFont& font, QWidget* parent)
     return label;
 }
 
-double sanitisedMaximum(double maximum)
-{
-    return maximum > 0 && std::isfinite(maximum) ? maximum : 0.0;
-}
+double sanitisedMaximum(double maximum) { return maximum > 0 && std::isfinite(maximum) ? maximum : 0.0; }
 
 } // namespace
 
@@ -331,10 +326,7 @@ AppVolumeRow::AppVolumeRow(const QIcon& icon, const QString& name, double level,
     IslandEnvironment::follow(this, [this] { refresh(); });
 }
 
-QAbstractButton* AppVolumeRow::muteButton() const
-{
-    return static_cast<MuteButton*>(m_mute);
-}
+QAbstractButton* AppVolumeRow::muteButton() const { return static_cast<MuteButton*>(m_mute); }
 
 void AppVolumeRow::setLevel(double level)
 {
@@ -364,37 +356,28 @@ void AppVolumeRow::setNote(const std::optional<QString>& note)
     m_noteLabel->setVisible(note.has_value());
 }
 
-bool AppVolumeRow::isSilent() const
-{
-    return m_isMuted || !(m_level > 0);
-}
+bool AppVolumeRow::isSilent() const { return m_isMuted || !(m_level > 0); }
 
 QString AppVolumeRow::valueText() const
 {
     return isSilent() ? m_mutedLabel : percentText(wholePercent(m_level) / 100.0);
 }
 
-RollingCountText* AppVolumeRow::percentLabel() const
-{
-    return static_cast<const ValueText*>(m_value)->percent();
-}
+RollingCountText* AppVolumeRow::percentLabel() const { return static_cast<const ValueText*>(m_value)->percent(); }
 
 std::vector<AppVolumeRow::SpeakerLayer> AppVolumeRow::speakerLayers() const
 {
     return static_cast<const MuteButton*>(m_mute)->layers();
 }
 
-QString AppVolumeRow::speakerSymbol() const
-{
-    return QString::fromUtf16(isSilent() ? slashedSpeaker : wavingSpeaker);
-}
+QString AppVolumeRow::speakerSymbol() const { return QString::fromUtf16(isSilent() ? slashedSpeaker : wavingSpeaker); }
 
 void AppVolumeRow::refresh()
 {
     const QColor secondary = HubColor::Notch::textSecondary(IslandEnvironment::increasesContrast(this));
     static_cast<IconView*>(m_icon)->setSymbolColor(secondary);
     static_cast<MuteButton*>(m_mute)->display(speakerSymbol(), std::clamp(m_level, 0.0, 1.0),
-                                           isSilent() ? textColor(HubStatus::critical) : secondary);
+                                              isSilent() ? textColor(HubStatus::critical) : secondary);
     static_cast<ValueText*>(m_value)->display(m_mutedLabel, isSilent(), m_level, secondary);
 }
 

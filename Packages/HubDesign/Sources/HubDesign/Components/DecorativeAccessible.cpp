@@ -49,7 +49,8 @@ struct OneElement {
 class OneElementAccessible final : public QAccessibleWidget {
 public:
     OneElementAccessible(QWidget* widget, const OneElement& element)
-        : QAccessibleWidget(widget, element.role), m_texts(element.texts)
+        : QAccessibleWidget(widget, element.role)
+        , m_texts(element.texts)
     {
     }
 

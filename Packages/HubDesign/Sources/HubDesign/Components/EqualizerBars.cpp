@@ -41,10 +41,7 @@ double EqualizerBars::Loop::heightAt(double elapsed) const
     return heights.back();
 }
 
-int EqualizerBars::barCount()
-{
-    return static_cast<int>(HubMotion::equalizerRhythm().size());
-}
+int EqualizerBars::barCount() { return static_cast<int>(HubMotion::equalizerRhythm().size()); }
 
 double EqualizerBars::width(int barCount)
 {
@@ -132,25 +129,17 @@ double EqualizerBars::drawnHeight(int index) const
     return devicePixels(shownHeight(index), ratio) / ratio;
 }
 
-void EqualizerBars::setClock(Clock clock)
-{
-    m_clock = clock ? std::move(clock) : Clock(steadySeconds);
-}
+void EqualizerBars::setClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(steadySeconds); }
 
-int EqualizerBars::devicePixels(double height, double ratio)
-{
-    return static_cast<int>(std::lround(height * ratio));
-}
+int EqualizerBars::devicePixels(double height, double ratio) { return static_cast<int>(std::lround(height * ratio)); }
 
 QSize EqualizerBars::sizeHint() const
 {
-    return {static_cast<int>(std::ceil(width(barCount()))), static_cast<int>(std::ceil(HubSize::equalizerMaximumHeight))};
+    return {static_cast<int>(std::ceil(width(barCount()))),
+            static_cast<int>(std::ceil(HubSize::equalizerMaximumHeight))};
 }
 
-bool EqualizerBars::isOnScreen() const
-{
-    return isVisible() && IslandEnvironment::isShowing(this);
-}
+bool EqualizerBars::isOnScreen() const { return isVisible() && IslandEnvironment::isShowing(this); }
 
 void EqualizerBars::refresh()
 {

@@ -16,7 +16,9 @@ constexpr const char* environmentProperty = "brimvale.islandEnvironment";
 class EnvironmentFollower final : public QObject {
 public:
     EnvironmentFollower(QWidget* widget, std::function<void()> onChange)
-        : QObject(widget), m_widget(widget), m_onChange(std::move(onChange))
+        : QObject(widget)
+        , m_widget(widget)
+        , m_onChange(std::move(onChange))
     {
         widget->installEventFilter(this);
         attach();

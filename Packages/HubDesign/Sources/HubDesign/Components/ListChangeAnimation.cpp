@@ -14,7 +14,10 @@
 namespace HubDesign {
 
 ListChangeAnimation::ListChangeAnimation(QWidget* page, QLayout* layout)
-    : QObject(page), m_page(page), m_layout(layout), m_driver(new AnimationDriver(this))
+    : QObject(page)
+    , m_page(page)
+    , m_layout(layout)
+    , m_driver(new AnimationDriver(this))
 {
     connect(m_driver, &AnimationDriver::progressed, this, [this](double progress) {
         const double target = m_layout->sizeHint().height();

@@ -48,7 +48,9 @@ protected:
 } // namespace
 
 LivePreviewStrip::LivePreviewStrip(QWidget* island, QWidget* parent)
-    : QWidget(parent), m_island(island), m_border(new Border(this))
+    : QWidget(parent)
+    , m_island(island)
+    , m_border(new Border(this))
 {
     // The island inside is only a picture of the island; nothing in it is to be read out.
     hideFromAccessibility(this);

@@ -81,15 +81,9 @@ void MetricBar::setStatus(HubStatus status)
     update();
 }
 
-bool MetricBar::increasedContrast() const
-{
-    return IslandEnvironment::increasesContrast(this);
-}
+bool MetricBar::increasedContrast() const { return IslandEnvironment::increasesContrast(this); }
 
-QColor MetricBar::labelColor() const
-{
-    return HubColor::Notch::textSecondary(increasedContrast());
-}
+QColor MetricBar::labelColor() const { return HubColor::Notch::textSecondary(increasedContrast()); }
 
 QColor MetricBar::barColor() const
 {
@@ -101,10 +95,7 @@ QColor MetricBar::valueColor() const
     return m_status == HubStatus::ok ? HubColor::Notch::textSecondary(increasedContrast()) : textColor(m_status);
 }
 
-QString MetricBar::valueText() const
-{
-    return percentText(m_value);
-}
+QString MetricBar::valueText() const { return percentText(m_value); }
 
 QRectF MetricBar::trackRect() const
 {
@@ -126,13 +117,11 @@ QSize MetricBar::sizeHint() const
     const double lineHeight = QFontMetricsF(HubFont::metricLabel()).height();
     const double width = HubSize::metricLabelWidth + HubSpacing::s8 + minimumFillWidth + HubSpacing::s8
                          + HubSize::metricValueWidth;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(std::max(lineHeight, HubSize::metricBarHeight)))};
+    return {static_cast<int>(std::ceil(width)),
+            static_cast<int>(std::ceil(std::max(lineHeight, HubSize::metricBarHeight)))};
 }
 
-QSize MetricBar::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize MetricBar::minimumSizeHint() const { return sizeHint(); }
 
 void MetricBar::paintEvent(QPaintEvent*)
 {

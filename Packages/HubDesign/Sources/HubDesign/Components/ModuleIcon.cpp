@@ -16,27 +16,21 @@ constexpr double symbolScale = 0.55;
 }
 
 ModuleIcon::ModuleIcon(const QString& systemImage, const QColor& color, double size, QWidget* parent)
-    : QWidget(parent), m_systemImage(systemImage), m_color(color), m_size(std::max(0.0, size))
+    : QWidget(parent)
+    , m_systemImage(systemImage)
+    , m_color(color)
+    , m_size(std::max(0.0, size))
 {
     hideFromAccessibility(this);
     const int side = static_cast<int>(std::ceil(m_size));
     setFixedSize(side, side);
 }
 
-double ModuleIcon::cornerRadius() const
-{
-    return HubRadius::icon(m_size);
-}
+double ModuleIcon::cornerRadius() const { return HubRadius::icon(m_size); }
 
-double ModuleIcon::symbolSize() const
-{
-    return m_size * symbolScale;
-}
+double ModuleIcon::symbolSize() const { return m_size * symbolScale; }
 
-QSize ModuleIcon::sizeHint() const
-{
-    return minimumSize();
-}
+QSize ModuleIcon::sizeHint() const { return minimumSize(); }
 
 void ModuleIcon::paint(QPainter& painter, const QRectF& tile, const QString& systemImage, const QColor& color)
 {

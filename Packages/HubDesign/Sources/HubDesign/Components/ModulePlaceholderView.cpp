@@ -12,7 +12,10 @@
 namespace HubDesign {
 
 ModulePlaceholderView::ModulePlaceholderView(const QString& systemImage, QWidget* parent)
-    : QWidget(parent), m_systemImage(systemImage), m_symbol(new QLabel(this)), m_note(new QLabel(this))
+    : QWidget(parent)
+    , m_systemImage(systemImage)
+    , m_symbol(new QLabel(this))
+    , m_note(new QLabel(this))
 {
     // The symbol takes the size of title-2 text.
     m_symbol->setTextFormat(Qt::PlainText);

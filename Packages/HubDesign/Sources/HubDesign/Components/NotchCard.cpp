@@ -24,10 +24,7 @@ void NotchCard::addWidget(QWidget* widget)
     m_layout->addWidget(widget, 0, fills ? Qt::Alignment() : Qt::AlignLeading);
 }
 
-void NotchCard::addLayout(QLayout* layout)
-{
-    m_layout->addLayout(layout);
-}
+void NotchCard::addLayout(QLayout* layout) { m_layout->addLayout(layout); }
 
 void NotchCard::paintEvent(QPaintEvent*)
 {

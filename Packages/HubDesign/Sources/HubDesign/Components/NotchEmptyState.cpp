@@ -54,10 +54,7 @@ NotchEmptyState::NotchEmptyState(const QString& systemImage, const QString& titl
     IslandEnvironment::follow(this, [this] { applyColors(); });
 }
 
-bool NotchEmptyState::increasedContrast() const
-{
-    return IslandEnvironment::increasesContrast(this);
-}
+bool NotchEmptyState::increasedContrast() const { return IslandEnvironment::increasesContrast(this); }
 
 void NotchEmptyState::applyColors()
 {

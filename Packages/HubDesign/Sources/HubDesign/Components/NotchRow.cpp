@@ -20,20 +20,11 @@ NotchRow::NotchRow(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 }
 
-void NotchRow::addWidget(QWidget* widget)
-{
-    m_layout->addWidget(widget, 0, Qt::AlignVCenter);
-}
+void NotchRow::addWidget(QWidget* widget) { m_layout->addWidget(widget, 0, Qt::AlignVCenter); }
 
-void NotchRow::addLayout(QLayout* layout)
-{
-    m_layout->addLayout(layout);
-}
+void NotchRow::addLayout(QLayout* layout) { m_layout->addLayout(layout); }
 
-void NotchRow::addStretch()
-{
-    m_layout->addStretch(1);
-}
+void NotchRow::addStretch() { m_layout->addStretch(1); }
 
 void NotchRow::paintEvent(QPaintEvent*)
 {

@@ -30,10 +30,7 @@ constexpr double tickWidth = 2;
 constexpr double tickHeight = 11;
 constexpr quint32 tickColor = 0x8E8E93;
 
-double finiteOr(double value, double fallback)
-{
-    return std::isfinite(value) ? value : fallback;
-}
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 void fillCapsule(QPainter& painter, const QRectF& rect, const QColor& color)
 {
@@ -160,15 +157,9 @@ void NotchSlider::setHapticPerformer(HapticPerforming* performer)
     m_haptics = performer ? performer : &defaultHapticPerformer();
 }
 
-double NotchSlider::span() const
-{
-    return std::max(m_upper - m_lower, std::numeric_limits<double>::epsilon());
-}
+double NotchSlider::span() const { return std::max(m_upper - m_lower, std::numeric_limits<double>::epsilon()); }
 
-double NotchSlider::travel() const
-{
-    return std::max(1.0, width() - HubSize::sliderKnob);
-}
+double NotchSlider::travel() const { return std::max(1.0, width() - HubSize::sliderKnob); }
 
 double NotchSlider::fraction() const
 {
@@ -181,10 +172,7 @@ double NotchSlider::knobCenter() const
     return HubSize::sliderKnob / 2.0 + std::clamp(m_shownFraction->value(), 0.0, 1.0) * travel();
 }
 
-double NotchSlider::knobScale() const
-{
-    return m_shownScale->value();
-}
+double NotchSlider::knobScale() const { return m_shownScale->value(); }
 
 std::optional<double> NotchSlider::detentPosition() const
 {
@@ -198,10 +186,7 @@ QSize NotchSlider::sizeHint() const
     return {static_cast<int>(HubSize::sliderKnob), static_cast<int>(HubSize::sliderHitHeight)};
 }
 
-QSize NotchSlider::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize NotchSlider::minimumSizeHint() const { return sizeHint(); }
 
 double NotchSlider::valueAt(double x) const
 {
@@ -240,16 +225,14 @@ void NotchSlider::setHeld(bool held)
     showKnobScale();
 }
 
-bool NotchSlider::animates() const
-{
-    return isVisible();
-}
+bool NotchSlider::animates() const { return isVisible(); }
 
 void NotchSlider::showFraction()
 {
     const double target = fraction();
     if (animates())
-        m_shownFraction->animateTo(target, HubMotion::resolved(HubMotion::value, IslandEnvironment::reducesMotion(this)));
+        m_shownFraction->animateTo(target,
+                                   HubMotion::resolved(HubMotion::value, IslandEnvironment::reducesMotion(this)));
     else
         m_shownFraction->jumpTo(target);
     update();
@@ -344,21 +327,12 @@ void NotchSlider::keyPressEvent(QKeyEvent* event)
     const double current = std::clamp(m_value, m_lower, m_upper);
     switch (event->key()) {
     case Qt::Key_Right:
-    case Qt::Key_Up:
-        write(std::min(current + step, m_upper));
-        break;
+    case Qt::Key_Up: write(std::min(current + step, m_upper)); break;
     case Qt::Key_Left:
-    case Qt::Key_Down:
-        write(std::max(current - step, m_lower));
-        break;
-    case Qt::Key_Home:
-        write(m_lower);
-        break;
-    case Qt::Key_End:
-        write(m_upper);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Down: write(std::max(current - step, m_lower)); break;
+    case Qt::Key_Home: write(m_lower); break;
+    case Qt::Key_End: write(m_upper); break;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

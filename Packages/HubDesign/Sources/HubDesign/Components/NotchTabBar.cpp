@@ -36,10 +36,9 @@ double mix(double from, double to, double progress) { return from + (to - from) 
 QColor mix(const QColor& from, const QColor& to, double progress)
 {
     const double p = std::clamp(progress, 0.0, 1.0);
-    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF(), p)),
-                            static_cast<float>(mix(from.greenF(), to.greenF(), p)),
-                            static_cast<float>(mix(from.blueF(), to.blueF(), p)),
-                            static_cast<float>(mix(from.alphaF(), to.alphaF(), p)));
+    return QColor::fromRgbF(
+        static_cast<float>(mix(from.redF(), to.redF(), p)), static_cast<float>(mix(from.greenF(), to.greenF(), p)),
+        static_cast<float>(mix(from.blueF(), to.blueF(), p)), static_cast<float>(mix(from.alphaF(), to.alphaF(), p)));
 }
 
 QRectF mix(const QRectF& from, const QRectF& to, double progress)
@@ -183,10 +182,7 @@ void NotchTabBar::select(const QString& id)
     Q_EMIT selectionChanged(id);
 }
 
-bool NotchTabBar::increasedContrast() const
-{
-    return IslandEnvironment::increasesContrast(this);
-}
+bool NotchTabBar::increasedContrast() const { return IslandEnvironment::increasesContrast(this); }
 
 NotchTabBar::Row NotchTabBar::rowFor(Form form) const
 {

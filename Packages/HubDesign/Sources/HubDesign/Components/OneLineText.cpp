@@ -63,10 +63,7 @@ QSize OneLineText::sizeHint() const
     return {textWidth(), static_cast<int>(std::ceil(QFontMetricsF(font()).height()))};
 }
 
-QSize OneLineText::minimumSizeHint() const
-{
-    return {0, sizeHint().height()};
-}
+QSize OneLineText::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void OneLineText::paintEvent(QPaintEvent*)
 {

@@ -22,13 +22,13 @@ PeekLayout::PeekLayout(QWidget* parent) : QWidget(parent)
     const int padding = static_cast<int>(horizontalPadding);
     row->setContentsMargins(padding, 0, padding, 0);
     row->setSpacing(0);
-    row->addWidget(SideRow::makeFramedSide(this, Qt::AlignLeading, itemSpacing, QSizePolicy::Expanding,
-                                           m_leadingSide, m_leadingItems),
+    row->addWidget(SideRow::makeFramedSide(this, Qt::AlignLeading, itemSpacing, QSizePolicy::Expanding, m_leadingSide,
+                                           m_leadingItems),
                    1);
     m_spacer = new QWidget(this);
     row->addWidget(m_spacer, 0);
-    row->addWidget(SideRow::makeFramedSide(this, Qt::AlignTrailing, itemSpacing, QSizePolicy::Expanding,
-                                           m_trailingSide, m_trailingItems),
+    row->addWidget(SideRow::makeFramedSide(this, Qt::AlignTrailing, itemSpacing, QSizePolicy::Expanding, m_trailingSide,
+                                           m_trailingItems),
                    1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
@@ -47,15 +47,9 @@ PeekLayout::PeekLayout(const QList<QWidget*>& leading, const QList<QWidget*>& tr
         addTrailing(item);
 }
 
-void PeekLayout::addLeading(QWidget* item)
-{
-    m_leadingItems->addWidget(item, 0, Qt::AlignVCenter);
-}
+void PeekLayout::addLeading(QWidget* item) { m_leadingItems->addWidget(item, 0, Qt::AlignVCenter); }
 
-void PeekLayout::addTrailing(QWidget* item)
-{
-    m_trailingItems->addWidget(item, 0, Qt::AlignVCenter);
-}
+void PeekLayout::addTrailing(QWidget* item) { m_trailingItems->addWidget(item, 0, Qt::AlignVCenter); }
 
 double PeekLayout::sideWidth() const
 {
@@ -63,10 +57,7 @@ double PeekLayout::sideWidth() const
                                     m_trailingWidth);
 }
 
-double PeekLayout::cameraSpacerWidth() const
-{
-    return m_spacer->minimumWidth();
-}
+double PeekLayout::cameraSpacerWidth() const { return m_spacer->minimumWidth(); }
 
 double PeekLayout::spacerWidth(double cameraGap)
 {

@@ -32,16 +32,15 @@ namespace {
 constexpr double cardIconSize = HubSize::onboardingIcon;
 constexpr double rowIconSize = HubSize::appIcon;
 
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
+int px(double value) { return static_cast<int>(std::lround(value)); }
 
 // A symbol drawn without text, so assistive tools pass over it or read only its given name.
 class SymbolView final : public QWidget {
 public:
     SymbolView(const QString& name, double pixelSize, double side, QWidget* parent)
-        : QWidget(parent), m_name(name), m_pixelSize(pixelSize)
+        : QWidget(parent)
+        , m_name(name)
+        , m_pixelSize(pixelSize)
     {
         setFixedSize(px(std::ceil(side)), px(std::ceil(side)));
     }
@@ -99,7 +98,10 @@ PermissionCard::PermissionCard(const QString& systemImage, const QColor& color, 
                                const QString& reason, const QString& promise, Status status, const QString& buttonTitle,
                                const QString& grantedLabel, const QString& laterNote, std::function<void()> action,
                                QWidget* parent)
-    : QWidget(parent), m_style(style), m_status(status), m_animation(new AnimationDriver(this))
+    : QWidget(parent)
+    , m_style(style)
+    , m_status(status)
+    , m_animation(new AnimationDriver(this))
 {
     const bool card = style == Style::card;
     auto* row = new QHBoxLayout(this);
@@ -198,8 +200,9 @@ void PermissionCard::stepCheckmark(double progress)
 {
     const double shown = m_checkmarkEntering ? progress : 1.0 - progress;
     m_checkmarkOpacity = std::clamp(shown, 0.0, 1.0);
-    m_checkmarkScale =
-        m_checkmarkScales ? std::max(0.0, HubMotion::checkmarkStartScale + (1.0 - HubMotion::checkmarkStartScale) * shown) : 1.0;
+    m_checkmarkScale = m_checkmarkScales ? std::max(0.0, HubMotion::checkmarkStartScale
+                                                             + (1.0 - HubMotion::checkmarkStartScale) * shown)
+                                         : 1.0;
     static_cast<SymbolView*>(m_checkmark)->setLook(m_checkmarkOpacity, m_checkmarkScale);
 }
 

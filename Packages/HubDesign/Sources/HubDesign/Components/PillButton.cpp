@@ -43,7 +43,9 @@ QPainterPath pillPath(const QRectF& rect)
 
 PillButton::PillButton(Kind kind, const QString& title, const std::optional<QString>& systemImage,
                        std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_kind(kind), m_systemImage(systemImage)
+    : QAbstractButton(parent)
+    , m_kind(kind)
+    , m_systemImage(systemImage)
 {
     setText(title);
     setFont(labelFont());
@@ -63,22 +65,15 @@ void PillButton::setKind(Kind kind)
     update();
 }
 
-bool PillButton::increasedContrast() const
-{
-    return IslandEnvironment::increasesContrast(this);
-}
+bool PillButton::increasedContrast() const { return IslandEnvironment::increasesContrast(this); }
 
 QColor PillButton::foreground() const
 {
     switch (m_kind) {
-    case Kind::accent:
-        return SystemPalette::tint(palette());
-    case Kind::destructive:
-        return textColor(HubStatus::critical);
-    case Kind::neutral:
-        return HubColor::Notch::textPrimary();
-    case Kind::disabled:
-        break;
+    case Kind::accent: return SystemPalette::tint(palette());
+    case Kind::destructive: return textColor(HubStatus::critical);
+    case Kind::neutral: return HubColor::Notch::textPrimary();
+    case Kind::disabled: break;
     }
     return HubColor::Notch::textTertiary(increasedContrast());
 }
@@ -86,13 +81,10 @@ QColor PillButton::foreground() const
 QColor PillButton::background() const
 {
     switch (m_kind) {
-    case Kind::accent:
-        return HubColor::Accent::subtleBackground();
-    case Kind::destructive:
-        return criticalBackground();
+    case Kind::accent: return HubColor::Accent::subtleBackground();
+    case Kind::destructive: return criticalBackground();
     case Kind::neutral:
-    case Kind::disabled:
-        break;
+    case Kind::disabled: break;
     }
     return HubColor::Notch::surfaceElevated();
 }
@@ -110,10 +102,7 @@ QSize PillButton::sizeHint() const
             static_cast<int>(std::ceil(contentHeight + 2 * HubSpacing::s6))};
 }
 
-QSize PillButton::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize PillButton::minimumSizeHint() const { return sizeHint(); }
 
 void PillButton::paintEvent(QPaintEvent*)
 {
@@ -141,9 +130,6 @@ void PillButton::paintEvent(QPaintEvent*)
                      Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
-bool PillButton::hitButton(const QPoint& pos) const
-{
-    return pillPath(QRectF(rect())).contains(QPointF(pos));
-}
+bool PillButton::hitButton(const QPoint& pos) const { return pillPath(QRectF(rect())).contains(QPointF(pos)); }
 
 } // namespace HubDesign

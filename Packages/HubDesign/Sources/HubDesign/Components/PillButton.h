@@ -16,8 +16,8 @@ class PillButton : public QAbstractButton {
 public:
     enum class Kind { accent, destructive, neutral, disabled };
 
-    PillButton(Kind kind, const QString& title, const std::optional<QString>& systemImage,
-               std::function<void()> action, QWidget* parent = nullptr);
+    PillButton(Kind kind, const QString& title, const std::optional<QString>& systemImage, std::function<void()> action,
+               QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
     void setKind(Kind kind);

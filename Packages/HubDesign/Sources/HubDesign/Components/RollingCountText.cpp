@@ -22,7 +22,10 @@ constexpr double framesPerSecond = 60;
 } // namespace
 
 RollingCountText::RollingCountText(int value, QWidget* parent)
-    : QWidget(parent), m_value(value), m_previous(value), m_roll(new AnimationDriver(this))
+    : QWidget(parent)
+    , m_value(value)
+    , m_previous(value)
+    , m_roll(new AnimationDriver(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_roll, &AnimationDriver::progressed, this, [this] {
@@ -106,7 +109,8 @@ std::vector<double> RollingCountText::changesBetween(double from, double until) 
         return std::clamp(roll.progress(static_cast<double>(frame) / framesPerSecond), 0.0, 1.0);
     };
     const auto look = [&](long long frame) { return std::lround(progressOf(frame) * 255.0); };
-    const auto first = std::max(0LL, static_cast<long long>(std::ceil((from - m_rollStartedAt) * framesPerSecond - 1e-6)));
+    const auto first = std::max(0LL,
+                                static_cast<long long>(std::ceil((from - m_rollStartedAt) * framesPerSecond - 1e-6)));
     long before = first > 0 ? look(first - 1) : -1;
     long long frame = first;
     for (;; ++frame) {
@@ -128,7 +132,8 @@ void RollingCountText::paintAt(QPainter& painter, double moment)
 {
     painter.save();
     const bool rolling = rollsAt(moment);
-    paintNumber(painter, rolling, rolling ? m_roll->animation().progress(std::max(0.0, moment - m_rollStartedAt)) : 1.0);
+    paintNumber(painter, rolling,
+                rolling ? m_roll->animation().progress(std::max(0.0, moment - m_rollStartedAt)) : 1.0);
     painter.restore();
 }
 

@@ -34,23 +34,16 @@ QFont titleFont()
 }
 
 // The body text size: the check mark is set in the same style as the title.
-double checkmarkSize()
-{
-    return HubFont::cardBody().pixelSize();
-}
+double checkmarkSize() { return HubFont::cardBody().pixelSize(); }
 
-double lerp(double from, double to, double t)
-{
-    return from + (to - from) * t;
-}
+double lerp(double from, double to, double t) { return from + (to - from) * t; }
 
 QColor mix(const QColor& from, const QColor& to, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(static_cast<float>(lerp(from.redF(), to.redF(), t)),
-                            static_cast<float>(lerp(from.greenF(), to.greenF(), t)),
-                            static_cast<float>(lerp(from.blueF(), to.blueF(), t)),
-                            static_cast<float>(lerp(from.alphaF(), to.alphaF(), t)));
+    return QColor::fromRgbF(
+        static_cast<float>(lerp(from.redF(), to.redF(), t)), static_cast<float>(lerp(from.greenF(), to.greenF(), t)),
+        static_cast<float>(lerp(from.blueF(), to.blueF(), t)), static_cast<float>(lerp(from.alphaF(), to.alphaF(), t)));
 }
 
 // Lays `text` out in `width`; past the last allowed line the rest is cut with an ellipsis.
@@ -139,25 +132,13 @@ SelectableModuleCard::Look SelectableModuleCard::currentLook() const
     return look;
 }
 
-double SelectableModuleCard::currentScale() const
-{
-    return currentLook().scale;
-}
+double SelectableModuleCard::currentScale() const { return currentLook().scale; }
 
-QColor SelectableModuleCard::borderColor() const
-{
-    return currentLook().border;
-}
+QColor SelectableModuleCard::borderColor() const { return currentLook().border; }
 
-double SelectableModuleCard::checkmarkOpacity() const
-{
-    return currentLook().checkmarkOpacity;
-}
+double SelectableModuleCard::checkmarkOpacity() const { return currentLook().checkmarkOpacity; }
 
-double SelectableModuleCard::checkmarkScale() const
-{
-    return currentLook().checkmarkScale;
-}
+double SelectableModuleCard::checkmarkScale() const { return currentLook().checkmarkScale; }
 
 QRectF SelectableModuleCard::cardRect() const
 {
@@ -192,10 +173,7 @@ QRectF SelectableModuleCard::titleRect() const
     return {left, card.top(), std::max(0.0, right - left), card.height()};
 }
 
-QStringList SelectableModuleCard::titleLines() const
-{
-    return layOutLines(m_title, titleFont(), titleRect().width());
-}
+QStringList SelectableModuleCard::titleLines() const { return layOutLines(m_title, titleFont(), titleRect().width()); }
 
 QSize SelectableModuleCard::sizeHint() const
 {

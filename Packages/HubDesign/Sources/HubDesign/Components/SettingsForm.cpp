@@ -16,10 +16,7 @@ namespace HubDesign {
 
 namespace {
 
-int spacing(double token)
-{
-    return static_cast<int>(token);
-}
+int spacing(double token) { return static_cast<int>(token); }
 
 } // namespace
 
@@ -60,10 +57,7 @@ SettingsSection::SettingsSection(const std::optional<QString>& header, const QSt
     m_footer->setVisible(!footer.isEmpty());
 }
 
-void SettingsSection::addWidget(QWidget* widget)
-{
-    m_content->addWidget(widget);
-}
+void SettingsSection::addWidget(QWidget* widget) { m_content->addWidget(widget); }
 
 void SettingsSection::setHeaderWidget(QWidget* header)
 {
@@ -85,7 +79,8 @@ void SettingsSection::setFooter(const QString& footer)
 }
 
 SettingsSwitch::SettingsSwitch(const QString& title, const QString& description, QWidget* parent)
-    : QWidget(parent), m_toggle(new QCheckBox(title, this))
+    : QWidget(parent)
+    , m_toggle(new QCheckBox(title, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +99,7 @@ void SettingsSwitch::setDescription(const QString& description)
         m_description = makeSettingsDescription(description, this);
         // The second line starts where the switch's own text does.
         const int indent = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_toggle)
-            + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_toggle);
+                           + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_toggle);
         m_description->setContentsMargins(indent, 0, 0, 0);
         layout()->addWidget(m_description);
     }
@@ -113,7 +108,10 @@ void SettingsSwitch::setDescription(const QString& description)
 }
 
 SettingsRow::SettingsRow(const QString& title, const QString& description, QWidget* control, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_control(control), m_texts(new QVBoxLayout)
+    : QWidget(parent)
+    , m_title(new QLabel(this))
+    , m_control(control)
+    , m_texts(new QVBoxLayout)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +179,10 @@ void SettingsRow::setDescription(const QString& description)
 }
 
 SettingsPage::SettingsPage(const QString& title, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_scroll(new QScrollArea(this)), m_content(new QVBoxLayout)
+    : QWidget(parent)
+    , m_title(new QLabel(this))
+    , m_scroll(new QScrollArea(this))
+    , m_content(new QVBoxLayout)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,8 +15,8 @@ QWidget* makeFixedRow(QWidget* parent, int spacing, QHBoxLayout*& items)
     return row;
 }
 
-QWidget* makeFramedSide(QWidget* parent, Qt::Alignment edge, int spacing, QSizePolicy::Policy horizontal,
-                        QWidget*& row, QHBoxLayout*& items)
+QWidget* makeFramedSide(QWidget* parent, Qt::Alignment edge, int spacing, QSizePolicy::Policy horizontal, QWidget*& row,
+                        QHBoxLayout*& items)
 {
     auto* frame = new QWidget(parent);
     auto* frameLayout = new QHBoxLayout(frame);

@@ -15,8 +15,8 @@ QWidget* makeFixedRow(QWidget* parent, int spacing, QHBoxLayout*& items);
 
 // That row inside a frame that takes the width it is given (by `horizontal`), the row held
 // against `edge` and centred vertically.
-QWidget* makeFramedSide(QWidget* parent, Qt::Alignment edge, int spacing, QSizePolicy::Policy horizontal,
-                        QWidget*& row, QHBoxLayout*& items);
+QWidget* makeFramedSide(QWidget* parent, Qt::Alignment edge, int spacing, QSizePolicy::Policy horizontal, QWidget*& row,
+                        QHBoxLayout*& items);
 
 // Takes every item out of the row; widgets are deleted later, since an event of theirs may still
 // be running.

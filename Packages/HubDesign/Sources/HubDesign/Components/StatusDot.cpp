@@ -12,7 +12,11 @@
 namespace HubDesign {
 
 StatusDot::StatusDot(HubStatus status, double size, bool breathing, QWidget* parent)
-    : QWidget(parent), m_status(status), m_size(size), m_breathing(breathing), m_breath(new AnimationDriver(this))
+    : QWidget(parent)
+    , m_status(status)
+    , m_size(size)
+    , m_breathing(breathing)
+    , m_breath(new AnimationDriver(this))
 {
     hideFromAccessibility(this);
     const int side = static_cast<int>(std::ceil(std::max(0.0, size)));
@@ -37,10 +41,7 @@ void StatusDot::setBreathing(bool breathing)
     apply();
 }
 
-bool StatusDot::isActive() const
-{
-    return m_breathing && !IslandEnvironment::reducesMotion(this);
-}
+bool StatusDot::isActive() const { return m_breathing && !IslandEnvironment::reducesMotion(this); }
 
 double StatusDot::opacity() const
 {
@@ -49,10 +50,7 @@ double StatusDot::opacity() const
     return 1.0 + (HubMotion::breatheMinimumOpacity - 1.0) * m_breath->progress();
 }
 
-QSize StatusDot::sizeHint() const
-{
-    return minimumSize();
-}
+QSize StatusDot::sizeHint() const { return minimumSize(); }
 
 void StatusDot::apply()
 {

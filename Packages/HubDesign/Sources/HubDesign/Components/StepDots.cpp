@@ -56,8 +56,11 @@ QColor mix(const QColor& from, const QColor& to, double t)
 } // namespace
 
 StepDots::StepDots(int count, int current, QWidget* parent)
-    : QWidget(parent), m_count(std::max(0, count)), m_current(current), m_previous(current),
-      m_animation(new AnimationDriver(this))
+    : QWidget(parent)
+    , m_count(std::max(0, count))
+    , m_current(current)
+    , m_previous(current)
+    , m_animation(new AnimationDriver(this))
 {
     installAccessibleFactory();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -174,15 +174,9 @@ std::optional<QString> glyph(QStringView name)
     return std::nullopt;
 }
 
-QString glyphOrFallback(QStringView name)
-{
-    return glyph(name).value_or(fallbackGlyph());
-}
+QString glyphOrFallback(QStringView name) { return glyph(name).value_or(fallbackGlyph()); }
 
-QString fallbackGlyph()
-{
-    return QString(QChar(fallbackCodepoint));
-}
+QString fallbackGlyph() { return QString(QChar(fallbackCodepoint)); }
 
 QStringList knownNames()
 {
@@ -201,15 +195,9 @@ QFont font(double pixelSize)
     return result;
 }
 
-bool fontIsLoaded()
-{
-    return !loadedFamily().isEmpty();
-}
+bool fontIsLoaded() { return !loadedFamily().isEmpty(); }
 
-QString text(QStringView name)
-{
-    return glyphOrFallback(name);
-}
+QString text(QStringView name) { return glyphOrFallback(name); }
 
 void paint(QPainter& painter, const QRectF& rect, QStringView name, double pixelSize, const QColor& color)
 {

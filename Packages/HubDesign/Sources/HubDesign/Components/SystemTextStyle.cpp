@@ -25,25 +25,13 @@ QFont scaled(double size, QFont::Weight weight)
 
 } // namespace
 
-QFont body()
-{
-    return scaled(bodySize, QFont::Normal);
-}
+QFont body() { return scaled(bodySize, QFont::Normal); }
 
-QFont headline()
-{
-    return scaled(bodySize, QFont::DemiBold);
-}
+QFont headline() { return scaled(bodySize, QFont::DemiBold); }
 
-QFont callout()
-{
-    return scaled(calloutSize, QFont::Normal);
-}
+QFont callout() { return scaled(calloutSize, QFont::Normal); }
 
-QFont caption()
-{
-    return scaled(captionSize, QFont::Normal);
-}
+QFont caption() { return scaled(captionSize, QFont::Normal); }
 
 QFont calloutMonospaced()
 {
@@ -52,20 +40,11 @@ QFont calloutMonospaced()
     return font;
 }
 
-QFont title2()
-{
-    return scaled(title2Size, QFont::Normal);
-}
+QFont title2() { return scaled(title2Size, QFont::Normal); }
 
-QFont title3()
-{
-    return scaled(title3Size, QFont::Normal);
-}
+QFont title3() { return scaled(title3Size, QFont::Normal); }
 
-QFont largeTitle()
-{
-    return scaled(largeTitleSize, QFont::Normal);
-}
+QFont largeTitle() { return scaled(largeTitleSize, QFont::Normal); }
 
 QColor secondary(const QPalette& palette)
 {

@@ -26,10 +26,7 @@ inline constexpr HubAccent hubAccentDefaultValue = HubAccent::blue;
 
 QColor color(HubAccent accent);
 
-constexpr size_t qHash(HubAccent accent, size_t seed = 0) noexcept
-{
-    return ::qHash(static_cast<int>(accent), seed);
-}
+constexpr size_t qHash(HubAccent accent, size_t seed = 0) noexcept { return ::qHash(static_cast<int>(accent), seed); }
 
 } // namespace HubDesign
 

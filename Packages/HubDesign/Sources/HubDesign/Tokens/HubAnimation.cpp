@@ -14,14 +14,10 @@ struct ControlPoints {
 ControlPoints controlPoints(HubEasing easing)
 {
     switch (easing) {
-    case HubEasing::easeIn:
-        return {0.42, 0.0, 1.0, 1.0};
-    case HubEasing::easeOut:
-        return {0.0, 0.0, 0.58, 1.0};
-    case HubEasing::easeInOut:
-        return {0.42, 0.0, 0.58, 1.0};
-    case HubEasing::linear:
-        break;
+    case HubEasing::easeIn: return {0.42, 0.0, 1.0, 1.0};
+    case HubEasing::easeOut: return {0.0, 0.0, 0.58, 1.0};
+    case HubEasing::easeInOut: return {0.42, 0.0, 0.58, 1.0};
+    case HubEasing::linear: break;
     }
     return {0.0, 0.0, 1.0, 1.0};
 }

@@ -2,10 +2,7 @@
 
 namespace HubDesign::HubMotion {
 
-HubAnimation resolved(const HubAnimation& animation, bool reduceMotion)
-{
-    return reduceMotion ? reduced : animation;
-}
+HubAnimation resolved(const HubAnimation& animation, bool reduceMotion) { return reduceMotion ? reduced : animation; }
 
 const std::array<EqualizerRhythm, 4>& equalizerRhythm()
 {

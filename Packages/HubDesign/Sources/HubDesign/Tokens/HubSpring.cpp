@@ -12,10 +12,7 @@ namespace {
 // Close enough to 1 that the underdamped form would divide by a vanishing damped frequency.
 constexpr double criticalBand = 1e-6;
 
-bool isInstant(const HubSpring& spring)
-{
-    return !(spring.response > 0.0) || !std::isfinite(spring.response);
-}
+bool isInstant(const HubSpring& spring) { return !(spring.response > 0.0) || !std::isfinite(spring.response); }
 
 double dampingOf(const HubSpring& spring)
 {

@@ -7,12 +7,9 @@ namespace HubDesign {
 QColor color(HubStatus status)
 {
     switch (status) {
-    case HubStatus::ok:
-        return colorFromHex(0x30D158);
-    case HubStatus::warning:
-        return colorFromHex(0xFFD60A);
-    case HubStatus::critical:
-        return colorFromHex(0xFF453A);
+    case HubStatus::ok: return colorFromHex(0x30D158);
+    case HubStatus::warning: return colorFromHex(0xFFD60A);
+    case HubStatus::critical: return colorFromHex(0xFF453A);
     }
     return colorFromHex(0x30D158);
 }
@@ -24,9 +21,6 @@ QColor textColor(HubStatus status)
     return color(status);
 }
 
-QColor criticalBackground()
-{
-    return colorFromHex(0x3A1D1D);
-}
+QColor criticalBackground() { return colorFromHex(0x3A1D1D); }
 
 } // namespace HubDesign

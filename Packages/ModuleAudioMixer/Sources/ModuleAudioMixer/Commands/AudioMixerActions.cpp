@@ -57,7 +57,8 @@ void run(const CommandRunner& runner, const Guard& module,
          std::function<HubCore::CommandOutcome(AudioMixerCommands&)> command, const AutomationReply& reply)
 {
     runner.run(
-        module, [command = std::move(command)](AudioMixerModule& held, CommandReply done) { done(command(held.commands())); },
+        module,
+        [command = std::move(command)](AudioMixerModule& held, CommandReply done) { done(command(held.commands())); },
         reply.forOutcome());
 }
 
@@ -117,7 +118,8 @@ void addAudioMixerActions(NotchKit::AutomationCataloguing& catalogue, const Comm
         .perform =
             [guard, runner](const QVariantMap& parameters, AutomationReply reply) {
                 const QString id = boundedID(parameters.value(QStringLiteral("output")).toString());
-                run(runner, guard, [id](AudioMixerCommands& commands) { return commands.setOutput(id); }, reply);
+                run(
+                    runner, guard, [id](AudioMixerCommands& commands) { return commands.setOutput(id); }, reply);
             },
     });
     catalogue.addAction({
@@ -127,7 +129,8 @@ void addAudioMixerActions(NotchKit::AutomationCataloguing& catalogue, const Comm
         .summary = {},
         .perform =
             [guard, runner](const QVariantMap&, AutomationReply reply) {
-                run(runner, guard, [](AudioMixerCommands& commands) { return commands.toggleMicrophone(); }, reply);
+                run(
+                    runner, guard, [](AudioMixerCommands& commands) { return commands.toggleMicrophone(); }, reply);
             },
     });
     catalogue.addAction({
@@ -142,7 +145,8 @@ void addAudioMixerActions(NotchKit::AutomationCataloguing& catalogue, const Comm
         .perform =
             [guard, runner](const QVariantMap& parameters, AutomationReply reply) {
                 const QString id = boundedID(parameters.value(QStringLiteral("app")).toString());
-                run(runner, guard, [id](AudioMixerCommands& commands) { return commands.toggleMuted(id); }, reply);
+                run(
+                    runner, guard, [id](AudioMixerCommands& commands) { return commands.toggleMuted(id); }, reply);
             },
     });
     catalogue.addAction({
@@ -164,7 +168,8 @@ void addAudioMixerActions(NotchKit::AutomationCataloguing& catalogue, const Comm
             [guard, runner](const QVariantMap& parameters, AutomationReply reply) {
                 const QString id = boundedID(parameters.value(QStringLiteral("app")).toString());
                 const qint64 percent = parameters.value(QStringLiteral("percent")).toLongLong();
-                run(runner, guard,
+                run(
+                    runner, guard,
                     [id, percent](AudioMixerCommands& commands) { return commands.setVolume(percent, id); }, reply);
             },
     });

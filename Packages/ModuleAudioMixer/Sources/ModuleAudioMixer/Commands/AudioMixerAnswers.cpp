@@ -30,8 +30,8 @@ QString microphoneTitle() { return QCoreApplication::translate("AudioMixerAnswer
 
 CommandOutcome notPlaying()
 {
-    return {QCoreApplication::translate("AudioMixerAnswers", "That app is not playing audio right now."),
-            mixerTitle(), QCoreApplication::translate("AudioMixerAnswers", "Not playing"), HubStatus::warning};
+    return {QCoreApplication::translate("AudioMixerAnswers", "That app is not playing audio right now."), mixerTitle(),
+            QCoreApplication::translate("AudioMixerAnswers", "Not playing"), HubStatus::warning};
 }
 
 CommandOutcome couldNotChange(const QString& appName)
@@ -49,22 +49,24 @@ CommandOutcome muted(const QString& appName, bool waitsForAudio)
 
 CommandOutcome backAt(const QString& appName, qint64 percent, bool waitsForAudio)
 {
-    return applied(appName,
-                   QCoreApplication::translate("AudioMixerAnswers", "%1 is back at %2.").arg(appName, percentText(percent)),
-                   percentText(percent), waitsForAudio);
+    return applied(
+        appName,
+        QCoreApplication::translate("AudioMixerAnswers", "%1 is back at %2.").arg(appName, percentText(percent)),
+        percentText(percent), waitsForAudio);
 }
 
 CommandOutcome nowAt(const QString& appName, qint64 percent, bool waitsForAudio)
 {
-    return applied(appName,
-                   QCoreApplication::translate("AudioMixerAnswers", "%1 is now at %2.").arg(appName, percentText(percent)),
-                   percentText(percent), waitsForAudio);
+    return applied(
+        appName,
+        QCoreApplication::translate("AudioMixerAnswers", "%1 is now at %2.").arg(appName, percentText(percent)),
+        percentText(percent), waitsForAudio);
 }
 
 CommandOutcome outputNotConnected()
 {
-    return {QCoreApplication::translate("AudioMixerAnswers", "That output is not connected."),
-            mixerTitle(), QCoreApplication::translate("AudioMixerAnswers", "Not connected"), HubStatus::warning};
+    return {QCoreApplication::translate("AudioMixerAnswers", "That output is not connected."), mixerTitle(),
+            QCoreApplication::translate("AudioMixerAnswers", "Not connected"), HubStatus::warning};
 }
 
 CommandOutcome outputSwitched(const QString& deviceName)

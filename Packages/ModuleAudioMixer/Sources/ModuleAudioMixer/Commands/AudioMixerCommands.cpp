@@ -16,7 +16,11 @@ using HubCore::CommandOutcome;
 
 AudioMixerCommands::AudioMixerCommands(MixerSettings& settings, AudioMixer& mixer, AudioDevices& devices,
                                        NotchKit::ActivityPosting& replies, QString moduleID)
-    : m_settings(settings), m_mixer(mixer), m_devices(devices), m_replies(replies), m_moduleID(std::move(moduleID))
+    : m_settings(settings)
+    , m_mixer(mixer)
+    , m_devices(devices)
+    , m_replies(replies)
+    , m_moduleID(std::move(moduleID))
 {
 }
 

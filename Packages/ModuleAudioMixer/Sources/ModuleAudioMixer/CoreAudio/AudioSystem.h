@@ -40,8 +40,7 @@ public:
     // `appID` is the app the processes belong to: a level is held per app, across its taps.
     virtual std::expected<std::unique_ptr<AudioTap>, AudioTapError>
     makeTap(const QString& appID, const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID,
-            TapMode mode, float gain)
-        = 0;
+            TapMode mode, float gain) = 0;
     // Undoes what an earlier run left behind; how many it undid.
     virtual int removeStaleDevices() = 0;
     // An app's level stays held after its last tap went because the app's streams went (it quit,

@@ -21,16 +21,11 @@ struct AudioTapError {
     QString toString() const
     {
         switch (kind) {
-        case Kind::tapCreationFailed:
-            return QStringLiteral("tapCreationFailed(%1)").arg(status);
-        case Kind::aggregateCreationFailed:
-            return QStringLiteral("aggregateCreationFailed(%1)").arg(status);
-        case Kind::ioProcCreationFailed:
-            return QStringLiteral("ioProcCreationFailed(%1)").arg(status);
-        case Kind::startFailed:
-            return QStringLiteral("startFailed(%1)").arg(status);
-        case Kind::outOfMemory:
-            return QStringLiteral("outOfMemory");
+        case Kind::tapCreationFailed: return QStringLiteral("tapCreationFailed(%1)").arg(status);
+        case Kind::aggregateCreationFailed: return QStringLiteral("aggregateCreationFailed(%1)").arg(status);
+        case Kind::ioProcCreationFailed: return QStringLiteral("ioProcCreationFailed(%1)").arg(status);
+        case Kind::startFailed: return QStringLiteral("startFailed(%1)").arg(status);
+        case Kind::outOfMemory: return QStringLiteral("outOfMemory");
         }
         return {};
     }

@@ -40,7 +40,8 @@ bool belongsTo(const PulseConnection::SinkInput& input, const TapRecord& record,
 } // namespace
 
 LevelHolds::LevelHolds(std::shared_ptr<PulseConnection> connection, QString recordsPath)
-    : m_connection(std::move(connection)), m_recordsPath(std::move(recordsPath))
+    : m_connection(std::move(connection))
+    , m_recordsPath(std::move(recordsPath))
 {
 }
 
@@ -109,7 +110,8 @@ void LevelHolds::giveBackUnless(const std::function<bool(const QString&)>& still
 {
     bool changed = false;
     for (auto it = m_held.begin(); it != m_held.end();) {
-        if (it->second.taps > 0 || stillHeld(it->first) || !giveBack(*m_connection, it->second.record, it->second.session)) {
+        if (it->second.taps > 0 || stillHeld(it->first)
+            || !giveBack(*m_connection, it->second.record, it->second.session)) {
             ++it;
             continue;
         }

@@ -44,7 +44,8 @@ public:
     // stream-restore key, or by index and pid in `session`) and the remembered level of each of
     // its keys. Answers how many live streams it set, or none when the server could not be told
     // (the record is still owed).
-    static std::optional<int> giveBack(PulseConnection& connection, const TapRecord& record, std::optional<std::uint64_t> session);
+    static std::optional<int> giveBack(PulseConnection& connection, const TapRecord& record,
+                                       std::optional<std::uint64_t> session);
 
 private:
     struct Held {

@@ -20,8 +20,8 @@ class PulseConnection;
 // The audio system of PulseAudio (or PipeWire serving its protocol). An audio process is a
 // sink input: its index is the object id, its `application.process.id` the pid (inputs without
 // one are left out), `application.id` or the portal's app id the bundle id, `application.name`
-// the client name; playing means not corked. The default output's uid is the default sink's name. Reads come from a cache that the
-// server's events keep; a reconnect reports both changes. Main thread only.
+// the client name; playing means not corked. The default output's uid is the default sink's name. Reads come from a
+// cache that the server's events keep; a reconnect reports both changes. Main thread only.
 class PulseAudioSystem final : public AudioSystem {
 public:
     struct Options {
@@ -40,9 +40,10 @@ public:
 
     std::vector<AudioProcess> processes() override;
     std::optional<QString> defaultOutputDeviceUID() override;
-    std::expected<std::unique_ptr<AudioTap>, AudioTapError>
-    makeTap(const QString& appID, const std::vector<std::uint32_t>& processObjectIDs, const QString& outputDeviceUID,
-            TapMode mode, float gain) override;
+    std::expected<std::unique_ptr<AudioTap>, AudioTapError> makeTap(const QString& appID,
+                                                                    const std::vector<std::uint32_t>& processObjectIDs,
+                                                                    const QString& outputDeviceUID, TapMode mode,
+                                                                    float gain) override;
     // Gives back the levels that a copy no longer running (a zombie, or one of an earlier boot)
     // left changed: to the apps' live streams and to the levels the server remembers for them.
     // A live copy's records are left alone; one that cannot be given back now stays for later.

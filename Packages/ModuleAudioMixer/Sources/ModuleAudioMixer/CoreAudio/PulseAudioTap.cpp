@@ -13,7 +13,6 @@
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
 
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -74,11 +73,11 @@ struct PulseAudioTap::PeakStream {
 
 PulseAudioTap::PulseAudioTap(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
                              std::shared_ptr<LiveTaps> live, QString appID, TapMode mode)
-    : m_connection(std::move(connection)),
-      m_holds(std::move(holds)),
-      m_live(std::move(live)),
-      m_appID(std::move(appID)),
-      m_mode(mode)
+    : m_connection(std::move(connection))
+    , m_holds(std::move(holds))
+    , m_live(std::move(live))
+    , m_appID(std::move(appID))
+    , m_mode(mode)
 {
     m_live->push_back(this);
 }
@@ -146,10 +145,10 @@ std::optional<AudioTapError> PulseAudioTap::build(const std::vector<std::uint32_
             spec.channels = static_cast<std::uint8_t>(stream->channels);
             spec.rate = entry.input.rate >= 8000 && entry.input.rate <= 192000 ? entry.input.rate : 48000;
             const QString name = QStringLiteral("com.tessmerrow.brimvale.tap.")
-                + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            stream->stream = connection.context()
-                ? libpulse().pa_stream_new(connection.context(), name.toUtf8().constData(), &spec, nullptr)
-                : nullptr;
+                                 + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            stream->stream = connection.context() ? libpulse().pa_stream_new(connection.context(),
+                                                                             name.toUtf8().constData(), &spec, nullptr)
+                                                  : nullptr;
             if (!stream->stream) {
                 const int error = connection.context() ? libpulse().pa_context_errno(connection.context())
                                                        : int(PA_ERR_CONNECTIONTERMINATED);
@@ -244,8 +243,8 @@ void PulseAudioTap::applyVolumes(float gain)
     for (const Changed& changed : m_changed) {
         pa_cvolume volume{};
         libpulse().pa_cvolume_set(&volume, changed.channels, volumeFor(gain));
-        if (pa_operation* operation
-            = libpulse().pa_context_set_sink_input_volume(context, changed.sinkInput, &volume, nullptr, nullptr))
+        if (pa_operation* operation = libpulse().pa_context_set_sink_input_volume(context, changed.sinkInput, &volume,
+                                                                                  nullptr, nullptr))
             libpulse().pa_operation_unref(operation);
     }
 }

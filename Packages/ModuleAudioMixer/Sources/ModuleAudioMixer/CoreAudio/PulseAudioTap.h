@@ -31,9 +31,8 @@ public:
 
     // Builds the whole tap or nothing; it is in `live` while it exists.
     static std::expected<std::unique_ptr<PulseAudioTap>, AudioTapError>
-    make(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds,
-         std::shared_ptr<LiveTaps> live, const QString& appID, const std::vector<std::uint32_t>& sinkInputs,
-         TapMode mode, float gain);
+    make(std::shared_ptr<PulseConnection> connection, std::shared_ptr<LevelHolds> holds, std::shared_ptr<LiveTaps> live,
+         const QString& appID, const std::vector<std::uint32_t>& sinkInputs, TapMode mode, float gain);
 
     // Invalidates: a dropped tap never leaves an app at a changed volume.
     ~PulseAudioTap() override;

@@ -5,7 +5,6 @@
 #include <QMetaObject>
 #include <QStringDecoder>
 
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -68,7 +67,7 @@ std::optional<QString> boundedText(const char* value)
 bool sameProcessView(const PulseConnection::SinkInput& a, const PulseConnection::SinkInput& b)
 {
     return a.index == b.index && a.pid == b.pid && a.bundleID == b.bundleID && a.clientName == b.clientName
-        && a.restoreKey == b.restoreKey && a.corked == b.corked;
+           && a.restoreKey == b.restoreKey && a.corked == b.corked;
 }
 
 } // namespace
@@ -98,9 +97,10 @@ PulseConnection::Sink sinkFrom(const pa_sink_info& info)
     sink.description = boundedText(info.description);
     sink.bus = textProperty(info.proplist, "device.bus");
     sink.formFactor = textProperty(info.proplist, "device.form_factor");
-    const QByteArray driver = info.driver ? QByteArray(info.driver, qsizetype(strnlen(info.driver, textByteLimit))) : QByteArray();
+    const QByteArray driver = info.driver ? QByteArray(info.driver, qsizetype(strnlen(info.driver, textByteLimit)))
+                                          : QByteArray();
     sink.isRaop = driver.contains("raop") || textProperty(info.proplist, "device.api") == QStringLiteral("raop")
-        || textProperty(info.proplist, "raop.ip").has_value();
+                  || textProperty(info.proplist, "raop.ip").has_value();
     sink.isHardware = (info.flags & PA_SINK_HARDWARE) != 0;
     if (info.active_port)
         sink.portType = info.active_port->type;
@@ -160,7 +160,8 @@ struct PulseConnection::Call {
 
 PulseConnection::PulseConnection(HubCore::SoundServerConnection& connection,
                                  std::function<void(AudioSystemChange)> onChange)
-    : m_shared(&connection), m_onChange(std::move(onChange))
+    : m_shared(&connection)
+    , m_onChange(std::move(onChange))
 {
 }
 
@@ -315,8 +316,8 @@ int PulseConnection::run(Call& call, Start start, std::chrono::steady_clock::tim
 {
     call.self = this;
     const auto left = [&] {
-        return std::max(std::chrono::milliseconds(0),
-                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          deadline - std::chrono::steady_clock::now()));
     };
     if (!waitUntilReady(left()))
         return PA_ERR_CONNECTIONTERMINATED;
@@ -681,8 +682,7 @@ void PulseConnection::fail()
     libpulse().pa_timeval_add(libpulse().pa_gettimeofday(&when),
                               static_cast<pa_usec_t>(m_retryDelay) * PA_USEC_PER_SEC);
     m_retryDelay = std::min(m_retryDelay * 2, longestRetryDelay);
-    m_retryEvent = m_shared->api()->time_new(m_shared->api(), &when,
-                                                                  &PulseConnection::retry, this);
+    m_retryEvent = m_shared->api()->time_new(m_shared->api(), &when, &PulseConnection::retry, this);
 }
 
 void PulseConnection::retry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* data)
@@ -756,7 +756,8 @@ void PulseConnection::refreshAll()
         [](pa_context*, const pa_server_info* info, void* data) {
             auto* r = static_cast<Round*>(data);
             if (info && info->default_sink_name && *info->default_sink_name)
-                r->defaultSink = QString::fromUtf8(info->default_sink_name, strnlen(info->default_sink_name, textByteLimit));
+                r->defaultSink = QString::fromUtf8(info->default_sink_name,
+                                                   strnlen(info->default_sink_name, textByteLimit));
             if (info)
                 r->defaultSource = boundedText(info->default_source_name);
             r->finishOne();

@@ -55,9 +55,9 @@ public:
         friend bool operator==(const Sink& a, const Sink& b)
         {
             return a.index == b.index && a.name == b.name && a.description == b.description && a.bus == b.bus
-                && a.formFactor == b.formFactor && a.isRaop == b.isRaop && a.isHardware == b.isHardware
-                && a.portType == b.portType && a.muted == b.muted
-                && HubCore::libpulse().pa_cvolume_equal(&a.volume, &b.volume);
+                   && a.formFactor == b.formFactor && a.isRaop == b.isRaop && a.isHardware == b.isHardware
+                   && a.portType == b.portType && a.muted == b.muted
+                   && HubCore::libpulse().pa_cvolume_equal(&a.volume, &b.volume);
         }
     };
 
@@ -144,7 +144,8 @@ private:
     struct Call;
     template <typename Start>
     int run(Call& call, Start start, std::chrono::steady_clock::time_point deadline);
-    template <typename Start> int run(Call& call, Start start)
+    template <typename Start>
+    int run(Call& call, Start start)
     {
         return run(call, start, std::chrono::steady_clock::now() + callTimeout);
     }

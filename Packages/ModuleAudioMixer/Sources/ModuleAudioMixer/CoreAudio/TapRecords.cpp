@@ -199,7 +199,9 @@ FileLayer FileLayer::live()
     layer.write = [](int fd, const char* data, std::size_t size) { return long(::write(fd, data, size)); };
     layer.sync = [](int fd) { return ::fsync(fd); };
     layer.close = [](int fd) { return ::close(fd); };
-    layer.rename = [](const QByteArray& from, const QByteArray& to) { return ::rename(from.constData(), to.constData()); };
+    layer.rename = [](const QByteArray& from, const QByteArray& to) {
+        return ::rename(from.constData(), to.constData());
+    };
     layer.remove = [](const QByteArray& path) { return ::unlink(path.constData()); };
     return layer;
 }

@@ -7,7 +7,8 @@
 namespace ModuleAudioMixer {
 
 AudioDevices::AudioDevices(std::shared_ptr<AudioDeviceSystem> system, QObject* parent)
-    : QObject(parent), m_system(std::move(system))
+    : QObject(parent)
+    , m_system(std::move(system))
 {
 }
 

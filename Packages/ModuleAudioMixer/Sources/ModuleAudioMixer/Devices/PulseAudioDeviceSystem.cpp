@@ -33,14 +33,10 @@ AudioDevice::Kind PulseAudioDeviceSystem::kindOf(const PulseConnection::Sink& si
     if (sink.portType) {
         switch (*sink.portType) {
         case PA_DEVICE_PORT_TYPE_HEADPHONES:
-        case PA_DEVICE_PORT_TYPE_HEADSET:
-            return Kind::headphones;
-        case PA_DEVICE_PORT_TYPE_SPEAKER:
-            return Kind::speakers;
-        case PA_DEVICE_PORT_TYPE_HDMI:
-            return Kind::display;
-        default:
-            break;
+        case PA_DEVICE_PORT_TYPE_HEADSET: return Kind::headphones;
+        case PA_DEVICE_PORT_TYPE_SPEAKER: return Kind::speakers;
+        case PA_DEVICE_PORT_TYPE_HDMI: return Kind::display;
+        default: break;
         }
     }
     if (!sink.isHardware)

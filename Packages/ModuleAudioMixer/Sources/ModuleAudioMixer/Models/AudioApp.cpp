@@ -6,8 +6,8 @@
 
 namespace ModuleAudioMixer::AudioAppGrouper {
 
-std::vector<AudioApp> apps(const std::vector<AudioProcess>& processes, std::int32_t ownPID,
-                           const OwnerFunction& owner, const AdjustedPredicate& isAdjusted)
+std::vector<AudioApp> apps(const std::vector<AudioProcess>& processes, std::int32_t ownPID, const OwnerFunction& owner,
+                           const AdjustedPredicate& isAdjusted)
 {
     std::vector<AudioApp> groups;
     for (const AudioProcess& process : processes) {
@@ -16,10 +16,11 @@ std::vector<AudioApp> apps(const std::vector<AudioProcess>& processes, std::int3
         const std::optional<ProcessOwner> found = owner ? owner(process) : std::nullopt;
         if (!found || found->pid == ownPID)
             continue;
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const AudioApp& app) { return app.id == found->id; });
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const AudioApp& app) { return app.id == found->id; });
         if (group == groups.end()) {
-            groups.push_back(AudioApp{found->id, found->name, found->pid, {process.objectID}, process.isRunningOutput,
-                                      found->desktopID});
+            groups.push_back(AudioApp{
+                found->id, found->name, found->pid, {process.objectID}, process.isRunningOutput, found->desktopID});
         } else {
             group->processObjectIDs.push_back(process.objectID);
             group->isPlaying = group->isPlaying || process.isRunningOutput;

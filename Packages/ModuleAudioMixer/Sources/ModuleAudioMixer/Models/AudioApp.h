@@ -48,8 +48,8 @@ using AdjustedPredicate = std::function<bool(const QString& appID)>;
 
 // One app per owner, leaving out this application's own processes and the apps that neither
 // play nor were adjusted; playing apps first, then by name (ignoring case), then by id.
-std::vector<AudioApp> apps(const std::vector<AudioProcess>& processes, std::int32_t ownPID,
-                           const OwnerFunction& owner, const AdjustedPredicate& isAdjusted);
+std::vector<AudioApp> apps(const std::vector<AudioProcess>& processes, std::int32_t ownPID, const OwnerFunction& owner,
+                           const AdjustedPredicate& isAdjusted);
 
 } // namespace AudioAppGrouper
 

@@ -40,15 +40,17 @@ bool codePointLess(const QString& a, const QString& b)
 } // namespace
 
 MixerSettings::MixerSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_levelsSetting(defaults, levelsKey(), logCategory),
-      m_mutedSetting(defaults, mutedKey(), logCategory), m_namesSetting(defaults, namesKey(), logCategory),
-      m_allowsBoostSetting(defaults, allowsBoostKey(), logCategory, false),
-      m_captureConfirmedSetting(defaults, captureConfirmedKey(), logCategory, false),
-      m_showsSoundBarsSetting(defaults, showsSoundBarsKey(), logCategory, true),
-      m_showsVolumeFeedbackSetting(defaults, showsVolumeFeedbackKey(), logCategory, true),
-      m_hidesSystemVolumeIndicatorSetting(defaults, hidesSystemVolumeIndicatorKey(), logCategory, false),
-      m_showsNowPlayingSetting(defaults, showsNowPlayingKey(), logCategory, true),
-      m_announcesTrackChangesSetting(defaults, announcesTrackChangesKey(), logCategory, true)
+    : QObject(parent)
+    , m_levelsSetting(defaults, levelsKey(), logCategory)
+    , m_mutedSetting(defaults, mutedKey(), logCategory)
+    , m_namesSetting(defaults, namesKey(), logCategory)
+    , m_allowsBoostSetting(defaults, allowsBoostKey(), logCategory, false)
+    , m_captureConfirmedSetting(defaults, captureConfirmedKey(), logCategory, false)
+    , m_showsSoundBarsSetting(defaults, showsSoundBarsKey(), logCategory, true)
+    , m_showsVolumeFeedbackSetting(defaults, showsVolumeFeedbackKey(), logCategory, true)
+    , m_hidesSystemVolumeIndicatorSetting(defaults, hidesSystemVolumeIndicatorKey(), logCategory, false)
+    , m_showsNowPlayingSetting(defaults, showsNowPlayingKey(), logCategory, true)
+    , m_announcesTrackChangesSetting(defaults, announcesTrackChangesKey(), logCategory, true)
 {
     // One value that is not a number makes the whole map unread; values out of range are dropped.
     if (const auto object = storedObject(m_levelsSetting)) {
@@ -148,9 +150,15 @@ void MixerSettings::setAllowsBoost(bool on)
 }
 
 void MixerSettings::setShowsSoundBars(bool on) { setFlag(m_showsSoundBarsSetting, m_showsSoundBars, on); }
-void MixerSettings::setShowsVolumeFeedback(bool on) { setFlag(m_showsVolumeFeedbackSetting, m_showsVolumeFeedback, on); }
+void MixerSettings::setShowsVolumeFeedback(bool on)
+{
+    setFlag(m_showsVolumeFeedbackSetting, m_showsVolumeFeedback, on);
+}
 void MixerSettings::setShowsNowPlaying(bool on) { setFlag(m_showsNowPlayingSetting, m_showsNowPlaying, on); }
-void MixerSettings::setAnnouncesTrackChanges(bool on) { setFlag(m_announcesTrackChangesSetting, m_announcesTrackChanges, on); }
+void MixerSettings::setAnnouncesTrackChanges(bool on)
+{
+    setFlag(m_announcesTrackChangesSetting, m_announcesTrackChanges, on);
+}
 void MixerSettings::setHidesSystemVolumeIndicator(bool on)
 {
     setFlag(m_hidesSystemVolumeIndicatorSetting, m_hidesSystemVolumeIndicator, on);

@@ -36,7 +36,10 @@ AudioMixer::Environment AudioMixer::Environment::live(HubCore::SoundServerConnec
 }
 
 AudioMixer::AudioMixer(MixerSettings& settings, HubCore::Scheduler& scheduler, Environment environment, QObject* parent)
-    : QObject(parent), m_settings(settings), m_scheduler(scheduler), m_environment(std::move(environment))
+    : QObject(parent)
+    , m_settings(settings)
+    , m_scheduler(scheduler)
+    , m_environment(std::move(environment))
 {
 }
 
@@ -149,7 +152,8 @@ void AudioMixer::reconcile()
             wanted.insert(app.id);
             const float appGain = gain(app.id);
             const TapKey key{app.processObjectIDs, *m_outputDeviceUID, mode};
-            if (const auto session = m_sessions.find(app.id); session != m_sessions.end() && session->second.key == key) {
+            if (const auto session = m_sessions.find(app.id);
+                session != m_sessions.end() && session->second.key == key) {
                 session->second.tap->setGain(appGain);
                 continue;
             }
@@ -305,7 +309,7 @@ void AudioMixer::checkCapture()
         }
         anyJudged = true;
         const double timeout = session.key.mode == TapMode::listen ? m_environment.listenTimeout
-                                                                    : m_environment.trustedTimeout;
+                                                                   : m_environment.trustedTimeout;
         if (!session.silentSince) {
             session.silentSince = now;
             allSilentTooLong = false;

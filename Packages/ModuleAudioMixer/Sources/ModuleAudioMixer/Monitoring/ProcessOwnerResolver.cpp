@@ -170,7 +170,8 @@ std::optional<QString> ProcessOwnerResolver::executablePath(std::int32_t pid) co
     if (pid < 1)
         return std::nullopt;
     std::array<char, 4096> buffer{};
-    const ssize_t length = ::readlink(QFile::encodeName(procPath(pid, "exe")).constData(), buffer.data(), buffer.size());
+    const ssize_t length = ::readlink(QFile::encodeName(procPath(pid, "exe")).constData(), buffer.data(),
+                                      buffer.size());
     if (length <= 0)
         return std::nullopt;
     QByteArray target(buffer.data(), length);

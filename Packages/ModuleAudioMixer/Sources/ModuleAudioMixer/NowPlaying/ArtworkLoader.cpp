@@ -19,7 +19,8 @@ bool isArtworkAddress(const QUrl& url, const ArtworkHosts& hosts)
 }
 
 ArtworkLoader::ArtworkLoader(HubCore::HttpSession& session, AddressRule rule)
-    : m_session(session), m_rule(std::move(rule))
+    : m_session(session)
+    , m_rule(std::move(rule))
 {
 }
 

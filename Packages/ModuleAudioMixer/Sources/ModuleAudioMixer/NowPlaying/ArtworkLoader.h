@@ -40,8 +40,8 @@ public:
     static constexpr int maximumRedirects = 5;
 
     // `session` must outlive the loader's calls.
-    explicit ArtworkLoader(HubCore::HttpSession& session,
-                           AddressRule rule = [](const QUrl& url) { return isArtworkAddress(url); });
+    explicit ArtworkLoader(
+        HubCore::HttpSession& session, AddressRule rule = [](const QUrl& url) { return isArtworkAddress(url); });
 
     void imageData(const QUrl& url, std::function<void(std::optional<QByteArray>)> done) override;
 

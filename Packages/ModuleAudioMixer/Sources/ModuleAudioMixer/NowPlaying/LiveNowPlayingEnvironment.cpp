@@ -29,7 +29,9 @@ namespace {
 class MprisPlayerPresence final : public QObject {
     Q_OBJECT
 public:
-    MprisPlayerPresence(QDBusConnection bus, const HubCore::UserDefaults& defaults) : m_bus(std::move(bus)), m_defaults(defaults)
+    MprisPlayerPresence(QDBusConnection bus, const HubCore::UserDefaults& defaults)
+        : m_bus(std::move(bus))
+        , m_defaults(defaults)
     {
         for (const MusicPlayer player : allMusicPlayers)
             watch(player);
@@ -76,17 +78,21 @@ private:
         s.context = std::make_unique<QObject>();
         if (!m_bus.isConnected())
             return;
-        auto* watcher = new QDBusServiceWatcher(s.name, m_bus, QDBusServiceWatcher::WatchForOwnerChange, s.context.get());
+        auto* watcher = new QDBusServiceWatcher(s.name, m_bus, QDBusServiceWatcher::WatchForOwnerChange,
+                                                s.context.get());
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, s.context.get(),
-                [this, player](const QString&, const QString&, const QString& newOwner) { ownerChanged(player, newOwner); });
-        auto* asking =
-            new QDBusPendingCallWatcher(HubCore::MessageBus::Daemon(m_bus).getNameOwner(s.name), s.context.get());
-        connect(asking, &QDBusPendingCallWatcher::finished, s.context.get(), [this, player](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            const QDBusPendingReply<QString> owner = *done;
-            if (owner.isValid() && slot(player).owner.isEmpty())
-                ownerChanged(player, owner.value());
-        });
+                [this, player](const QString&, const QString&, const QString& newOwner) {
+                    ownerChanged(player, newOwner);
+                });
+        auto* asking = new QDBusPendingCallWatcher(HubCore::MessageBus::Daemon(m_bus).getNameOwner(s.name),
+                                                   s.context.get());
+        connect(asking, &QDBusPendingCallWatcher::finished, s.context.get(),
+                [this, player](QDBusPendingCallWatcher* done) {
+                    done->deleteLater();
+                    const QDBusPendingReply<QString> owner = *done;
+                    if (owner.isValid() && slot(player).owner.isEmpty())
+                        ownerChanged(player, owner.value());
+                });
     }
 
     void ownerChanged(MusicPlayer player, const QString& owner)
@@ -100,9 +106,10 @@ private:
                 Q_EMIT quit(player);
             return;
         }
-        const QDBusPendingCall get = HubCore::Mpris::Properties(m_bus, owner).get(
-            MprisPlayers::rootInterface, QStringLiteral("DesktopEntry"),
-            {.timeoutMs = MprisPlayerRemote::defaultCallTimeoutMs, .autoStart = false});
+        const QDBusPendingCall get = HubCore::Mpris::Properties(m_bus, owner)
+                                         .get(MprisPlayers::rootInterface, QStringLiteral("DesktopEntry"),
+                                              {.timeoutMs = MprisPlayerRemote::defaultCallTimeoutMs,
+                                               .autoStart = false});
         auto* reading = new QDBusPendingCallWatcher(get, s.context.get());
         connect(reading, &QDBusPendingCallWatcher::finished, s.context.get(),
                 [this, player, owner](QDBusPendingCallWatcher* done) {
@@ -146,8 +153,9 @@ NowPlayingCenter::Environment liveNowPlayingEnvironment(QDBusConnection bus, Hub
     environment.artwork = std::make_shared<ArtworkLoader>(http);
     environment.announcements = [parts](std::function<void(MusicPlayer, const QVariantMap&)> handler) {
         auto* relay = new QObject;
-        QObject::connect(parts->source.get(), &MprisAnnouncementSource::announced, relay,
-                         [handler = std::move(handler)](MusicPlayer player, const QVariantMap& info) { handler(player, info); });
+        QObject::connect(
+            parts->source.get(), &MprisAnnouncementSource::announced, relay,
+            [handler = std::move(handler)](MusicPlayer player, const QVariantMap& info) { handler(player, info); });
         if (parts->announcementUsers++ == 0)
             parts->source->start();
         std::weak_ptr<LiveParts> weakParts = parts;

@@ -19,8 +19,12 @@ class MprisPlayerWatch final : public QObject {
     Q_OBJECT
 public:
     MprisPlayerWatch(QDBusConnection bus, MusicPlayer player, QString busName, MprisAnnouncementSource* source)
-        : m_bus(std::move(bus)), m_player(player), m_busName(std::move(busName)), m_source(source),
-          m_playerObject(m_bus, m_busName), m_propertiesObject(m_bus, m_busName)
+        : m_bus(std::move(bus))
+        , m_player(player)
+        , m_busName(std::move(busName))
+        , m_source(source)
+        , m_playerObject(m_bus, m_busName)
+        , m_propertiesObject(m_bus, m_busName)
     {
         // A match on the well-known name lets through only signals of its current owner.
         m_propertiesObject.connectChanged(this, SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
@@ -112,8 +116,8 @@ private:
         const quint64 number = ++m_readNumber;
         m_changedSinceRead.clear();
         m_isReading = true;
-        const QDBusPendingCall call =
-            m_propertiesObject.getAll(MprisPlayers::playerInterface, {.timeoutMs = -1, .autoStart = false});
+        const QDBusPendingCall call = m_propertiesObject.getAll(MprisPlayers::playerInterface,
+                                                                {.timeoutMs = -1, .autoStart = false});
         auto* watcher = new QDBusPendingCallWatcher(call, this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, number](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
@@ -160,7 +164,10 @@ private:
 
 MprisAnnouncementSource::MprisAnnouncementSource(QDBusConnection bus, const HubCore::UserDefaults& defaults,
                                                  QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_defaults(defaults), m_musicPlayerName(MprisPlayers::musicPlayerName(defaults))
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_defaults(defaults)
+    , m_musicPlayerName(MprisPlayers::musicPlayerName(defaults))
 {
     qRegisterMetaType<MusicPlayer>();
     connect(&m_defaults, &HubCore::UserDefaults::changed, this, [this](const QString& key) {
@@ -205,7 +212,8 @@ QString MprisAnnouncementSource::busName(MusicPlayer player) const
 
 void MprisAnnouncementSource::watch(MusicPlayer player)
 {
-    m_watches[static_cast<std::size_t>(player)] = std::make_unique<MprisPlayerWatch>(m_bus, player, busName(player), this);
+    m_watches[static_cast<std::size_t>(player)] = std::make_unique<MprisPlayerWatch>(m_bus, player, busName(player),
+                                                                                     this);
 }
 
 } // namespace ModuleAudioMixer

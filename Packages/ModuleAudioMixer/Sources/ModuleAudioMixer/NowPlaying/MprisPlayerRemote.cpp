@@ -20,12 +20,9 @@ namespace {
 QString method(PlaybackCommand command)
 {
     switch (command) {
-    case PlaybackCommand::playPause:
-        return QStringLiteral("PlayPause");
-    case PlaybackCommand::next:
-        return QStringLiteral("Next");
-    case PlaybackCommand::previous:
-        return QStringLiteral("Previous");
+    case PlaybackCommand::playPause: return QStringLiteral("PlayPause");
+    case PlaybackCommand::next: return QStringLiteral("Next");
+    case PlaybackCommand::previous: return QStringLiteral("Previous");
     }
     return {};
 }
@@ -47,11 +44,11 @@ QVariantMap replyMap(const QDBusMessage& reply)
 
 MprisPlayerRemote::MprisPlayerRemote(QDBusConnection bus, const HubCore::UserDefaults& defaults,
                                      const HubCore::Clock& clock, int callTimeoutMs)
-    : m_bus(std::move(bus)),
-      m_defaults(defaults),
-      m_clock(clock),
-      m_callTimeoutMs(callTimeoutMs),
-      m_context(std::make_unique<QObject>())
+    : m_bus(std::move(bus))
+    , m_defaults(defaults)
+    , m_clock(clock)
+    , m_callTimeoutMs(callTimeoutMs)
+    , m_context(std::make_unique<QObject>())
 {
 }
 
@@ -108,8 +105,7 @@ void MprisPlayerRemote::currentTrack(MusicPlayer player, std::function<void(std:
             auto& track = std::get<NowPlaying>(*announcement);
             if (player == MusicPlayer::music) {
                 // The Music announcement carries no position; the read does.
-                const QVariantMap spotifyShaped =
-                    MprisPlayers::announcementInfo(MusicPlayer::spotify, properties);
+                const QVariantMap spotifyShaped = MprisPlayers::announcementInfo(MusicPlayer::spotify, properties);
                 const QVariant position = spotifyShaped.value(QStringLiteral("Playback Position"));
                 if (position.isValid())
                     track.position = position.toDouble();
@@ -149,8 +145,8 @@ void MprisPlayerRemote::callOwner(MusicPlayer player, std::function<QDBusPending
     QObject::connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, context,
                      [finishOnce] { finishOnce(std::nullopt); });
 
-    const QDBusPendingCall ask =
-        HubCore::MessageBus::Daemon(m_bus).getNameOwner(name, {.timeoutMs = m_callTimeoutMs, .autoStart = true});
+    const QDBusPendingCall ask = HubCore::MessageBus::Daemon(m_bus).getNameOwner(
+        name, {.timeoutMs = m_callTimeoutMs, .autoStart = true});
     auto* asking = new QDBusPendingCallWatcher(ask, context);
     QObject::connect(asking, &QDBusPendingCallWatcher::finished, context,
                      [context, call = std::move(call), finishOnce](QDBusPendingCallWatcher* answered) {

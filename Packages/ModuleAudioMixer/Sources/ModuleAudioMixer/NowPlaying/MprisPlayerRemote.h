@@ -13,7 +13,7 @@
 namespace HubCore {
 class Clock;
 class UserDefaults;
-}
+} // namespace HubCore
 
 namespace ModuleAudioMixer {
 

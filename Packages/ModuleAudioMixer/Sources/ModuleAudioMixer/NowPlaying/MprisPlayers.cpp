@@ -34,9 +34,7 @@ std::optional<qint64> microseconds(const QVariant& value)
     qint64 count = 0;
     switch (value.metaType().id()) {
     case QMetaType::LongLong:
-    case QMetaType::Int:
-        count = value.toLongLong();
-        break;
+    case QMetaType::Int: count = value.toLongLong(); break;
     case QMetaType::ULongLong:
     case QMetaType::UInt: {
         const qulonglong unsignedCount = value.toULongLong();
@@ -45,8 +43,7 @@ std::optional<qint64> microseconds(const QVariant& value)
         count = static_cast<qint64>(unsignedCount);
         break;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
     if (count < 0 || count > microsecondLimit)
         return std::nullopt;
@@ -105,10 +102,8 @@ QString musicPlayerName(const HubCore::UserDefaults& defaults)
 QString busName(MusicPlayer player, const QString& musicPlayerName)
 {
     switch (player) {
-    case MusicPlayer::spotify:
-        return namePrefix + QStringLiteral("spotify");
-    case MusicPlayer::music:
-        return namePrefix + musicPlayerName;
+    case MusicPlayer::spotify: return namePrefix + QStringLiteral("spotify");
+    case MusicPlayer::music: return namePrefix + musicPlayerName;
     }
     return {};
 }

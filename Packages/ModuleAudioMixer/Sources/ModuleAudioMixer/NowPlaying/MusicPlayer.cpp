@@ -5,10 +5,8 @@ namespace ModuleAudioMixer {
 QString rawValue(MusicPlayer player)
 {
     switch (player) {
-    case MusicPlayer::spotify:
-        return QStringLiteral("com.spotify.client");
-    case MusicPlayer::music:
-        return QStringLiteral("com.apple.Music");
+    case MusicPlayer::spotify: return QStringLiteral("com.spotify.client");
+    case MusicPlayer::music: return QStringLiteral("com.apple.Music");
     }
     return {};
 }

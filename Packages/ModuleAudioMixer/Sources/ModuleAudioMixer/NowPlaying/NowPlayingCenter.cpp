@@ -86,11 +86,11 @@ NowPlaying boundedTrack(NowPlaying track)
 
 NowPlayingCenter::NowPlayingCenter(MixerSettings& settings, NotchKit::ActivityPosting& poster, QString moduleID,
                                    Environment environment, QObject* parent)
-    : QObject(parent),
-      m_settings(settings),
-      m_poster(poster),
-      m_moduleID(std::move(moduleID)),
-      m_environment(std::move(environment))
+    : QObject(parent)
+    , m_settings(settings)
+    , m_poster(poster)
+    , m_moduleID(std::move(moduleID))
+    , m_environment(std::move(environment))
 {
 }
 
@@ -272,20 +272,20 @@ void NowPlayingCenter::ask(MusicPlayer player, bool askingUser, std::function<vo
     }
     QPointer<NowPlayingCenter> weak(this);
     std::weak_ptr<PlayerControlling> remoteRef = m_environment.remote;
-    m_environment.remote->access(player, [weak, remoteRef, player, askingUser, done = std::move(done)](
-                                             AutomationAccess access) mutable {
-        if (!weak)
-            return;
-        const std::shared_ptr<PlayerControlling> remote = remoteRef.lock();
-        if (access == AutomationAccess::notAsked && askingUser && remote) {
-            remote->requestAccess(player, [weak, player, done = std::move(done)](AutomationAccess asked) mutable {
-                if (weak)
-                    weak->afterAccess(player, asked, std::move(done));
-            });
-            return;
-        }
-        weak->afterAccess(player, access, std::move(done));
-    });
+    m_environment.remote->access(
+        player, [weak, remoteRef, player, askingUser, done = std::move(done)](AutomationAccess access) mutable {
+            if (!weak)
+                return;
+            const std::shared_ptr<PlayerControlling> remote = remoteRef.lock();
+            if (access == AutomationAccess::notAsked && askingUser && remote) {
+                remote->requestAccess(player, [weak, player, done = std::move(done)](AutomationAccess asked) mutable {
+                    if (weak)
+                        weak->afterAccess(player, asked, std::move(done));
+                });
+                return;
+            }
+            weak->afterAccess(player, access, std::move(done));
+        });
 }
 
 void NowPlayingCenter::afterAccess(MusicPlayer player, AutomationAccess access, std::function<void()> done)
@@ -296,33 +296,33 @@ void NowPlayingCenter::afterAccess(MusicPlayer player, AutomationAccess access, 
         return;
     }
     QPointer<NowPlayingCenter> weak(this);
-    m_environment.remote->currentTrack(player, [weak, player, done = std::move(done)](
-                                                   std::optional<PlayerAnnouncement> reply) {
-        if (!weak)
-            return;
-        if (reply && weak->isObserving()) {
-            if (std::holds_alternative<PlayerStopped>(*reply)) {
-                if (weak->m_current && weak->m_current->player == player)
-                    weak->setCurrent(std::nullopt);
-            } else {
-                NowPlaying track = boundedTrack(std::get<NowPlaying>(*reply));
-                track.player = player;
-                const std::optional<NowPlaying>& current = weak->m_current;
-                if (!track.title.isEmpty()) {
-                    // A track first learned by asking is not announced by a later announcement of it.
-                    if (!current || current->player != player || current->trackID != track.trackID)
-                        weak->m_announcedTrackIDs[player] = track.trackID;
-                    // The track shown read again: a read without a position keeps the one it has.
-                    else
-                        keepWhatIsLacking(track, *current);
-                    if (!current || current->player == player || track.isPlaying)
-                        weak->setCurrent(track);
-                    weak->loadArtwork(track);
+    m_environment.remote->currentTrack(
+        player, [weak, player, done = std::move(done)](std::optional<PlayerAnnouncement> reply) {
+            if (!weak)
+                return;
+            if (reply && weak->isObserving()) {
+                if (std::holds_alternative<PlayerStopped>(*reply)) {
+                    if (weak->m_current && weak->m_current->player == player)
+                        weak->setCurrent(std::nullopt);
+                } else {
+                    NowPlaying track = boundedTrack(std::get<NowPlaying>(*reply));
+                    track.player = player;
+                    const std::optional<NowPlaying>& current = weak->m_current;
+                    if (!track.title.isEmpty()) {
+                        // A track first learned by asking is not announced by a later announcement of it.
+                        if (!current || current->player != player || current->trackID != track.trackID)
+                            weak->m_announcedTrackIDs[player] = track.trackID;
+                        // The track shown read again: a read without a position keeps the one it has.
+                        else
+                            keepWhatIsLacking(track, *current);
+                        if (!current || current->player == player || track.isPlaying)
+                            weak->setCurrent(track);
+                        weak->loadArtwork(track);
+                    }
                 }
             }
-        }
-        done();
-    });
+            done();
+        });
 }
 
 void NowPlayingCenter::refreshAccess()
@@ -416,10 +416,9 @@ std::optional<MusicPlayer> NowPlayingCenter::unknownPlayer(const std::vector<Aud
         const std::optional<QString> id = m_environment.bundleID ? m_environment.bundleID(player) : std::nullopt;
         if (!id || id->isEmpty())
             continue;
-        const bool playing = std::any_of(apps.begin(), apps.end(),
-                                         [&](const AudioApp& app) {
-                                             return (app.desktopID == *id || app.id == *id) && app.isPlaying;
-                                         });
+        const bool playing = std::any_of(apps.begin(), apps.end(), [&](const AudioApp& app) {
+            return (app.desktopID == *id || app.id == *id) && app.isPlaying;
+        });
         if (playing)
             return player;
     }

@@ -21,10 +21,8 @@ std::optional<double> number(const QVariant& value)
     case QMetaType::UChar:
     case QMetaType::SChar:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
-        return std::nullopt;
+    case QMetaType::Float: return value.toDouble();
+    default: return std::nullopt;
     }
 }
 

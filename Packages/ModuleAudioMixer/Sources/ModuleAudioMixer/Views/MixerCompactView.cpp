@@ -33,7 +33,10 @@ double captionPixels()
 } // namespace
 
 MixerCompactView::MixerCompactView(AudioMixer& mixer, MixerSettings& settings, AudioDevices& devices, QWidget* parent)
-    : QWidget(parent), m_mixer(mixer), m_settings(settings), m_devices(devices)
+    : QWidget(parent)
+    , m_mixer(mixer)
+    , m_settings(settings)
+    , m_devices(devices)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +49,8 @@ MixerCompactView::MixerCompactView(AudioMixer& mixer, MixerSettings& settings, A
     m_microphone->setAccessibleName(QCoreApplication::translate("MixerCompactView", "Microphone muted"));
     row->addWidget(m_microphone);
 
-    const int width = static_cast<int>(std::ceil(HubDesign::EqualizerBars::width(HubDesign::EqualizerBars::barCount())));
+    const int width = static_cast<int>(
+        std::ceil(HubDesign::EqualizerBars::width(HubDesign::EqualizerBars::barCount())));
     m_indicator = new QWidget;
     m_indicator->setFixedWidth(width);
     m_indicator->setAccessibleName(QCoreApplication::translate("MixerCompactView", "Apps playing audio"));
@@ -61,10 +65,20 @@ MixerCompactView::MixerCompactView(AudioMixer& mixer, MixerSettings& settings, A
     const QPointer<HubDesign::EqualizerBars> bars = m_bars;
     m_barsArea->drawAhead({
         .running = [bars] { return bars && bars->isLooping(); },
-        .changesBetween = [bars](double from, double until,
-                                 double ratio) { return bars ? bars->changesBetween(from, until, ratio) : std::vector<double>(); },
-        .paintAt = [bars](QPainter& painter, double moment) { if (bars) bars->paintAt(painter, moment); },
-        .setShownAhead = [bars](bool ahead) { if (bars) bars->setDrawnAhead(ahead); },
+        .changesBetween =
+            [bars](double from, double until, double ratio) {
+                return bars ? bars->changesBetween(from, until, ratio) : std::vector<double>();
+            },
+        .paintAt =
+            [bars](QPainter& painter, double moment) {
+                if (bars)
+                    bars->paintAt(painter, moment);
+            },
+        .setShownAhead =
+            [bars](bool ahead) {
+                if (bars)
+                    bars->setDrawnAhead(ahead);
+            },
     });
     m_speaker = new MixerSymbol(QStringLiteral("speaker.wave.2.fill"), captionPixels(),
                                 HubDesign::HubColor::Notch::textPrimary(), {double(width), side});
@@ -94,7 +108,8 @@ void MixerCompactView::update()
     m_indicator->setHidden(playing < 1);
     m_indicator->setAccessibleDescription(QString::number(playing));
     const bool bars = m_settings.showsSoundBars() && !HubDesign::IslandEnvironment::reducesMotion(this);
-    static_cast<QStackedLayout*>(m_indicator->layout())->setCurrentWidget(bars ? static_cast<QWidget*>(m_barsArea) : m_speaker);
+    static_cast<QStackedLayout*>(m_indicator->layout())
+        ->setCurrentWidget(bars ? static_cast<QWidget*>(m_barsArea) : m_speaker);
     // No animation runs while the island is hidden or nothing plays.
     m_bars->setAnimating(bars && playing >= 1 && HubDesign::IslandEnvironment::isShowing(this));
 }

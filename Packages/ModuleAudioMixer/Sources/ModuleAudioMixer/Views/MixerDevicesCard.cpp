@@ -132,7 +132,10 @@ private:
 } // namespace
 
 MixerDevicesCard::MixerDevicesCard(AudioDevices& devices, QWidget* parent)
-    : QWidget(parent), m_devices(devices), m_outputCount(devices.outputs().size()), m_card(new HubDesign::NotchCard(this))
+    : QWidget(parent)
+    , m_devices(devices)
+    , m_outputCount(devices.outputs().size())
+    , m_card(new HubDesign::NotchCard(this))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -261,8 +264,8 @@ void MixerDevicesCard::setChoosing(bool choosing)
         endClosing();
     m_isChoosingOutput = choosing;
     const double turn = choosing ? 180 : 0;
-    const HubDesign::HubAnimation motion =
-        HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this));
+    const HubDesign::HubAnimation motion = HubDesign::HubMotion::resolved(
+        HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this));
     // The turn starts before the rows are rebuilt, which would otherwise set it at once.
     if (changes && isVisible())
         m_chevronTurn->animateTo(turn, motion);
@@ -399,7 +402,8 @@ void MixerDevicesCard::rebuild()
             m_micButton->setText(QCoreApplication::translate("MixerDevicesCard", "Cannot be muted"));
             m_micButton->setEnabled(false);
         } else {
-            m_micButton->setKind(muted ? HubDesign::PillButton::Kind::accent : HubDesign::PillButton::Kind::destructive);
+            m_micButton->setKind(muted ? HubDesign::PillButton::Kind::accent
+                                       : HubDesign::PillButton::Kind::destructive);
             m_micButton->setText(muted ? QCoreApplication::translate("MixerDevicesCard", "Unmute")
                                        : QCoreApplication::translate("MixerDevicesCard", "Mute"));
             m_micButton->setEnabled(true);
@@ -441,7 +445,8 @@ void MixerDevicesCard::rebuild()
         const std::uint32_t id = device.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] {
             // The rows go with the rebuild; leave this handler first.
-            QMetaObject::invokeMethod(this, [this, id] { choose(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { choose(id); }, Qt::QueuedConnection);
         });
         m_listLayout->addWidget(row);
         m_choiceRows.push_back(row);

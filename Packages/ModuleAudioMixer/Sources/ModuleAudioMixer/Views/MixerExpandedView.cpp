@@ -84,7 +84,11 @@ QWidget* makeCaptureHint()
 
 MixerExpandedView::MixerExpandedView(AudioMixer& mixer, MixerSettings& settings, NowPlayingCenter& nowPlaying,
                                      AudioDevices& devices, HubCore::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_mixer(mixer), m_settings(settings), m_nowPlaying(nowPlaying), m_scheduler(scheduler)
+    : QWidget(parent)
+    , m_mixer(mixer)
+    , m_settings(settings)
+    , m_nowPlaying(nowPlaying)
+    , m_scheduler(scheduler)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +171,8 @@ void MixerExpandedView::updateNowPlaying()
 
 HubDesign::HubAnimation MixerExpandedView::sectionMotion() const
 {
-    return HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this));
+    return HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize,
+                                          HubDesign::IslandEnvironment::reducesMotion(this));
 }
 
 void MixerExpandedView::resizeFrom(int fromHeight, const QList<QWidget*>& arrived)
@@ -227,10 +232,11 @@ void MixerExpandedView::rebuildRows()
     const HubCore::DesktopEntries entries;
     for (const AudioApp& app : m_mixer.apps()) {
         const QString name = oneLine(app.name);
-        auto* row = new HubDesign::AppVolumeRow(musicPlayerIcon(app.desktopID ? app.desktopID : std::optional(app.id), entries), name, m_settings.level(app.id),
-                                                m_settings.isMuted(app.id), maximum,
-                                                QCoreApplication::translate("MixerExpandedView", "Muted"),
-                                                QCoreApplication::translate("MixerExpandedView", "Mute %1").arg(name));
+        auto* row = new HubDesign::AppVolumeRow(
+            musicPlayerIcon(app.desktopID ? app.desktopID : std::optional(app.id), entries), name,
+            m_settings.level(app.id), m_settings.isMuted(app.id), maximum,
+            QCoreApplication::translate("MixerExpandedView", "Muted"),
+            QCoreApplication::translate("MixerExpandedView", "Mute %1").arg(name));
         // The slider takes the card's width.
         row->setSizePolicy(QSizePolicy::Expanding, row->sizePolicy().verticalPolicy());
         const QString id = app.id;

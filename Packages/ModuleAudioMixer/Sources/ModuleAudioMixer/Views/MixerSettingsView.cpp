@@ -42,7 +42,11 @@ MixerSettingsView::MixerSettingsView(AudioMixer& mixer, MixerSettings& settings,
                                      VolumeKeyControl& volumeKeys, NowPlayingCenter& nowPlaying,
                                      HubCore::UserDefaults& defaults, std::function<QStringList()> players,
                                      QWidget* parent)
-    : QWidget(parent), m_mixer(mixer), m_settings(settings), m_volumeFeedback(volumeFeedback), m_volumeKeys(volumeKeys)
+    : QWidget(parent)
+    , m_mixer(mixer)
+    , m_settings(settings)
+    , m_volumeFeedback(volumeFeedback)
+    , m_volumeKeys(volumeKeys)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

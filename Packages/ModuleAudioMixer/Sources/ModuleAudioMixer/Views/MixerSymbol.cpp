@@ -12,7 +12,11 @@
 namespace ModuleAudioMixer {
 
 MixerSymbol::MixerSymbol(QString name, double pixelSize, QColor color, QSizeF box, bool tile, QWidget* parent)
-    : QWidget(parent), m_name(std::move(name)), m_pixelSize(pixelSize), m_color(std::move(color)), m_tile(tile)
+    : QWidget(parent)
+    , m_name(std::move(name))
+    , m_pixelSize(pixelSize)
+    , m_color(std::move(color))
+    , m_tile(tile)
 {
     setFixedSize(static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height())));
     HubDesign::hideFromAccessibility(this);

@@ -23,12 +23,12 @@ constexpr double symbolShare = 0.5;
 
 NowPlayingArtwork::NowPlayingArtwork(std::optional<QImage> image, QIcon playerIcon, double size, double radius,
                                      QWidget* parent)
-    : QWidget(parent),
-      m_image(std::move(image)),
-      m_playerIcon(std::move(playerIcon)),
-      m_size(size),
-      m_radius(radius),
-      m_fade(new HubDesign::AnimationDriver(this))
+    : QWidget(parent)
+    , m_image(std::move(image))
+    , m_playerIcon(std::move(playerIcon))
+    , m_size(size)
+    , m_radius(radius)
+    , m_fade(new HubDesign::AnimationDriver(this))
 {
     if (m_image && m_image->isNull())
         m_image.reset();
@@ -82,9 +82,7 @@ void NowPlayingArtwork::paintEvent(QPaintEvent*)
         painter.drawImage(target, *m_image);
         break;
     }
-    case Shown::icon:
-        m_playerIcon.paint(&painter, rect(), Qt::AlignCenter);
-        break;
+    case Shown::icon: m_playerIcon.paint(&painter, rect(), Qt::AlignCenter); break;
     case Shown::symbol:
         HubDesign::SystemSymbol::paint(painter, box, u"music.note", m_size * symbolShare,
                                        HubDesign::HubColor::Notch::textSecondary(false));

@@ -51,7 +51,10 @@ QString oneLine(QString text)
 class SymbolButton final : public QAbstractButton {
 public:
     SymbolButton(QString symbol, double pixelSize, double box, bool filled, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_symbol(std::move(symbol)), m_pixelSize(pixelSize), m_filled(filled)
+        : QAbstractButton(parent)
+        , m_symbol(std::move(symbol))
+        , m_pixelSize(pixelSize)
+        , m_filled(filled)
     {
         setFixedSize(points(box), points(box));
         setCursor(Qt::PointingHandCursor);
@@ -141,8 +144,12 @@ QString musicPlayerDisplayName(const NowPlayingCenter& center, MusicPlayer playe
     return player == MusicPlayer::spotify ? QStringLiteral("Spotify") : QStringLiteral("Music");
 }
 
-NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCore::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_center(center), m_track(std::move(track)), m_scheduler(scheduler)
+NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCore::Scheduler& scheduler,
+                               QWidget* parent)
+    : QWidget(parent)
+    , m_center(center)
+    , m_track(std::move(track))
+    , m_scheduler(scheduler)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +161,8 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
     QIcon icon;
     if (m_center.environment().bundleID)
         icon = musicPlayerIcon(m_center.environment().bundleID(m_track.player), HubCore::DesktopEntries());
-    m_artwork = new NowPlayingArtwork(std::nullopt, icon, HubDesign::HubSize::nowPlayingArtwork, HubDesign::HubRadius::artwork);
+    m_artwork = new NowPlayingArtwork(std::nullopt, icon, HubDesign::HubSize::nowPlayingArtwork,
+                                      HubDesign::HubRadius::artwork);
     top->addWidget(m_artwork);
     m_heading = new QWidget;
     auto* column = new QVBoxLayout(m_heading);
@@ -174,15 +182,15 @@ NowPlayingCard::NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCo
         const char* label;
         PlaybackCommand command;
         bool main;
-    } specs[]
-        = {{"backward.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Previous Track"), PlaybackCommand::previous, false},
-           {"play.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Play"), PlaybackCommand::playPause, true},
-           {"forward.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Next Track"), PlaybackCommand::next, false}};
+    } specs[] = {
+        {"backward.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Previous Track"), PlaybackCommand::previous, false},
+        {"play.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Play"), PlaybackCommand::playPause, true},
+        {"forward.fill", QT_TRANSLATE_NOOP("NowPlayingCard", "Next Track"), PlaybackCommand::next, false}};
     for (const auto& spec : specs) {
-        auto* button = new SymbolButton(QString::fromLatin1(spec.symbol),
-                                        pixels(spec.main ? HubDesign::HubFont::cardTitle() : HubDesign::HubFont::cardBody()),
-                                        spec.main ? HubDesign::HubSize::playbackMainButton : HubDesign::HubSize::playbackButton,
-                                        spec.main);
+        auto* button = new SymbolButton(
+            QString::fromLatin1(spec.symbol),
+            pixels(spec.main ? HubDesign::HubFont::cardTitle() : HubDesign::HubFont::cardBody()),
+            spec.main ? HubDesign::HubSize::playbackMainButton : HubDesign::HubSize::playbackButton, spec.main);
         button->setAccessibleName(QCoreApplication::translate("NowPlayingCard", spec.label));
         const PlaybackCommand command = spec.command;
         connect(button, &QAbstractButton::clicked, this, [this, command] { m_center.perform(command); });
@@ -236,9 +244,10 @@ void NowPlayingCard::setTrack(NowPlaying track)
     // Another track's title and artist fade in rather than change in place; the short ease is
     // the same with reduced motion.
     if (newTrack && isVisible())
-        NotchKit::ViewTransition::fade(m_heading, NotchKit::ViewTransition::Direction::insertion,
-                                       HubDesign::HubMotion::resolved(HubDesign::HubMotion::control,
-                                                                      HubDesign::IslandEnvironment::reducesMotion(this)));
+        NotchKit::ViewTransition::fade(
+            m_heading, NotchKit::ViewTransition::Direction::insertion,
+            HubDesign::HubMotion::resolved(HubDesign::HubMotion::control,
+                                           HubDesign::IslandEnvironment::reducesMotion(this)));
 }
 
 bool NowPlayingCard::isDenied() const
@@ -260,7 +269,8 @@ void NowPlayingCard::apply()
     m_subtitle->setColor(HubDesign::HubColor::Notch::textSecondary(contrast));
 
     const bool enabled = !isDenied();
-    const QColor color = enabled ? HubDesign::HubColor::Notch::textPrimary() : HubDesign::HubColor::Notch::textTertiary(contrast);
+    const QColor color = enabled ? HubDesign::HubColor::Notch::textPrimary()
+                                 : HubDesign::HubColor::Notch::textTertiary(contrast);
     for (QAbstractButton* button : m_buttons) {
         button->setEnabled(enabled);
         static_cast<SymbolButton*>(button)->color = color;
@@ -329,7 +339,7 @@ void NowPlayingCard::redrawProgress()
 void NowPlayingCard::arm()
 {
     const bool wanted = m_track.isPlaying && showsProgress() && isVisible()
-        && HubDesign::IslandEnvironment::isShowing(this);
+                        && HubDesign::IslandEnvironment::isShowing(this);
     if (!wanted) {
         m_tick.reset();
         return;
@@ -358,7 +368,8 @@ void NowPlayingCard::hideEvent(QHideEvent* event)
 
 NowPlayingOffer::NowPlayingOffer(NowPlayingCenter& center, MusicPlayer player, std::optional<AutomationAccess> access,
                                  std::function<void()> show, QWidget* parent)
-    : QWidget(parent), m_player(player)
+    : QWidget(parent)
+    , m_player(player)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -367,7 +378,8 @@ NowPlayingOffer::NowPlayingOffer(NowPlayingCenter& center, MusicPlayer player, s
     QIcon icon;
     if (center.environment().bundleID)
         icon = musicPlayerIcon(center.environment().bundleID(player), HubCore::DesktopEntries());
-    row->addWidget(new NowPlayingArtwork(std::nullopt, icon, HubDesign::HubSize::appIcon, HubDesign::HubRadius::appIcon));
+    row->addWidget(
+        new NowPlayingArtwork(std::nullopt, icon, HubDesign::HubSize::appIcon, HubDesign::HubRadius::appIcon));
     const QString name = musicPlayerDisplayName(center, player);
     auto* column = new QVBoxLayout;
     column->setSpacing(points(HubDesign::HubSpacing::s2));
@@ -375,12 +387,12 @@ NowPlayingOffer::NowPlayingOffer(NowPlayingCenter& center, MusicPlayer player, s
     m_title->setText(QCoreApplication::translate("NowPlayingCard", "%1 is playing").arg(oneLine(name)));
     m_title->setColor(HubDesign::HubColor::Notch::textPrimary());
     const bool denied = access == AutomationAccess::denied;
-    m_message = denied
-        ? QCoreApplication::translate("NowPlayingCard", "Allow Brimvale to control %1 in your desktop's settings.")
-              .arg(oneLine(name))
-        : QCoreApplication::translate("NowPlayingCard",
-                                      "Your desktop asks once to let Brimvale show the track and control %1.")
-              .arg(oneLine(name));
+    m_message = denied ? QCoreApplication::translate("NowPlayingCard",
+                                                     "Allow Brimvale to control %1 in your desktop's settings.")
+                             .arg(oneLine(name))
+                       : QCoreApplication::translate(
+                             "NowPlayingCard", "Your desktop asks once to let Brimvale show the track and control %1.")
+                             .arg(oneLine(name));
     auto* message = new QLabel(m_message);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);

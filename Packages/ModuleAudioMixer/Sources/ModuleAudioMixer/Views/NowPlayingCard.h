@@ -32,7 +32,8 @@ class NowPlayingCard : public QWidget {
     Q_OBJECT
 public:
     // The center and the scheduler must outlive the card.
-    NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCore::Scheduler& scheduler, QWidget* parent = nullptr);
+    NowPlayingCard(NowPlayingCenter& center, NowPlaying track, HubCore::Scheduler& scheduler,
+                   QWidget* parent = nullptr);
 
     const NowPlaying& track() const { return m_track; }
     void setTrack(NowPlaying track);

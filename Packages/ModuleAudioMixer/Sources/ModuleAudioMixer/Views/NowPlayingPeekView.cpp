@@ -60,11 +60,11 @@ private:
 } // namespace
 
 NowPlayingPeekView::NowPlayingPeekView(NowPlayingCenter* center, NowPlaying track, QWidget* parent)
-    : QWidget(parent),
-      m_center(center),
-      m_track(std::move(track)),
-      m_layout(new HubDesign::PeekLayout(this)),
-      m_pulse(new HubDesign::AnimationDriver(this))
+    : QWidget(parent)
+    , m_center(center)
+    , m_track(std::move(track))
+    , m_layout(new HubDesign::PeekLayout(this))
+    , m_pulse(new HubDesign::AnimationDriver(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +104,8 @@ bool NowPlayingPeekView::isSymbolAnimating() const { return m_pulse->state() == 
 void NowPlayingPeekView::applyEnvironment()
 {
     if (m_artist)
-        m_artist->setColor(HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
+        m_artist->setColor(
+            HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
     const bool still = HubDesign::IslandEnvironment::reducesMotion(this);
     if (still && isSymbolAnimating()) {
         m_pulse->stop();
@@ -114,9 +115,6 @@ void NowPlayingPeekView::applyEnvironment()
     m_symbol->update();
 }
 
-void NowPlayingPeekView::readArtwork()
-{
-    m_artwork->setImage(m_center ? m_center->artwork(m_track) : std::nullopt);
-}
+void NowPlayingPeekView::readArtwork() { m_artwork->setImage(m_center ? m_center->artwork(m_track) : std::nullopt); }
 
 } // namespace ModuleAudioMixer

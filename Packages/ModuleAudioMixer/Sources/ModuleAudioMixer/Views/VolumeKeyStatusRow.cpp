@@ -14,14 +14,16 @@
 namespace ModuleAudioMixer {
 
 VolumeKeyStatusRow::VolumeKeyStatusRow(VolumeKeyControl& volumeKeys, QWidget* parent)
-    : QWidget(parent), m_volumeKeys(volumeKeys)
+    : QWidget(parent)
+    , m_volumeKeys(volumeKeys)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* allow = new QPushButton(QCoreApplication::translate("VolumeKeyStatusRow", "Allow Access…"));
     m_allow = allow;
     connect(allow, &QPushButton::clicked, this, [this] {
-        HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, this, [](HubCore::PermissionStatus) {});
+        HubCore::PermissionCenter::request(HubCore::HubPermission::accessibility, this,
+                                           [](HubCore::PermissionStatus) {});
     });
     m_row = new HubDesign::SettingsRow(QString(), QString(), allow);
     m_row->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), HubDesign::color(HubDesign::HubStatus::warning));
@@ -36,9 +38,8 @@ void VolumeKeyStatusRow::update()
     case VolumeKeyControl::State::needsAccess:
         m_row->setTitle(QCoreApplication::translate("VolumeKeyStatusRow", "The X11 display is needed"));
         m_row->setDescription(QCoreApplication::translate(
-            "VolumeKeyStatusRow",
-            "Until it can be reached, the desktop shows its own indicator. This turns on by "
-            "itself once it can."));
+            "VolumeKeyStatusRow", "Until it can be reached, the desktop shows its own indicator. This turns on by "
+                                  "itself once it can."));
         m_allow->setVisible(true);
         setVisible(true);
         break;
@@ -50,9 +51,7 @@ void VolumeKeyStatusRow::update()
         setVisible(true);
         break;
     case VolumeKeyControl::State::off:
-    case VolumeKeyControl::State::active:
-        setVisible(false);
-        break;
+    case VolumeKeyControl::State::active: setVisible(false); break;
     }
 }
 

@@ -31,7 +31,8 @@ constexpr double symbolPixelSize = 14;
 class Painted final : public QWidget {
 public:
     Painted(std::function<void(QPainter&, const QRectF&)> paint, QWidget* parent = nullptr)
-        : QWidget(parent), m_paint(std::move(paint))
+        : QWidget(parent)
+        , m_paint(std::move(paint))
     {
         HubDesign::hideFromAccessibility(this);
     }
@@ -53,7 +54,9 @@ int points(double value) { return static_cast<int>(std::lround(value)); }
 } // namespace
 
 VolumePeekView::VolumePeekView(VolumeFeedback& feedback, QWidget* parent)
-    : QWidget(parent), m_feedback(feedback), m_layout(new HubDesign::PeekLayout(this))
+    : QWidget(parent)
+    , m_feedback(feedback)
+    , m_layout(new HubDesign::PeekLayout(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,7 +17,11 @@ namespace ModuleAudioMixer {
 
 VolumeFeedback::VolumeFeedback(MixerSettings& settings, OutputVolumeSource& source, NotchKit::ActivityPosting& poster,
                                QString moduleID, QObject* parent)
-    : QObject(parent), m_settings(settings), m_source(source), m_poster(poster), m_moduleID(std::move(moduleID))
+    : QObject(parent)
+    , m_settings(settings)
+    , m_source(source)
+    , m_poster(poster)
+    , m_moduleID(std::move(moduleID))
 {
 }
 

@@ -27,13 +27,13 @@ VolumeKeyControl::Environment VolumeKeyControl::Environment::live()
 VolumeKeyControl::VolumeKeyControl(MixerSettings& settings, VolumeKeyCatching& catcher, OutputVolumeSource& source,
                                    VolumeFeedback& feedback, HubCore::Scheduler& scheduler, Environment environment,
                                    QObject* parent)
-    : QObject(parent),
-      m_settings(settings),
-      m_catcher(catcher),
-      m_source(source),
-      m_feedback(feedback),
-      m_scheduler(scheduler),
-      m_environment(std::move(environment))
+    : QObject(parent)
+    , m_settings(settings)
+    , m_catcher(catcher)
+    , m_source(source)
+    , m_feedback(feedback)
+    , m_scheduler(scheduler)
+    , m_environment(std::move(environment))
 {
 }
 
@@ -80,10 +80,10 @@ void VolumeKeyControl::refresh()
         return;
     if (m_environment.isTrusted && m_environment.isTrusted()) {
         m_trustTask.reset();
-        const bool runs = m_catcher.start([self = QPointer<VolumeKeyControl>(this)](const VolumeKeyPress& press,
-                                                                                    double step) {
-            return self ? self->handle(press, step) : false;
-        });
+        const bool runs = m_catcher.start(
+            [self = QPointer<VolumeKeyControl>(this)](const VolumeKeyPress& press, double step) {
+                return self ? self->handle(press, step) : false;
+            });
         setState(runs ? State::active : State::unavailable);
         return;
     }
@@ -109,14 +109,12 @@ double VolumeKeyControl::steppedLevel(VolumeKey key, double level, double step)
         return std::clamp(std::isfinite(level) ? level : 0.0, 0.0, 1.0);
     const double l = std::clamp(level, 0.0, 1.0);
     switch (key) {
-    case VolumeKey::up:
-        return std::min(1.0, step * (std::floor(l / step + 0.25) + 1));
+    case VolumeKey::up: return std::min(1.0, step * (std::floor(l / step + 0.25) + 1));
     case VolumeKey::down: {
         const double lowered = step * (std::ceil(l / step - 0.25) - 1);
         return lowered <= 0 ? 0 : lowered;
     }
-    case VolumeKey::mute:
-        break;
+    case VolumeKey::mute: break;
     }
     return l;
 }
@@ -137,12 +135,8 @@ bool VolumeKeyControl::handle(const VolumeKeyPress& press, double step)
         level = steppedLevel(VolumeKey::up, level, step);
         muted = false;
         break;
-    case VolumeKey::down:
-        level = steppedLevel(VolumeKey::down, level, step);
-        break;
-    case VolumeKey::mute:
-        muted = !muted;
-        break;
+    case VolumeKey::down: level = steppedLevel(VolumeKey::down, level, step); break;
+    case VolumeKey::mute: muted = !muted; break;
     }
     if (!m_source.set(level, muted))
         return false;

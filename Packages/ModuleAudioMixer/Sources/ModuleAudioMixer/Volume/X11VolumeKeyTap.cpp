@@ -17,7 +17,7 @@ constexpr std::uint16_t fineModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1;
 bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
-        || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+           || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 
 } // namespace
@@ -27,7 +27,8 @@ X11VolumeKeyTap::X11VolumeKeyTap() : m_connection(HubCore::X11Connection::applic
 }
 
 X11VolumeKeyTap::X11VolumeKeyTap(HubCore::X11Connection connection)
-    : m_connection(std::move(connection)), m_readsApplicationEvents(false)
+    : m_connection(std::move(connection))
+    , m_readsApplicationEvents(false)
 {
 }
 
@@ -37,17 +38,10 @@ std::optional<std::pair<VolumeKeyPress, double>> X11VolumeKeyTap::pressOf(const 
 {
     VolumeKeyPress key;
     switch (press.keysym) {
-    case raiseVolume:
-        key.key = VolumeKey::up;
-        break;
-    case lowerVolume:
-        key.key = VolumeKey::down;
-        break;
-    case muteVolume:
-        key.key = VolumeKey::mute;
-        break;
-    default:
-        return std::nullopt;
+    case raiseVolume: key.key = VolumeKey::up; break;
+    case lowerVolume: key.key = VolumeKey::down; break;
+    case muteVolume: key.key = VolumeKey::mute; break;
+    default: return std::nullopt;
     }
     key.isDown = press.isDown;
     key.isRepeat = press.isRepeat;

@@ -77,11 +77,11 @@ bool pathMatches(PathRule rule, const QStringList& parts)
 {
     const auto count = parts.size();
     switch (rule) {
-    case PathRule::zoom:
-        return count >= 2 && (parts[0] == "j"_L1 || parts[0] == "my"_L1 || parts[0] == "w"_L1);
+    case PathRule::zoom: return count >= 2 && (parts[0] == "j"_L1 || parts[0] == "my"_L1 || parts[0] == "w"_L1);
     case PathRule::googleMeet: return count == 1 && isMeetCode(parts[0]);
     case PathRule::teamsBusiness:
-        return (count >= 2 && parts[0] == "meet"_L1) || (count >= 3 && parts[0] == "l"_L1 && parts[1] == "meetup-join"_L1);
+        return (count >= 2 && parts[0] == "meet"_L1)
+               || (count >= 3 && parts[0] == "l"_L1 && parts[1] == "meetup-join"_L1);
     case PathRule::teamsConsumer: return count >= 2 && parts[0] == "meet"_L1;
     case PathRule::webex: {
         for (qsizetype i = 0; i < count; ++i) {
@@ -132,10 +132,26 @@ QUrl strictlyParsed(const QString& text)
 bool isTerminator(char16_t c)
 {
     switch (c) {
-    case u'<': case u'>': case u'"': case u'\'': case u'`': case u'(': case u')': case u'[': case u']':
-    case u'{': case u'}': case u'|': case u'\\': case u'^': case u'\u201C': case u'\u201D': case u'\u2018':
-    case u'\u2019': case u'\u00AB': case u'\u00BB':
-        return true;
+    case u'<':
+    case u'>':
+    case u'"':
+    case u'\'':
+    case u'`':
+    case u'(':
+    case u')':
+    case u'[':
+    case u']':
+    case u'{':
+    case u'}':
+    case u'|':
+    case u'\\':
+    case u'^':
+    case u'\u201C':
+    case u'\u201D':
+    case u'\u2018':
+    case u'\u2019':
+    case u'\u00AB':
+    case u'\u00BB': return true;
     default: return false;
     }
 }
@@ -143,7 +159,13 @@ bool isTerminator(char16_t c)
 bool isTrailingPunctuation(char16_t c)
 {
     switch (c) {
-    case u'.': case u',': case u';': case u':': case u'!': case u'?': case u'*': return true;
+    case u'.':
+    case u',':
+    case u';':
+    case u':':
+    case u'!':
+    case u'?':
+    case u'*': return true;
     default: return false;
     }
 }
@@ -151,7 +173,14 @@ bool isTrailingPunctuation(char16_t c)
 bool isLocationSeparator(char16_t c)
 {
     switch (c) {
-    case u';': case u',': case u'|': case u'\u00B7': case u'-': case u'\u2013': case u'\u2014': case u':': return true;
+    case u';':
+    case u',':
+    case u'|':
+    case u'\u00B7':
+    case u'-':
+    case u'\u2013':
+    case u'\u2014':
+    case u':': return true;
     default: return false;
     }
 }

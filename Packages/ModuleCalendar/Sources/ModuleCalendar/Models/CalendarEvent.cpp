@@ -16,10 +16,10 @@ QString CalendarEvent::makeID(const QString& identifier, double start)
         whole = 0; // no "-0" for starts in the last second before 1970
     // The largest double has 309 digits; to_chars writes the exact decimal value.
     std::array<char, 400> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), whole, std::chars_format::fixed, 0);
-    const QString seconds = written.ec == std::errc()
-                                ? QString::fromLatin1(digits.data(), written.ptr - digits.data())
-                                : QString();
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), whole, std::chars_format::fixed,
+                                       0);
+    const QString seconds = written.ec == std::errc() ? QString::fromLatin1(digits.data(), written.ptr - digits.data())
+                                                      : QString();
     return identifier + u'@' + seconds;
 }
 

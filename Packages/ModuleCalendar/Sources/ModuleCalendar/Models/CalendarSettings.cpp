@@ -23,11 +23,12 @@ const QString logCategory = QStringLiteral("calendar");
 } // namespace
 
 CalendarSettings::CalendarSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_excludedCalendars(defaults, excludedCalendarsKey(), logCategory),
-      m_leadMinutesSetting(defaults, leadMinutesKey(), logCategory, defaultLeadMinutes),
-      m_remindsEventsWithoutLinkSetting(defaults, remindsEventsWithoutLinkKey(), logCategory, false),
-      m_showsAllDayEventsSetting(defaults, showsAllDayEventsKey(), logCategory, true),
-      m_showsRemindersSetting(defaults, showsRemindersKey(), logCategory, false)
+    : QObject(parent)
+    , m_excludedCalendars(defaults, excludedCalendarsKey(), logCategory)
+    , m_leadMinutesSetting(defaults, leadMinutesKey(), logCategory, defaultLeadMinutes)
+    , m_remindsEventsWithoutLinkSetting(defaults, remindsEventsWithoutLinkKey(), logCategory, false)
+    , m_showsAllDayEventsSetting(defaults, showsAllDayEventsKey(), logCategory, true)
+    , m_showsRemindersSetting(defaults, showsRemindersKey(), logCategory, false)
 {
     if (const auto excluded = m_excludedCalendars.stored())
         m_excludedCalendarIDs = QSet<QString>(excluded->cbegin(), excluded->cend());

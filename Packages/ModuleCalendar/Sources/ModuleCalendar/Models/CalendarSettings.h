@@ -17,11 +17,11 @@ namespace ModuleCalendar {
 class CalendarSettings : public QObject {
     Q_OBJECT
 public:
-    static QString excludedCalendarsKey();      // "calendar.excludedCalendars"
-    static QString leadMinutesKey();            // "calendar.leadMinutes"
+    static QString excludedCalendarsKey();        // "calendar.excludedCalendars"
+    static QString leadMinutesKey();              // "calendar.leadMinutes"
     static QString remindsEventsWithoutLinkKey(); // "calendar.remindsEventsWithoutLink"
-    static QString showsAllDayEventsKey();      // "calendar.showsAllDayEvents"
-    static QString showsRemindersKey();         // "calendar.showsReminders"
+    static QString showsAllDayEventsKey();        // "calendar.showsAllDayEvents"
+    static QString showsRemindersKey();           // "calendar.showsReminders"
 
     // The lead times offered: 1, 5 and 10 minutes.
     static const QList<int>& leadChoices();

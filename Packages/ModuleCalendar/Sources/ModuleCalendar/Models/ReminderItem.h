@@ -21,8 +21,7 @@ struct ReminderItem {
 
 inline size_t qHash(const ReminderItem& item, size_t seed = 0) noexcept
 {
-    return qHashMulti(seed, item.id, item.title, item.due, item.hasDueTime,
-                      Detail::hashOptional(item.listColor, seed));
+    return qHashMulti(seed, item.id, item.title, item.due, item.hasDueTime, Detail::hashOptional(item.listColor, seed));
 }
 
 } // namespace ModuleCalendar

@@ -8,11 +8,11 @@ namespace ModuleCalendar {
 // one of these, so the user hears of it instead of an event going missing.
 struct SkippedItem {
     enum class Reason {
-        tooLarge,       // over the size an item may have, even without its attachments
-        notText,        // not UTF-8 text
-        incomplete,     // a component without its end
-        noCalendarData, // nothing iCalendar in it
-        unreadable,     // could not be opened or read
+        tooLarge,           // over the size an item may have, even without its attachments
+        notText,            // not UTF-8 text
+        incomplete,         // a component without its end
+        noCalendarData,     // nothing iCalendar in it
+        unreadable,         // could not be opened or read
         tooManyOccurrences, // repeats more often than a read may expand, or past a read's total
     };
 

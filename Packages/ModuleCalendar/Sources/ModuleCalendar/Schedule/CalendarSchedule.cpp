@@ -41,7 +41,8 @@ bool startsBefore(const CalendarEvent& a, const CalendarEvent& b)
 } // namespace
 
 CalendarSchedule::CalendarSchedule(QList<CalendarEvent> events, DayCalendar calendar)
-    : m_events(std::move(events)), m_calendar(std::move(calendar))
+    : m_events(std::move(events))
+    , m_calendar(std::move(calendar))
 {
     std::stable_sort(m_events.begin(), m_events.end(), startsBefore);
 }

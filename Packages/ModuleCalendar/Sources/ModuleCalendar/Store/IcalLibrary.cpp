@@ -10,7 +10,8 @@ const IcalLibrary* IcalLibrary::get()
     using HubCore::OpenedLibrary::resolve;
     return HubCore::OpenedLibrary::tableOnce<IcalLibrary>(
         BRIMVALE_ICAL_LIBRARY, "libical", "no calendar item is read",
-        HubCore::HubLog::logger(QStringLiteral("calendar")), [](void* handle, IcalLibrary& library, const char** missing) {
+        HubCore::HubLog::logger(QStringLiteral("calendar")),
+        [](void* handle, IcalLibrary& library, const char** missing) {
             decltype(&::icalerror_set_errors_are_fatal) quiet = nullptr;
 #define BRIMVALE_ICAL_RESOLVE(name) &&resolve(handle, #name, library.name, missing)
             if (!(resolve(handle, "icalerror_set_errors_are_fatal", quiet, missing)

@@ -11,13 +11,16 @@ namespace ModuleCalendar {
 
 QString IcsCalendarSource::ownAddressesKey() { return QStringLiteral("calendar.ownAddresses"); }
 
-IcsCalendarSource::Environment IcsCalendarSource::Environment::live(
-    const HubCore::UserDefaults& defaults, const HubCore::PermissionCenter::Environment* permissions,
-    std::shared_ptr<CalendarChanges> changes)
+IcsCalendarSource::Environment
+IcsCalendarSource::Environment::live(const HubCore::UserDefaults& defaults,
+                                     const HubCore::PermissionCenter::Environment* permissions,
+                                     std::shared_ptr<CalendarChanges> changes)
 {
     Environment environment;
     environment.rootFolder = [&defaults] { return HubCore::CalendarFolder::location(&defaults).path; };
-    environment.ownAddresses = [&defaults] { return defaults.stringListValue(ownAddressesKey()).value_or(QStringList()); };
+    environment.ownAddresses = [&defaults] {
+        return defaults.stringListValue(ownAddressesKey()).value_or(QStringList());
+    };
     environment.localZone = [] { return QTimeZone::systemTimeZone(); };
     environment.reader = std::make_shared<PosixVdirReader>();
     environment.changes = std::move(changes);
@@ -29,9 +32,8 @@ IcsCalendarSource::Environment IcsCalendarSource::Environment::live(
 IcsCalendarSource::IcsCalendarSource(Environment environment)
     : m_environment(std::move(environment))
     , m_worker(new QObject)
-    , m_tree(std::make_shared<IcsCalendarTree>(m_environment.reader ? m_environment.reader
-                                                                     : std::make_shared<PosixVdirReader>(),
-                                                m_environment.changes))
+    , m_tree(std::make_shared<IcsCalendarTree>(
+          m_environment.reader ? m_environment.reader : std::make_shared<PosixVdirReader>(), m_environment.changes))
 {
     m_thread.setObjectName(QStringLiteral("calendar store"));
     m_worker->moveToThread(&m_thread);
@@ -43,7 +45,8 @@ IcsCalendarSource::~IcsCalendarSource()
     m_tree->cancel();
     // Queued behind the operations already posted, which then answer at once, so every caller
     // still hears back.
-    QMetaObject::invokeMethod(m_worker, [thread = &m_thread] { thread->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [thread = &m_thread] { thread->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
     delete m_worker;
 }
@@ -106,7 +109,8 @@ void IcsCalendarSource::calendars(QObject* context, Answer<QList<CalendarInfo>> 
 
 void IcsCalendarSource::skippedItems(QObject* context, Answer<QList<SkippedItem>> done)
 {
-    run<QList<SkippedItem>>(context, [](IcsCalendarTree& tree) { return tree.skipped(); }, std::move(done));
+    run<QList<SkippedItem>>(
+        context, [](IcsCalendarTree& tree) { return tree.skipped(); }, std::move(done));
 }
 
 void IcsCalendarSource::events(const CalendarSchedule::DateRange& range, const QSet<QString>& calendarIDs,

@@ -71,7 +71,7 @@ private:
 
     Environment m_environment;
     QThread m_thread;
-    QObject* m_worker; // lives on m_thread
+    QObject* m_worker;                       // lives on m_thread
     std::shared_ptr<IcsCalendarTree> m_tree; // touched only on m_thread
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -25,7 +25,8 @@ QString ownAddress(const QString& written)
 
 bool isItem(const VdirReading::Entry& entry)
 {
-    return entry.kind == VdirReading::Entry::Kind::file && entry.name.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
+    return entry.kind == VdirReading::Entry::Kind::file
+           && entry.name.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
 }
 
 QString fileStem(const QString& name) { return name.left(name.size() - 4); }
@@ -56,7 +57,8 @@ SkippedItem::Reason reasonOf(IcsFileParser::Error error)
 } // namespace
 
 IcsCalendarTree::IcsCalendarTree(std::shared_ptr<const VdirReading> reader, std::shared_ptr<CalendarChanges> changes)
-    : m_reader(std::move(reader)), m_changes(std::move(changes))
+    : m_reader(std::move(reader))
+    , m_changes(std::move(changes))
 {
 }
 
@@ -117,9 +119,8 @@ IcsCalendarTree::Outcome IcsCalendarTree::fileAt(const Item& item, const VdirRea
         return skip(item, entry, SkippedItem::Reason::tooLarge, true);
     // Streamed, so an attachment of megabytes is passed over, never held.
     IcsSifter sifter(textSizeLimit);
-    const auto streamed = m_reader->stream(item.path, fileSizeLimit, [&sifter](QByteArrayView piece) {
-        return sifter.feed(piece);
-    });
+    const auto streamed = m_reader->stream(item.path, fileSizeLimit,
+                                           [&sifter](QByteArrayView piece) { return sifter.feed(piece); });
     if (!streamed) {
         switch (streamed.error()) {
         case VdirReading::Error::missing:
@@ -132,8 +133,7 @@ IcsCalendarTree::Outcome IcsCalendarTree::fileAt(const Item& item, const VdirRea
             return skip(item, entry, SkippedItem::Reason::tooLarge, false);
         case VdirReading::Error::refused:
         case VdirReading::Error::notAFolder:
-        case VdirReading::Error::failed:
-            return skip(item, entry, SkippedItem::Reason::unreadable, false);
+        case VdirReading::Error::failed: return skip(item, entry, SkippedItem::Reason::unreadable, false);
         }
         return Outcome{nullptr, std::nullopt, true};
     }
@@ -382,7 +382,8 @@ QList<EventRecord> IcsCalendarTree::events(const Options& options, const Calenda
                 for (const IcsFileParser::Occurrence& occurrence : found) {
                     EventRecord record;
                     record.identifier = event.recurrenceID
-                                            ? event.uid + u'/' + QString::number(static_cast<qint64>(*event.recurrenceID))
+                                            ? event.uid + u'/'
+                                                  + QString::number(static_cast<qint64>(*event.recurrenceID))
                                             : event.uid;
                     record.title = event.title;
                     record.start = occurrence.start;
@@ -436,8 +437,8 @@ QList<ReminderItem> IcsCalendarTree::reminders(const Options& options, double du
             for (const IcsReminder& reminder : item.outcome.file->reminders) {
                 if (reminder.due >= dueBefore)
                     continue;
-                items.append(ReminderItem{reminder.uid, reminder.title, reminder.due, reminder.hasDueTime,
-                                          calendar.info.color});
+                items.append(
+                    ReminderItem{reminder.uid, reminder.title, reminder.due, reminder.hasDueTime, calendar.info.color});
             }
         }
     }

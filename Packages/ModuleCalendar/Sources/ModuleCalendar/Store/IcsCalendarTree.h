@@ -99,7 +99,7 @@ private:
         QString folderTitle; // of a "displayname" file
         std::optional<CalendarColor> folderColor;
         bool hasFolderFiles = false; // a "displayname" or "color" file: a calendar without items
-        QList<Item> items; // every item file, read or not, in name order
+        QList<Item> items;           // every item file, read or not, in name order
     };
     struct Cached {
         qint64 size = 0;
@@ -124,7 +124,7 @@ private:
     std::shared_ptr<const VdirReading> m_reader;
     std::shared_ptr<CalendarChanges> m_changes;
     QHash<QString, Cached> m_cache;
-    QList<Calendar> m_calendars; // of the latest scan
+    QList<Calendar> m_calendars;            // of the latest scan
     QHash<QString, qsizetype> m_calendarAt; // folder -> index in m_calendars
     QSet<QString> m_walkedFolders;
     bool m_hasWalked = false; // m_calendars is a whole walk of m_walkedRoot in m_cacheZone

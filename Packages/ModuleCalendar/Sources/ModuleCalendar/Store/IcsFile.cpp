@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QStringDecoder>
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -98,7 +97,9 @@ icaltimetype fieldsAt(double instant, const IcsZone& zone, bool isDate)
 class ZoneFinder {
 public:
     ZoneFinder(Tree tree, icalcomponent* calendar, const QTimeZone& local)
-        : m_tree(std::move(tree)), m_calendar(calendar), m_local(local)
+        : m_tree(std::move(tree))
+        , m_calendar(calendar)
+        , m_local(local)
     {
     }
 
@@ -199,14 +200,15 @@ Read readEvent(icalcomponent* component, const QString& fallbackUID, ZoneFinder&
         const icaldurationtype length = libical().icalproperty_get_duration(duration);
         if (event.isAllDay && length.is_neg == 0 && length.hours == 0 && length.minutes == 0 && length.seconds == 0) {
             const int days = static_cast<int>(length.days + 7 * length.weeks);
-            event.end = static_cast<double>(dateOf(startValue).addDays(days).startOfDay(start->zone.zone).toSecsSinceEpoch());
+            event.end = static_cast<double>(
+                dateOf(startValue).addDays(days).startOfDay(start->zone.zone).toSecsSinceEpoch());
         } else {
             event.end = event.start + libical().icaldurationtype_as_int(length);
         }
     } else {
-        event.end = event.isAllDay
-                        ? static_cast<double>(dateOf(startValue).addDays(1).startOfDay(start->zone.zone).toSecsSinceEpoch())
-                        : event.start;
+        event.end = event.isAllDay ? static_cast<double>(
+                        dateOf(startValue).addDays(1).startOfDay(start->zone.zone).toSecsSinceEpoch())
+                                   : event.start;
     }
 
     if (icalproperty* location = libical().icalcomponent_get_first_property(component, ICAL_LOCATION_PROPERTY))
@@ -218,8 +220,8 @@ Read readEvent(icalcomponent* component, const QString& fallbackUID, ZoneFinder&
         if (url.isValid() && !url.isRelative())
             event.url = url;
     }
-    for (icalproperty* attendee = libical().icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY); attendee;
-         attendee = libical().icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
+    for (icalproperty* attendee = libical().icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY);
+         attendee; attendee = libical().icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
         icalparameter* status = libical().icalproperty_get_first_parameter(attendee, ICAL_PARTSTAT_PARAMETER);
         if (status && libical().icalparameter_get_partstat(status) == ICAL_PARTSTAT_DECLINED)
             event.declinedBy.append(address(libical().icalproperty_get_attendee(attendee)));
@@ -227,7 +229,8 @@ Read readEvent(icalcomponent* component, const QString& fallbackUID, ZoneFinder&
     event.meetingLink = MeetingLinkParser::meetingLink(event.url, event.location, event.notes);
 
     if (icalproperty* recurrence = libical().icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
-        const std::optional<TimeValue> id = timeOf(recurrence, libical().icalproperty_get_recurrenceid(recurrence), zones);
+        const std::optional<TimeValue> id = timeOf(recurrence, libical().icalproperty_get_recurrenceid(recurrence),
+                                                   zones);
         if (!id)
             return Read::badTime;
         event.recurrenceID = id->instant;
@@ -315,8 +318,8 @@ std::optional<CalendarColor> parseColor(const QString& written)
         bool ok = false;
         const uint value = QStringView(text).mid(1, 6).toUInt(&ok, 16);
         bool alphaOK = true;
-        if (text.size() == 9)
-            [[maybe_unused]] const uint alpha = QStringView(text).mid(7).toUInt(&alphaOK, 16);
+        if (text.size() == 9) [[maybe_unused]]
+            const uint alpha = QStringView(text).mid(7).toUInt(&alphaOK, 16);
         if (!ok || !alphaOK)
             return std::nullopt;
         return CalendarColor{((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
@@ -356,7 +359,8 @@ std::expected<IcsFile, Error> parse(const QByteArray& bytes, const QString& fall
 
     IcsFile file;
     for (icalcomponent* calendar : calendars) {
-        ZoneFinder zones(tree, libical().icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT ? calendar : nullptr, localZone);
+        ZoneFinder zones(tree, libical().icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT ? calendar : nullptr,
+                         localZone);
         readCalendarProperties(calendar, file);
         QList<icalcomponent*> items;
         const icalcomponent_kind kind = libical().icalcomponent_isa(calendar);

@@ -46,9 +46,9 @@ struct IcsEvent {
 
     // Recurrence, on the event that holds the rules.
     QStringList rules;
-    QByteArray startFields; // DTSTART's wall-clock fields ("20260302T090000" or "20260302")
-    IcsZone zone;           // the zone of those fields (UTC, the event's TZID, or local)
-    QSet<qint64> excluded;  // EXDATE instants
+    QByteArray startFields;    // DTSTART's wall-clock fields ("20260302T090000" or "20260302")
+    IcsZone zone;              // the zone of those fields (UTC, the event's TZID, or local)
+    QSet<qint64> excluded;     // EXDATE instants
     QList<double> extraStarts; // RDATE instants
 };
 
@@ -62,7 +62,7 @@ struct IcsReminder {
 
 // What one .ics file holds, as far as the calendar reads it.
 struct IcsFile {
-    QString calendarName;  // X-WR-CALNAME
+    QString calendarName;               // X-WR-CALNAME
     std::optional<CalendarColor> color; // COLOR, else X-APPLE-CALENDAR-COLOR
     QList<IcsEvent> events;
     QList<IcsReminder> reminders;
@@ -71,9 +71,9 @@ struct IcsFile {
 namespace IcsFileParser {
 
 enum class Error {
-    notText,     // not valid UTF-8
-    unbalanced,  // a BEGIN without its END, or the reverse
-    unreadable,  // the parser made nothing of it
+    notText,    // not valid UTF-8
+    unbalanced, // a BEGIN without its END, or the reverse
+    unreadable, // the parser made nothing of it
 };
 
 // Parses one item file. `fallbackUID` names events without a UID (the file's name); all-day

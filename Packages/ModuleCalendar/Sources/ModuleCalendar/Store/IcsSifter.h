@@ -46,8 +46,8 @@ private:
     QByteArray m_pending; // the raw bytes of the line while undecided or binary
     QByteArray m_head;    // its name and parameters, unfolded
     Mode m_mode = Mode::head;
-    bool m_inLine = false;      // a content line has begun
-    bool m_atLineStart = true;  // the next byte begins a physical line
+    bool m_inLine = false;     // a content line has begun
+    bool m_atLineStart = true; // the next byte begins a physical line
     bool m_quoted = false;
     bool m_overLimit = false;
     qint64 m_leftOut = 0;

@@ -43,7 +43,7 @@ VdirReading::Entry entryOf(const QString& name, const struct stat& status)
 } // namespace
 
 std::expected<QList<VdirReading::Entry>, VdirReading::Error> PosixVdirReader::list(const QString& folder,
-                                                                                  qsizetype limit) const
+                                                                                   qsizetype limit) const
 {
     std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(QFile::encodeName(folder).constData()), &::closedir);
     if (!stream)
@@ -63,7 +63,7 @@ std::expected<QList<VdirReading::Entry>, VdirReading::Error> PosixVdirReader::li
             continue;
         if (entries.size() >= limit)
             return std::unexpected(Error::tooLarge);
-        struct stat status{};
+        struct stat status {};
         if (::fstatat(descriptor, name, &status, 0) != 0)
             continue; // a dangling link, or gone since it was listed
         entries.append(entryOf(QFile::decodeName(name), status));
@@ -73,7 +73,7 @@ std::expected<QList<VdirReading::Entry>, VdirReading::Error> PosixVdirReader::li
 
 std::expected<VdirReading::Entry, VdirReading::Error> PosixVdirReader::entry(const QString& path) const
 {
-    struct stat status{};
+    struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::unexpected(errorOf(errno));
     return entryOf(path.section(u'/', -1), status);
@@ -84,7 +84,7 @@ namespace {
 // A regular file opened for reading, with its size and time at the opening.
 struct OpenedFile {
     int descriptor = -1;
-    struct stat before{};
+    struct stat before {};
 
     OpenedFile() = default;
     OpenedFile(const OpenedFile&) = delete;
@@ -99,7 +99,7 @@ struct OpenedFile {
     // size or time means a writer was at work.
     bool isUnchanged(qint64 total) const
     {
-        struct stat after{};
+        struct stat after {};
         return total == before.st_size && ::fstat(descriptor, &after) == 0 && after.st_size == before.st_size
                && nanoseconds(after.st_mtim) == nanoseconds(before.st_mtim);
     }

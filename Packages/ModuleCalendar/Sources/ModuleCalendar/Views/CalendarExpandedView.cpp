@@ -38,7 +38,9 @@ QStringList idsOf(const QList<CalendarEvent>& events)
 } // namespace
 
 CalendarExpandedView::CalendarExpandedView(CalendarCenter& center, HubCore::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_center(center), m_scheduler(scheduler)
+    : QWidget(parent)
+    , m_center(center)
+    , m_scheduler(scheduler)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,16 +62,10 @@ void CalendarExpandedView::sync()
 {
     Shown shown;
     switch (m_center.access()) {
-    case HubCore::PermissionStatus::granted:
-        shown.form = Form::content;
-        break;
-    case HubCore::PermissionStatus::denied:
-        shown.form = Form::accessDenied;
-        break;
+    case HubCore::PermissionStatus::granted: shown.form = Form::content; break;
+    case HubCore::PermissionStatus::denied: shown.form = Form::accessDenied; break;
     case HubCore::PermissionStatus::notDetermined:
-    case HubCore::PermissionStatus::askedOnFirstUse:
-        shown.form = Form::accessRequest;
-        break;
+    case HubCore::PermissionStatus::askedOnFirstUse: shown.form = Form::accessRequest; break;
     }
     if (shown.form == Form::content) {
         shown.noIncludedCalendars = m_center.hasNoIncludedCalendars();
@@ -131,9 +127,9 @@ void CalendarExpandedView::buildEventPart(bool animates)
                         "anywhere."),
             m_eventPart);
         column->addWidget(m_emptyState);
-        m_accessButton = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
-                                                   denied ? tr("Choose Calendar Folder…") : tr("Allow Access…"),
-                                                   std::nullopt, [this] { pressAccessButton(); }, m_eventPart);
+        m_accessButton = new HubDesign::PillButton(
+            HubDesign::PillButton::Kind::accent, denied ? tr("Choose Calendar Folder…") : tr("Allow Access…"),
+            std::nullopt, [this] { pressAccessButton(); }, m_eventPart);
         column->addWidget(m_accessButton, 0, Qt::AlignHCenter);
         column->addSpacing(static_cast<int>(HubDesign::HubSpacing::s12));
         break;
@@ -157,7 +153,8 @@ void CalendarExpandedView::buildEventPart(bool animates)
                     if (center)
                         center->join(event);
                 };
-                auto* row = new EventRow(event, m_shown->ongoing.contains(event.id), std::move(join), zone, m_eventPart);
+                auto* row = new EventRow(event, m_shown->ongoing.contains(event.id), std::move(join), zone,
+                                         m_eventPart);
                 column->addWidget(row);
                 m_rows.append(row);
             }
@@ -173,7 +170,8 @@ void CalendarExpandedView::buildEventPart(bool animates)
     if (animates)
         NotchKit::ViewTransition::fade(
             m_eventPart, NotchKit::ViewTransition::Direction::insertion,
-            HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize, HubDesign::IslandEnvironment::reducesMotion(this)));
+            HubDesign::HubMotion::resolved(HubDesign::HubMotion::resize,
+                                           HubDesign::IslandEnvironment::reducesMotion(this)));
 }
 
 void CalendarExpandedView::pressAccessButton()

@@ -23,8 +23,8 @@ std::function<void(QObject*, HubCore::PermissionCenter::StatusHandler)>
 hook(HubCore::UserDefaults& defaults, PickFolder pick,
      std::function<HubCore::CalendarFolder::Readability(const QString&)> readFolder)
 {
-    return [&defaults, pick = std::move(pick), readFolder = std::move(readFolder)](
-               QObject* context, HubCore::PermissionCenter::StatusHandler done) {
+    return [&defaults, pick = std::move(pick),
+            readFolder = std::move(readFolder)](QObject* context, HubCore::PermissionCenter::StatusHandler done) {
         QObject* receiver = context ? context : QCoreApplication::instance();
         // The dialog runs its own loop, so never inside the caller's call.
         QTimer::singleShot(0, receiver, [&defaults, pick, readFolder, context, done = std::move(done)] {

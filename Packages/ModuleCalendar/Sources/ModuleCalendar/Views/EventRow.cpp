@@ -124,8 +124,8 @@ EventRow::EventRow(CalendarEvent event, bool isOngoing, std::function<void()> jo
     if (m_event.meetingLink) {
         row->addSpacing(px(HubDesign::HubSpacing::s8));
         m_join = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
-                                           QCoreApplication::translate("EventRow", "Join"), QStringLiteral("video.fill"),
-                                           std::move(join), this);
+                                           QCoreApplication::translate("EventRow", "Join"),
+                                           QStringLiteral("video.fill"), std::move(join), this);
         row->addWidget(m_join, 0, Qt::AlignVCenter);
     }
 

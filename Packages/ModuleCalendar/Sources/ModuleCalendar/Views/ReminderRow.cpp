@@ -26,7 +26,10 @@ int px(double value) { return static_cast<int>(std::lround(value)); }
 } // namespace
 
 ReminderRow::ReminderRow(ReminderItem reminder, bool isOverdue, const QTimeZone& zone, QWidget* parent)
-    : QWidget(parent), m_reminder(std::move(reminder)), m_isOverdue(isOverdue), m_title(CalendarText::oneLine(m_reminder.title))
+    : QWidget(parent)
+    , m_reminder(std::move(reminder))
+    , m_isOverdue(isOverdue)
+    , m_title(CalendarText::oneLine(m_reminder.title))
 {
     if (m_isOverdue)
         m_due = QCoreApplication::translate("ReminderRow", "Overdue");

@@ -32,7 +32,9 @@ void setTextColor(QLabel* label, const QColor& color)
 } // namespace
 
 RemindersCard::RemindersCard(CalendarCenter& center, QWidget* parent)
-    : NotchCard(parent), m_center(center), m_header(new QLabel(this))
+    : NotchCard(parent)
+    , m_center(center)
+    , m_header(new QLabel(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_header->setTextFormat(Qt::PlainText);
@@ -115,14 +117,16 @@ void RemindersCard::rebuild()
         m_note = makeNote(tr("Reminders access is turned off."));
         layout->addWidget(m_note);
         // On Linux the reminders live in the calendar folder: its chooser is where access is given.
-        m_button = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Choose Calendar Folder…"),
-                                             std::nullopt, [this] { m_center.openPrivacySettings(); }, m_body);
+        m_button = new HubDesign::PillButton(
+            HubDesign::PillButton::Kind::accent, tr("Choose Calendar Folder…"), std::nullopt,
+            [this] { m_center.openPrivacySettings(); }, m_body);
         layout->addWidget(m_button, 0, Qt::AlignLeading);
         break;
     case HubCore::PermissionStatus::notDetermined:
     case HubCore::PermissionStatus::askedOnFirstUse:
-        m_button = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Allow Access…"), std::nullopt,
-                                             [this] { m_center.setShowsReminders(true); }, m_body);
+        m_button = new HubDesign::PillButton(
+            HubDesign::PillButton::Kind::accent, tr("Allow Access…"), std::nullopt,
+            [this] { m_center.setShowsReminders(true); }, m_body);
         layout->addWidget(m_button, 0, Qt::AlignLeading);
         break;
     }
@@ -136,7 +140,8 @@ void RemindersCard::rebuild()
 void RemindersCard::applyColors()
 {
     if (m_note)
-        setTextColor(m_note, HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this)));
+        setTextColor(m_note,
+                     HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this)));
 }
 
 } // namespace ModuleCalendar

@@ -10,14 +10,10 @@ namespace ModuleDevices {
 std::optional<QString> shortTitle(BatteryPart part)
 {
     switch (part) {
-    case BatteryPart::left:
-        return QCoreApplication::translate("BatteryPart", "L");
-    case BatteryPart::right:
-        return QCoreApplication::translate("BatteryPart", "R");
-    case BatteryPart::chargingCase:
-        return QCoreApplication::translate("BatteryPart", "Case");
-    case BatteryPart::main:
-        return std::nullopt;
+    case BatteryPart::left: return QCoreApplication::translate("BatteryPart", "L");
+    case BatteryPart::right: return QCoreApplication::translate("BatteryPart", "R");
+    case BatteryPart::chargingCase: return QCoreApplication::translate("BatteryPart", "Case");
+    case BatteryPart::main: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -25,14 +21,10 @@ std::optional<QString> shortTitle(BatteryPart part)
 QString accessibilityTitle(BatteryPart part)
 {
     switch (part) {
-    case BatteryPart::left:
-        return QCoreApplication::translate("BatteryPart", "Left");
-    case BatteryPart::right:
-        return QCoreApplication::translate("BatteryPart", "Right");
-    case BatteryPart::chargingCase:
-        return QCoreApplication::translate("BatteryPart", "Case");
-    case BatteryPart::main:
-        return QCoreApplication::translate("BatteryPart", "Battery");
+    case BatteryPart::left: return QCoreApplication::translate("BatteryPart", "Left");
+    case BatteryPart::right: return QCoreApplication::translate("BatteryPart", "Right");
+    case BatteryPart::chargingCase: return QCoreApplication::translate("BatteryPart", "Case");
+    case BatteryPart::main: return QCoreApplication::translate("BatteryPart", "Battery");
     }
     return QCoreApplication::translate("BatteryPart", "Battery");
 }
@@ -40,14 +32,10 @@ QString accessibilityTitle(BatteryPart part)
 std::optional<int> BatteryLevels::level(BatteryPart part) const
 {
     switch (part) {
-    case BatteryPart::left:
-        return left;
-    case BatteryPart::right:
-        return right;
-    case BatteryPart::chargingCase:
-        return chargingCase;
-    case BatteryPart::main:
-        return main;
+    case BatteryPart::left: return left;
+    case BatteryPart::right: return right;
+    case BatteryPart::chargingCase: return chargingCase;
+    case BatteryPart::main: return main;
     }
     return std::nullopt;
 }

@@ -13,24 +13,15 @@ bool BluetoothDevice::isApple() const { return vendorID && DeviceKindTables::app
 QString BluetoothDevice::symbolName() const
 {
     switch (kind) {
-    case DeviceKind::airpods:
-        return QStringLiteral("airpods");
-    case DeviceKind::airpodsPro:
-        return QStringLiteral("airpodspro");
-    case DeviceKind::airpodsMax:
-        return QStringLiteral("airpodsmax");
-    case DeviceKind::headphones:
-        return QStringLiteral("headphones");
-    case DeviceKind::keyboard:
-        return QStringLiteral("keyboard");
-    case DeviceKind::mouse:
-        return isApple() ? QStringLiteral("magicmouse") : QStringLiteral("computermouse");
-    case DeviceKind::trackpad:
-        return QStringLiteral("rectangle.and.hand.point.up.left");
-    case DeviceKind::gamepad:
-        return QStringLiteral("gamecontroller");
-    case DeviceKind::other:
-        return QStringLiteral("rectangle.connected.to.line.below");
+    case DeviceKind::airpods: return QStringLiteral("airpods");
+    case DeviceKind::airpodsPro: return QStringLiteral("airpodspro");
+    case DeviceKind::airpodsMax: return QStringLiteral("airpodsmax");
+    case DeviceKind::headphones: return QStringLiteral("headphones");
+    case DeviceKind::keyboard: return QStringLiteral("keyboard");
+    case DeviceKind::mouse: return isApple() ? QStringLiteral("magicmouse") : QStringLiteral("computermouse");
+    case DeviceKind::trackpad: return QStringLiteral("rectangle.and.hand.point.up.left");
+    case DeviceKind::gamepad: return QStringLiteral("gamecontroller");
+    case DeviceKind::other: return QStringLiteral("rectangle.connected.to.line.below");
     }
     return QStringLiteral("rectangle.connected.to.line.below");
 }

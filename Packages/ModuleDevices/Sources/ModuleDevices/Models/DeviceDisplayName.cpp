@@ -13,8 +13,8 @@ bool isLineBreak(uint c) { return c == u'\n' || c == u'\r' || c == 0x0085 || c =
 // Marks and overrides that reorder text, and invisible spaces that hide what a name says.
 bool isHidden(uint c)
 {
-    return c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
-        || c == 0x2060 || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+    return c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || c == 0x2060
+           || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 // Cuts at `index` without splitting a surrogate pair.

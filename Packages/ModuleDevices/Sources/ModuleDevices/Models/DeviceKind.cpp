@@ -9,24 +9,15 @@ namespace ModuleDevices {
 QString title(DeviceKind kind)
 {
     switch (kind) {
-    case DeviceKind::airpods:
-        return QCoreApplication::translate("DeviceKind", "AirPods");
-    case DeviceKind::airpodsPro:
-        return QCoreApplication::translate("DeviceKind", "AirPods Pro");
-    case DeviceKind::airpodsMax:
-        return QCoreApplication::translate("DeviceKind", "AirPods Max");
-    case DeviceKind::headphones:
-        return QCoreApplication::translate("DeviceKind", "Headphones");
-    case DeviceKind::keyboard:
-        return QCoreApplication::translate("DeviceKind", "Keyboard");
-    case DeviceKind::mouse:
-        return QCoreApplication::translate("DeviceKind", "Mouse");
-    case DeviceKind::trackpad:
-        return QCoreApplication::translate("DeviceKind", "Trackpad");
-    case DeviceKind::gamepad:
-        return QCoreApplication::translate("DeviceKind", "Game controller");
-    case DeviceKind::other:
-        return QCoreApplication::translate("DeviceKind", "Bluetooth device");
+    case DeviceKind::airpods: return QCoreApplication::translate("DeviceKind", "AirPods");
+    case DeviceKind::airpodsPro: return QCoreApplication::translate("DeviceKind", "AirPods Pro");
+    case DeviceKind::airpodsMax: return QCoreApplication::translate("DeviceKind", "AirPods Max");
+    case DeviceKind::headphones: return QCoreApplication::translate("DeviceKind", "Headphones");
+    case DeviceKind::keyboard: return QCoreApplication::translate("DeviceKind", "Keyboard");
+    case DeviceKind::mouse: return QCoreApplication::translate("DeviceKind", "Mouse");
+    case DeviceKind::trackpad: return QCoreApplication::translate("DeviceKind", "Trackpad");
+    case DeviceKind::gamepad: return QCoreApplication::translate("DeviceKind", "Game controller");
+    case DeviceKind::other: return QCoreApplication::translate("DeviceKind", "Bluetooth device");
     }
     return QCoreApplication::translate("DeviceKind", "Bluetooth device");
 }
@@ -37,17 +28,12 @@ int listingRank(DeviceKind kind)
     case DeviceKind::airpods:
     case DeviceKind::airpodsPro:
     case DeviceKind::airpodsMax:
-    case DeviceKind::headphones:
-        return 0;
-    case DeviceKind::keyboard:
-        return 1;
+    case DeviceKind::headphones: return 0;
+    case DeviceKind::keyboard: return 1;
     case DeviceKind::mouse:
-    case DeviceKind::trackpad:
-        return 2;
-    case DeviceKind::gamepad:
-        return 3;
-    case DeviceKind::other:
-        return 4;
+    case DeviceKind::trackpad: return 2;
+    case DeviceKind::gamepad: return 3;
+    case DeviceKind::other: return 4;
     }
     return 4;
 }

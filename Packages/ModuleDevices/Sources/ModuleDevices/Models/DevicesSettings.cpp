@@ -7,11 +7,12 @@ const QString logCategory = QStringLiteral("devices");
 } // namespace
 
 DevicesSettings::DevicesSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults),
-      m_announcesConnectionsSetting(defaults, announcesConnectionsKey(), logCategory, true),
-      m_announcesDisconnectionsSetting(defaults, announcesDisconnectionsKey(), logCategory, false),
-      m_announcesLowBatterySetting(defaults, announcesLowBatteryKey(), logCategory, true),
-      m_showsHeadphonesNextToNotchSetting(defaults, showsHeadphonesNextToNotchKey(), logCategory, false)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_announcesConnectionsSetting(defaults, announcesConnectionsKey(), logCategory, true)
+    , m_announcesDisconnectionsSetting(defaults, announcesDisconnectionsKey(), logCategory, false)
+    , m_announcesLowBatterySetting(defaults, announcesLowBatteryKey(), logCategory, true)
+    , m_showsHeadphonesNextToNotchSetting(defaults, showsHeadphonesNextToNotchKey(), logCategory, false)
 {
     m_announcesConnections = m_announcesConnectionsSetting.read();
     m_announcesDisconnections = m_announcesDisconnectionsSetting.read();
@@ -29,7 +30,10 @@ void DevicesSettings::setAnnouncesDisconnections(bool on)
     assign(m_announcesDisconnectionsSetting, m_announcesDisconnections, on);
 }
 
-void DevicesSettings::setAnnouncesLowBattery(bool on) { assign(m_announcesLowBatterySetting, m_announcesLowBattery, on); }
+void DevicesSettings::setAnnouncesLowBattery(bool on)
+{
+    assign(m_announcesLowBatterySetting, m_announcesLowBattery, on);
+}
 
 void DevicesSettings::setShowsHeadphonesNextToNotch(bool on)
 {

@@ -37,7 +37,10 @@ struct DeviceMonitor::ReplyChannel {
 };
 
 DeviceMonitor::DeviceMonitor(DevicesSettings& settings, Environment environment, QObject* parent)
-    : QObject(parent), m_settings(settings), m_environment(environment), m_channel(std::make_shared<ReplyChannel>())
+    : QObject(parent)
+    , m_settings(settings)
+    , m_environment(environment)
+    , m_channel(std::make_shared<ReplyChannel>())
 {
     Q_ASSERT(m_environment.reader && m_environment.watcher && m_environment.poster && m_environment.scheduler);
     m_channel->monitor = this;
@@ -141,10 +144,10 @@ void DeviceMonitor::requestRead(ReadReason reason)
     const std::uint64_t serial = ++m_readSerial;
     auto cancel = std::make_shared<DeviceReadCancel>();
     m_readCancel = cancel;
-    m_environment.reader->read(
-        std::move(cancel), [channel = m_channel, generation = m_generation, serial](DeviceReadResult result) {
-            channel->deliver(std::move(result), generation, serial);
-        });
+    m_environment.reader->read(std::move(cancel),
+                               [channel = m_channel, generation = m_generation, serial](DeviceReadResult result) {
+                                   channel->deliver(std::move(result), generation, serial);
+                               });
 }
 
 void DeviceMonitor::finishRead(DeviceReadResult result, std::uint64_t generation, std::uint64_t serial)
@@ -258,8 +261,7 @@ std::optional<DeviceCompactItem> DeviceMonitor::compactItem() const
                     smallest = reading;
             return DeviceCompactItem{device, smallest};
         }
-        default:
-            break;
+        default: break;
         }
     }
     return std::nullopt;

@@ -18,8 +18,9 @@ NotchKit::NotchActivity make(NotchKit::NotchActivity::Priority priority, const Q
                              NotchKit::NotchActivity::ContentFactory content)
 {
     return NotchKit::NotchActivity(QUuid::createUuid(), QString(DeviceMonitor::moduleID), priority,
-                                   NotchKit::NotchActivity::Lifetime::automatic(), NotchKit::NotchActivity::Style::standard,
-                                   title, std::move(message), status, false, false, {}, std::move(content));
+                                   NotchKit::NotchActivity::Lifetime::automatic(),
+                                   NotchKit::NotchActivity::Style::standard, title, std::move(message), status, false,
+                                   false, {}, std::move(content));
 }
 
 } // namespace
@@ -27,8 +28,9 @@ NotchKit::NotchActivity make(NotchKit::NotchActivity::Priority priority, const Q
 NotchKit::NotchActivity connected(const BluetoothDevice& device, DeviceMonitor* monitor)
 {
     const std::optional<BatteryReading> lowest = device.battery.lowest();
-    const std::optional<HubDesign::HubStatus> status =
-        lowest && isLowLevel(lowest->level) ? std::optional(HubDesign::HubStatus::warning) : std::nullopt;
+    const std::optional<HubDesign::HubStatus> status = lowest && isLowLevel(lowest->level)
+                                                           ? std::optional(HubDesign::HubStatus::warning)
+                                                           : std::nullopt;
     QPointer<DeviceMonitor> guard(monitor);
     return make(NotchKit::NotchActivity::Priority::normal,
                 QCoreApplication::translate("DevicePeeks", "%1 connected").arg(deviceDisplayName(device.name)),

@@ -26,14 +26,12 @@ std::optional<qint64> integerValue(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::UChar:
-        return value.toLongLong();
+    case QMetaType::UChar: return value.toLongLong();
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return std::nullopt;
         return value.toLongLong();
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -73,14 +71,10 @@ std::optional<int> capacityLevel(const QVariantMap& description)
 std::optional<int>& levelSlot(BatteryLevels& levels, BatteryPart part)
 {
     switch (part) {
-    case BatteryPart::left:
-        return levels.left;
-    case BatteryPart::right:
-        return levels.right;
-    case BatteryPart::chargingCase:
-        return levels.chargingCase;
-    case BatteryPart::main:
-        break;
+    case BatteryPart::left: return levels.left;
+    case BatteryPart::right: return levels.right;
+    case BatteryPart::chargingCase: return levels.chargingCase;
+    case BatteryPart::main: break;
     }
     return levels.main;
 }
@@ -179,8 +173,8 @@ std::vector<QVariantMap> UPowerAccessoryBatteries::descriptions(const QDBusConne
     const QDeadlineTimer deadline(timeoutMs);
     const auto remaining = [&] { return int(std::max<qint64>(1, deadline.remainingTime())); };
 
-    const QDBusMessage listed =
-        HubCore::UPower::Daemon(bus).enumerateDevicesBlocking({.timeoutMs = remaining(), .autoStart = true});
+    const QDBusMessage listed = HubCore::UPower::Daemon(bus).enumerateDevicesBlocking(
+        {.timeoutMs = remaining(), .autoStart = true});
     if (listed.type() != QDBusMessage::ReplyMessage || listed.signature() != QLatin1StringView("ao"))
         return result;
     QList<QDBusObjectPath> paths;
@@ -190,8 +184,8 @@ std::vector<QVariantMap> UPowerAccessoryBatteries::descriptions(const QDBusConne
         if (deadline.hasExpired())
             break;
         const HubCore::MessageBus::Properties device(bus, QString(HubCore::UPower::service), path.path());
-        const QDBusMessage reply =
-            device.getAllBlocking(HubCore::UPower::deviceInterface, {.timeoutMs = remaining(), .autoStart = true});
+        const QDBusMessage reply = device.getAllBlocking(HubCore::UPower::deviceInterface,
+                                                         {.timeoutMs = remaining(), .autoStart = true});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1StringView("a{sv}"))
             continue;
         QVariantMap properties;

@@ -62,34 +62,23 @@ std::optional<QString> classMinorType(uint deviceClass)
     const uint minor = (deviceClass >> 2) & 0x3F;
     if (major == 0x04) {
         switch (minor) {
-        case 0x01:
-            return QStringLiteral("Headset");
-        case 0x02:
-            return QStringLiteral("Hands-Free");
-        case 0x06:
-            return QStringLiteral("Headphones");
-        default:
-            return std::nullopt;
+        case 0x01: return QStringLiteral("Headset");
+        case 0x02: return QStringLiteral("Hands-Free");
+        case 0x06: return QStringLiteral("Headphones");
+        default: return std::nullopt;
         }
     }
     if (major == 0x05) {
         switch (minor & 0x0F) {
-        case 0x01:
-            return QStringLiteral("Joystick");
-        case 0x02:
-            return QStringLiteral("Gamepad");
-        default:
-            break;
+        case 0x01: return QStringLiteral("Joystick");
+        case 0x02: return QStringLiteral("Gamepad");
+        default: break;
         }
         switch (minor >> 4) {
-        case 0x01:
-            return QStringLiteral("Keyboard");
-        case 0x02:
-            return QStringLiteral("Mouse");
-        case 0x03:
-            return QStringLiteral("Keyboard/Pointing");
-        default:
-            return std::nullopt;
+        case 0x01: return QStringLiteral("Keyboard");
+        case 0x02: return QStringLiteral("Mouse");
+        case 0x03: return QStringLiteral("Keyboard/Pointing");
+        default: return std::nullopt;
         }
     }
     return std::nullopt;
@@ -99,21 +88,14 @@ std::optional<QString> classMinorType(uint deviceClass)
 std::optional<QString> appearanceMinorType(uint appearance)
 {
     switch (appearance) {
-    case 0x03C1:
-        return QStringLiteral("Keyboard");
-    case 0x03C2:
-        return QStringLiteral("Mouse");
-    case 0x03C3:
-        return QStringLiteral("Joystick");
-    case 0x03C4:
-        return QStringLiteral("Gamepad");
+    case 0x03C1: return QStringLiteral("Keyboard");
+    case 0x03C2: return QStringLiteral("Mouse");
+    case 0x03C3: return QStringLiteral("Joystick");
+    case 0x03C4: return QStringLiteral("Gamepad");
     case 0x0941:
-    case 0x0942:
-        return QStringLiteral("Headset");
-    case 0x0943:
-        return QStringLiteral("Headphones");
-    default:
-        return std::nullopt;
+    case 0x0942: return QStringLiteral("Headset");
+    case 0x0943: return QStringLiteral("Headphones");
+    default: return std::nullopt;
     }
 }
 
@@ -198,15 +180,15 @@ std::optional<BlueZObjects> managedObjects(const QDBusMessage& reply)
 
 } // namespace
 
-BlueZDeviceReader::BlueZDeviceReader(QDBusConnection bus, int timeoutMs) : m_bus(std::move(bus)), m_timeoutMs(timeoutMs) {}
+BlueZDeviceReader::BlueZDeviceReader(QDBusConnection bus, int timeoutMs) : m_bus(std::move(bus)), m_timeoutMs(timeoutMs)
+{
+}
 
 void BlueZDeviceReader::read(std::shared_ptr<const DeviceReadCancel> cancel, DeviceReadCompletion done)
 {
     // Nothing of this reader is touched off the main thread: the pool task holds its own copies.
-    QThreadPool::globalInstance()->start(
-        [bus = m_bus, timeoutMs = m_timeoutMs, cancel = std::move(cancel), done = std::move(done)] {
-            done(readNow(bus, timeoutMs, cancel.get()));
-        });
+    QThreadPool::globalInstance()->start([bus = m_bus, timeoutMs = m_timeoutMs, cancel = std::move(cancel),
+                                          done = std::move(done)] { done(readNow(bus, timeoutMs, cancel.get())); });
 }
 
 DeviceReadResult BlueZDeviceReader::readNow(QDBusConnection bus, int timeoutMs, const DeviceReadCancel* cancel)
@@ -217,8 +199,8 @@ DeviceReadResult BlueZDeviceReader::readNow(QDBusConnection bus, int timeoutMs, 
         return std::unexpected(failure(QStringLiteral("the system bus is not connected")));
     const QDeadlineTimer deadline(timeoutMs);
 
-    const QDBusMessage reply =
-        HubCore::BlueZ::Objects(bus).getManagedObjectsBlocking({.timeoutMs = timeoutMs, .autoStart = true});
+    const QDBusMessage reply = HubCore::BlueZ::Objects(bus).getManagedObjectsBlocking(
+        {.timeoutMs = timeoutMs, .autoStart = true});
     if (cancelled())
         return std::unexpected(stopped);
     if (reply.type() == QDBusMessage::ErrorMessage)
@@ -256,8 +238,8 @@ QByteArray BlueZDeviceReader::report(const BlueZObjects& objects)
         if (!isConnected && !flag(*device, QStringLiteral("Paired")))
             continue;
         // The alias is kept as BlueZ gives it: ids and matching use it unchanged.
-        const QString name = text(*device, QStringLiteral("Alias"))
-                                 .value_or(text(*device, QStringLiteral("Name")).value_or(QString()));
+        const QString name =
+            text(*device, QStringLiteral("Alias")).value_or(text(*device, QStringLiteral("Name")).value_or(QString()));
         // One group per device, so that two devices with one alias stay two.
         QJsonObject group;
         group.insert(name, properties(*object));

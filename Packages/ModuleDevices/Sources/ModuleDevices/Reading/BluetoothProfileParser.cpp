@@ -57,7 +57,7 @@ std::optional<qint64> integral(const QJsonValue& value)
 bool isBlank(QChar c)
 {
     return c.isSpace() && c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f' && c != QChar(0x85) && c != QChar(0x2028)
-        && c != QChar(0x2029);
+           && c != QChar(0x2029);
 }
 
 std::optional<qint64> hexNumber(const QJsonValue& value)
@@ -147,7 +147,8 @@ std::optional<int> percent(const QJsonValue& value)
 bool isKnownBatteryKey(const QString& key)
 {
     static const QStringList known{batteryPrefix + QLatin1StringView("Main"), batteryPrefix + QLatin1StringView("Left"),
-                                   batteryPrefix + QLatin1StringView("Right"), batteryPrefix + QLatin1StringView("Case")};
+                                   batteryPrefix + QLatin1StringView("Right"),
+                                   batteryPrefix + QLatin1StringView("Case")};
     return known.contains(key);
 }
 
@@ -168,16 +169,16 @@ Entry makeEntry(const QString& name, const QJsonObject& properties, bool isConne
     Entry entry;
     entry.name = name;
     entry.isConnected = isConnected;
-    if (const QJsonValue address = properties.value(QLatin1StringView("device_address")); address.isString()
-        && !address.toString().isEmpty())
+    if (const QJsonValue address = properties.value(QLatin1StringView("device_address"));
+        address.isString() && !address.toString().isEmpty())
         entry.address = address.toString();
     if (const QJsonValue minor = properties.value(QLatin1StringView("device_minorType")); minor.isString())
         entry.minorType = minor.toString();
     entry.vendorID = hexID(properties.value(QLatin1StringView("device_vendorID")));
     entry.productID = hexID(properties.value(QLatin1StringView("device_productID")));
     entry.hasBudSerials = properties.contains(QLatin1StringView("device_serialNumberLeft"))
-        || properties.contains(QLatin1StringView("device_serialNumberRight"))
-        || properties.contains(QLatin1StringView("device_caseVersion"));
+                          || properties.contains(QLatin1StringView("device_serialNumberRight"))
+                          || properties.contains(QLatin1StringView("device_caseVersion"));
 
     QStringList keys = properties.keys();
     std::ranges::sort(keys, [](const QString& a, const QString& b) {
@@ -231,7 +232,8 @@ std::vector<Entry> mergingFragments(std::vector<Entry> list)
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (isWhole(list[i]))
             continue;
-        fragment[i] = std::ranges::any_of(list, [&](const Entry& other) { return other.name == list[i].name && isWhole(other); });
+        fragment[i] = std::ranges::any_of(
+            list, [&](const Entry& other) { return other.name == list[i].name && isWhole(other); });
     }
     std::vector<Entry> kept;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -246,10 +248,10 @@ std::vector<Entry> mergingFragments(std::vector<Entry> list)
             continue;
         for (BatteryPart part : allBatteryParts) {
             BatteryLevels& levels = target->battery;
-            std::optional<int>& slot = part == BatteryPart::left    ? levels.left
-                : part == BatteryPart::right                         ? levels.right
-                : part == BatteryPart::chargingCase                  ? levels.chargingCase
-                                                                     : levels.main;
+            std::optional<int>& slot = part == BatteryPart::left           ? levels.left
+                                       : part == BatteryPart::right        ? levels.right
+                                       : part == BatteryPart::chargingCase ? levels.chargingCase
+                                                                           : levels.main;
             if (!slot)
                 slot = list[i].battery.level(part);
         }
@@ -292,7 +294,8 @@ std::expected<std::vector<BluetoothDevice>, BluetoothProfileError> parse(const Q
     std::vector<Entry> notConnected;
     for (const QJsonValue& value : array) {
         const QJsonObject controller = value.toObject();
-        std::ranges::move(entries(controller.value(QLatin1StringView("device_connected")), true), std::back_inserter(connected));
+        std::ranges::move(entries(controller.value(QLatin1StringView("device_connected")), true),
+                          std::back_inserter(connected));
         std::ranges::move(entries(controller.value(QLatin1StringView("device_not_connected")), false),
                           std::back_inserter(notConnected));
     }

@@ -32,7 +32,8 @@ QLabel* textLabel(const QString& text, const QColor& color, QWidget* parent)
 } // namespace
 
 BatteryReadingLabel::BatteryReadingLabel(const BatteryReading& reading, QWidget* parent, std::optional<int> shownLevel)
-    : QWidget(parent), m_reading(reading)
+    : QWidget(parent)
+    , m_reading(reading)
 {
     HubDesign::presentAsOneElement(this, QAccessible::StaticText,
                                    {[this] { return accessibilityLabel(); }, [this] { return accessibilityValue(); }});
@@ -57,8 +58,9 @@ BatteryReadingLabel::BatteryReadingLabel(const BatteryReading& reading, QWidget*
     row->addWidget(m_glyph, 0, Qt::AlignVCenter);
     if (changed) {
         // The glyph's spring, which reduced motion turns into the short ease.
-        m_percent->setValue(reading.level, HubDesign::HubMotion::resolved(HubDesign::HubMotion::value,
-                                                                         HubDesign::IslandEnvironment::reducesMotion(this)));
+        m_percent->setValue(reading.level,
+                            HubDesign::HubMotion::resolved(HubDesign::HubMotion::value,
+                                                           HubDesign::IslandEnvironment::reducesMotion(this)));
         m_glyph->setLevel(reading.level / 100.0);
         m_glyph->setFill(DeviceColors::fill(reading.level));
     }
@@ -67,8 +69,8 @@ BatteryReadingLabel::BatteryReadingLabel(const BatteryReading& reading, QWidget*
         if (!m_title)
             return;
         QPalette palette = m_title->palette();
-        palette.setColor(QPalette::WindowText,
-                         HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
+        palette.setColor(QPalette::WindowText, HubDesign::HubColor::Notch::textSecondary(
+                                                   HubDesign::IslandEnvironment::increasesContrast(this)));
         m_title->setPalette(palette);
     });
 }

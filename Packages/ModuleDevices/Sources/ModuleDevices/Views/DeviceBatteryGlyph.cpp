@@ -8,7 +8,8 @@
 namespace ModuleDevices {
 
 DeviceBatteryGlyph::DeviceBatteryGlyph(double level, const QColor& fill, QWidget* parent)
-    : QWidget(parent), m_glyph(new NotchKit::BatteryGlyph(level, fill, this))
+    : QWidget(parent)
+    , m_glyph(new NotchKit::BatteryGlyph(level, fill, this))
 {
     HubDesign::hideFromAccessibility(this);
     auto* layout = new QHBoxLayout(this);

@@ -17,9 +17,12 @@
 namespace ModuleDevices {
 
 DeviceConnectedPeekView::DeviceConnectedPeekView(BluetoothDevice device, DeviceMonitor* monitor, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_monitor(monitor), m_shown(m_device),
-      m_layout(new HubDesign::PeekLayout(this)),
-      m_title(new DevicePeekTitle(m_device, HubDesign::HubColor::Notch::textPrimary()))
+    : QWidget(parent)
+    , m_device(std::move(device))
+    , m_monitor(monitor)
+    , m_shown(m_device)
+    , m_layout(new HubDesign::PeekLayout(this))
+    , m_title(new DevicePeekTitle(m_device, HubDesign::HubColor::Notch::textPrimary()))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,8 +15,10 @@
 namespace ModuleDevices {
 
 DeviceDisconnectedPeekView::DeviceDisconnectedPeekView(const BluetoothDevice& device, QWidget* parent)
-    : QWidget(parent), m_title(new DevicePeekTitle(device, HubDesign::HubColor::Notch::textTertiary(false))),
-      m_status(HubDesign::PeekTextStyles::makeLabel(QCoreApplication::translate("DeviceDisconnectedPeekView", "Disconnected")))
+    : QWidget(parent)
+    , m_title(new DevicePeekTitle(device, HubDesign::HubColor::Notch::textTertiary(false)))
+    , m_status(HubDesign::PeekTextStyles::makeLabel(
+          QCoreApplication::translate("DeviceDisconnectedPeekView", "Disconnected")))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

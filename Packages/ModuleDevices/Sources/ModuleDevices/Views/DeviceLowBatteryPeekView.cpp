@@ -12,8 +12,9 @@ namespace ModuleDevices {
 
 DeviceLowBatteryPeekView::DeviceLowBatteryPeekView(const BluetoothDevice& device, const BatteryReading& reading,
                                                    QWidget* parent)
-    : QWidget(parent), m_title(new DevicePeekTitle(device, HubDesign::color(HubDesign::HubStatus::warning))),
-      m_levels(new PeekBatteryLevels({reading}))
+    : QWidget(parent)
+    , m_title(new DevicePeekTitle(device, HubDesign::color(HubDesign::HubStatus::warning)))
+    , m_levels(new PeekBatteryLevels({reading}))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -20,8 +20,9 @@ constexpr double symbolPixelSize = 14;
 }
 
 DevicePeekTitle::DevicePeekTitle(const BluetoothDevice& device, const QColor& symbolColor, QWidget* parent)
-    : QWidget(parent), m_symbol(new DeviceSymbol(device.symbolName(), symbolColor, symbolPixelSize, 0, this)),
-      m_name(HubDesign::PeekTextStyles::makeTitle({}, this))
+    : QWidget(parent)
+    , m_symbol(new DeviceSymbol(device.symbolName(), symbolColor, symbolPixelSize, 0, this))
+    , m_name(HubDesign::PeekTextStyles::makeTitle({}, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -65,11 +65,14 @@ private:
 
 } // namespace
 
-DeviceRow::DeviceRow(const BluetoothDevice& device, QWidget* parent, const DeviceRow* replaced) : NotchRow(parent), m_device(device)
+DeviceRow::DeviceRow(const BluetoothDevice& device, QWidget* parent, const DeviceRow* replaced)
+    : NotchRow(parent)
+    , m_device(device)
 {
     const std::optional<BatteryReading> lowest = device.battery.lowest();
     const QColor symbolColor = lowest ? DeviceColors::fill(lowest->level) : HubDesign::HubColor::Notch::textPrimary();
-    m_symbol = new DeviceSymbol(device.symbolName(), symbolColor, symbolPixelSize, HubDesign::HubSize::devicesRowIconWidth, this);
+    m_symbol = new DeviceSymbol(device.symbolName(), symbolColor, symbolPixelSize,
+                                HubDesign::HubSize::devicesRowIconWidth, this);
     addWidget(m_symbol);
 
     const QString shownName = deviceDisplayName(device.name);
@@ -89,7 +92,8 @@ DeviceRow::DeviceRow(const BluetoothDevice& device, QWidget* parent, const Devic
 
     const std::vector<BatteryReading> readings = device.battery.readings();
     if (readings.empty()) {
-        m_noLevel = textLabel(QCoreApplication::translate("DeviceRow", "No battery level"), HubDesign::HubFont::caption(), this);
+        m_noLevel = textLabel(QCoreApplication::translate("DeviceRow", "No battery level"),
+                              HubDesign::HubFont::caption(), this);
         addWidget(m_noLevel);
     } else {
         auto* levels = new QHBoxLayout;
@@ -115,7 +119,8 @@ DeviceRow::DeviceRow(const BluetoothDevice& device, QWidget* parent, const Devic
 
 void DeviceRow::applyContrast()
 {
-    const QColor tertiary = HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this));
+    const QColor tertiary = HubDesign::HubColor::Notch::textTertiary(
+        HubDesign::IslandEnvironment::increasesContrast(this));
     if (m_kind)
         setColor(m_kind, tertiary);
     if (m_noLevel)

@@ -11,7 +11,10 @@
 namespace ModuleDevices {
 
 DeviceSymbol::DeviceSymbol(QString name, QColor color, double pixelSize, double boxWidth, QWidget* parent)
-    : QWidget(parent), m_name(std::move(name)), m_color(std::move(color)), m_pixelSize(pixelSize)
+    : QWidget(parent)
+    , m_name(std::move(name))
+    , m_color(std::move(color))
+    , m_pixelSize(pixelSize)
 {
     HubDesign::hideFromAccessibility(this);
     const int side = static_cast<int>(std::ceil(pixelSize));

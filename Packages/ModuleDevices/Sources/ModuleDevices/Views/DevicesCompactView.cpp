@@ -22,9 +22,10 @@ constexpr double symbolPixelSize = 12;
 }
 
 DevicesCompactView::DevicesCompactView(DeviceMonitor& monitor, QWidget* parent)
-    : QWidget(parent), m_monitor(monitor),
-      m_symbol(new DeviceSymbol({}, HubDesign::HubColor::Notch::textPrimary(), symbolPixelSize, 0, this)),
-      m_percent(new QLabel(this))
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_symbol(new DeviceSymbol({}, HubDesign::HubColor::Notch::textPrimary(), symbolPixelSize, 0, this))
+    , m_percent(new QLabel(this))
 {
     HubDesign::presentAsOneElement(this, QAccessible::StaticText,
                                    {[this] { return accessibilityLabel(); }, [this] { return accessibilityValue(); }});

@@ -16,7 +16,9 @@
 namespace ModuleDevices {
 
 DevicesExpandedView::DevicesExpandedView(DeviceMonitor& monitor, QWidget* parent)
-    : QWidget(parent), m_monitor(monitor), m_layout(new QVBoxLayout(this))
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
@@ -47,7 +49,8 @@ void DevicesExpandedView::sync()
     if (!m_monitor.devices().empty()) {
         m_content = Content::rows;
         for (const BluetoothDevice& device : m_monitor.devices()) {
-            const auto replaced = std::ranges::find_if(previous, [&](const DeviceRow* row) { return row->device().id == device.id; });
+            const auto replaced = std::ranges::find_if(
+                previous, [&](const DeviceRow* row) { return row->device().id == device.id; });
             auto* row = new DeviceRow(device, this, replaced != previous.end() ? *replaced : nullptr);
             m_layout->addWidget(row);
             m_rows.append(row);
@@ -64,8 +67,10 @@ void DevicesExpandedView::sync()
     } else if (m_monitor.hasRead()) {
         m_content = Content::empty;
         m_emptyState = new HubDesign::NotchEmptyState(
-            QStringLiteral("headphones"), QCoreApplication::translate("DevicesExpandedView", "No Bluetooth device connected"),
-            QCoreApplication::translate("DevicesExpandedView", "Headphones, keyboards and mice show up here when they connect."),
+            QStringLiteral("headphones"),
+            QCoreApplication::translate("DevicesExpandedView", "No Bluetooth device connected"),
+            QCoreApplication::translate("DevicesExpandedView",
+                                        "Headphones, keyboards and mice show up here when they connect."),
             this);
     } else {
         m_content = Content::loading;

@@ -15,7 +15,8 @@ namespace ModuleDevices {
 namespace {
 
 QCheckBox* addSwitch(HubDesign::SettingsSection* section, const QString& title, const QString& description,
-                     bool (DevicesSettings::*read)() const, void (DevicesSettings::*write)(bool), DevicesSettings& settings)
+                     bool (DevicesSettings::*read)() const, void (DevicesSettings::*write)(bool),
+                     DevicesSettings& settings)
 {
     auto* row = new HubDesign::SettingsSwitch(title, description, section);
     section->addWidget(row);
@@ -29,7 +30,9 @@ QCheckBox* addSwitch(HubDesign::SettingsSection* section, const QString& title, 
 
 QString DevicesSettingsView::lowLevel() { return HubDesign::percentText(0.2); }
 
-DevicesSettingsView::DevicesSettingsView(DevicesSettings& settings, QWidget* parent) : QWidget(parent), m_settings(settings)
+DevicesSettingsView::DevicesSettingsView(DevicesSettings& settings, QWidget* parent)
+    : QWidget(parent)
+    , m_settings(settings)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,8 +40,10 @@ DevicesSettingsView::DevicesSettingsView(DevicesSettings& settings, QWidget* par
 
     m_island = new HubDesign::SettingsSection(tr("Show in the Island"), {}, this);
     m_connections = addSwitch(m_island, tr("When a device connects"), tr("With its battery level."),
-                              &DevicesSettings::announcesConnections, &DevicesSettings::setAnnouncesConnections, settings);
-    m_disconnections = addSwitch(m_island, tr("When a device disconnects"), {}, &DevicesSettings::announcesDisconnections,
+                              &DevicesSettings::announcesConnections, &DevicesSettings::setAnnouncesConnections,
+                              settings);
+    m_disconnections = addSwitch(m_island, tr("When a device disconnects"), {},
+                                 &DevicesSettings::announcesDisconnections,
                                  &DevicesSettings::setAnnouncesDisconnections, settings);
     m_lowBattery = addSwitch(m_island, tr("When a battery runs low"),
                              tr("At %1 or less, once until it is charged again.").arg(lowLevel()),
@@ -52,8 +57,8 @@ DevicesSettingsView::DevicesSettingsView(DevicesSettings& settings, QWidget* par
         this);
     m_headphones = addSwitch(m_notch, tr("Show connected headphones next to the notch"),
                              tr("With their lowest battery level. A low battery always shows there."),
-                             &DevicesSettings::showsHeadphonesNextToNotch, &DevicesSettings::setShowsHeadphonesNextToNotch,
-                             settings);
+                             &DevicesSettings::showsHeadphonesNextToNotch,
+                             &DevicesSettings::setShowsHeadphonesNextToNotch, settings);
     layout->addWidget(m_notch);
 
     connect(&settings, &DevicesSettings::changed, this, &DevicesSettingsView::sync);

@@ -24,7 +24,8 @@ std::optional<HubDesign::HubStatus> statusOf(int level)
 } // namespace
 
 PeekBatteryLevels::PeekBatteryLevels(std::vector<BatteryReading> readings, QWidget* parent)
-    : QWidget(parent), m_readings(std::move(readings))
+    : QWidget(parent)
+    , m_readings(std::move(readings))
 {
     namespace Styles = HubDesign::PeekTextStyles;
     const bool single = m_readings.size() == 1;

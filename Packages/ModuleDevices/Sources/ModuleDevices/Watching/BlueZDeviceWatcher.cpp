@@ -32,7 +32,9 @@ bool connectedIn(const QVariantMap& device)
 } // namespace
 
 BlueZDeviceWatcher::BlueZDeviceWatcher(QDBusConnection bus, HubCore::SleepWakeSource* sleepWake, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_sleepWake(sleepWake)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_sleepWake(sleepWake)
 {
 }
 
@@ -47,8 +49,8 @@ void BlueZDeviceWatcher::start(Handler handler)
     if (m_bus.isConnected()) {
         // Naming the service makes the bus filter on its owner: nobody else can speak for BlueZ.
         HubCore::BlueZ::Signals(m_bus).connectAll(this, watcherSlots);
-        m_serviceWatcher =
-            new QDBusServiceWatcher(HubCore::BlueZ::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        m_serviceWatcher = new QDBusServiceWatcher(HubCore::BlueZ::service, m_bus,
+                                                   QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(m_serviceWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& newOwner) {
                     if (newOwner.isEmpty())
@@ -59,7 +61,8 @@ void BlueZDeviceWatcher::start(Handler handler)
         fetchAll(true);
     }
     if (m_sleepWake) {
-        connect(m_sleepWake, &HubCore::SleepWakeSource::willSleep, this, [this] { report(DeviceWatchEvent::willSleep); });
+        connect(m_sleepWake, &HubCore::SleepWakeSource::willSleep, this,
+                [this] { report(DeviceWatchEvent::willSleep); });
         connect(m_sleepWake, &HubCore::SleepWakeSource::didWake, this, [this] { report(DeviceWatchEvent::didWake); });
     }
 }
@@ -86,28 +89,30 @@ void BlueZDeviceWatcher::fetchAll(bool silent)
 {
     const std::uint64_t generation = ++m_generation;
     auto* pending = new QDBusPendingCallWatcher(HubCore::BlueZ::Objects(m_bus).getManagedObjects(), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, generation, silent](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        if (generation != m_generation || !m_watching)
-            return;
-        const QDBusMessage reply = finished->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1StringView("a{oa{sa{sv}}}"))
-            return;
-        QSet<QString> connected;
-        const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
-        argument.beginMap();
-        while (!argument.atEnd()) {
-            QDBusObjectPath path;
-            QMap<QString, QVariantMap> interfaces;
-            argument.beginMapEntry();
-            argument >> path >> interfaces;
-            argument.endMapEntry();
-            if (connectedIn(interfaces.value(deviceInterface)))
-                connected.insert(path.path());
-        }
-        argument.endMap();
-        update(std::move(connected), silent);
-    });
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, generation, silent](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                if (generation != m_generation || !m_watching)
+                    return;
+                const QDBusMessage reply = finished->reply();
+                if (reply.type() != QDBusMessage::ReplyMessage
+                    || reply.signature() != QLatin1StringView("a{oa{sa{sv}}}"))
+                    return;
+                QSet<QString> connected;
+                const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
+                argument.beginMap();
+                while (!argument.atEnd()) {
+                    QDBusObjectPath path;
+                    QMap<QString, QVariantMap> interfaces;
+                    argument.beginMapEntry();
+                    argument >> path >> interfaces;
+                    argument.endMapEntry();
+                    if (connectedIn(interfaces.value(deviceInterface)))
+                        connected.insert(path.path());
+                }
+                argument.endMap();
+                update(std::move(connected), silent);
+            });
 }
 
 void BlueZDeviceWatcher::onInterfacesAdded(const QDBusMessage& message)

@@ -53,7 +53,8 @@ public:
         const std::uint64_t scan = ++state.scan;
         const std::weak_ptr<State> weak = m_state;
         state.guard = state.scheduler.after(choicesWaitLimit, [weak, scan] { finish(weak, scan, {}); });
-        module->commands().portChoices([weak, scan](const std::vector<PortChoice>& choices) { finish(weak, scan, choices); });
+        module->commands().portChoices(
+            [weak, scan](const std::vector<PortChoice>& choices) { finish(weak, scan, choices); });
     }
 
 private:
@@ -122,7 +123,8 @@ std::vector<AutomationEntity> PortQuery::matching(const std::vector<AutomationEn
     return found;
 }
 
-std::vector<AutomationEntity> PortQuery::entities(const std::vector<AutomationEntity>& listening, const QStringList& ids)
+std::vector<AutomationEntity> PortQuery::entities(const std::vector<AutomationEntity>& listening,
+                                                  const QStringList& ids)
 {
     std::vector<AutomationEntity> found;
     for (const QString& id : ids) {
@@ -149,12 +151,10 @@ void addPortManagerActions(NotchKit::AutomationCataloguing& catalogue, const Not
         .matching = {},
         .acceptsID = [](const QString& id) { return PortQuery::portFromID(id).has_value(); },
         .load = [portManager, scan](AutomationEntitiesAnswer answer) { scan->listen(portManager, std::move(answer)); },
-        .entitiesIn = [](const NotchKit::AutomationEntities& listed, const QStringList& ids) {
-            return PortQuery::entities(listed, ids);
-        },
-        .matchingIn = [](const NotchKit::AutomationEntities& listed, const QString& text) {
-            return PortQuery::matching(listed, text);
-        },
+        .entitiesIn = [](const NotchKit::AutomationEntities& listed,
+                         const QStringList& ids) { return PortQuery::entities(listed, ids); },
+        .matchingIn = [](const NotchKit::AutomationEntities& listed,
+                         const QString& text) { return PortQuery::matching(listed, text); },
     });
 
     catalogue.addAction({
@@ -169,12 +169,13 @@ void addPortManagerActions(NotchKit::AutomationCataloguing& catalogue, const Not
         .perform =
             [&runner, portManager](const QVariantMap& parameters, NotchKit::AutomationReply reply) {
                 // Checked as a port by the entity type before the action runs.
-                const std::int64_t port = PortQuery::portFromID(parameters.value(QStringLiteral("port")).toString()).value_or(0);
+                const std::int64_t port =
+                    PortQuery::portFromID(parameters.value(QStringLiteral("port")).toString()).value_or(0);
                 runner.run(
                     portManager,
                     [port](PortManagerModule& held, NotchKit::CommandReply done) {
                         held.commands().stopPort(port, PortManagerCommands::automationStopTimeout,
-                                                         [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
+                                                 [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
                     },
                     reply.forOutcome());
             },

@@ -34,9 +34,11 @@ std::optional<std::int64_t> portFromID(const QString& id);
 std::vector<NotchKit::AutomationEntity> listening(const std::vector<PortChoice>& choices);
 // The entries whose number begins with the text, or whose name contains it, after trimming
 // blanks and tabs (not line breaks) from both ends.
-std::vector<NotchKit::AutomationEntity> matching(const std::vector<NotchKit::AutomationEntity>& listening, const QString& text);
+std::vector<NotchKit::AutomationEntity> matching(const std::vector<NotchKit::AutomationEntity>& listening,
+                                                 const QString& text);
 // One entity per id, in order, named from `listening` where it lists the port.
-std::vector<NotchKit::AutomationEntity> entities(const std::vector<NotchKit::AutomationEntity>& listening, const QStringList& ids);
+std::vector<NotchKit::AutomationEntity> entities(const std::vector<NotchKit::AutomationEntity>& listening,
+                                                 const QStringList& ids);
 
 } // namespace PortQuery
 

@@ -14,7 +14,10 @@ namespace ModulePortManager {
 
 PortManagerCommands::PortManagerCommands(PortMonitor& monitor, NotchKit::ActivityPosting& replies,
                                          HubCore::Scheduler& scheduler, QString moduleID)
-    : m_monitor(monitor), m_replies(replies), m_scheduler(scheduler), m_moduleID(std::move(moduleID))
+    : m_monitor(monitor)
+    , m_replies(replies)
+    , m_scheduler(scheduler)
+    , m_moduleID(std::move(moduleID))
 {
 }
 
@@ -59,7 +62,8 @@ void PortManagerCommands::portChoices(ChoicesDone done)
 
 void PortManagerCommands::reportPorts(OutcomeDone done)
 {
-    portChoices([done = std::move(done)](const std::vector<PortChoice>& choices) { done(PortSummary::outcome(choices)); });
+    portChoices(
+        [done = std::move(done)](const std::vector<PortChoice>& choices) { done(PortSummary::outcome(choices)); });
 }
 
 std::uint64_t PortManagerCommands::stopPort(std::int64_t port, double timeout, OutcomeDone done)
@@ -163,8 +167,9 @@ void PortManagerCommands::finishStop(std::uint64_t wait)
         const bool needsForce = std::any_of(state.ids.begin(), state.ids.end(), [&monitor](const QString& id) {
             return monitor.stopState(id) == StopState::needsForce;
         });
-        const bool stillListed = std::any_of(monitor.entries().begin(), monitor.entries().end(),
-                                             [&state](const PortEntry& entry) { return state.ids.contains(entry.id()); });
+        const bool stillListed = std::any_of(
+            monitor.entries().begin(), monitor.entries().end(),
+            [&state](const PortEntry& entry) { return state.ids.contains(entry.id()); });
         const HubCore::CommandOutcome outcome = needsForce    ? PortSummary::stillRunning(state.port, state.name)
                                                 : stillListed ? PortSummary::notStopped(state.port, state.name)
                                                               : PortSummary::stopped(state.port, state.name);

@@ -8,7 +8,8 @@ QString ListeningPort::id() const { return QStringLiteral("%1:%2").arg(pid).arg(
 
 bool ListeningPort::isLoopbackAddress(const QString& address)
 {
-    return address == QLatin1String("127.0.0.1") || address == QLatin1String("::1") || address == QLatin1String("localhost");
+    return address == QLatin1String("127.0.0.1") || address == QLatin1String("::1")
+           || address == QLatin1String("localhost");
 }
 
 bool ListeningPort::isWildcardAddress(const QString& address)
@@ -23,9 +24,8 @@ bool ListeningPort::isLocalOnly() const
 
 QString ListeningPort::localHost() const
 {
-    const bool reachesLocally = std::ranges::any_of(addresses, [](const QString& address) {
-        return isLoopbackAddress(address) || isWildcardAddress(address);
-    });
+    const bool reachesLocally = std::ranges::any_of(
+        addresses, [](const QString& address) { return isLoopbackAddress(address) || isWildcardAddress(address); });
     if (addresses.isEmpty() || reachesLocally)
         return QStringLiteral("localhost");
     const QString& first = addresses.first();

@@ -30,9 +30,10 @@ std::optional<QList<std::int64_t>> decodePorts(const QStringList& texts)
 QList<std::int64_t> PortSettings::defaultFavoritePorts() { return {3000, 3001, 4200, 5000, 5173, 8000, 8080, 8888}; }
 
 PortSettings::PortSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_favoritePortsSetting(defaults, favoritePortsKey, logCategory),
-      m_notifiesFavoritePortsSetting(defaults, notifiesFavoritePortsKey, logCategory, true),
-      m_notifiesOtherPortsSetting(defaults, notifiesOtherPortsKey, logCategory, false)
+    : QObject(parent)
+    , m_favoritePortsSetting(defaults, favoritePortsKey, logCategory)
+    , m_notifiesFavoritePortsSetting(defaults, notifiesFavoritePortsKey, logCategory, true)
+    , m_notifiesOtherPortsSetting(defaults, notifiesOtherPortsKey, logCategory, false)
 {
     const auto stored = m_favoritePortsSetting.stored();
     const auto ports = stored ? decodePorts(*stored) : std::nullopt;

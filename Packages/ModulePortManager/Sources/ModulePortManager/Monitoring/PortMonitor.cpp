@@ -41,10 +41,8 @@ QString describeFailure(const PortScanFailure& failure)
     switch (run.kind) {
     case HubCore::ProcessRunnerError::Kind::launchFailed:
         return QStringLiteral("could not start lsof: %1").arg(run.message);
-    case HubCore::ProcessRunnerError::Kind::timedOut:
-        return QStringLiteral("lsof timed out");
-    case HubCore::ProcessRunnerError::Kind::cancelled:
-        break;
+    case HubCore::ProcessRunnerError::Kind::timedOut: return QStringLiteral("lsof timed out");
+    case HubCore::ProcessRunnerError::Kind::cancelled: break;
     }
     return QStringLiteral("cancelled");
 }
@@ -71,7 +69,8 @@ PortMonitor::Environment PortMonitor::Environment::live(const NotchKit::AppServi
 {
     Environment environment;
     auto probe = std::make_shared<NetlinkListeningProbe>();
-    environment.scanner = std::make_shared<LsofScanner>(*services.processRunner, LsofScanner::installedExecutable(), probe);
+    environment.scanner = std::make_shared<LsofScanner>(*services.processRunner, LsofScanner::installedExecutable(),
+                                                        probe);
     environment.probe = probe;
     environment.controller = std::make_shared<SystemProcessController>();
     environment.activityCenter = services.activityCenter;
@@ -86,7 +85,10 @@ PortMonitor::Environment PortMonitor::Environment::live(const NotchKit::AppServi
 }
 
 PortMonitor::PortMonitor(PortSettings& settings, QString moduleID, Environment environment, QObject* parent)
-    : QObject(parent), m_settings(settings), m_moduleID(std::move(moduleID)), m_environment(std::move(environment))
+    : QObject(parent)
+    , m_settings(settings)
+    , m_moduleID(std::move(moduleID))
+    , m_environment(std::move(environment))
 {
 }
 
@@ -113,11 +115,11 @@ PortEntry PortMonitor::describe(const ListeningPort& port, const DescriptionSour
 PortEntry PortMonitor::liveDescription(const ListeningPort& port)
 {
     const HubCore::X11Connection x11 = qEnvironmentVariableIsEmpty("DISPLAY") ? HubCore::X11Connection()
-                                                                             : HubCore::X11Connection::open();
+                                                                              : HubCore::X11Connection::open();
     const HubCore::DesktopEntries entries;
     const ProcessInspector inspector;
-    return describe(port, {x11, entries, inspector, static_cast<std::int32_t>(::getpid()),
-                           static_cast<std::uint32_t>(::getuid())});
+    return describe(
+        port, {x11, entries, inspector, static_cast<std::int32_t>(::getpid()), static_cast<std::uint32_t>(::getuid())});
 }
 
 std::optional<StopState> PortMonitor::stopState(const QString& id) const
@@ -220,8 +222,8 @@ void PortMonitor::cancelLoop()
 
 void PortMonitor::loopOnce(std::uint64_t generation)
 {
-    const std::optional<QList<int>> probed =
-        m_environment.probe ? m_environment.probe->listeningPorts() : std::optional<QList<int>>();
+    const std::optional<QList<int>> probed = m_environment.probe ? m_environment.probe->listeningPorts()
+                                                                 : std::optional<QList<int>>();
     if (canSkipScan(probed)) {
         // Still listening: kept fresh, or a port quiet for a while would count as new at the next scan.
         std::vector<ListeningPort> ports;
@@ -253,23 +255,18 @@ void PortMonitor::scheduleNextTurn(std::uint64_t generation)
 bool PortMonitor::canSkipScan(const std::optional<QList<int>>& probed) const
 {
     return probed && m_probedAtScan && *probed == *m_probedAtScan && m_visibleViewCount == 0 && m_hasScanned
-        && !m_scanFailed;
+           && !m_scanFailed;
 }
 
-void PortMonitor::refresh(Done done)
-{
-    startScan(std::move(done));
-}
+void PortMonitor::refresh(Done done) { startScan(std::move(done)); }
 
 std::uint64_t PortMonitor::startScan(Done done)
 {
     const std::uint64_t scan = ++m_lastScan;
     // Held before the scan may answer, so an answer always finds its entry.
     m_scans.emplace(scan, HubCore::ProcessRun());
-    HubCore::ProcessRun run =
-        m_environment.scanner->scan(this, [this, scan, done = std::move(done)](PortScanResult result) {
-            finishScan(scan, result, done);
-        });
+    HubCore::ProcessRun run = m_environment.scanner->scan(
+        this, [this, scan, done = std::move(done)](PortScanResult result) { finishScan(scan, result, done); });
     if (const auto held = m_scans.find(scan); held != m_scans.end())
         held->second = std::move(run);
     return scan;
@@ -333,9 +330,8 @@ void PortMonitor::apply(const std::vector<ListeningPort>& ports)
         return a.port.pid < b.port.pid;
     });
 
-    const bool portsChanged =
-        !std::equal(fresh.begin(), fresh.end(), m_entries.begin(), m_entries.end(),
-                    [](const PortEntry& a, const PortEntry& b) { return a.port == b.port; });
+    const bool portsChanged = !std::equal(fresh.begin(), fresh.end(), m_entries.begin(), m_entries.end(),
+                                          [](const PortEntry& a, const PortEntry& b) { return a.port == b.port; });
     QSet<QString> ids;
     for (const PortEntry& entry : fresh)
         ids.insert(entry.id());
@@ -401,8 +397,8 @@ void PortMonitor::viewDidDisappear()
 
 const PortEntry* PortMonitor::entry(const QString& id) const
 {
-    const auto found =
-        std::find_if(m_entries.begin(), m_entries.end(), [&id](const PortEntry& entry) { return entry.id() == id; });
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&id](const PortEntry& entry) { return entry.id() == id; });
     return found == m_entries.end() ? nullptr : &*found;
 }
 

@@ -9,7 +9,8 @@ namespace ModulePortManager {
 
 ProcessAppResolver::ProcessAppResolver(const HubCore::X11Connection& x11, const HubCore::DesktopEntries& entries,
                                        const ProcessInspector& inspector)
-    : m_entries(entries), m_inspector(inspector)
+    : m_entries(entries)
+    , m_inspector(inspector)
 {
     if (x11.hasFailed())
         return;

@@ -42,7 +42,8 @@ std::optional<QByteArray> readBounded(const QByteArray& path)
     return bytes;
 }
 
-template <typename T> std::optional<T> unsignedField(QByteArrayView text)
+template <typename T>
+std::optional<T> unsignedField(QByteArrayView text)
 {
     if (text.isEmpty() || text.size() > 20)
         return std::nullopt;

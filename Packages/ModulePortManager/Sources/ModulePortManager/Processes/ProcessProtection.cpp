@@ -20,7 +20,7 @@ bool isProtected(std::int32_t pid, std::uint32_t uid, const std::optional<QByteA
                  std::int32_t ownPID, std::uint32_t ownUID)
 {
     return pid < 2 || pid == ownPID || uid != ownUID || isSystemAccount(uid) || !executablePath
-        || isSystemPath(*executablePath);
+           || isSystemPath(*executablePath);
 }
 
 } // namespace ModulePortManager::ProcessProtection

@@ -12,7 +12,8 @@ namespace ModulePortManager {
 
 SystemProcessController::SystemProcessController(ProcessInspector inspector,
                                                  std::function<void(std::int32_t)> afterLivenessCheck)
-    : m_inspector(std::move(inspector)), m_afterLivenessCheck(std::move(afterLivenessCheck))
+    : m_inspector(std::move(inspector))
+    , m_afterLivenessCheck(std::move(afterLivenessCheck))
 {
 }
 

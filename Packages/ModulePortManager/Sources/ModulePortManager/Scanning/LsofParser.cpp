@@ -97,7 +97,8 @@ std::vector<ListeningPort> parse(const QString& output)
         if (tag == u'c') {
             command = value.toString();
         } else if (tag == u'u') {
-            uid = static_cast<std::uint32_t>(parseDecimal(value, 0, std::numeric_limits<std::uint32_t>::max(), false).value_or(0));
+            uid = static_cast<std::uint32_t>(
+                parseDecimal(value, 0, std::numeric_limits<std::uint32_t>::max(), false).value_or(0));
         } else if (tag == u'n' && hasPID) {
             const auto name = parseName(value);
             if (!name)

@@ -52,12 +52,9 @@ bool dump(int family, std::vector<ListeningSocketProbing::Socket>& sockets)
         if (length <= 0)
             return false;
         switch (NetlinkListeningProbe::parse(QByteArray::fromRawData(buffer.constData(), length), sockets)) {
-        case NetlinkListeningProbe::Parsed::done:
-            return true;
-        case NetlinkListeningProbe::Parsed::failed:
-            return false;
-        case NetlinkListeningProbe::Parsed::more:
-            break;
+        case NetlinkListeningProbe::Parsed::done: return true;
+        case NetlinkListeningProbe::Parsed::failed: return false;
+        case NetlinkListeningProbe::Parsed::more: break;
         }
     }
     return false;

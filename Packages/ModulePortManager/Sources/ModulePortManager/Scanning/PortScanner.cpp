@@ -19,8 +19,10 @@ namespace ModulePortManager {
 
 LsofScanner::LsofScanner(HubCore::ProcessRunner& runner, QString executable,
                          std::shared_ptr<ListeningSocketProbing> sockets, AccountName accountName)
-    : m_runner(runner), m_executable(std::move(executable)), m_sockets(std::move(sockets)),
-      m_accountName(std::move(accountName))
+    : m_runner(runner)
+    , m_executable(std::move(executable))
+    , m_sockets(std::move(sockets))
+    , m_accountName(std::move(accountName))
 {
 }
 
@@ -76,8 +78,8 @@ QString LsofScanner::installedExecutable()
 
 QStringList LsofScanner::arguments()
 {
-    return {QStringLiteral("-w"), QStringLiteral("-nP"), QStringLiteral("-iTCP"), QStringLiteral("-sTCP:LISTEN"),
-            QStringLiteral("-F"), QStringLiteral("pcun"), QStringLiteral("+c"), QStringLiteral("0")};
+    return {QStringLiteral("-w"), QStringLiteral("-nP"),  QStringLiteral("-iTCP"), QStringLiteral("-sTCP:LISTEN"),
+            QStringLiteral("-F"), QStringLiteral("pcun"), QStringLiteral("+c"),    QStringLiteral("0")};
 }
 
 PortScanResult LsofScanner::interpret(const HubCore::ProcessOutput& output)
@@ -98,7 +100,8 @@ HubCore::ProcessRun LsofScanner::scan(QObject* context, Handler done)
         QMetaObject::invokeMethod(
             context,
             [done = std::move(done)] {
-                done(std::unexpected(HubCore::ProcessRunnerError::launchFailed(QStringLiteral("lsof was not found on PATH"))));
+                done(std::unexpected(
+                    HubCore::ProcessRunnerError::launchFailed(QStringLiteral("lsof was not found on PATH"))));
             },
             Qt::QueuedConnection);
         return {};

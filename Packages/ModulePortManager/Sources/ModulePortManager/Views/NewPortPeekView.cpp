@@ -13,10 +13,11 @@
 namespace ModulePortManager {
 
 NewPortPeekView::NewPortPeekView(const QString& title, const QString& command, QWidget* parent)
-    : QWidget(parent), m_dot(new HubDesign::StatusDot(HubDesign::HubStatus::ok, dotSize, false)),
-      m_title(HubDesign::PeekTextStyles::makeTitle(title)),
-      m_command(HubDesign::PeekTextStyles::makeLabel(PortTexts::oneLine(command))),
-      m_label(HubDesign::PeekTextStyles::makeValue(QCoreApplication::translate("PortMonitor", "started"), std::nullopt))
+    : QWidget(parent)
+    , m_dot(new HubDesign::StatusDot(HubDesign::HubStatus::ok, dotSize, false))
+    , m_title(HubDesign::PeekTextStyles::makeTitle(title))
+    , m_command(HubDesign::PeekTextStyles::makeLabel(PortTexts::oneLine(command)))
+    , m_label(HubDesign::PeekTextStyles::makeValue(QCoreApplication::translate("PortMonitor", "started"), std::nullopt))
 {
     auto* peek = new HubDesign::PeekLayout(this);
     peek->addLeading(m_dot);

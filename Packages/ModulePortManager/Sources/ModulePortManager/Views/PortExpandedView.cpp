@@ -63,8 +63,10 @@ private:
 } // namespace
 
 PortExpandedView::PortExpandedView(PortMonitor& monitor, QWidget* parent, HubDesign::HapticPerforming* haptics)
-    : QWidget(parent), m_monitor(&monitor), m_haptics(haptics ? *haptics : HubDesign::defaultHapticPerformer()),
-      m_layout(new QVBoxLayout(this))
+    : QWidget(parent)
+    , m_monitor(&monitor)
+    , m_haptics(haptics ? *haptics : HubDesign::defaultHapticPerformer())
+    , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));

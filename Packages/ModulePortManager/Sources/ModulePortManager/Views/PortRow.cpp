@@ -44,9 +44,9 @@ protected:
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), HubDesign::HubRadius::appIcon, HubDesign::HubRadius::appIcon);
         painter.fillPath(tile, HubDesign::HubColor::Notch::surfaceElevated());
-        HubDesign::SystemSymbol::paint(painter, QRectF(rect()), u"terminal", HubDesign::HubFont::cardTitle().pixelSize(),
-                                       HubDesign::HubColor::Notch::textSecondary(
-                                           HubDesign::IslandEnvironment::increasesContrast(this)));
+        HubDesign::SystemSymbol::paint(
+            painter, QRectF(rect()), u"terminal", HubDesign::HubFont::cardTitle().pixelSize(),
+            HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
     }
 };
 
@@ -71,7 +71,9 @@ QString PortRow::scopeText(const ListeningPort& port)
 
 PortRow::PortRow(const PortEntry& entry, std::optional<StopState> state, PortMonitor& monitor,
                  HubDesign::HapticPerforming& haptics, QWidget* parent)
-    : NotchRow(parent), m_entry(entry), m_monitor(&monitor)
+    : NotchRow(parent)
+    , m_entry(entry)
+    , m_monitor(&monitor)
 {
     const int iconSide = static_cast<int>(HubDesign::HubSize::appIcon);
     if (!entry.icon.isNull()) {
@@ -164,8 +166,8 @@ PortRow::PortRow(const PortEntry& entry, std::optional<StopState> state, PortMon
 HubDesign::PillButton* PortRow::addPill(int kind, const QString& title, const std::optional<QString>& symbol,
                                         std::function<void()> action)
 {
-    auto* pill = new HubDesign::PillButton(static_cast<HubDesign::PillButton::Kind>(kind), title, symbol,
-                                           action ? std::move(action) : [] {}, this);
+    auto* pill = new HubDesign::PillButton(
+        static_cast<HubDesign::PillButton::Kind>(kind), title, symbol, action ? std::move(action) : [] {}, this);
     m_buttons.append(pill);
     addWidget(pill);
     return pill;

@@ -20,7 +20,6 @@
 
 namespace ModulePortManager {
 
-
 std::optional<std::int64_t> PortSettingsView::newPort(const QString& text, const QList<std::int64_t>& favorites)
 {
     const auto port = LsofParser::parseDecimal(PortTexts::withoutHorizontalSpace(text), 1, 65535, true);

@@ -4,10 +4,7 @@ namespace ModulePortManager::PortTexts {
 
 namespace {
 
-bool isHorizontalSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
+bool isHorizontalSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
 } // namespace
 
@@ -16,8 +13,8 @@ QString oneLine(const QString& text)
     QString line = text;
     for (QChar& c : line) {
         const auto category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph || category == QChar::Other_Format)
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || category == QChar::Other_Format)
             c = QLatin1Char(' ');
     }
     return line;

@@ -26,13 +26,15 @@ using NotchKit::CommandRunner;
 
 using Command = std::function<HubCore::CommandOutcome(PrompterCommands& commands, const QVariantMap& parameters)>;
 
-std::function<void(const QVariantMap&, AutomationReply)> performing(const CommandRunner& runner,
-                                                                    const QPointer<PrompterModule>& module, Command command)
+std::function<void(const QVariantMap&, AutomationReply)>
+performing(const CommandRunner& runner, const QPointer<PrompterModule>& module, Command command)
 {
     return [&runner, module, command = std::move(command)](const QVariantMap& parameters, AutomationReply reply) {
         runner.run(
             module,
-            [command, parameters](PrompterModule& held, CommandReply done) { done(command(held.commands(), parameters)); },
+            [command, parameters](PrompterModule& held, CommandReply done) {
+                done(command(held.commands(), parameters));
+            },
             reply.forOutcome());
     };
 }
@@ -46,16 +48,18 @@ void addPrompterActions(NotchKit::AutomationCataloguing& catalogue, const Comman
     catalogue.addAction({
         .id = QStringLiteral("StartPrompterIntent"),
         .title = {"StartPrompterIntent", QT_TRANSLATE_NOOP("StartPrompterIntent", "Start Prompter")},
-        .parameters = {AutomationParameter(script, {"StartPrompterIntent", QT_TRANSLATE_NOOP("StartPrompterIntent", "Script")},
+        .parameters = {AutomationParameter(script,
+                                           {"StartPrompterIntent", QT_TRANSLATE_NOOP("StartPrompterIntent", "Script")},
                                            AutomationParameterType::text)
                            .offering([guard] { return PrompterScriptOptions::results(guard.data()); })},
-        .summary = {"StartPrompterIntent", QT_TRANSLATE_NOOP("StartPrompterIntent", "Start the prompter with ${script}")},
+        .summary = {"StartPrompterIntent",
+                    QT_TRANSLATE_NOOP("StartPrompterIntent", "Start the prompter with ${script}")},
         .perform = performing(runner, guard,
                               [script](PrompterCommands& commands, const QVariantMap& parameters) {
                                   // Absent stays absent; the module trims what it is given.
-                                  const std::optional<QString> name =
-                                      parameters.contains(script) ? std::optional(parameters.value(script).toString())
-                                                                  : std::nullopt;
+                                  const std::optional<QString> name = parameters.contains(script) ? std::optional(
+                                                                          parameters.value(script).toString())
+                                                                                                  : std::nullopt;
                                   return commands.startPrompter(name);
                               }),
     });

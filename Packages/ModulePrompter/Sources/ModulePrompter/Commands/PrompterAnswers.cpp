@@ -20,8 +20,9 @@ QString prompterTitle() { return QCoreApplication::translate("PrompterAnswers", 
 
 HubCore::CommandOutcome started(const PrompterScript& script)
 {
-    return forScript(script, QT_TRANSLATE_NOOP("PrompterAnswers", "Scrolling “%1” under the camera. Click the island to pause."),
-                     QT_TRANSLATE_NOOP("PrompterAnswers", "Scrolling"));
+    return forScript(
+        script, QT_TRANSLATE_NOOP("PrompterAnswers", "Scrolling “%1” under the camera. Click the island to pause."),
+        QT_TRANSLATE_NOOP("PrompterAnswers", "Scrolling"));
 }
 
 HubCore::CommandOutcome resumed(const PrompterScript& script)
@@ -74,7 +75,8 @@ HubCore::CommandOutcome notFound(const QString& name)
 
 HubCore::CommandOutcome empty(const PrompterScript& script)
 {
-    return forScript(script, QT_TRANSLATE_NOOP("PrompterAnswers", "“%1” is empty. Write something in Brimvale settings first."),
+    return forScript(script,
+                     QT_TRANSLATE_NOOP("PrompterAnswers", "“%1” is empty. Write something in Brimvale settings first."),
                      QT_TRANSLATE_NOOP("PrompterAnswers", "Empty"), HubCore::HubStatus::warning);
 }
 

@@ -9,8 +9,11 @@
 
 namespace ModulePrompter {
 
-PrompterCommands::PrompterCommands(PrompterScriptStore& store, PrompterPlayer& player, NotchKit::ActivityPosting& replies)
-    : m_store(store), m_player(player), m_replies(replies)
+PrompterCommands::PrompterCommands(PrompterScriptStore& store, PrompterPlayer& player,
+                                   NotchKit::ActivityPosting& replies)
+    : m_store(store)
+    , m_player(player)
+    , m_replies(replies)
 {
 }
 

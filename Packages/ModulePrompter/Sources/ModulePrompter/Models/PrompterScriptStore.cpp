@@ -66,18 +66,17 @@ std::optional<DecodedList> decodeList(const QByteArray& data)
     return decoded;
 }
 
-double sanitisedSpeed(double speed)
-{
-    return std::isfinite(speed) ? speed : HubMotion::prompterDefaultSpeed;
-}
+double sanitisedSpeed(double speed) { return std::isfinite(speed) ? speed : HubMotion::prompterDefaultSpeed; }
 
 } // namespace
 
 PrompterScriptStore::PrompterScriptStore(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_scriptsSetting(defaults, scriptsKey, logCategory),
-      m_selectedSetting(defaults, selectedKey, logCategory),
-      m_speedSetting(defaults, speedKey, logCategory, HubMotion::prompterDefaultSpeed),
-      m_textSizeSetting(defaults, textSizeKey, logCategory, PrompterTextSize::medium)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_scriptsSetting(defaults, scriptsKey, logCategory)
+    , m_selectedSetting(defaults, selectedKey, logCategory)
+    , m_speedSetting(defaults, speedKey, logCategory, HubMotion::prompterDefaultSpeed)
+    , m_textSizeSetting(defaults, textSizeKey, logCategory, PrompterTextSize::medium)
 {
     load();
 }
@@ -207,7 +206,8 @@ std::optional<PrompterScript> PrompterScriptStore::add(const std::optional<QStri
 {
     if (m_scripts.size() >= maximumScripts)
         return std::nullopt;
-    PrompterScript script{QUuid::createUuid(), firstCharacters(withoutLoneSurrogates(name.value_or(nextDefaultName())), maximumNameLength),
+    PrompterScript script{QUuid::createUuid(),
+                          firstCharacters(withoutLoneSurrogates(name.value_or(nextDefaultName())), maximumNameLength),
                           firstCharacters(withoutLoneSurrogates(text), maximumTextLength)};
     m_scripts.append(script);
     saveScripts();

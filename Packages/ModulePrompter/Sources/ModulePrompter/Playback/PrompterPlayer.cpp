@@ -34,7 +34,11 @@ PrompterPlayer::Watcher PrompterPlayer::watching(NotchKit::ActivityCenter& cente
 
 PrompterPlayer::PrompterPlayer(PrompterScriptStore& store, NotchKit::ActivityPosting& poster,
                                HubCore::Scheduler& scheduler, Watcher watcher, QObject* parent)
-    : QObject(parent), m_store(store), m_poster(poster), m_scheduler(scheduler), m_watcher(std::move(watcher))
+    : QObject(parent)
+    , m_store(store)
+    , m_poster(poster)
+    , m_scheduler(scheduler)
+    , m_watcher(std::move(watcher))
 {
 }
 

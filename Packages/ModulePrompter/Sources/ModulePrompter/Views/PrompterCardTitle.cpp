@@ -18,7 +18,8 @@ PrompterCardTitle::PrompterCardTitle(const QString& title, const QString& system
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(static_cast<int>(HubDesign::HubSpacing::s6));
     const QFont font = HubDesign::HubFont::cardTitle();
-    QLabel* symbol = makeSymbolLabel(systemImage, font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF(), HubDesign::HubColor::Notch::textPrimary(), this);
+    QLabel* symbol = makeSymbolLabel(systemImage, font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF(),
+                                     HubDesign::HubColor::Notch::textPrimary(), this);
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(font);

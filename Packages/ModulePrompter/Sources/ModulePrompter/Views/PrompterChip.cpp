@@ -20,14 +20,16 @@ namespace {
 QColor blend(const QColor& from, const QColor& to, double amount)
 {
     const auto mix = [amount](double a, double b) { return a + (b - a) * amount; };
-    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())), static_cast<float>(mix(from.greenF(), to.greenF())),
+    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
+                            static_cast<float>(mix(from.greenF(), to.greenF())),
                             static_cast<float>(mix(from.blueF(), to.blueF())));
 }
 
 } // namespace
 
 PrompterChip::PrompterChip(const QString& title, QWidget* parent)
-    : QAbstractButton(parent), m_driver(new HubDesign::AnimationDriver(this))
+    : QAbstractButton(parent)
+    , m_driver(new HubDesign::AnimationDriver(this))
 {
     setText(title);
     setFont(HubDesign::HubFont::tab());
@@ -65,12 +67,14 @@ void PrompterChip::setSelected(bool selected)
 QColor PrompterChip::textColor() const
 {
     const bool contrast = HubDesign::IslandEnvironment::increasesContrast(this);
-    return blend(HubDesign::HubColor::Notch::textSecondary(contrast), HubDesign::HubColor::Notch::tabActiveText(), m_amount);
+    return blend(HubDesign::HubColor::Notch::textSecondary(contrast), HubDesign::HubColor::Notch::tabActiveText(),
+                 m_amount);
 }
 
 QColor PrompterChip::backgroundColor() const
 {
-    return blend(HubDesign::HubColor::Notch::surfaceElevated(), HubDesign::HubColor::Notch::tabActiveBackground(), m_amount);
+    return blend(HubDesign::HubColor::Notch::surfaceElevated(), HubDesign::HubColor::Notch::tabActiveBackground(),
+                 m_amount);
 }
 
 QSize PrompterChip::sizeHint() const

@@ -42,7 +42,9 @@ QString figure(const PrompterPlayer* player, const QLocale& locale)
 } // namespace
 
 PrompterProgressText::PrompterProgressText(PrompterPlayer& player, QWidget* parent)
-    : QWidget(parent), m_player(&player), m_color(HubDesign::HubColor::Notch::textPrimary())
+    : QWidget(parent)
+    , m_player(&player)
+    , m_color(HubDesign::HubColor::Notch::textPrimary())
 {
     setFont(HubDesign::HubFont::compactIndicator());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -111,8 +113,7 @@ void PrompterProgressText::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-PrompterCompactView::PrompterCompactView(PrompterPlayer& player, QWidget* parent)
-    : QWidget(parent), m_player(&player)
+PrompterCompactView::PrompterCompactView(PrompterPlayer& player, QWidget* parent) : QWidget(parent), m_player(&player)
 {
     HubDesign::presentAsOneElement(this, QAccessible::StaticText,
                                    {[] { return QCoreApplication::translate("PrompterCompactView", "Prompter"); },

@@ -21,7 +21,9 @@ namespace ModulePrompter {
 namespace HubMotion = HubDesign::HubMotion;
 
 PrompterDisplayCard::PrompterDisplayCard(PrompterScriptStore& store, PrompterPlayer& player, QWidget* parent)
-    : NotchCard(parent), m_store(store), m_player(&player)
+    : NotchCard(parent)
+    , m_store(store)
+    , m_player(&player)
 {
     addWidget(new PrompterCardTitle(QCoreApplication::translate("PrompterDisplayCard", "Display"),
                                     QStringLiteral("textformat.size"), this));
@@ -58,8 +60,9 @@ PrompterDisplayCard::PrompterDisplayCard(PrompterScriptStore& store, PrompterPla
     addWidget(chips);
 
     contentLayout()->addStretch(1);
-    QLabel* hint = makeTextLabel(QCoreApplication::translate("PrompterDisplayCard", "Click the island to pause or resume."),
-                                 HubDesign::HubFont::caption(), tertiary, this);
+    QLabel* hint = makeTextLabel(
+        QCoreApplication::translate("PrompterDisplayCard", "Click the island to pause or resume."),
+        HubDesign::HubFont::caption(), tertiary, this);
     hint->setWordWrap(true);
     hint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     addWidget(hint);

@@ -15,14 +15,15 @@
 namespace ModulePrompter {
 
 PrompterExpandedView::PrompterExpandedView(PrompterScriptStore& store, PrompterPlayer& player, QWidget* parent)
-    : QWidget(parent), m_store(store), m_player(&player)
+    : QWidget(parent)
+    , m_store(store)
+    , m_player(&player)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_empty = new HubDesign::NotchEmptyState(QStringLiteral("text.justify.leading"),
-                                             QCoreApplication::translate("PrompterExpandedView", "No scripts yet"),
-                                             QCoreApplication::translate("PrompterExpandedView", "Add one in settings."),
-                                             this);
+    m_empty = new HubDesign::NotchEmptyState(
+        QStringLiteral("text.justify.leading"), QCoreApplication::translate("PrompterExpandedView", "No scripts yet"),
+        QCoreApplication::translate("PrompterExpandedView", "Add one in settings."), this);
     column->addWidget(m_empty);
 
     m_cards = new QWidget(this);

@@ -13,7 +13,8 @@ constexpr double symbolSize = 11;
 } // namespace
 
 PrompterRoundButton::PrompterRoundButton(QString systemImage, const QString& label, QWidget* parent)
-    : QAbstractButton(parent), m_systemImage(std::move(systemImage))
+    : QAbstractButton(parent)
+    , m_systemImage(std::move(systemImage))
 {
     setToolTip(label);
     setAccessibleName(label);

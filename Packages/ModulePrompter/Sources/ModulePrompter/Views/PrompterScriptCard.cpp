@@ -116,7 +116,9 @@ protected:
 } // namespace
 
 PrompterScriptCard::PrompterScriptCard(PrompterScriptStore& store, PrompterPlayer& player, QWidget* parent)
-    : NotchCard(parent), m_store(store), m_player(&player)
+    : NotchCard(parent)
+    , m_store(store)
+    , m_player(&player)
 {
     addWidget(new PrompterCardTitle(QCoreApplication::translate("PrompterScriptCard", "Script"),
                                     QStringLiteral("text.justify.leading"), this));

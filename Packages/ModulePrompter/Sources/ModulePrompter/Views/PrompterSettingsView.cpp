@@ -135,7 +135,9 @@ void showStored(QPlainTextEdit* editor, const QString& stored)
 } // namespace
 
 PrompterSettingsView::PrompterSettingsView(PrompterScriptStore& store, PrompterPlayer& player, QWidget* parent)
-    : QWidget(parent), m_store(store), m_player(&player)
+    : QWidget(parent)
+    , m_store(store)
+    , m_player(&player)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -233,7 +235,8 @@ PrompterSettingsView::PrompterSettingsView(PrompterScriptStore& store, PrompterP
         m_sizes->addButton(segment, index);
         pickerLayout->addWidget(segment);
     }
-    connect(m_sizes, &QButtonGroup::idClicked, this, [this](int index) { m_store.setTextSize(allPrompterTextSizes[index]); });
+    connect(m_sizes, &QButtonGroup::idClicked, this,
+            [this](int index) { m_store.setTextSize(allPrompterTextSizes[index]); });
     m_playbackSection->addWidget(new HubDesign::SettingsRow(tr("Text Size"), QString(), picker, m_playbackSection));
     column->addWidget(m_playbackSection);
 
@@ -296,8 +299,7 @@ void PrompterSettingsView::rebuildRows()
     QList<QAbstractButton*> selects;
     QList<QAbstractButton*> removes;
     for (const PrompterScript& script : m_store.scripts()) {
-        m_rowsLayout->addWidget(
-            makeRow(script, m_store.selectedID() == script.id, m_store, m_rows, selects, removes));
+        m_rowsLayout->addWidget(makeRow(script, m_store.selectedID() == script.id, m_store, m_rows, selects, removes));
     }
 }
 

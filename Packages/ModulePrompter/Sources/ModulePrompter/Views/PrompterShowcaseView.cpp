@@ -44,8 +44,11 @@ QString pausedTitle() { return QCoreApplication::translate("PrompterShowcaseView
 } // namespace
 
 PrompterShowcaseView::PrompterShowcaseView(PrompterPlayer& player, QWidget* parent)
-    : QWidget(parent), m_player(&player), m_scrollDriver(new HubDesign::AnimationDriver(this)),
-      m_badgeDriver(new HubDesign::AnimationDriver(this)), m_controlsDriver(new HubDesign::AnimationDriver(this))
+    : QWidget(parent)
+    , m_player(&player)
+    , m_scrollDriver(new HubDesign::AnimationDriver(this))
+    , m_badgeDriver(new HubDesign::AnimationDriver(this))
+    , m_controlsDriver(new HubDesign::AnimationDriver(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -309,9 +312,9 @@ void PrompterShowcaseView::paintBadge(QPainter& painter)
     HubDesign::SystemSymbol::paint(painter, symbol, u"pause.fill", badgeSymbolSize, white);
     painter.setFont(badgeFont);
     painter.setPen(white);
-    painter.drawText(QRectF(symbol.right() + badgeSymbolGap, badge.top(), metrics.horizontalAdvance(title) + 1,
-                            badge.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(
+        QRectF(symbol.right() + badgeSymbolGap, badge.top(), metrics.horizontalAdvance(title) + 1, badge.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.restore();
 }
 

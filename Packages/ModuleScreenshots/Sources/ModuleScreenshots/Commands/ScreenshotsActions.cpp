@@ -19,7 +19,8 @@ using NotchKit::AutomationResult;
 using NotchKit::CommandReply;
 using NotchKit::CommandRunner;
 
-void addScreenshotsActions(NotchKit::AutomationCataloguing& catalogue, const CommandRunner& runner, ScreenshotsModule& module)
+void addScreenshotsActions(NotchKit::AutomationCataloguing& catalogue, const CommandRunner& runner,
+                           ScreenshotsModule& module)
 {
     const QPointer<ScreenshotsModule> held(&module);
     catalogue.addAction({
@@ -55,10 +56,13 @@ void addScreenshotsActions(NotchKit::AutomationCataloguing& catalogue, const Com
     catalogue.addAction({
         .id = QStringLiteral("SearchScreenshotsIntent"),
         .title = {"SearchScreenshotsIntent", QT_TRANSLATE_NOOP("SearchScreenshotsIntent", "Search Screenshots")},
-        .parameters = {AutomationParameter(QStringLiteral("text"), {"SearchScreenshotsIntent", QT_TRANSLATE_NOOP("SearchScreenshotsIntent", "Text")},
-                                           AutomationParameterType::text)
+        .parameters = {AutomationParameter(
+                           QStringLiteral("text"),
+                           {"SearchScreenshotsIntent", QT_TRANSLATE_NOOP("SearchScreenshotsIntent", "Text")},
+                           AutomationParameterType::text)
                            .required()},
-        .summary = {"SearchScreenshotsIntent", QT_TRANSLATE_NOOP("SearchScreenshotsIntent", "Search screenshots for ${text}")},
+        .summary = {"SearchScreenshotsIntent",
+                    QT_TRANSLATE_NOOP("SearchScreenshotsIntent", "Search screenshots for ${text}")},
         .perform =
             [&runner, held](const QVariantMap& parameters, AutomationReply reply) {
                 const QString text = parameters.value(QStringLiteral("text")).toString();

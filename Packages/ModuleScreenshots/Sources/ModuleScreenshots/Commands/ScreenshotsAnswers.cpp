@@ -17,16 +17,18 @@ QString dateText(const QDateTime& date)
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + HubCore::ShortTime::string(local.time(), locale);
+           + HubCore::ShortTime::string(local.time(), locale);
 }
 
 } // namespace
 
 HubCore::CommandOutcome unavailable()
 {
-    return {QCoreApplication::translate("ModuleScreenshots::ScreenshotsModule", "The screenshot index is not available right now."),
+    return {QCoreApplication::translate("ModuleScreenshots::ScreenshotsModule",
+                                        "The screenshot index is not available right now."),
             QCoreApplication::translate("ModuleScreenshots::ScreenshotsModule", "Screenshots"),
-            QCoreApplication::translate("ModuleScreenshots::ScreenshotsModule", "Not available"), HubCore::HubStatus::warning};
+            QCoreApplication::translate("ModuleScreenshots::ScreenshotsModule", "Not available"),
+            HubCore::HubStatus::warning};
 }
 
 HubCore::CommandOutcome nothingFound()
@@ -39,8 +41,10 @@ HubCore::CommandOutcome nothingFound()
 HubCore::CommandOutcome latest(const QString& name, const QDateTime& date)
 {
     const QString when = dateText(date);
-    return {QCoreApplication::translate("ModuleScreenshots::ScreenshotsModule", "The latest screenshot is “%1”, from %2.").arg(name, when), name,
-            when};
+    return {
+        QCoreApplication::translate("ModuleScreenshots::ScreenshotsModule", "The latest screenshot is “%1”, from %2.")
+            .arg(name, when),
+        name, when};
 }
 
 HubCore::CommandOutcome searched(qsizetype hits, const QString& query)
@@ -52,8 +56,7 @@ HubCore::CommandOutcome searched(qsizetype hits, const QString& query)
     else if (hits == 1)
         sentence = QCoreApplication::translate("ScreenshotsModule", "One screenshot mentions “%1”.").arg(query);
     else if (hits < ScreenshotAssistant::resultLimit)
-        sentence
-            = QCoreApplication::translate("ScreenshotsModule", "%1 screenshots mention “%2”.").arg(hits).arg(query);
+        sentence = QCoreApplication::translate("ScreenshotsModule", "%1 screenshots mention “%2”.").arg(hits).arg(query);
     else
         sentence = QCoreApplication::translate("ScreenshotsModule", "At least %1 screenshots mention “%2”.")
                        .arg(hits)

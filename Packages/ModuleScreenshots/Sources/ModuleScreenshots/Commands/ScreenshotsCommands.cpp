@@ -16,9 +16,13 @@ bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
 } // namespace
 
-ScreenshotsCommands::ScreenshotsCommands(ScreenshotAssistant& assistant, QString moduleID, NotchKit::ActivityPosting* replies,
-                                         Reveal reveal, QObject* parent)
-    : QObject(parent), m_assistant(assistant), m_moduleID(std::move(moduleID)), m_replies(replies), m_reveal(std::move(reveal))
+ScreenshotsCommands::ScreenshotsCommands(ScreenshotAssistant& assistant, QString moduleID,
+                                         NotchKit::ActivityPosting* replies, Reveal reveal, QObject* parent)
+    : QObject(parent)
+    , m_assistant(assistant)
+    , m_moduleID(std::move(moduleID))
+    , m_replies(replies)
+    , m_reveal(std::move(reveal))
 {
 }
 
@@ -35,22 +39,24 @@ void ScreenshotsCommands::findLatest(LatestDone done)
         return;
     }
     QPointer<ScreenshotsCommands> self(this);
-    index->recent(latestCandidates, this, [self, reply, done](ScreenshotIndex::Result<QList<ScreenshotRecord>> records) {
-        for (const ScreenshotRecord& record : records.value_or(QList<ScreenshotRecord>())) {
-            if (!fileExists(record.path))
-                continue;
-            const HubCore::CommandOutcome outcome = ScreenshotsAnswers::latest(QFileInfo(record.path).fileName(), record.createdAt);
-            const QString path = record.path;
-            reply(outcome, [self, path] {
-                if (self && self->m_reveal)
-                    self->m_reveal(path);
-            });
-            done(outcome, path);
-            return;
-        }
-        reply(ScreenshotsAnswers::nothingFound());
-        done(ScreenshotsAnswers::nothingFound(), std::nullopt);
-    });
+    index->recent(latestCandidates, this,
+                  [self, reply, done](ScreenshotIndex::Result<QList<ScreenshotRecord>> records) {
+                      for (const ScreenshotRecord& record : records.value_or(QList<ScreenshotRecord>())) {
+                          if (!fileExists(record.path))
+                              continue;
+                          const HubCore::CommandOutcome outcome = ScreenshotsAnswers::latest(
+                              QFileInfo(record.path).fileName(), record.createdAt);
+                          const QString path = record.path;
+                          reply(outcome, [self, path] {
+                              if (self && self->m_reveal)
+                                  self->m_reveal(path);
+                          });
+                          done(outcome, path);
+                          return;
+                      }
+                      reply(ScreenshotsAnswers::nothingFound());
+                      done(ScreenshotsAnswers::nothingFound(), std::nullopt);
+                  });
 }
 
 void ScreenshotsCommands::search(const QString& text, SearchDone done)
@@ -65,14 +71,15 @@ void ScreenshotsCommands::search(const QString& text, SearchDone done)
         return;
     }
     m_assistant.setQuery(query);
-    index->search(query, ScreenshotAssistant::resultLimit, this, [query, done](ScreenshotIndex::Result<QList<ScreenshotRecord>> hits) {
-        qsizetype existing = 0;
-        for (const ScreenshotRecord& record : hits.value_or(QList<ScreenshotRecord>())) {
-            if (fileExists(record.path))
-                ++existing;
-        }
-        done(ScreenshotsAnswers::searched(existing, query));
-    });
+    index->search(query, ScreenshotAssistant::resultLimit, this,
+                  [query, done](ScreenshotIndex::Result<QList<ScreenshotRecord>> hits) {
+                      qsizetype existing = 0;
+                      for (const ScreenshotRecord& record : hits.value_or(QList<ScreenshotRecord>())) {
+                          if (fileExists(record.path))
+                              ++existing;
+                      }
+                      done(ScreenshotsAnswers::searched(existing, query));
+                  });
 }
 
 } // namespace ModuleScreenshots

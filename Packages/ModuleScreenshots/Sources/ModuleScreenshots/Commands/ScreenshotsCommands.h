@@ -32,8 +32,8 @@ public:
 
     // `assistant` and `replies` (none posts nothing) must outlive the commands; replies are
     // posted as `moduleID`'s.
-    ScreenshotsCommands(ScreenshotAssistant& assistant, QString moduleID, NotchKit::ActivityPosting* replies, Reveal reveal,
-                        QObject* parent = nullptr);
+    ScreenshotsCommands(ScreenshotAssistant& assistant, QString moduleID, NotchKit::ActivityPosting* replies,
+                        Reveal reveal, QObject* parent = nullptr);
 
     // The newest indexed screenshot whose file still exists, posted as a reply that reveals it.
     void findLatest(LatestDone done);

@@ -34,7 +34,9 @@ std::expected<SQLiteConnection, SQLiteError> SQLiteConnection::open(const std::o
     return SQLiteConnection(handle);
 }
 
-SQLiteConnection::SQLiteConnection(SQLiteConnection&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+SQLiteConnection::SQLiteConnection(SQLiteConnection&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr))
+{
+}
 
 SQLiteConnection& SQLiteConnection::operator=(SQLiteConnection&& other) noexcept
 {
@@ -111,15 +113,9 @@ std::expected<QList<SQLiteRow>, SQLiteError> SQLiteConnection::query(const QStri
                     row.emplace_back(SQLiteNull{});
                 break;
             }
-            case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(statement, column));
-                break;
-            case SQLITE_INTEGER:
-                row.emplace_back(std::int64_t(sqlite3_column_int64(statement, column)));
-                break;
-            default:
-                row.emplace_back(SQLiteNull{});
-                break;
+            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(statement, column)); break;
+            case SQLITE_INTEGER: row.emplace_back(std::int64_t(sqlite3_column_int64(statement, column))); break;
+            default: row.emplace_back(SQLiteNull{}); break;
             }
         }
         rows.append(std::move(row));

@@ -46,7 +46,8 @@ public:
     SQLiteConnection& operator=(const SQLiteConnection&) = delete;
     ~SQLiteConnection();
 
-    std::expected<QList<SQLiteRow>, SQLiteError> query(const QString& sql, const std::vector<SQLiteValue>& parameters = {});
+    std::expected<QList<SQLiteRow>, SQLiteError> query(const QString& sql,
+                                                       const std::vector<SQLiteValue>& parameters = {});
 
     // The row id of the latest successful INSERT on this connection.
     std::int64_t lastInsertRowID() const;

@@ -42,10 +42,11 @@ const QString createSearchTable = QStringLiteral(
 // at marks), rebuilt from the stored rows when met.
 constexpr std::int64_t schemaVersion = 1;
 constexpr std::int64_t rebuildBatch = 500;
-const QString createTimeIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_created ON screenshots(created_at DESC)");
+const QString createTimeIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS screenshots_created ON screenshots(created_at DESC)");
 // The result order itself: the newest rows below a row id are found without a sort.
-const QString createNewestIndex =
-    QStringLiteral("CREATE INDEX IF NOT EXISTS screenshots_newest ON screenshots(created_at DESC, id DESC)");
+const QString createNewestIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS screenshots_newest ON screenshots(created_at DESC, id DESC)");
 
 SQLiteValue textOrNull(const std::optional<QString>& text)
 {
@@ -113,7 +114,8 @@ ScreenshotIndex::Result<void> ensureFolder(const QString& folder)
     if (info.isDir())
         return {};
     QDir parent = info.absoluteDir();
-    if (!QDir().mkpath(parent.absolutePath()) || !parent.mkdir(info.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    if (!QDir().mkpath(parent.absolutePath())
+        || !parent.mkdir(info.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         if (!QFileInfo(folder).isDir())
             return std::unexpected(ScreenshotIndexError{ScreenshotIndexError::Kind::folderUnavailable,
                                                         QStringLiteral("could not create the folder %1").arg(folder)});
@@ -147,9 +149,12 @@ ScreenshotIndex::Result<void> prepareFiles(const QString& path)
         if (::stat(name.constData(), &info) != 0)
             continue;
         if (!S_ISREG(info.st_mode)) {
-            const QString problem = QStringLiteral("%1 is %2, not a regular file").arg(QFile::decodeName(name), kindOf(info.st_mode));
-            qCWarning(log()).noquote() << QStringLiteral("Not opening the screenshot index: %1 is %2, not a regular file")
-                                              .arg(HubCore::HubLog::privateValue(QFile::decodeName(name)), kindOf(info.st_mode));
+            const QString problem =
+                QStringLiteral("%1 is %2, not a regular file").arg(QFile::decodeName(name), kindOf(info.st_mode));
+            qCWarning(log()).noquote() << QStringLiteral(
+                                              "Not opening the screenshot index: %1 is %2, not a regular file")
+                                              .arg(HubCore::HubLog::privateValue(QFile::decodeName(name)),
+                                                   kindOf(info.st_mode));
             return std::unexpected(ScreenshotIndexError{ScreenshotIndexError::Kind::openFailed, problem});
         }
         if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid())
@@ -239,9 +244,8 @@ public:
                 return std::unexpected(version.error());
             if (*version >= schemaVersion)
                 return {};
-            for (const QString& statement :
-                 {QStringLiteral("DROP TABLE IF EXISTS screenshots_fts"), createSearchTable,
-                  QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion)}) {
+            for (const QString& statement : {QStringLiteral("DROP TABLE IF EXISTS screenshots_fts"), createSearchTable,
+                                             QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion)}) {
                 if (auto done = run(statement); !done)
                     return std::unexpected(done.error());
             }
@@ -257,8 +261,9 @@ public:
         for (;;) {
             if (stopping)
                 return std::unexpected(Error{Error::Kind::statementFailed, QStringLiteral("closed while upgrading")});
-            auto rows = run(QStringLiteral("SELECT id, title, ocr_text FROM screenshots WHERE id > ? ORDER BY id LIMIT ?"),
-                            {after, rebuildBatch});
+            auto rows = run(
+                QStringLiteral("SELECT id, title, ocr_text FROM screenshots WHERE id > ? ORDER BY id LIMIT ?"),
+                {after, rebuildBatch});
             if (!rows)
                 return std::unexpected(rows.error());
             for (const SQLiteRow& row : *rows) {
@@ -279,7 +284,8 @@ public:
                 break;
         }
         if (rebuilt > 0)
-            qCInfo(log()).noquote() << QStringLiteral("Rebuilt the screenshot search index for %1 screenshots").arg(rebuilt);
+            qCInfo(log()).noquote()
+                << QStringLiteral("Rebuilt the screenshot search index for %1 screenshots").arg(rebuilt);
         return {};
     }
 
@@ -299,10 +305,11 @@ public:
         return inTransaction<ScreenshotRecord>([&]() -> Result<ScreenshotRecord> {
             if (auto removed = removeRows(given.path); !removed)
                 return std::unexpected(removed.error());
-            auto inserted = run(QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                                {given.path, textOrNull(given.originalPath), given.title, given.text,
-                                 secondsSince1970(given.createdAt)});
+            auto inserted = run(
+                QStringLiteral("INSERT INTO screenshots (path, original_path, title, ocr_text, created_at) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {given.path, textOrNull(given.originalPath), given.title, given.text,
+                 secondsSince1970(given.createdAt)});
             if (!inserted)
                 return std::unexpected(inserted.error());
             ScreenshotRecord record = given;
@@ -313,7 +320,8 @@ public:
         });
     }
 
-    Result<void> move(std::int64_t id, const QString& path, const QString& title, const std::optional<QString>& originalPath)
+    Result<void> move(std::int64_t id, const QString& path, const QString& title,
+                      const std::optional<QString>& originalPath)
     {
         return inTransaction<void>([&]() -> Result<void> {
             auto existing = record(id);
@@ -322,13 +330,15 @@ public:
             if (!*existing)
                 return {};
             for (const QString& statement :
-                 {QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ? AND id != ?)"),
+                 {QStringLiteral(
+                      "DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ? AND id != ?)"),
                   QStringLiteral("DELETE FROM screenshots WHERE path = ? AND id != ?")}) {
                 if (auto done = run(statement, {path, id}); !done)
                     return std::unexpected(done.error());
             }
-            if (auto done = run(QStringLiteral("UPDATE screenshots SET path = ?, title = ?, original_path = ? WHERE id = ?"),
-                                {path, title, textOrNull(originalPath), id});
+            if (auto done = run(
+                    QStringLiteral("UPDATE screenshots SET path = ?, title = ?, original_path = ? WHERE id = ?"),
+                    {path, title, textOrNull(originalPath), id});
                 !done)
                 return std::unexpected(done.error());
             return writeSearchText(id, title, (*existing)->text);
@@ -343,7 +353,8 @@ public:
     Result<void> removeAll()
     {
         return inTransaction<void>([&]() -> Result<void> {
-            for (const QString& statement : {QStringLiteral("DELETE FROM screenshots_fts"), QStringLiteral("DELETE FROM screenshots")}) {
+            for (const QString& statement :
+                 {QStringLiteral("DELETE FROM screenshots_fts"), QStringLiteral("DELETE FROM screenshots")}) {
                 if (auto done = run(statement); !done)
                     return std::unexpected(done.error());
             }
@@ -405,12 +416,13 @@ private:
         if (limit == 0)
             return QList<ScreenshotRecord>{};
         for (std::int64_t window = std::max<std::int64_t>(limit, 32);; window *= 4) {
-            auto rows = run(QStringLiteral("SELECT ") + columns
-                                + QStringLiteral(" FROM screenshots\n"
-                                                 "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ? "
-                                                 "ORDER BY rowid DESC LIMIT ?)\n"
-                                                 "ORDER BY created_at DESC, id DESC"),
-                            {expression, window});
+            auto rows = run(
+                QStringLiteral("SELECT ") + columns
+                    + QStringLiteral(" FROM screenshots\n"
+                                     "WHERE id IN (SELECT rowid FROM screenshots_fts WHERE screenshots_fts MATCH ? "
+                                     "ORDER BY rowid DESC LIMIT ?)\n"
+                                     "ORDER BY created_at DESC, id DESC"),
+                {expression, window});
             if (!rows)
                 return std::unexpected(rows.error());
             const bool all = std::int64_t(rows->size()) < window;
@@ -456,8 +468,9 @@ private:
 
     Result<void> removeRows(const QString& path)
     {
-        for (const QString& statement : {QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ?)"),
-                                         QStringLiteral("DELETE FROM screenshots WHERE path = ?")}) {
+        for (const QString& statement :
+             {QStringLiteral("DELETE FROM screenshots_fts WHERE rowid IN (SELECT id FROM screenshots WHERE path = ?)"),
+              QStringLiteral("DELETE FROM screenshots WHERE path = ?")}) {
             if (auto done = run(statement, {path}); !done)
                 return std::unexpected(done.error());
         }
@@ -494,7 +507,8 @@ ScreenshotIndex::~ScreenshotIndex()
 {
     m_store->stopping = true;
     // Behind every operation already asked for.
-    QMetaObject::invokeMethod(m_worker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
     delete m_worker;
 }
@@ -522,8 +536,9 @@ void ScreenshotIndex::post(QObject* context, std::function<Result<T>(Store&)> wo
 {
     auto* relay = new AnswerRelay;
     auto result = std::make_shared<std::optional<Result<T>>>();
-    QObject::connect(relay, &AnswerRelay::ready, context, [result, answer = std::move(answer)] { answer(std::move(**result)); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        relay, &AnswerRelay::ready, context, [result, answer = std::move(answer)] { answer(std::move(**result)); },
+        Qt::QueuedConnection);
     QObject::connect(relay, &AnswerRelay::ready, relay, &QObject::deleteLater, Qt::QueuedConnection);
     Store* store = m_store.get();
     QMetaObject::invokeMethod(
@@ -535,7 +550,8 @@ void ScreenshotIndex::post(QObject* context, std::function<Result<T>(Store&)> wo
         Qt::QueuedConnection);
 }
 
-void ScreenshotIndex::open(const std::optional<QString>& path, QObject* context, Answer<std::unique_ptr<ScreenshotIndex>> answer)
+void ScreenshotIndex::open(const std::optional<QString>& path, QObject* context,
+                           Answer<std::unique_ptr<ScreenshotIndex>> answer)
 {
     auto holder = std::make_shared<std::unique_ptr<ScreenshotIndex>>(new ScreenshotIndex);
     ScreenshotIndex& index = **holder;
@@ -550,52 +566,62 @@ void ScreenshotIndex::open(const std::optional<QString>& path, QObject* context,
 }
 
 void ScreenshotIndex::upsert(const QString& path, const QString& title, const QString& text, const QDateTime& createdAt,
-                             const std::optional<QString>& originalPath, QObject* context, Answer<ScreenshotRecord> answer)
+                             const std::optional<QString>& originalPath, QObject* context,
+                             Answer<ScreenshotRecord> answer)
 {
     ScreenshotRecord record{0, path, originalPath, title, text, createdAt.toUTC()};
-    post<ScreenshotRecord>(context, [record](Store& store) { return store.upsert(record); }, std::move(answer));
+    post<ScreenshotRecord>(
+        context, [record](Store& store) { return store.upsert(record); }, std::move(answer));
 }
 
 void ScreenshotIndex::move(std::int64_t id, const QString& path, const QString& title,
                            const std::optional<QString>& originalPath, QObject* context, Answer<void> answer)
 {
-    post<void>(context, [=](Store& store) { return store.move(id, path, title, originalPath); }, std::move(answer));
+    post<void>(
+        context, [=](Store& store) { return store.move(id, path, title, originalPath); }, std::move(answer));
 }
 
 void ScreenshotIndex::remove(const QString& path, QObject* context, Answer<void> answer)
 {
-    post<void>(context, [path](Store& store) { return store.remove(path); }, std::move(answer));
+    post<void>(
+        context, [path](Store& store) { return store.remove(path); }, std::move(answer));
 }
 
 void ScreenshotIndex::removeAll(QObject* context, Answer<void> answer)
 {
-    post<void>(context, [](Store& store) { return store.removeAll(); }, std::move(answer));
+    post<void>(
+        context, [](Store& store) { return store.removeAll(); }, std::move(answer));
 }
 
 void ScreenshotIndex::count(QObject* context, Answer<std::int64_t> answer)
 {
-    post<std::int64_t>(context, [](Store& store) { return store.count(); }, std::move(answer));
+    post<std::int64_t>(
+        context, [](Store& store) { return store.count(); }, std::move(answer));
 }
 
 void ScreenshotIndex::contains(const QString& path, QObject* context, Answer<bool> answer)
 {
-    post<bool>(context, [path](Store& store) { return store.contains(path); }, std::move(answer));
+    post<bool>(
+        context, [path](Store& store) { return store.contains(path); }, std::move(answer));
 }
 
 void ScreenshotIndex::record(std::int64_t id, QObject* context, Answer<std::optional<ScreenshotRecord>> answer)
 {
-    post<std::optional<ScreenshotRecord>>(context, [id](Store& store) { return store.record(id); }, std::move(answer));
+    post<std::optional<ScreenshotRecord>>(
+        context, [id](Store& store) { return store.record(id); }, std::move(answer));
 }
 
 void ScreenshotIndex::recent(std::int64_t limit, QObject* context, Answer<QList<ScreenshotRecord>> answer)
 {
-    post<QList<ScreenshotRecord>>(context, [limit](Store& store) { return store.recent(limit); }, std::move(answer));
+    post<QList<ScreenshotRecord>>(
+        context, [limit](Store& store) { return store.recent(limit); }, std::move(answer));
 }
 
-void ScreenshotIndex::search(const QString& query, std::int64_t limit, QObject* context, Answer<QList<ScreenshotRecord>> answer)
+void ScreenshotIndex::search(const QString& query, std::int64_t limit, QObject* context,
+                             Answer<QList<ScreenshotRecord>> answer)
 {
-    post<QList<ScreenshotRecord>>(context, [query, limit](Store& store) { return store.search(query, limit); },
-                                  std::move(answer));
+    post<QList<ScreenshotRecord>>(
+        context, [query, limit](Store& store) { return store.search(query, limit); }, std::move(answer));
 }
 
 } // namespace ModuleScreenshots

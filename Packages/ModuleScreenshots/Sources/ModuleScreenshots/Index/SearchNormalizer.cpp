@@ -63,10 +63,7 @@ bool isWordCharacter(char32_t c)
     return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK | U_GC_M_MASK)) != 0;
 }
 
-QString normalize(QStringView text)
-{
-    return HubCore::TextFolding::fold(applyTurkishRule(text));
-}
+QString normalize(QStringView text) { return HubCore::TextFolding::fold(applyTurkishRule(text)); }
 
 QStringList tokens(QStringView text)
 {

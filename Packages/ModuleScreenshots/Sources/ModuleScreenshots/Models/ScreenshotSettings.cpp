@@ -7,12 +7,14 @@ const QString logCategory = QStringLiteral("screenshots");
 } // namespace
 
 ScreenshotSettings::ScreenshotSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_folderBookmark(defaults, folderBookmarkKey, logCategory),
-      m_renamesFilesSetting(defaults, renamesFilesKey, logCategory, false),
-      m_usesLanguageModelSetting(defaults, usesLanguageModelKey, logCategory, true),
-      m_showsPeekSetting(defaults, showsPeekKey, logCategory, true),
-      m_sortsIntoFoldersSetting(defaults, sortsIntoFoldersKey, logCategory, false),
-      m_rulesSetting(defaults, rulesKey, logCategory)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_folderBookmark(defaults, folderBookmarkKey, logCategory)
+    , m_renamesFilesSetting(defaults, renamesFilesKey, logCategory, false)
+    , m_usesLanguageModelSetting(defaults, usesLanguageModelKey, logCategory, true)
+    , m_showsPeekSetting(defaults, showsPeekKey, logCategory, true)
+    , m_sortsIntoFoldersSetting(defaults, sortsIntoFoldersKey, logCategory, false)
+    , m_rulesSetting(defaults, rulesKey, logCategory)
 {
     m_customFolderBookmark = m_folderBookmark.stored();
     m_renamesFiles = m_renamesFilesSetting.read();

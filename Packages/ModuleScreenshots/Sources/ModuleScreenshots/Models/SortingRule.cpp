@@ -28,10 +28,7 @@ bool separates(char32_t c)
 }
 
 // Spaces of every kind and the tab; line breaks already separated.
-bool isTrimmedSpace(char32_t c)
-{
-    return c == u'\t' || QChar::isSpace(c);
-}
+bool isTrimmedSpace(char32_t c) { return c == u'\t' || QChar::isSpace(c); }
 
 QString trimmed(const QList<char32_t>& piece)
 {
@@ -111,12 +108,17 @@ std::optional<QString> SortingRule::folderNameFor(const QString& text, const QLi
 const QList<SortingRule>& SortingRule::defaults()
 {
     static const QList<SortingRule> rules{
-        {QUuid::createUuid(), QStringLiteral("Faturalar"),
+        {QUuid::createUuid(),
+         QStringLiteral("Faturalar"),
          {QStringLiteral("fatura"), QStringLiteral("invoice"), QStringLiteral("makbuz"), QStringLiteral("receipt")}},
-        {QUuid::createUuid(), QStringLiteral("Kod"),
-         {QStringLiteral("func"), QStringLiteral("class"), QStringLiteral("import"), QStringLiteral("const"), QStringLiteral("def")}},
-        {QUuid::createUuid(), QStringLiteral("Sohbetler"),
-         {QStringLiteral("whatsapp"), QStringLiteral("telegram"), QStringLiteral("imessage"), QStringLiteral("discord")}},
+        {QUuid::createUuid(),
+         QStringLiteral("Kod"),
+         {QStringLiteral("func"), QStringLiteral("class"), QStringLiteral("import"), QStringLiteral("const"),
+          QStringLiteral("def")}},
+        {QUuid::createUuid(),
+         QStringLiteral("Sohbetler"),
+         {QStringLiteral("whatsapp"), QStringLiteral("telegram"), QStringLiteral("imessage"),
+          QStringLiteral("discord")}},
     };
     return rules;
 }

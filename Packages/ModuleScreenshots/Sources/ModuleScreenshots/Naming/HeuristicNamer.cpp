@@ -25,7 +25,8 @@ std::optional<QString> firstMeaningfulLine(QStringView text)
 
 QString dateStamp(const QDateTime& date, const QCalendar& calendar)
 {
-    const QCalendar::YearMonthDay parts = date.isValid() ? calendar.partsFromDate(date.date()) : QCalendar::YearMonthDay();
+    const QCalendar::YearMonthDay parts = date.isValid() ? calendar.partsFromDate(date.date())
+                                                         : QCalendar::YearMonthDay();
     const auto part = [](int value) { return value == QCalendar::Unspecified ? 0 : value; };
     return QString::asprintf("%04d-%02d-%02d", part(parts.year), part(parts.month), part(parts.day));
 }

@@ -14,15 +14,11 @@ Kind from(bool systemOffersModels, Availability availability)
     if (!systemOffersModels)
         return Kind::requiresNewerSystem;
     switch (availability) {
-    case Availability::available:
-        return Kind::available;
-    case Availability::deviceNotEligible:
-        return Kind::deviceNotEligible;
-    case Availability::modelsNotEnabled:
-        return Kind::appleIntelligenceOff;
+    case Availability::available: return Kind::available;
+    case Availability::deviceNotEligible: return Kind::deviceNotEligible;
+    case Availability::modelsNotEnabled: return Kind::appleIntelligenceOff;
     case Availability::modelNotReady:
-    case Availability::otherReason:
-        break;
+    case Availability::otherReason: break;
     }
     return Kind::notReady;
 }

@@ -39,9 +39,8 @@ std::optional<ScreenshotNamer::Suggestion> named(const QString& title, const QDa
 
 } // namespace
 
-std::optional<ScreenshotNamer::Suggestion> ScreenshotNamer::heuristicSuggestion(const QString& trimmedText,
-                                                                                const QDateTime& date,
-                                                                                const QCalendar& calendar)
+std::optional<ScreenshotNamer::Suggestion>
+ScreenshotNamer::heuristicSuggestion(const QString& trimmedText, const QDateTime& date, const QCalendar& calendar)
 {
     const std::optional<QString> line = HeuristicNamer::firstMeaningfulLine(trimmedText);
     return line ? named(*line, date, calendar) : std::nullopt;
@@ -52,7 +51,8 @@ void ScreenshotNamer::suggestion(const QString& text, const QDateTime& date, con
 {
     const QString trimmed = trimmedAll(text);
     const auto reply = [context, answer](std::optional<Suggestion> suggestion) {
-        QMetaObject::invokeMethod(context, [answer, suggestion] { answer(suggestion); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer, suggestion] { answer(suggestion); }, Qt::QueuedConnection);
     };
     if (trimmed.isEmpty()) {
         reply(std::nullopt);
@@ -62,15 +62,16 @@ void ScreenshotNamer::suggestion(const QString& text, const QDateTime& date, con
         reply(heuristicSuggestion(trimmed, date, calendar));
         return;
     }
-    m_generator->title(trimmed, context, [trimmed, date, calendar, answer](std::expected<QString, TitleGenerationError> title) {
-        if (title) {
-            if (auto suggestion = named(*title, date, calendar)) {
-                answer(suggestion);
-                return;
-            }
-        }
-        answer(heuristicSuggestion(trimmed, date, calendar));
-    });
+    m_generator->title(trimmed, context,
+                       [trimmed, date, calendar, answer](std::expected<QString, TitleGenerationError> title) {
+                           if (title) {
+                               if (auto suggestion = named(*title, date, calendar)) {
+                                   answer(suggestion);
+                                   return;
+                               }
+                           }
+                           answer(heuristicSuggestion(trimmed, date, calendar));
+                       });
 }
 
 } // namespace ModuleScreenshots

@@ -58,7 +58,7 @@ Existence existence(const QString& path)
     if (errno != ENOENT)
         return Existence::unknown;
     return HubCore::FileBookmark::isListableDirectory(QFile::encodeName(QFileInfo(path).path())) ? Existence::gone
-                                                                                                  : Existence::unknown;
+                                                                                                 : Existence::unknown;
 }
 
 } // namespace
@@ -71,8 +71,8 @@ ScreenshotAssistant::Environment ScreenshotAssistant::Environment::live(const No
     environment.makeIndex = [](QObject* context, ScreenshotIndex::Answer<std::unique_ptr<ScreenshotIndex>> answer) {
         const auto url = ScreenshotIndex::defaultURL();
         if (!url) {
-            QMetaObject::invokeMethod(context, [answer, error = url.error()] { answer(std::unexpected(error)); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context, [answer, error = url.error()] { answer(std::unexpected(error)); }, Qt::QueuedConnection);
             return;
         }
         ScreenshotIndex::open(*url, context, std::move(answer));
@@ -87,7 +87,10 @@ ScreenshotAssistant::Environment ScreenshotAssistant::Environment::live(const No
 
 ScreenshotAssistant::ScreenshotAssistant(ScreenshotSettings& settings, QString moduleID, Environment environment,
                                          QObject* parent)
-    : QObject(parent), m_settings(settings), m_moduleID(std::move(moduleID)), m_environment(std::move(environment))
+    : QObject(parent)
+    , m_settings(settings)
+    , m_moduleID(std::move(moduleID))
+    , m_environment(std::move(environment))
 {
     if (!m_environment.systemFolder)
         m_environment.systemFolder = [] { return ScreenshotFolder::systemDefault(QDir::homePath()); };
@@ -135,7 +138,8 @@ void ScreenshotAssistant::start(std::function<void()> done)
             self->m_pipeline = std::make_unique<ScreenshotPipeline>(std::move(pipeline));
             connect(&self->m_settings, &ScreenshotSettings::changed, self->m_run, [self] {
                 if (self && self->m_settings.customFolderBookmark() != self->m_observedBookmark)
-                    QMetaObject::invokeMethod(self->m_run, [self] { self->observeFolderSetting(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        self->m_run, [self] { self->observeFolderSetting(); }, Qt::QueuedConnection);
             });
             self->observeFolderSetting();
             self->refreshResults();
@@ -187,7 +191,8 @@ QString ScreenshotAssistant::resolveFolder() const
 {
     if (const auto& data = m_settings.customFolderBookmark()) {
         if (const auto bookmark = HubCore::FileBookmark::fromData(*data)) {
-            if (const auto resolved = bookmark->resolve(); resolved && QFileInfo(QFile::decodeName(resolved->path)).isDir())
+            if (const auto resolved = bookmark->resolve();
+                resolved && QFileInfo(QFile::decodeName(resolved->path)).isDir())
                 return QFile::decodeName(resolved->path);
         }
     }
@@ -220,10 +225,13 @@ void ScreenshotAssistant::beginWatching(const QString& folder)
     auto watcher = FolderWatcher::make(folder, [self, run] {
         // May come from any thread: only hop.
         if (run)
-            QMetaObject::invokeMethod(run, [self] {
-                if (self)
-                    self->folderDidChange();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                run,
+                [self] {
+                    if (self)
+                        self->folderDidChange();
+                },
+                Qt::QueuedConnection);
     });
     if (listed && watcher) {
         m_watcher = std::move(*watcher);
@@ -285,19 +293,21 @@ void ScreenshotAssistant::processNext()
         options.rules = m_settings.rules();
     options.usesLanguageModel = m_settings.usesLanguageModel();
     QPointer<ScreenshotAssistant> self(this);
-    m_pipeline->process(path, options, m_run, [self](std::expected<std::optional<ScreenshotRecord>, ScreenshotPipelineError> result) {
-        if (!self)
-            return;
-        if (!result) {
-            qCWarning(log()).noquote() << "Could not process a screenshot:" << HubCore::HubLog::privateValue(errorText(result.error()));
-        } else if (*result && self->m_isRunning) {
-            self->m_knownPaths.insert((*result)->path);
-            self->refreshResults();
-            if (self->m_settings.showsPeek())
-                self->postPeek(**result);
-        }
-        self->processNext();
-    });
+    m_pipeline->process(path, options, m_run,
+                        [self](std::expected<std::optional<ScreenshotRecord>, ScreenshotPipelineError> result) {
+                            if (!self)
+                                return;
+                            if (!result) {
+                                qCWarning(log()).noquote() << "Could not process a screenshot:"
+                                                           << HubCore::HubLog::privateValue(errorText(result.error()));
+                            } else if (*result && self->m_isRunning) {
+                                self->m_knownPaths.insert((*result)->path);
+                                self->refreshResults();
+                                if (self->m_settings.showsPeek())
+                                    self->postPeek(**result);
+                            }
+                            self->processNext();
+                        });
 }
 
 void ScreenshotAssistant::setQuery(const QString& query)
@@ -330,43 +340,43 @@ void ScreenshotAssistant::startRefresh()
     QPointer<ScreenshotAssistant> self(this);
     ScreenshotIndex* index = m_index.get();
     QPointer<QObject> run(m_run);
-    index->search(m_query, resultLimit, m_run, [self, index, run, generation](ScreenshotIndex::Result<QList<ScreenshotRecord>> found) {
-        if (!self || !run)
-            return;
-        self->m_searchInFlight = false;
-        if (self->m_refreshPending) {
-            self->m_refreshPending = false;
-            self->startRefresh();
-            return;
-        }
-        if (!found)
-            return;
-        QList<ScreenshotRecord> kept;
-        for (const ScreenshotRecord& record : *found) {
-            switch (existence(record.path)) {
-            case Existence::exists:
-                kept.append(record);
-                break;
-            case Existence::gone:
-                index->remove(record.path, run, [](ScreenshotIndex::Result<void>) {});
-                break;
-            case Existence::unknown:
-                // Not shown, but its row stays for when the folder comes back.
-                break;
-            }
-        }
-        index->count(run, [self, generation, kept](ScreenshotIndex::Result<std::int64_t> count) {
-            if (!self || generation != self->m_refreshGeneration || !self->m_isRunning)
-                return;
-            self->setResults(kept, count.value_or(0));
-        });
-    });
+    index->search(m_query, resultLimit, m_run,
+                  [self, index, run, generation](ScreenshotIndex::Result<QList<ScreenshotRecord>> found) {
+                      if (!self || !run)
+                          return;
+                      self->m_searchInFlight = false;
+                      if (self->m_refreshPending) {
+                          self->m_refreshPending = false;
+                          self->startRefresh();
+                          return;
+                      }
+                      if (!found)
+                          return;
+                      QList<ScreenshotRecord> kept;
+                      for (const ScreenshotRecord& record : *found) {
+                          switch (existence(record.path)) {
+                          case Existence::exists: kept.append(record); break;
+                          case Existence::gone:
+                              index->remove(record.path, run, [](ScreenshotIndex::Result<void>) {});
+                              break;
+                          case Existence::unknown:
+                              // Not shown, but its row stays for when the folder comes back.
+                              break;
+                          }
+                      }
+                      index->count(run, [self, generation, kept](ScreenshotIndex::Result<std::int64_t> count) {
+                          if (!self || generation != self->m_refreshGeneration || !self->m_isRunning)
+                              return;
+                          self->setResults(kept, count.value_or(0));
+                      });
+                  });
 }
 
 void ScreenshotAssistant::postPeek(const ScreenshotRecord& record)
 {
-    const QString caption = record.originalPath ? QCoreApplication::translate("ScreenshotAssistant", "Renamed")
-                                                : QCoreApplication::translate("ScreenshotAssistant", "Screenshot saved");
+    const QString caption = record.originalPath
+                                ? QCoreApplication::translate("ScreenshotAssistant", "Renamed")
+                                : QCoreApplication::translate("ScreenshotAssistant", "Screenshot saved");
     QPointer<ScreenshotAssistant> self(this);
     const std::int64_t id = record.id;
     const std::function<void()> undo = [self, id] {
@@ -392,25 +402,28 @@ void ScreenshotAssistant::undoRename(std::int64_t recordID)
     QPointer<ScreenshotAssistant> self(this);
     ScreenshotPipeline* pipeline = m_pipeline.get();
     QPointer<QObject> run(m_run);
-    m_index->record(recordID, m_run, [self, pipeline, run, recordID](ScreenshotIndex::Result<std::optional<ScreenshotRecord>> row) {
-        if (!self || !run || !row || !*row)
-            return;
-        pipeline->undo(**row, run, [self, recordID](std::expected<ScreenshotRecord, ScreenshotPipelineError> undone) {
-            if (!self)
+    m_index->record(
+        recordID, m_run, [self, pipeline, run, recordID](ScreenshotIndex::Result<std::optional<ScreenshotRecord>> row) {
+            if (!self || !run || !row || !*row)
                 return;
-            if (undone)
-                self->m_knownPaths.insert(undone->path);
-            else
-                qCWarning(log()).noquote() << "Could not undo a rename:" << HubCore::HubLog::privateValue(errorText(undone.error()));
-            if (const auto peek = self->m_peekIDs.find(recordID); peek != self->m_peekIDs.end()) {
-                const QUuid peekID = *peek;
-                self->m_peekIDs.erase(peek);
-                if (self->m_environment.activityCenter)
-                    self->m_environment.activityCenter->dismiss(peekID);
-            }
-            self->refreshResults();
+            pipeline->undo(
+                **row, run, [self, recordID](std::expected<ScreenshotRecord, ScreenshotPipelineError> undone) {
+                    if (!self)
+                        return;
+                    if (undone)
+                        self->m_knownPaths.insert(undone->path);
+                    else
+                        qCWarning(log()).noquote()
+                            << "Could not undo a rename:" << HubCore::HubLog::privateValue(errorText(undone.error()));
+                    if (const auto peek = self->m_peekIDs.find(recordID); peek != self->m_peekIDs.end()) {
+                        const QUuid peekID = *peek;
+                        self->m_peekIDs.erase(peek);
+                        if (self->m_environment.activityCenter)
+                            self->m_environment.activityCenter->dismiss(peekID);
+                    }
+                    self->refreshResults();
+                });
         });
-    });
 }
 
 void ScreenshotAssistant::indexExistingScreenshots()
@@ -439,13 +452,14 @@ void ScreenshotAssistant::checkBacklog(std::shared_ptr<bool> cancelled, QStringL
     // One file at a time, so the unindexed ones keep the listing order.
     QPointer<ScreenshotAssistant> self(this);
     const QString path = listed[position];
-    m_index->contains(path, m_run, [self, cancelled, listed, unindexed, path, position](ScreenshotIndex::Result<bool> held) mutable {
-        if (!self)
-            return;
-        if (!held || !*held)
-            unindexed.append(path);
-        self->checkBacklog(cancelled, std::move(listed), std::move(unindexed), position + 1);
-    });
+    m_index->contains(path, m_run,
+                      [self, cancelled, listed, unindexed, path, position](ScreenshotIndex::Result<bool> held) mutable {
+                          if (!self)
+                              return;
+                          if (!held || !*held)
+                              unindexed.append(path);
+                          self->checkBacklog(cancelled, std::move(listed), std::move(unindexed), position + 1);
+                      });
 }
 
 void ScreenshotAssistant::runBacklog(std::shared_ptr<bool> cancelled, QStringList files, int position)

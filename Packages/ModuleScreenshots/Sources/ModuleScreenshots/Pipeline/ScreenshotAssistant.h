@@ -54,7 +54,8 @@ public:
         // None: no model titles.
         std::shared_ptr<TitleGenerating> titleGenerator;
         // Opens the index, answering on `context`'s thread.
-        std::function<void(QObject* context, ScreenshotIndex::Answer<std::unique_ptr<ScreenshotIndex>> answer)> makeIndex;
+        std::function<void(QObject* context, ScreenshotIndex::Answer<std::unique_ptr<ScreenshotIndex>> answer)>
+            makeIndex;
         NotchKit::ActivityPosting* activityCenter = nullptr;
         HubCore::Scheduler* scheduler = nullptr;
         double stabilityTimeout = 5.0;

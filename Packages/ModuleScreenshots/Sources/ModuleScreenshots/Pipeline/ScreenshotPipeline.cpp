@@ -95,7 +95,8 @@ void ScreenshotPipeline::process(const QString& path, const Options& options, QO
     };
 
     const auto place = [env, path, run, finish, write](const QString& text, const QDateTime& date,
-                                                       const QString& newBase, const std::optional<QString>& folderName) {
+                                                       const QString& newBase,
+                                                       const std::optional<QString>& folderName) {
         const QString currentBase = baseNameOf(path);
         const QString currentFolder = folderOf(path);
         if (newBase == currentBase && !folderName) {
@@ -115,14 +116,15 @@ void ScreenshotPipeline::process(const QString& path, const Options& options, QO
 
     const auto decide = [env, options, path, run, place, write](const QString& text) {
         const QDateTime date = creationDate(path).value_or(env.scheduler->clock().wallNow());
-        const std::optional<QString> folderName =
-            options.rules ? SortingRule::folderNameFor(text, *options.rules) : std::nullopt;
+        const std::optional<QString> folderName = options.rules ? SortingRule::folderNameFor(text, *options.rules)
+                                                                : std::nullopt;
         if (options.renamesFiles) {
             const ScreenshotNamer namer(options.usesLanguageModel ? env.titleGenerator : nullptr);
-            namer.suggestion(text, date.toLocalTime(), QCalendar(), run,
-                             [path, text, date, folderName, place](std::optional<ScreenshotNamer::Suggestion> suggestion) {
-                                 place(text, date, suggestion ? suggestion->name : baseNameOf(path), folderName);
-                             });
+            namer.suggestion(
+                text, date.toLocalTime(), QCalendar(), run,
+                [path, text, date, folderName, place](std::optional<ScreenshotNamer::Suggestion> suggestion) {
+                    place(text, date, suggestion ? suggestion->name : baseNameOf(path), folderName);
+                });
             return;
         }
         if (folderName)
@@ -155,9 +157,11 @@ void ScreenshotPipeline::undo(const ScreenshotRecord& record, QObject* context, 
     const QString target = freeName(folderOf(original), baseNameOf(original), extensionOf(original));
     if (m_environment.willMove)
         m_environment.willMove(target);
-    if (auto moved = ScreenshotFiler::move(record.path, target, folderOf(original), m_environment.moveOptions); !moved) {
+    if (auto moved = ScreenshotFiler::move(record.path, target, folderOf(original), m_environment.moveOptions);
+        !moved) {
         answerLater(context, std::move(answer),
-                    std::expected<ScreenshotRecord, ScreenshotPipelineError>(std::unexpected(ScreenshotPipelineError(moved.error()))));
+                    std::expected<ScreenshotRecord, ScreenshotPipelineError>(
+                        std::unexpected(ScreenshotPipelineError(moved.error()))));
         return;
     }
     ScreenshotRecord restored = record;

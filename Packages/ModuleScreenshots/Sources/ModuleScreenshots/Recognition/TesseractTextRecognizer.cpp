@@ -47,8 +47,10 @@ QString tesseractName(const QString& language)
 {
     const QString base = language.section(QLatin1Char('-'), 0, 0).toLower();
     static const std::map<QString, QString> names{
-        {QStringLiteral("tr"), QStringLiteral("tur")}, {QStringLiteral("en"), QStringLiteral("eng")},
-        {QStringLiteral("de"), QStringLiteral("deu")}, {QStringLiteral("fr"), QStringLiteral("fra")},
+        {QStringLiteral("tr"), QStringLiteral("tur")},
+        {QStringLiteral("en"), QStringLiteral("eng")},
+        {QStringLiteral("de"), QStringLiteral("deu")},
+        {QStringLiteral("fr"), QStringLiteral("fra")},
     };
     const auto found = names.find(base);
     return found == names.end() ? QString() : found->second;
@@ -71,7 +73,7 @@ Engine makeEngine(const QString& languages)
     const QByteArray dataPath = QFile::encodeName(TesseractTextRecognizer::defaultDataPath());
     // The engine's own default language when none of ours is installed.
     if (library->init(engine.get(), dataPath.isEmpty() ? nullptr : dataPath.constData(),
-                        spec.isEmpty() ? nullptr : spec.constData(), tesseract::OEM_LSTM_ONLY)
+                      spec.isEmpty() ? nullptr : spec.constData(), tesseract::OEM_LSTM_ONLY)
         != 0)
         return nullptr;
     library->setPageSegMode(engine.get(), tesseract::PSM_AUTO);
@@ -149,10 +151,7 @@ std::vector<int> bandEnds(const QImage& grey)
     return ends;
 }
 
-bool engineCancels(void* data, int /*words*/)
-{
-    return static_cast<const Cancellation*>(data)->isCancelled();
-}
+bool engineCancels(void* data, int /*words*/) { return static_cast<const Cancellation*>(data)->isCancelled(); }
 
 std::expected<QString, TextRecognitionError> recognize(TessBaseAPI* engine, const QString& path,
                                                        const Cancellation& cancellation)
@@ -232,7 +231,8 @@ TesseractTextRecognizer::TesseractTextRecognizer(EngineUse engineUse, int maxThr
 }
 
 TesseractTextRecognizer::TesseractTextRecognizer(QString languages, EngineUse engineUse, int maxThreads)
-    : m_languages(std::move(languages)), m_engineUse(engineUse)
+    : m_languages(std::move(languages))
+    , m_engineUse(engineUse)
 {
     m_pool->setMaxThreadCount(std::max(1, maxThreads));
     // Idle threads keep their engines instead of loading the data again.
@@ -247,7 +247,8 @@ TesseractTextRecognizer::~TesseractTextRecognizer()
         return;
     }
     // Deleting the pool would wait for the job without end.
-    qCWarning(log()).noquote() << QStringLiteral("Text recognition did not stop within %1 ms; leaving it to end with the process")
+    qCWarning(log()).noquote() << QStringLiteral(
+                                      "Text recognition did not stop within %1 ms; leaving it to end with the process")
                                       .arg(shutdownGraceMilliseconds);
 }
 
@@ -286,7 +287,8 @@ QSize TesseractTextRecognizer::readingSize(const QSize& size)
         return size;
     const double factor = std::sqrt(double(maximumPixels) / double(pixels));
     const int width = std::max(1, int(size.width() * factor));
-    const int height = std::max(1, int(std::min<std::int64_t>(std::int64_t(size.height() * factor), maximumPixels / width)));
+    const int height = std::max(
+        1, int(std::min<std::int64_t>(std::int64_t(size.height() * factor), maximumPixels / width)));
     return {width, height};
 }
 

@@ -78,7 +78,8 @@ const MonthDayForm& monthDayForm(const QLocale& locale)
         return form;
     form = {locale.name(), QStringLiteral("MMM d"), QStringLiteral("{1}, {0}")};
     // ICU reads the C locale as POSIX English.
-    const QByteArray name = locale.language() == QLocale::C ? QByteArrayLiteral("en_US_POSIX") : locale.name().toLatin1();
+    const QByteArray name = locale.language() == QLocale::C ? QByteArrayLiteral("en_US_POSIX")
+                                                            : locale.name().toLatin1();
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icu::Locale(name.constData()), status));
@@ -171,7 +172,9 @@ ScreenshotFileActions ScreenshotFileActions::live()
 
 ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActions actions,
                              ThumbnailLoading* thumbnails, QWidget* parent)
-    : NotchRow(parent), m_record(record), m_actions(std::move(actions))
+    : NotchRow(parent)
+    , m_record(record)
+    , m_actions(std::move(actions))
 {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(rowAccessibleFactory); });
@@ -181,8 +184,8 @@ ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActio
     auto* lines = new QVBoxLayout(column);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(int(HubDesign::HubSpacing::s2));
-    m_name = text(QFileInfo(record.path).fileName(), HubDesign::HubFont::cardBody(), HubDesign::HubColor::Notch::textPrimary(),
-                  Qt::ElideMiddle);
+    m_name = text(QFileInfo(record.path).fileName(), HubDesign::HubFont::cardBody(),
+                  HubDesign::HubColor::Notch::textPrimary(), Qt::ElideMiddle);
     m_line = text(HeuristicNamer::firstMeaningfulLine(record.text).value_or(QString()), HubDesign::HubFont::caption(),
                   tertiary(this), Qt::ElideRight);
     lines->addWidget(m_name);
@@ -196,8 +199,8 @@ ScreenshotRow::ScreenshotRow(const ScreenshotRecord& record, ScreenshotFileActio
     m_folderButton->setAutoRaise(true);
     m_folderButton->setFixedSize(30, 30);
     m_folderButton->setIconSize(QSize(14, 14));
-    const QColor folderColour =
-        HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
+    const QColor folderColour = HubDesign::HubColor::Notch::textSecondary(
+        HubDesign::IslandEnvironment::increasesContrast(this));
     m_folderButton->setIcon(HubDesign::symbolIcon(u"folder", folderColour, 14, devicePixelRatioF()));
     m_folderButton->setAccessibleName(tr("Show in File Manager"));
     m_folderButton->setToolTip(tr("Show in File Manager"));
@@ -236,8 +239,11 @@ void ScreenshotRow::mouseDoubleClickEvent(QMouseEvent* event)
     NotchRow::mouseDoubleClickEvent(event);
 }
 
-ScreenshotExpandedView::ScreenshotExpandedView(ScreenshotAssistant& assistant, ScreenshotFileActions actions, QWidget* parent)
-    : QWidget(parent), m_assistant(assistant), m_actions(std::move(actions))
+ScreenshotExpandedView::ScreenshotExpandedView(ScreenshotAssistant& assistant, ScreenshotFileActions actions,
+                                               QWidget* parent)
+    : QWidget(parent)
+    , m_assistant(assistant)
+    , m_actions(std::move(actions))
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);

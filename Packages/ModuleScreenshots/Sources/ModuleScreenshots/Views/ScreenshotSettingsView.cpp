@@ -53,8 +53,8 @@ ScreenshotSettingsView::Dialogs ScreenshotSettingsView::Dialogs::live()
             },
             [](QWidget* parent) {
                 QMessageBox box(QMessageBox::Warning, tr("Clear the search index?"),
-                                tr("The recognized text is deleted. Your screenshot files are not touched."), QMessageBox::Cancel,
-                                parent);
+                                tr("The recognized text is deleted. Your screenshot files are not touched."),
+                                QMessageBox::Cancel, parent);
                 box.setTextFormat(Qt::PlainText);
                 QPushButton* clear = box.addButton(tr("Clear"), QMessageBox::DestructiveRole);
                 box.exec();
@@ -66,28 +66,30 @@ QString ScreenshotSettingsView::noteFor(LanguageModelStatus::Kind status)
 {
     using Kind = LanguageModelStatus::Kind;
     switch (status) {
-    case Kind::available:
-        return tr("Runs on this computer. Without it, the name comes from the first line of text.");
+    case Kind::available: return tr("Runs on this computer. Without it, the name comes from the first line of text.");
     case Kind::requiresNewerSystem:
         return tr("This system has no on-device language model. Names come from the first line of text instead.");
     case Kind::deviceNotEligible:
         return tr("This computer has no on-device language model. Names come from the first line of text instead.");
     case Kind::appleIntelligenceOff:
         return tr("The on-device language model is turned off. Names come from the first line of text instead.");
-    case Kind::notReady:
-        break;
+    case Kind::notReady: break;
     }
     return tr("The model is still being prepared. Names come from the first line of text until it is ready.");
 }
 
 ScreenshotSettingsView::ScreenshotSettingsView(ScreenshotAssistant& assistant, Dialogs dialogs, QWidget* parent)
-    : QWidget(parent), m_assistant(assistant), m_dialogs(std::move(dialogs)), m_modelStatus(LanguageModelStatus::current())
+    : QWidget(parent)
+    , m_assistant(assistant)
+    , m_dialogs(std::move(dialogs))
+    , m_modelStatus(LanguageModelStatus::current())
 {
     ScreenshotSettings& settings = m_assistant.settings();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* folder = new HubDesign::SettingsSection(tr("Screenshots"), tr("Screenshots and their text never leave this computer."));
+    auto* folder = new HubDesign::SettingsSection(tr("Screenshots"),
+                                                  tr("Screenshots and their text never leave this computer."));
     m_folderValue = new HubDesign::OneLineText;
     m_folderValue->setElideMode(Qt::ElideMiddle);
     m_folderValue->setColor(HubDesign::SystemTextStyle::secondary(palette()));
@@ -103,10 +105,12 @@ ScreenshotSettingsView::ScreenshotSettingsView(ScreenshotAssistant& assistant, D
     buttonRow->addStretch();
     folder->addWidget(buttons);
     m_warning = new HubDesign::SettingsRow(
-        tr("Brimvale can't read this folder. Check that it exists and can be read, or pick another folder."), QString(), nullptr);
+        tr("Brimvale can't read this folder. Check that it exists and can be read, or pick another folder."), QString(),
+        nullptr);
     m_warning->titleLabel()->setFont(HubDesign::SystemTextStyle::callout());
     // After the font, so the symbol is as tall as the text's line.
-    m_warning->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), HubDesign::color(HubDesign::HubStatus::warning));
+    m_warning->setSymbol(QStringLiteral("exclamationmark.triangle.fill"),
+                         HubDesign::color(HubDesign::HubStatus::warning));
     folder->addWidget(m_warning);
     m_peek = new HubDesign::SettingsSwitch(tr("Show new screenshots in the notch"),
                                            tr("Drag the preview to drop the file into another app."));
@@ -114,8 +118,9 @@ ScreenshotSettingsView::ScreenshotSettingsView(ScreenshotAssistant& assistant, D
     layout->addWidget(folder);
 
     auto* names = new HubDesign::SettingsSection(tr("Names"));
-    m_rename = new HubDesign::SettingsSwitch(tr("Rename new screenshots after their content"),
-                                             tr("Off unless you turn it on. Every rename can be undone from the notch."));
+    m_rename = new HubDesign::SettingsSwitch(
+        tr("Rename new screenshots after their content"),
+        tr("Off unless you turn it on. Every rename can be undone from the notch."));
     m_model = new HubDesign::SettingsSwitch(tr("Write names with an on-device language model"), noteFor(m_modelStatus));
     names->addWidget(m_rename);
     names->addWidget(m_model);
@@ -124,7 +129,8 @@ ScreenshotSettingsView::ScreenshotSettingsView(ScreenshotAssistant& assistant, D
     m_sorting = new ScreenshotSortingSection(settings);
     layout->addWidget(m_sorting);
 
-    auto* search = new HubDesign::SettingsSection(tr("Search"), tr("Existing screenshots are only read, never renamed."));
+    auto* search = new HubDesign::SettingsSection(tr("Search"),
+                                                  tr("Existing screenshots are only read, never renamed."));
     m_count = new QLabel;
     m_count->setTextFormat(Qt::PlainText);
     search->addWidget(new HubDesign::SettingsRow(tr("Searchable screenshots"), QString(), m_count));
@@ -163,10 +169,13 @@ ScreenshotSettingsView::ScreenshotSettingsView(ScreenshotAssistant& assistant, D
         const auto bookmark = HubCore::FileBookmark::make(*chosen);
         m_assistant.settings().setCustomFolderBookmark(bookmark ? std::optional(bookmark->data()) : std::nullopt);
     });
-    connect(m_systemFolder, &QPushButton::clicked, this, [this] { m_assistant.settings().setCustomFolderBookmark(std::nullopt); });
+    connect(m_systemFolder, &QPushButton::clicked, this,
+            [this] { m_assistant.settings().setCustomFolderBookmark(std::nullopt); });
     connect(m_peek->toggle(), &QCheckBox::toggled, this, [this](bool on) { m_assistant.settings().setShowsPeek(on); });
-    connect(m_rename->toggle(), &QCheckBox::toggled, this, [this](bool on) { m_assistant.settings().setRenamesFiles(on); });
-    connect(m_model->toggle(), &QCheckBox::toggled, this, [this](bool on) { m_assistant.settings().setUsesLanguageModel(on); });
+    connect(m_rename->toggle(), &QCheckBox::toggled, this,
+            [this](bool on) { m_assistant.settings().setRenamesFiles(on); });
+    connect(m_model->toggle(), &QCheckBox::toggled, this,
+            [this](bool on) { m_assistant.settings().setUsesLanguageModel(on); });
     connect(m_read, &QPushButton::clicked, this, [this] { m_assistant.indexExistingScreenshots(); });
     connect(m_clear, &QPushButton::clicked, this, [this] {
         if (m_dialogs.confirmClear && m_dialogs.confirmClear(this))
@@ -182,7 +191,8 @@ QString ScreenshotSettingsView::currentFolder() const
 {
     if (const auto& stored = m_assistant.settings().customFolderBookmark()) {
         if (const auto bookmark = HubCore::FileBookmark::fromData(*stored)) {
-            if (const auto resolved = bookmark->resolve(); resolved && QFileInfo(QFile::decodeName(resolved->path)).isDir())
+            if (const auto resolved = bookmark->resolve();
+                resolved && QFileInfo(QFile::decodeName(resolved->path)).isDir())
                 return QFile::decodeName(resolved->path);
         }
     }

@@ -32,7 +32,10 @@ QString trimSpaces(const QString& text)
 
 } // namespace
 
-QString ScreenshotSortingSection::keywordsText(const QStringList& keywords) { return keywords.join(QStringLiteral(", ")); }
+QString ScreenshotSortingSection::keywordsText(const QStringList& keywords)
+{
+    return keywords.join(QStringLiteral(", "));
+}
 
 QStringList ScreenshotSortingSection::keywordsFrom(const QString& text)
 {
@@ -43,10 +46,12 @@ QStringList ScreenshotSortingSection::keywordsFrom(const QString& text)
 }
 
 ScreenshotSortingSection::ScreenshotSortingSection(ScreenshotSettings& settings, QWidget* parent)
-    : SettingsSection(tr("Folders"), {}, parent), m_settings(settings)
+    : SettingsSection(tr("Folders"), {}, parent)
+    , m_settings(settings)
 {
-    m_switch = new HubDesign::SettingsSwitch(tr("Sort new screenshots into folders"),
-                                             tr("The first rule whose words appear in the screenshot decides the folder."));
+    m_switch = new HubDesign::SettingsSwitch(
+        tr("Sort new screenshots into folders"),
+        tr("The first rule whose words appear in the screenshot decides the folder."));
     addWidget(m_switch);
     connect(m_switch->toggle(), &QCheckBox::toggled, this, [this](bool on) { m_settings.setSortsIntoFolders(on); });
 
@@ -54,7 +59,8 @@ ScreenshotSortingSection::ScreenshotSortingSection(ScreenshotSettings& settings,
     m_rulesLayout = new QVBoxLayout(m_rules);
     m_rulesLayout->setContentsMargins(0, 0, 0, 0);
     addWidget(m_rules);
-    m_add = new QPushButton(HubDesign::symbolIcon(u"plus", palette().buttonText().color(), 13, devicePixelRatioF()), tr("Add Rule"));
+    m_add = new QPushButton(HubDesign::symbolIcon(u"plus", palette().buttonText().color(), 13, devicePixelRatioF()),
+                            tr("Add Rule"));
     connect(m_add, &QPushButton::clicked, this, [this] {
         QList<SortingRule> rules = m_settings.rules();
         rules.append(SortingRule{QUuid::createUuid(), QString(), {}});
@@ -113,7 +119,8 @@ void ScreenshotSortingSection::rebuild()
         words->setAccessibleName(tr("Words"));
         auto* remove = new QToolButton;
         remove->setAutoRaise(true);
-        remove->setIcon(HubDesign::symbolIcon(u"minus.circle", HubDesign::color(HubDesign::HubStatus::critical), 14, devicePixelRatioF()));
+        remove->setIcon(HubDesign::symbolIcon(u"minus.circle", HubDesign::color(HubDesign::HubStatus::critical), 14,
+                                              devicePixelRatioF()));
         remove->setAccessibleName(tr("Remove rule"));
         layout->addWidget(name);
         layout->addWidget(words, 1);
@@ -127,7 +134,8 @@ void ScreenshotSortingSection::rebuild()
             }
             m_settings.setRules(rules);
         };
-        connect(name, &QLineEdit::textEdited, this, [edit](const QString& text) { edit([&](SortingRule& r) { r.folderName = text; }); });
+        connect(name, &QLineEdit::textEdited, this,
+                [edit](const QString& text) { edit([&](SortingRule& r) { r.folderName = text; }); });
         connect(words, &QLineEdit::textEdited, this,
                 [edit](const QString& text) { edit([&](SortingRule& r) { r.keywords = keywordsFrom(text); }); });
         connect(remove, &QToolButton::clicked, this, [this, id] {

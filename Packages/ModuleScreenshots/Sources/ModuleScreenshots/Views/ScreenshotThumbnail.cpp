@@ -20,7 +20,10 @@
 namespace ModuleScreenshots {
 
 ScreenshotThumbnail::ScreenshotThumbnail(const QString& path, QSize size, ThumbnailLoading* loader, QWidget* parent)
-    : QWidget(parent), m_path(path), m_size(size), m_loader(loader)
+    : QWidget(parent)
+    , m_path(path)
+    , m_size(size)
+    , m_loader(loader)
 {
     HubDesign::hideFromAccessibility(this);
     setFixedSize(size);

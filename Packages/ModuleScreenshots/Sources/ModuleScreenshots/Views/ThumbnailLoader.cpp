@@ -40,7 +40,8 @@ void ThumbnailLoader::thumbnail(const QString& path, int maxPixelSize, QObject* 
         if (!guard)
             return;
         QMetaObject::invokeMethod(
-            guard.data(), [answer = std::move(answer), image = std::move(image)] { answer(image); }, Qt::QueuedConnection);
+            guard.data(), [answer = std::move(answer), image = std::move(image)] { answer(image); },
+            Qt::QueuedConnection);
     });
 }
 

@@ -61,9 +61,9 @@ struct DirCloser {
 
 const QSet<QString>& imageExtensions()
 {
-    static const QSet<QString> extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    static const QSet<QString> extensions{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
                                           QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("tif"),
-                                          QStringLiteral("gif"), QStringLiteral("bmp")};
+                                          QStringLiteral("gif"),  QStringLiteral("bmp")};
     return extensions;
 }
 

@@ -60,7 +60,6 @@ std::expected<QStringList, ListingError> screenshots(const QString& folder,
 // turn, never inside this call. Resetting the handle cancels the wait: no answer comes then.
 [[nodiscard]] HubCore::ScheduledTask waitUntilStable(const QString& path, HubCore::Scheduler& scheduler,
                                                      double pollInterval, double timeout,
-                                                     std::function<bool()> isSettled,
-                                                     std::function<void(bool)> answer);
+                                                     std::function<bool()> isSettled, std::function<void(bool)> answer);
 
 } // namespace ModuleScreenshots::ScreenshotFolder

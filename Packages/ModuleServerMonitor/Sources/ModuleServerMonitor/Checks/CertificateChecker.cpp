@@ -16,7 +16,9 @@ namespace {
 class CertificateProbe final : public QObject {
 public:
     CertificateProbe(HubCore::Scheduler& scheduler, CertificateChecker::Done done)
-        : QObject(QCoreApplication::instance()), m_scheduler(scheduler), m_done(std::move(done))
+        : QObject(QCoreApplication::instance())
+        , m_scheduler(scheduler)
+        , m_done(std::move(done))
     {
     }
 
@@ -44,7 +46,8 @@ public:
 
     void answerLater(CertificateChecker::Result result)
     {
-        QMetaObject::invokeMethod(this, [this, result] { answer(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { answer(result); }, Qt::QueuedConnection);
     }
 
     void cancel()
@@ -112,7 +115,8 @@ private:
 
 } // namespace
 
-CheckCall CertificateChecker::expiryDate(const QString& host, std::uint16_t port, HubCore::Scheduler& scheduler, Done done)
+CheckCall CertificateChecker::expiryDate(const QString& host, std::uint16_t port, HubCore::Scheduler& scheduler,
+                                         Done done)
 {
     auto* probe = new CertificateProbe(scheduler, std::move(done));
     if (host.isEmpty() || port == 0)

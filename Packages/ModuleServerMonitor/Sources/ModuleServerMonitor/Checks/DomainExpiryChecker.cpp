@@ -23,9 +23,8 @@ bool isDomainLabel(const QString& label)
 {
     if (label.isEmpty() || label.size() > maximumLabelLength)
         return false;
-    return std::all_of(label.begin(), label.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
-    });
+    return std::all_of(label.begin(), label.end(),
+                       [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'; });
 }
 
 // Qt's ISO reader also takes bare dates and offsets without a colon; only the internet
@@ -62,7 +61,8 @@ public:
 
     void startLater()
     {
-        QMetaObject::invokeMethod(this, [this] { askNext(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { askNext(); }, Qt::QueuedConnection);
     }
 
     void cancel()
@@ -101,18 +101,20 @@ private:
         request.bodyLimit = DomainExpiryChecker::bodyLimit;
         request.timeLimit = DomainExpiryChecker::totalLimit;
         request.silenceLimit = DomainExpiryChecker::silenceLimit;
-        m_call = m_session.fetch(std::move(request), [self = QPointer<DomainLookup>(this)](HubCore::HttpFetchResult fetched) {
-            if (!self || self->m_finished)
-                return;
-            if (fetched) {
-                if (const std::optional<QDateTime> date = DomainExpiryChecker::parseExpiration(fetched->body)) {
-                    self->answer(*date);
+        m_call = m_session.fetch(
+            std::move(request), [self = QPointer<DomainLookup>(this)](HubCore::HttpFetchResult fetched) {
+                if (!self || self->m_finished)
                     return;
+                if (fetched) {
+                    if (const std::optional<QDateTime> date = DomainExpiryChecker::parseExpiration(fetched->body)) {
+                        self->answer(*date);
+                        return;
+                    }
                 }
-            }
-            // After the fetch has let go of its request, so the candidates' requests never overlap.
-            QMetaObject::invokeMethod(self, [self] { self->askNext(); }, Qt::QueuedConnection);
-        });
+                // After the fetch has let go of its request, so the candidates' requests never overlap.
+                QMetaObject::invokeMethod(
+                    self, [self] { self->askNext(); }, Qt::QueuedConnection);
+            });
     }
 
     void answer(DomainExpiryChecker::Result result)
@@ -138,7 +140,8 @@ private:
 } // namespace
 
 DomainExpiryChecker::DomainExpiryChecker(HubCore::HttpSession& session, QUrl redirector)
-    : m_session(session), m_redirector(std::move(redirector))
+    : m_session(session)
+    , m_redirector(std::move(redirector))
 {
 }
 

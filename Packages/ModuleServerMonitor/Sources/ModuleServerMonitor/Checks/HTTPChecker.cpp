@@ -29,7 +29,8 @@ CheckCall HTTPChecker::status(const HTTPCheck& check, HubCore::HttpSession& sess
     auto stopwatch = std::make_shared<QElapsedTimer>();
     stopwatch->start();
     HubCore::HttpFetchCall call = session.fetch(
-        std::move(request), [prepared = std::move(prepared), stopwatch, done = std::move(done)](HubCore::HttpFetchResult fetched) mutable {
+        std::move(request),
+        [prepared = std::move(prepared), stopwatch, done = std::move(done)](HubCore::HttpFetchResult fetched) mutable {
             if (fetched) {
                 prepared.statusCode = fetched->status;
                 prepared.responseTime = double(stopwatch->nsecsElapsed()) / 1e9;

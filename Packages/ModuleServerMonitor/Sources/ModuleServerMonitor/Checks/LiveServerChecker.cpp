@@ -9,8 +9,9 @@
 
 namespace ModuleServerMonitor {
 
-LiveServerChecker::LiveServerChecker(HubCore::Scheduler& scheduler, HubCore::HttpSession& http, MetricsFetcher fetchMetrics,
-                                     LiveCheckEndpoints endpoints, ConnectionClosing closing)
+LiveServerChecker::LiveServerChecker(HubCore::Scheduler& scheduler, HubCore::HttpSession& http,
+                                     MetricsFetcher fetchMetrics, LiveCheckEndpoints endpoints,
+                                     ConnectionClosing closing)
     : m_scheduler(scheduler)
     , m_http(http)
     , m_fetchMetrics(std::move(fetchMetrics))

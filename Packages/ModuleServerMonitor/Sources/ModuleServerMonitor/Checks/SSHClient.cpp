@@ -110,7 +110,8 @@ std::optional<QString> lastMessageLine(QStringView text)
     return std::nullopt;
 }
 
-SSHClient::MetricsResult interpret(const HubCore::ProcessResult& result, const Server& server, LocalNetworkProbing& probe)
+SSHClient::MetricsResult interpret(const HubCore::ProcessResult& result, const Server& server,
+                                   LocalNetworkProbing& probe)
 {
     if (!result) {
         const HubCore::ProcessRunnerError& error = result.error();
@@ -142,8 +143,8 @@ bool isPlainPath(QStringView path)
         return false;
     for (const QChar c : path) {
         const char16_t u = c.unicode();
-        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-                           || u == u'/' || u == u'.' || u == u'_' || u == u'-';
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'/'
+                           || u == u'.' || u == u'_' || u == u'-';
         if (!plain)
             return false;
     }
@@ -188,11 +189,11 @@ QString SSHClient::controlPath(const QString& folder, const Server& server)
     // Hashed, so any host fits the socket's short path.
     const QByteArray key =
         (server.user.trimmed() + u'\n' + server.host.trimmed() + u'\n' + QString::number(server.port)).toUtf8();
-    return folder + u'/' + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+    return folder + u'/'
+           + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
 }
 
-SSHClient::SSHClient(HubCore::ProcessRunner& runner, LocalNetworkProbing& probe)
-    : SSHClient(runner, probe, Options{})
+SSHClient::SSHClient(HubCore::ProcessRunner& runner, LocalNetworkProbing& probe) : SSHClient(runner, probe, Options{})
 {
 }
 
@@ -288,17 +289,19 @@ void SSHClient::runClose(const QString& path, const Server& server, std::functio
     QStringList list = *arguments(server, {}, control);
     list.removeLast();
     const std::uint64_t key = m_nextClose++;
-    m_closing.emplace(key, m_runner.run(m_options.sshPath, list, closeLimit, m_context.get(),
-                                        [this, key, done = std::move(done)](const HubCore::ProcessResult&) {
-                                            // The handle goes at the end of this turn, not under its own answer.
-                                            if (auto found = m_closing.find(key); found != m_closing.end()) {
-                                                auto run = std::make_shared<HubCore::ProcessRun>(std::move(found->second));
-                                                m_closing.erase(found);
-                                                QMetaObject::invokeMethod(m_context.get(), [run] {}, Qt::QueuedConnection);
-                                            }
-                                            if (done)
-                                                done();
-                                        }));
+    m_closing.emplace(key,
+                      m_runner.run(m_options.sshPath, list, closeLimit, m_context.get(),
+                                   [this, key, done = std::move(done)](const HubCore::ProcessResult&) {
+                                       // The handle goes at the end of this turn, not under its own answer.
+                                       if (auto found = m_closing.find(key); found != m_closing.end()) {
+                                           auto run = std::make_shared<HubCore::ProcessRun>(std::move(found->second));
+                                           m_closing.erase(found);
+                                           QMetaObject::invokeMethod(
+                                               m_context.get(), [run] {}, Qt::QueuedConnection);
+                                       }
+                                       if (done)
+                                           done();
+                                   }));
 }
 
 std::expected<QStringList, ServerFailure> SSHClient::arguments(const Server& server, const QString& command,

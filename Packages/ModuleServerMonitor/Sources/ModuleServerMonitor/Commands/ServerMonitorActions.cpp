@@ -19,12 +19,13 @@ void addServerMonitorActions(NotchKit::AutomationCataloguing& catalogue, const N
         .parameters = {},
         .summary = {},
         .perform =
-            [&runner, module = QPointer<ServerMonitorModule>(&module)](const QVariantMap&, NotchKit::AutomationReply reply) {
+            [&runner, module = QPointer<ServerMonitorModule>(&module)](const QVariantMap&,
+                                                                       NotchKit::AutomationReply reply) {
                 runner.run(
                     module,
                     [](ServerMonitorModule& held, NotchKit::CommandReply done) {
                         held.commands().reportStatus(ServerMonitorCommands::automationFirstResultTimeout,
-                                                        [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
+                                                     [done](const HubCore::CommandOutcome& outcome) { done(outcome); });
                     },
                     reply.forOutcome());
             },

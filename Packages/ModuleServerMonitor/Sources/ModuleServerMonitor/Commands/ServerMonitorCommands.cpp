@@ -28,8 +28,11 @@ std::optional<QString> worstIssueText(const QList<ServerIssue>& issues)
 
 } // namespace
 
-ServerMonitorCommands::ServerMonitorCommands(ServerMonitor& monitor, NotchKit::ActivityPosting& replies, QString moduleID)
-    : m_monitor(monitor), m_replies(replies), m_moduleID(std::move(moduleID))
+ServerMonitorCommands::ServerMonitorCommands(ServerMonitor& monitor, NotchKit::ActivityPosting& replies,
+                                             QString moduleID)
+    : m_monitor(monitor)
+    , m_replies(replies)
+    , m_moduleID(std::move(moduleID))
 {
 }
 
@@ -76,7 +79,8 @@ HubCore::CommandOutcome ServerMonitorCommands::currentOutcome() const
         if (seen.contains(server.id))
             continue;
         seen.insert(server.id);
-        const QList<ServerIssue> issues = ThresholdEvaluator::issues(m_monitor.snapshot(server.id), store.thresholds(), now);
+        const QList<ServerIssue> issues = ThresholdEvaluator::issues(m_monitor.snapshot(server.id), store.thresholds(),
+                                                                     now);
         reports.append({server.displayName(), m_monitor.status(server.id), worstIssueText(issues)});
     }
     return ServerStatusSummary::outcome(reports);

@@ -14,7 +14,10 @@ public:
 
     Reachability() = default;
     static Reachability reachable() { return Reachability(State::reachable, std::nullopt); }
-    static Reachability unreachable(ServerFailure failure) { return Reachability(State::unreachable, std::move(failure)); }
+    static Reachability unreachable(ServerFailure failure)
+    {
+        return Reachability(State::unreachable, std::move(failure));
+    }
 
     State state() const { return m_state; }
     // Present exactly when unreachable.

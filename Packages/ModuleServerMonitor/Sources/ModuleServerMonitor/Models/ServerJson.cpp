@@ -51,12 +51,9 @@ QJsonObject encodeServer(const Server& server)
     QJsonArray checks;
     for (const HTTPCheck& check : server.httpChecks)
         checks.append(encodeCheck(check));
-    return {{QStringLiteral("id"), uuidText(server.id)},
-            {QStringLiteral("name"), server.name},
-            {QStringLiteral("host"), server.host},
-            {QStringLiteral("port"), static_cast<qint64>(server.port)},
-            {QStringLiteral("user"), server.user},
-            {QStringLiteral("domains"), domains},
+    return {{QStringLiteral("id"), uuidText(server.id)}, {QStringLiteral("name"), server.name},
+            {QStringLiteral("host"), server.host},       {QStringLiteral("port"), static_cast<qint64>(server.port)},
+            {QStringLiteral("user"), server.user},       {QStringLiteral("domains"), domains},
             {QStringLiteral("httpChecks"), checks}};
 }
 
@@ -80,8 +77,8 @@ std::expected<QString, Error> string(const QJsonObject& object, const QString& k
 
 std::expected<QUuid, Error> uuid(const QJsonObject& object)
 {
-    static const QRegularExpression canonical(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    static const QRegularExpression canonical(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     const auto text = string(object, QStringLiteral("id"));
     if (!text)
         return std::unexpected(text.error());

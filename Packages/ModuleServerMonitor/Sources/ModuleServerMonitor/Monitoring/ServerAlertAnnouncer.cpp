@@ -35,7 +35,9 @@ bool isLost(const Reachability& reachability)
 
 ServerAlertAnnouncer::ServerAlertAnnouncer(NotchKit::ActivityPosting& activityCenter, QString moduleID,
                                            const HubCore::Clock& clock)
-    : m_activityCenter(activityCenter), m_moduleID(std::move(moduleID)), m_clock(clock)
+    : m_activityCenter(activityCenter)
+    , m_moduleID(std::move(moduleID))
+    , m_clock(clock)
 {
 }
 
@@ -97,7 +99,8 @@ void ServerAlertAnnouncer::post(const ServerIssue& issue, const Server& server, 
     const QString label = issue.kind.label();
     const QString value = issue.value;
     const QString message = value.isEmpty() ? label : label + QLatin1Char(' ') + value;
-    const auto priority = isDown && isLost(reachability) ? NotchActivity::Priority::critical : NotchActivity::Priority::high;
+    const auto priority = isDown && isLost(reachability) ? NotchActivity::Priority::critical
+                                                         : NotchActivity::Priority::high;
 
     const QUuid id = QUuid::createUuid();
     if (isDown)
@@ -114,13 +117,12 @@ void ServerAlertAnnouncer::postRecovery(const Server& server)
     using NotchKit::NotchActivity;
     const QString title = server.displayName();
     const QString label = tr("Back online");
-    m_activityCenter.post(NotchActivity(QUuid::createUuid(), m_moduleID, NotchActivity::Priority::normal,
-                                        NotchActivity::Lifetime::automatic(), NotchActivity::Style::standard, title,
-                                        label, HubCore::HubStatus::ok, false, false, {},
-                                        [title, label](QWidget* parent) -> QWidget* {
-                                            return new ServerAlertPeekView(HubCore::HubStatus::ok, false, title, label,
-                                                                           QString(), parent);
-                                        }));
+    m_activityCenter.post(NotchActivity(
+        QUuid::createUuid(), m_moduleID, NotchActivity::Priority::normal, NotchActivity::Lifetime::automatic(),
+        NotchActivity::Style::standard, title, label, HubCore::HubStatus::ok, false, false, {},
+        [title, label](QWidget* parent) -> QWidget* {
+            return new ServerAlertPeekView(HubCore::HubStatus::ok, false, title, label, QString(), parent);
+        }));
 }
 
 } // namespace ModuleServerMonitor

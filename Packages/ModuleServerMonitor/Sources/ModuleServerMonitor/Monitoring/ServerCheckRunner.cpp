@@ -30,7 +30,10 @@ QStringList domainNames(const Server& server)
 class Run final : public std::enable_shared_from_this<Run> {
 public:
     Run(const Server& server, bool daily, ServerChecking& checker, ServerCheckRunner::Done done)
-        : m_server(server), m_daily(daily), m_checker(checker), m_done(std::move(done))
+        : m_server(server)
+        , m_daily(daily)
+        , m_checker(checker)
+        , m_done(std::move(done))
     {
     }
 
@@ -67,13 +70,14 @@ private:
 
     void startMetrics()
     {
-        m_metricsCall = ServerCheckRunner::fetchMetrics(m_server, m_checker, [weak = weak()](ServerCheckRunner::Metrics metrics) {
-            if (auto run = weak.lock()) {
-                run->m_result.metrics = std::move(metrics);
-                run->m_metricsDone = true;
-                run->finishIfDone();
-            }
-        });
+        m_metricsCall = ServerCheckRunner::fetchMetrics(m_server, m_checker,
+                                                        [weak = weak()](ServerCheckRunner::Metrics metrics) {
+                                                            if (auto run = weak.lock()) {
+                                                                run->m_result.metrics = std::move(metrics);
+                                                                run->m_metricsDone = true;
+                                                                run->finishIfDone();
+                                                            }
+                                                        });
     }
 
     void startHTTP()
@@ -107,19 +111,20 @@ private:
             const QString name = m_names[m_certificateIndex++];
             if (name.isEmpty())
                 continue;
-            m_certificateCall = m_checker.fetchCertificateExpiry(name, [weak = weak(), name](CertificateChecker::Result date) {
-                auto run = weak.lock();
-                if (!run)
-                    return;
-                CertificateStatus status;
-                status.domain = name;
-                if (date)
-                    status.expiresAt = *date;
-                status.checkedAt = QDateTime::currentDateTimeUtc();
-                status.failed = !date;
-                run->m_result.certificates->append(status);
-                run->nextCertificate();
-            });
+            m_certificateCall = m_checker.fetchCertificateExpiry(
+                name, [weak = weak(), name](CertificateChecker::Result date) {
+                    auto run = weak.lock();
+                    if (!run)
+                        return;
+                    CertificateStatus status;
+                    status.domain = name;
+                    if (date)
+                        status.expiresAt = *date;
+                    status.checkedAt = QDateTime::currentDateTimeUtc();
+                    status.failed = !date;
+                    run->m_result.certificates->append(status);
+                    run->nextCertificate();
+                });
             return;
         }
         m_certificatesDone = true;
@@ -176,7 +181,8 @@ private:
             // Every part answered inside run(): the answer still waits for a later turn, and is
             // dropped with the run.
             QMetaObject::invokeMethod(
-                &m_context, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
+                &m_context, [done = std::move(done), result = std::move(result)] { done(result); },
+                Qt::QueuedConnection);
             return;
         }
         done(std::move(result));
@@ -221,9 +227,8 @@ CheckCall ServerCheckRunner::run(const Server& server, bool includingDailyChecks
 
 CheckCall ServerCheckRunner::fetchMetrics(const Server& server, ServerChecking& checker, MetricsDone done)
 {
-    return checker.fetchMetrics(server, [done = std::move(done)](ServerChecking::MetricsResult result) {
-        done(toMetrics(std::move(result)));
-    });
+    return checker.fetchMetrics(
+        server, [done = std::move(done)](ServerChecking::MetricsResult result) { done(toMetrics(std::move(result))); });
 }
 
 } // namespace ModuleServerMonitor

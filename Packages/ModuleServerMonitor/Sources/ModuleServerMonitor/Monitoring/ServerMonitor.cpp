@@ -45,9 +45,14 @@ bool sameConnection(const Server& one, const Server& other)
 ServerMonitor::ServerMonitor(ServerStore& store, QString moduleID, ServerChecking& checker,
                              NotchKit::ActivityPosting& activityCenter, HubCore::Scheduler& scheduler,
                              HubCore::SleepWakeSource* sleepWake, QObject* parent)
-    : QObject(parent), m_store(store), m_moduleID(std::move(moduleID)), m_checker(checker), m_scheduler(scheduler),
-      m_sleepWake(sleepWake), m_announcer(activityCenter, m_moduleID, scheduler.clock()),
-      m_log(HubCore::HubLog::logger(QStringLiteral("serverMonitor")))
+    : QObject(parent)
+    , m_store(store)
+    , m_moduleID(std::move(moduleID))
+    , m_checker(checker)
+    , m_scheduler(scheduler)
+    , m_sleepWake(sleepWake)
+    , m_announcer(activityCenter, m_moduleID, scheduler.clock())
+    , m_log(HubCore::HubLog::logger(QStringLiteral("serverMonitor")))
 {
     connect(&m_store, &ServerStore::serversChanged, this, &ServerMonitor::onServersChanged);
     connect(&m_store, &ServerStore::checkIntervalChanged, this, &ServerMonitor::scheduleRestart);

@@ -52,8 +52,9 @@ public:
     static constexpr double longestBackOff = 600;
 
     // Everything given must outlive the monitor; `sleepWake` may be null (no wake checks).
-    ServerMonitor(ServerStore& store, QString moduleID, ServerChecking& checker, NotchKit::ActivityPosting& activityCenter,
-                  HubCore::Scheduler& scheduler, HubCore::SleepWakeSource* sleepWake, QObject* parent = nullptr);
+    ServerMonitor(ServerStore& store, QString moduleID, ServerChecking& checker,
+                  NotchKit::ActivityPosting& activityCenter, HubCore::Scheduler& scheduler,
+                  HubCore::SleepWakeSource* sleepWake, QObject* parent = nullptr);
     ~ServerMonitor() override;
 
     void start();

@@ -49,8 +49,7 @@ std::optional<HubStatus> dayStatus(std::int64_t days, std::int64_t limit)
 QString daysText(std::int64_t days)
 {
     const double seconds = static_cast<double>(std::max<std::int64_t>(days, 0)) * 86'400.0;
-    return HubCore::DurationText::narrow(seconds, HubCore::DurationText::Unit::days,
-                                         HubCore::DurationText::Unit::days);
+    return HubCore::DurationText::narrow(seconds, HubCore::DurationText::Unit::days, HubCore::DurationText::Unit::days);
 }
 
 template <typename Entry>

@@ -263,19 +263,21 @@ const Lines& linesOf(const Sections& sections, SectionName name)
 
 const QString& command()
 {
-    static const QString text = QStringList{
-        QStringLiteral("export LC_ALL=C"),
-        QStringLiteral("echo '#loadavg'"),
-        QStringLiteral("cat /proc/loadavg"),
-        QStringLiteral("echo '#nproc'"),
-        QStringLiteral("nproc"),
-        QStringLiteral("echo '#free'"),
-        QStringLiteral("free -b"),
-        QStringLiteral("echo '#df'"),
-        QStringLiteral("df -B1 -P -x tmpfs -x devtmpfs -x squashfs -x overlay"),
-        QStringLiteral("echo '#uptime'"),
-        QStringLiteral("cat /proc/uptime"),
-    }.join(QStringLiteral("; "));
+    static const QString text =
+        QStringList{
+            QStringLiteral("export LC_ALL=C"),
+            QStringLiteral("echo '#loadavg'"),
+            QStringLiteral("cat /proc/loadavg"),
+            QStringLiteral("echo '#nproc'"),
+            QStringLiteral("nproc"),
+            QStringLiteral("echo '#free'"),
+            QStringLiteral("free -b"),
+            QStringLiteral("echo '#df'"),
+            QStringLiteral("df -B1 -P -x tmpfs -x devtmpfs -x squashfs -x overlay"),
+            QStringLiteral("echo '#uptime'"),
+            QStringLiteral("cat /proc/uptime"),
+        }
+            .join(QStringLiteral("; "));
     return text;
 }
 

@@ -28,11 +28,13 @@ QString ServerStore::memoryThresholdKey() { return QStringLiteral("serverMonitor
 QString ServerStore::announcesRecoveryKey() { return QStringLiteral("serverMonitor.announcesRecovery"); }
 
 ServerStore::ServerStore(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_serversSetting(defaults, serversKey(), logCategory),
-      m_checkIntervalSetting(defaults, checkIntervalKey(), logCategory, defaultCheckInterval),
-      m_diskThresholdSetting(defaults, diskThresholdKey(), logCategory, Thresholds().disk),
-      m_memoryThresholdSetting(defaults, memoryThresholdKey(), logCategory, Thresholds().memory),
-      m_announcesRecoverySetting(defaults, announcesRecoveryKey(), logCategory, true)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_serversSetting(defaults, serversKey(), logCategory)
+    , m_checkIntervalSetting(defaults, checkIntervalKey(), logCategory, defaultCheckInterval)
+    , m_diskThresholdSetting(defaults, diskThresholdKey(), logCategory, Thresholds().disk)
+    , m_memoryThresholdSetting(defaults, memoryThresholdKey(), logCategory, Thresholds().memory)
+    , m_announcesRecoverySetting(defaults, announcesRecoveryKey(), logCategory, true)
 {
     readServers();
     m_checkInterval = readPositive(m_checkIntervalSetting);
@@ -53,7 +55,8 @@ void ServerStore::readServers()
     auto decoded = ServerJson::decode(*data);
     if (!decoded) {
         qCInfo(HubCore::HubLog::logger(logCategory)).nospace()
-            << "The stored server list cannot be read (" << ServerJson::name(decoded.error()) << "); starting with none";
+            << "The stored server list cannot be read (" << ServerJson::name(decoded.error())
+            << "); starting with none";
         m_serversSetting.markUnreadable();
         return;
     }

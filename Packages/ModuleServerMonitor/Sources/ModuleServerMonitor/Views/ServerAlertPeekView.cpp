@@ -11,9 +11,11 @@ namespace ModuleServerMonitor {
 
 ServerAlertPeekView::ServerAlertPeekView(HubDesign::HubStatus status, bool breathing, const QString& title,
                                          const QString& label, const QString& value, QWidget* parent)
-    : QWidget(parent), m_layout(new HubDesign::PeekLayout(this)),
-      m_dot(new HubDesign::StatusDot(status, dotSize, breathing)), m_title(HubDesign::PeekTextStyles::makeTitle(title)),
-      m_label(HubDesign::PeekTextStyles::makeLabel(label))
+    : QWidget(parent)
+    , m_layout(new HubDesign::PeekLayout(this))
+    , m_dot(new HubDesign::StatusDot(status, dotSize, breathing))
+    , m_title(HubDesign::PeekTextStyles::makeTitle(title))
+    , m_label(HubDesign::PeekTextStyles::makeLabel(label))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

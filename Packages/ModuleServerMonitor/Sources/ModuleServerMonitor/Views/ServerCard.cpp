@@ -81,7 +81,9 @@ private:
 } // namespace
 
 ServerCard::ServerCard(ServerMonitor& monitor, const Server& server, QWidget* parent)
-    : NotchCard(parent), m_monitor(monitor), m_server(server)
+    : NotchCard(parent)
+    , m_monitor(monitor)
+    , m_server(server)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     HubDesign::IslandEnvironment::follow(this, [this] { applyColors(); });
@@ -116,7 +118,8 @@ HubCore::HubStatus ServerCard::meterStatus(double fraction, double limit)
 
 QString ServerCard::uptimeText(double seconds)
 {
-    return HubCore::DurationText::narrow(seconds, HubCore::DurationText::Unit::days, HubCore::DurationText::Unit::minutes);
+    return HubCore::DurationText::narrow(seconds, HubCore::DurationText::Unit::days,
+                                         HubCore::DurationText::Unit::minutes);
 }
 
 QList<ServerIssue> ServerCard::detailIssues(const QList<ServerIssue>& issues, const ServerSnapshot& snapshot)
@@ -169,7 +172,8 @@ void ServerCard::build()
     auto* header = new QHBoxLayout;
     header->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
     if (m_status) {
-        m_dot = new HubDesign::StatusDot(*m_status, headerSymbolSize, *m_status == HubCore::HubStatus::critical, m_body);
+        m_dot = new HubDesign::StatusDot(*m_status, headerSymbolSize, *m_status == HubCore::HubStatus::critical,
+                                         m_body);
         header->addWidget(m_dot, 0, Qt::AlignVCenter);
     } else {
         auto* spinner = new HubDesign::ProgressSpinner(static_cast<int>(headerSymbolSize), m_body);
@@ -185,8 +189,9 @@ void ServerCard::build()
     header->addWidget(m_name, 1, Qt::AlignVCenter);
     header->addSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
     if (m_snapshot.metrics) {
-        m_uptime = plainLabel(QCoreApplication::translate("ServerCard", "up %1").arg(uptimeText(m_snapshot.metrics->uptime)),
-                              HubDesign::HubFont::metricLabel(), m_body);
+        m_uptime = plainLabel(
+            QCoreApplication::translate("ServerCard", "up %1").arg(uptimeText(m_snapshot.metrics->uptime)),
+            HubDesign::HubFont::metricLabel(), m_body);
         header->addWidget(m_uptime, 0, Qt::AlignVCenter);
     }
     column->addLayout(header);
@@ -206,8 +211,10 @@ void ServerCard::build()
             const double used = fullest->usedFraction();
             add(QCoreApplication::translate("ServerCard", "Disk"), used, meterStatus(used, m_thresholds.disk));
         }
-    } else if (m_snapshot.reachability.state() == Reachability::State::unreachable && m_snapshot.reachability.failure()) {
-        m_failure = plainLabel(m_snapshot.reachability.failure()->explanation(), HubDesign::HubFont::cardBody(), m_body);
+    } else if (m_snapshot.reachability.state() == Reachability::State::unreachable
+               && m_snapshot.reachability.failure()) {
+        m_failure = plainLabel(m_snapshot.reachability.failure()->explanation(), HubDesign::HubFont::cardBody(),
+                               m_body);
         m_failure->setWordWrap(true);
         m_failure->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         column->addWidget(m_failure);
@@ -275,7 +282,8 @@ void ServerCard::writeFooter()
     }
     const QDateTime now = m_monitor.scheduler().clock().wallNow();
     const double age = std::max<qint64>(m_snapshot.lastChecked->msecsTo(now), 0) / 1000.0;
-    m_footer->setText(QCoreApplication::translate("ServerCard", "Checked %1 ago").arg(HubCore::DurationText::relative(age)));
+    m_footer->setText(
+        QCoreApplication::translate("ServerCard", "Checked %1 ago").arg(HubCore::DurationText::relative(age)));
 }
 
 void ServerCard::scheduleFooter()

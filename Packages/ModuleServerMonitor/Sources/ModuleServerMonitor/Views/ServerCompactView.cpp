@@ -17,7 +17,6 @@ namespace ModuleServerMonitor {
 
 namespace {
 
-
 } // namespace
 
 ServerCompactView::ServerCompactView(ServerMonitor& monitor, QWidget* parent) : QWidget(parent), m_monitor(monitor)
@@ -68,7 +67,10 @@ QString ServerCompactView::accessibilityDescription(HubCore::HubStatus status)
     return {};
 }
 
-QString ServerCompactView::accessibilityLabel() const { return QCoreApplication::translate("ServerCompactView", "Servers"); }
+QString ServerCompactView::accessibilityLabel() const
+{
+    return QCoreApplication::translate("ServerCompactView", "Servers");
+}
 
 QString ServerCompactView::accessibilityValue() const { return accessibilityDescription(worst(statuses(m_monitor))); }
 

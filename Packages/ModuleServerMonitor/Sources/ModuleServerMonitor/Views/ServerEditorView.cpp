@@ -69,7 +69,11 @@ QString integerText(qint64 value)
 
 ServerEditorView::ServerEditorView(const Server& server, bool isNew, ServerMonitor& monitor, ServerChecking& checker,
                                    QWidget* parent)
-    : QDialog(parent), m_server(server), m_isNew(isNew), m_monitor(monitor), m_checker(checker)
+    : QDialog(parent)
+    , m_server(server)
+    , m_isNew(isNew)
+    , m_monitor(monitor)
+    , m_checker(checker)
 {
     setModal(true);
     setFixedSize(width, height);
@@ -83,8 +87,9 @@ ServerEditorView::ServerEditorView(const Server& server, bool isNew, ServerMonit
     scroll->setFrameShape(QFrame::NoFrame);
     auto* form = new QWidget(scroll);
     auto* formLayout = new QVBoxLayout(form);
-    formLayout->setContentsMargins(static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s16),
-                                   static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s16));
+    formLayout->setContentsMargins(
+        static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s16),
+        static_cast<int>(HubDesign::HubSpacing::s16), static_cast<int>(HubDesign::HubSpacing::s16));
     formLayout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s16));
     scroll->setWidget(form);
     outer->addWidget(scroll, 1);
@@ -166,7 +171,8 @@ ServerEditorView::ServerEditorView(const Server& server, bool isNew, ServerMonit
 
     // HTTP checks.
     auto* http = new HubDesign::SettingsSection(
-        tr("HTTP Checks"), tr("Each URL is requested with every check and must answer with the given status code."), form);
+        tr("HTTP Checks"), tr("Each URL is requested with every check and must answer with the given status code."),
+        form);
     m_httpHost = new QWidget(http);
     m_httpLayout = new QVBoxLayout(m_httpHost);
     m_httpLayout->setContentsMargins(0, 0, 0, 0);
@@ -369,7 +375,8 @@ void ServerEditorView::buildDomains()
             if (!entry)
                 return;
             // Off forgets the date; on starts a year from now, not from a date typed earlier.
-            entry->manualExpiry = on ? std::optional(QDateTime::currentDateTime().addSecs(manualExpiryLead)) : std::nullopt;
+            entry->manualExpiry = on ? std::optional(QDateTime::currentDateTime().addSecs(manualExpiryLead))
+                                     : std::nullopt;
             const QSignalBlocker blocker(date);
             date->setDate(entry->manualExpiry.value_or(QDateTime::currentDateTime()).toLocalTime().date());
             date->setVisible(on);

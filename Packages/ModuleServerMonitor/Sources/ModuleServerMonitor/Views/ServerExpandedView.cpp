@@ -14,7 +14,10 @@
 namespace ModuleServerMonitor {
 
 ServerExpandedView::ServerExpandedView(ServerMonitor& monitor, QWidget* parent)
-    : QWidget(parent), m_monitor(monitor), m_gridHost(new QWidget(this)), m_grid(new QGridLayout(m_gridHost))
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_gridHost(new QWidget(this))
+    , m_grid(new QGridLayout(m_gridHost))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,8 +77,8 @@ void ServerExpandedView::sync()
     for (int column = 0; column < columns; ++column)
         m_grid->setColumnStretch(column, column < columnCount ? 1 : 0);
     for (qsizetype index = 0; index < ordered.size(); ++index) {
-        m_grid->addWidget(ordered.at(index), static_cast<int>(index / columnCount), static_cast<int>(index % columnCount),
-                          Qt::AlignTop);
+        m_grid->addWidget(ordered.at(index), static_cast<int>(index / columnCount),
+                          static_cast<int>(index % columnCount), Qt::AlignTop);
         ordered.at(index)->show();
     }
     m_cards = ordered;

@@ -90,7 +90,10 @@ QSlider* thresholdSlider(QWidget* parent)
 
 ServerSettingsView::ServerSettingsView(ServerMonitor& monitor, ServerChecking& checker,
                                        OpenPrivacySettings openPrivacySettings, QWidget* parent)
-    : QWidget(parent), m_monitor(monitor), m_checker(checker), m_openPrivacySettings(std::move(openPrivacySettings))
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_checker(checker)
+    , m_openPrivacySettings(std::move(openPrivacySettings))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,13 +101,15 @@ ServerSettingsView::ServerSettingsView(ServerMonitor& monitor, ServerChecking& c
 
     // Servers.
     auto* servers = new HubDesign::SettingsSection(
-        tr("Servers"), tr("Brimvale signs in with your own SSH keys through ssh-agent and never stores a password."), this);
+        tr("Servers"), tr("Brimvale signs in with your own SSH keys through ssh-agent and never stores a password."),
+        this);
     m_rowsHost = new QWidget(servers);
     m_rowsLayout = new QVBoxLayout(m_rowsHost);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
     servers->addWidget(m_rowsHost);
-    m_addServer = new QPushButton(HubDesign::SystemSymbol::text(u"plus") + QStringLiteral(" ") + tr("Add Server…"), servers);
+    m_addServer = new QPushButton(HubDesign::SystemSymbol::text(u"plus") + QStringLiteral(" ") + tr("Add Server…"),
+                                  servers);
     m_addServer->setFlat(true);
     servers->addWidget(m_addServer);
     layout->addWidget(servers);
@@ -161,9 +166,8 @@ ServerSettingsView::ServerSettingsView(ServerMonitor& monitor, ServerChecking& c
 
     ServerStore& store = monitor.store();
     // Only a user's move writes; the signals of the syncs below are blocked.
-    connect(m_interval, &QComboBox::activated, this, [this](int index) {
-        m_monitor.store().setCheckInterval(m_interval->itemData(index).toInt());
-    });
+    connect(m_interval, &QComboBox::activated, this,
+            [this](int index) { m_monitor.store().setCheckInterval(m_interval->itemData(index).toInt()); });
     connect(m_disk, &QSlider::valueChanged, this, [this](int percent) {
         Thresholds thresholds = m_monitor.store().thresholds();
         thresholds.disk = percent / 100.0;
@@ -289,7 +293,8 @@ void ServerSettingsView::syncServers()
         });
         // Queued: the store's change deletes the very button that asked.
         connect(entry.remove, &QPushButton::clicked, this, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { m_monitor.store().remove(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { m_monitor.store().remove(id); }, Qt::QueuedConnection);
         });
         m_rows.append(entry);
     }

@@ -38,8 +38,8 @@ QStringList ShelfActions::reachableDevices(const QDBusConnection& bus)
     if (!bus.isConnected())
         return {};
     // A daemon that is not running is not started for this; it simply is not there.
-    const QDBusMessage reply =
-        HubCore::KdeConnect::Daemon(bus).devicesBlocking(true, true, {.timeoutMs = busTimeoutMs, .autoStart = false});
+    const QDBusMessage reply = HubCore::KdeConnect::Daemon(bus).devicesBlocking(
+        true, true, {.timeoutMs = busTimeoutMs, .autoStart = false});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     QStringList devices = reply.arguments().constFirst().toStringList();
@@ -90,28 +90,30 @@ ShelfActions ShelfActions::live(HubCore::ProcessRunner& runner, QDBusConnection 
             answer(false);
             return;
         }
-        offMainThread<QString>(context, [sessionBus] { return shareProgram(sessionBus); },
-                               [answer = std::move(answer)](const QString& program) { answer(!program.isEmpty()); });
+        offMainThread<QString>(
+            context, [sessionBus] { return shareProgram(sessionBus); },
+            [answer = std::move(answer)](const QString& program) { answer(!program.isEmpty()); });
     };
     actions.airDrop = [sessionBus, &runner, chooser](const QList<QUrl>& urls) {
         if (urls.isEmpty())
             return;
         ChooserRuns* holder = chooser.get();
-        offMainThread<QString>(&chooser->context, [sessionBus] { return shareProgram(sessionBus); },
-                               [holder, &runner, urls](const QString& program) {
-            if (program.isEmpty())
-                return;
-            for (const QUrl& url : urls) {
-                auto slot = holder->runs.emplace(holder->runs.end());
-                *slot = runner.run(program, {url.toString(QUrl::FullyEncoded)}, chooserTimeout, &holder->context,
-                                   [holder, slot](const HubCore::ProcessResult&) {
-                                       // Let go on a later turn, outside the run's own answer.
-                                       QMetaObject::invokeMethod(
-                                           &holder->context, [holder, slot] { holder->runs.erase(slot); },
-                                           Qt::QueuedConnection);
-                                   });
-            }
-        });
+        offMainThread<QString>(
+            &chooser->context, [sessionBus] { return shareProgram(sessionBus); },
+            [holder, &runner, urls](const QString& program) {
+                if (program.isEmpty())
+                    return;
+                for (const QUrl& url : urls) {
+                    auto slot = holder->runs.emplace(holder->runs.end());
+                    *slot = runner.run(program, {url.toString(QUrl::FullyEncoded)}, chooserTimeout, &holder->context,
+                                       [holder, slot](const HubCore::ProcessResult&) {
+                                           // Let go on a later turn, outside the run's own answer.
+                                           QMetaObject::invokeMethod(
+                                               &holder->context, [holder, slot] { holder->runs.erase(slot); },
+                                               Qt::QueuedConnection);
+                                       });
+                }
+            });
     };
     return actions;
 }

@@ -32,7 +32,8 @@ struct ShelfActions {
     std::function<void(const QList<QUrl>&, QObject* context, Answer)> canAirDrop;
 
     // Over the session bus and the process runner, which must outlive the actions.
-    static ShelfActions live(HubCore::ProcessRunner& runner, QDBusConnection sessionBus = QDBusConnection::sessionBus());
+    static ShelfActions live(HubCore::ProcessRunner& runner,
+                             QDBusConnection sessionBus = QDBusConnection::sessionBus());
 
     // The KDE Connect daemon's reachable paired devices on `bus`; empty when it is not there or
     // does not answer within half a second. Blocks: call it off the main thread.

@@ -73,7 +73,8 @@ std::optional<ShelfItem> ShelfItem::fromJson(const QJsonValue& value)
     if (!bookmark.isUndefined()) {
         if (!bookmark.isString())
             return std::nullopt;
-        const auto decoded = QByteArray::fromBase64Encoding(bookmark.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(bookmark.toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         item.bookmark = *decoded;

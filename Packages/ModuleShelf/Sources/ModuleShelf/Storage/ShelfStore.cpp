@@ -40,10 +40,11 @@ QByteArray parentOf(const QByteArray& path)
 } // namespace
 
 ShelfStore::ShelfStore(HubCore::UserDefaults& defaults, FileExists fileExists, QObject* parent)
-    : QObject(parent), m_itemsSetting(defaults, itemsKey(), logCategory),
-      m_keepsItemsSetting(defaults, keepsItemsKey(), logCategory, true),
-      m_showsCountSetting(defaults, showsCountKey(), logCategory, true),
-      m_fileExists(fileExists ? std::move(fileExists) : FileExists(existsOnDisk))
+    : QObject(parent)
+    , m_itemsSetting(defaults, itemsKey(), logCategory)
+    , m_keepsItemsSetting(defaults, keepsItemsKey(), logCategory, true)
+    , m_showsCountSetting(defaults, showsCountKey(), logCategory, true)
+    , m_fileExists(fileExists ? std::move(fileExists) : FileExists(existsOnDisk))
 {
     m_keepsItems = m_keepsItemsSetting.read();
     m_showsCount = m_showsCountSetting.read();

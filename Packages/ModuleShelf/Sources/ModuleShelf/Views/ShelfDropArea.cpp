@@ -51,7 +51,8 @@ ShelfDropArea::ShelfDropArea(QWidget* parent) : QWidget(parent)
                                                          : 14),
                        this);
     m_title = centred(tr("Drop files on the notch to keep them here"), HubDesign::HubFont::cardBody(), this);
-    m_message = centred(tr("Files stay where they are; the shelf only remembers them."), HubDesign::HubFont::caption(), this);
+    m_message = centred(tr("Files stay where they are; the shelf only remembers them."), HubDesign::HubFont::caption(),
+                        this);
     column->addStretch(1);
     column->addWidget(m_symbol);
     column->addWidget(m_title);

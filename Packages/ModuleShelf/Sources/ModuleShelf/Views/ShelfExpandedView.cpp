@@ -35,7 +35,10 @@ ShelfLocation ShelfExpandedView::resolve(const ShelfItem& item)
 }
 
 ShelfExpandedView::ShelfExpandedView(ShelfStore& store, const ShelfActions& actions, Resolver resolver, QWidget* parent)
-    : QWidget(parent), m_store(store), m_actions(actions), m_resolver(resolver ? std::move(resolver) : Resolver(resolve))
+    : QWidget(parent)
+    , m_store(store)
+    , m_actions(actions)
+    , m_resolver(resolver ? std::move(resolver) : Resolver(resolve))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -109,12 +112,17 @@ void ShelfExpandedView::rebuild()
         m_tiles.append(tile);
     }
 
-    m_reveal = new HubDesign::PillButton(HubDesign::PillButton::Kind::neutral, tr("Show in File Manager"), std::nullopt,
-                                         [this] { m_actions.reveal(currentURLs()); }, m_header);
+    m_reveal = new HubDesign::PillButton(
+        HubDesign::PillButton::Kind::neutral, tr("Show in File Manager"), std::nullopt,
+        [this] { m_actions.reveal(currentURLs()); }, m_header);
     // Forgets every entry; no file is touched.
-    m_clear = new HubDesign::PillButton(HubDesign::PillButton::Kind::destructive, tr("Clear"), std::nullopt, [this] {
-        QMetaObject::invokeMethod(this, [this] { m_store.setItems({}); }, Qt::QueuedConnection);
-    }, m_header);
+    m_clear = new HubDesign::PillButton(
+        HubDesign::PillButton::Kind::destructive, tr("Clear"), std::nullopt,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_store.setItems({}); }, Qt::QueuedConnection);
+        },
+        m_header);
     header->addWidget(m_reveal);
     header->addWidget(m_clear);
 
@@ -128,9 +136,9 @@ void ShelfExpandedView::rebuild()
         m_actions.canAirDrop(currentURLs(), m_header, [this, header](bool can) {
             if (!can || m_share)
                 return;
-            m_share = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent, tr("Send to Device"),
-                                                QStringLiteral("square.and.arrow.up"),
-                                                [this] { m_actions.airDrop(currentURLs()); }, m_header);
+            m_share = new HubDesign::PillButton(
+                HubDesign::PillButton::Kind::accent, tr("Send to Device"), QStringLiteral("square.and.arrow.up"),
+                [this] { m_actions.airDrop(currentURLs()); }, m_header);
             // After the count and its stretch, before the other buttons.
             header->insertWidget(2, m_share);
             m_share->setVisible(true);

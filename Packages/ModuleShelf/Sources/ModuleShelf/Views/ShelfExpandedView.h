@@ -32,7 +32,8 @@ public:
     using Resolver = std::function<ShelfLocation(const ShelfItem&)>;
 
     // Without `resolver`, the item's bookmark and the file system answer.
-    ShelfExpandedView(ShelfStore& store, const ShelfActions& actions, Resolver resolver = {}, QWidget* parent = nullptr);
+    ShelfExpandedView(ShelfStore& store, const ShelfActions& actions, Resolver resolver = {},
+                      QWidget* parent = nullptr);
     ~ShelfExpandedView() override;
 
     const QList<ShelfTile*>& tiles() const { return m_tiles; }

@@ -8,7 +8,10 @@
 namespace ModuleShelf {
 
 ShelfGridLayout::ShelfGridLayout(int columnWidth, int columnSpacing, int rowSpacing, QWidget* parent)
-    : QLayout(parent), m_columnWidth(columnWidth), m_columnSpacing(columnSpacing), m_rowSpacing(rowSpacing)
+    : QLayout(parent)
+    , m_columnWidth(columnWidth)
+    , m_columnSpacing(columnSpacing)
+    , m_rowSpacing(rowSpacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }

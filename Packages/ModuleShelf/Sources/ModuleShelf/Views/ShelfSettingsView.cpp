@@ -21,7 +21,8 @@ ShelfSettingsView::ShelfSettingsView(ShelfStore& store, QWidget* parent) : QWidg
            "changes them. Dragging a browser tab, a link or text over the notch does not open it."),
         this);
     auto* keeps = new HubDesign::SettingsSwitch(tr("Keep files on the shelf after quitting"), {}, m_section);
-    auto* count = new HubDesign::SettingsSwitch(tr("Show how many files are on the shelf next to the notch"), {}, m_section);
+    auto* count = new HubDesign::SettingsSwitch(tr("Show how many files are on the shelf next to the notch"), {},
+                                                m_section);
     m_keeps = keeps->toggle();
     m_count = count->toggle();
     m_clear = new QPushButton(tr("Clear the Shelf"), m_section);

@@ -33,8 +33,13 @@ int tileWidth() { return static_cast<int>(HubDesign::HubSize::shelfTileWidth); }
 
 } // namespace
 
-ShelfTile::ShelfTile(ShelfItem item, ShelfLocation location, ShelfStore& store, const ShelfActions& actions, QWidget* parent)
-    : QWidget(parent), m_item(std::move(item)), m_location(std::move(location)), m_store(store), m_actions(actions)
+ShelfTile::ShelfTile(ShelfItem item, ShelfLocation location, ShelfStore& store, const ShelfActions& actions,
+                     QWidget* parent)
+    : QWidget(parent)
+    , m_item(std::move(item))
+    , m_location(std::move(location))
+    , m_store(store)
+    , m_actions(actions)
 {
     setFont(HubDesign::HubFont::caption());
     m_lines = nameLines(m_item.fileName(), font(), tileWidth());
@@ -56,10 +61,10 @@ QUrl ShelfTile::url() const { return QUrl::fromLocalFile(QFile::decodeName(m_loc
 QIcon ShelfTile::icon() const
 {
     const QMimeDatabase mimes;
-    const QMimeType type = !m_location.exists      ? mimes.mimeTypeForName(m_item.contentType())
-        : m_location.isDirectory                   ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
-                                                   : mimes.mimeTypeForFile(QFile::decodeName(m_location.path),
-                                                                           QMimeDatabase::MatchExtension);
+    const QMimeType type = !m_location.exists       ? mimes.mimeTypeForName(m_item.contentType())
+                           : m_location.isDirectory ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
+                                                    : mimes.mimeTypeForFile(QFile::decodeName(m_location.path),
+                                                                            QMimeDatabase::MatchExtension);
     return NotchKit::fileIcon(type);
 }
 
@@ -113,7 +118,8 @@ QMenu* ShelfTile::makeMenu(QWidget* parent) const
     // Forgets the entry only; the file stays where it is.
     // Later, so the tile (and this menu) may go with the entry.
     menu->addAction(tr("Remove from Shelf"), store, [store, id] {
-        QMetaObject::invokeMethod(store, [store, id] { store->remove(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            store, [store, id] { store->remove(id); }, Qt::QueuedConnection);
     });
     // The answer comes later; it is dropped with the menu when that goes first.
     if (m_actions.canAirDrop)
@@ -153,7 +159,8 @@ void ShelfTile::paintEvent(QPaintEvent*)
     const int lineHeight = fontMetrics().height();
     int top = iconSide() + static_cast<int>(HubDesign::HubSpacing::s4);
     for (const QString& line : std::as_const(m_lines)) {
-        painter.drawText(QRect(0, top, width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
+        painter.drawText(QRect(0, top, width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         line);
         top += lineHeight;
     }
 }

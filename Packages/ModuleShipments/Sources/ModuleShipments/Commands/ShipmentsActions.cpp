@@ -29,17 +29,20 @@ constexpr auto shipmentEntityID = "ShipmentEntity";
 // The carriers' own names, the same in every language, so none is marked for translation.
 AutomationOptionList carrierOption()
 {
-    AutomationOptionList list{QString::fromLatin1(carrierOptionID),
-                              {"CarrierOption", QT_TRANSLATE_NOOP("CarrierOption", "Carrier")},
-                              {}};
+    AutomationOptionList list{
+        QString::fromLatin1(carrierOptionID), {"CarrierOption", QT_TRANSLATE_NOOP("CarrierOption", "Carrier")}, {}};
     static const struct {
         ShipmentCarrier carrier;
         const char* title;
     } carriers[] = {
-        {ShipmentCarrier::yurtici, "Yurtiçi Kargo"}, {ShipmentCarrier::aras, "Aras Kargo"},
-        {ShipmentCarrier::mng, "DHL eCommerce (MNG)"}, {ShipmentCarrier::ptt, "PTT Kargo"},
-        {ShipmentCarrier::surat, "Sürat Kargo"},     {ShipmentCarrier::trendyolExpress, "Trendyol Express"},
-        {ShipmentCarrier::hepsijet, "HepsiJET"},     {ShipmentCarrier::kolayGelsin, "Kolay Gelsin"},
+        {ShipmentCarrier::yurtici, "Yurtiçi Kargo"},
+        {ShipmentCarrier::aras, "Aras Kargo"},
+        {ShipmentCarrier::mng, "DHL eCommerce (MNG)"},
+        {ShipmentCarrier::ptt, "PTT Kargo"},
+        {ShipmentCarrier::surat, "Sürat Kargo"},
+        {ShipmentCarrier::trendyolExpress, "Trendyol Express"},
+        {ShipmentCarrier::hepsijet, "HepsiJET"},
+        {ShipmentCarrier::kolayGelsin, "Kolay Gelsin"},
         {ShipmentCarrier::ups, "UPS"},
     };
     for (const auto& [carrier, title] : carriers)
@@ -100,7 +103,8 @@ void run(const CommandRunner& runner, const QPointer<ShipmentsModule>& module, c
          std::function<HubCore::CommandOutcome(ShipmentsCommands& commands)> command)
 {
     runner.run(
-        module, [command = std::move(command)](ShipmentsModule& held, CommandReply done) { done(command(held.commands())); },
+        module,
+        [command = std::move(command)](ShipmentsModule& held, CommandReply done) { done(command(held.commands())); },
         reply.forOutcome());
 }
 
@@ -135,9 +139,9 @@ void addShipmentsActions(AutomationCataloguing& catalogue, const CommandRunner& 
             [&runner, module = guard](const QVariantMap& parameters, AutomationReply reply) {
                 const QString number = parameters.value(QStringLiteral("number")).toString();
                 // The catalogue has checked the carrier against the nine.
-                const ShipmentCarrier carrier =
-                    HubCore::fromString<ShipmentCarrier>(parameters.value(QStringLiteral("carrier")).toString())
-                        .value_or(ShipmentCarrier::yurtici);
+                const ShipmentCarrier carrier = HubCore::fromString<ShipmentCarrier>(
+                                                    parameters.value(QStringLiteral("carrier")).toString())
+                                                    .value_or(ShipmentCarrier::yurtici);
                 std::optional<QString> name;
                 if (parameters.contains(QStringLiteral("name")))
                     name = parameters.value(QStringLiteral("name")).toString();
@@ -162,7 +166,8 @@ void addShipmentsActions(AutomationCataloguing& catalogue, const CommandRunner& 
                 std::optional<QUuid> id;
                 if (parameters.contains(QStringLiteral("shipment")))
                     id = shipmentID(parameters.value(QStringLiteral("shipment")).toString());
-                run(runner, module, reply, [id](ShipmentsCommands& commands) { return commands.locateShipment(id).outcome; });
+                run(runner, module, reply,
+                    [id](ShipmentsCommands& commands) { return commands.locateShipment(id).outcome; });
             },
     });
 }

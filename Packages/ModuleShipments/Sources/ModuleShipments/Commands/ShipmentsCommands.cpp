@@ -13,14 +13,18 @@ namespace {
 
 ShipmentChoice choice(const Shipment& shipment)
 {
-    return {shipment.id, shipment.title(), displayName(shipment.carrier) + QStringLiteral(" · ") + shipment.trackingNumber};
+    return {shipment.id, shipment.title(),
+            displayName(shipment.carrier) + QStringLiteral(" · ") + shipment.trackingNumber};
 }
 
 } // namespace
 
 ShipmentsCommands::ShipmentsCommands(ShipmentStore& store, ShipmentTracker& tracker, NotchKit::ActivityPosting& replies,
                                      IslandOpener openIsland)
-    : m_store(store), m_tracker(tracker), m_replies(replies), m_openIsland(std::move(openIsland))
+    : m_store(store)
+    , m_tracker(tracker)
+    , m_replies(replies)
+    , m_openIsland(std::move(openIsland))
 {
 }
 
@@ -66,7 +70,8 @@ ShipmentAnswer ShipmentsCommands::locateShipment(const std::optional<QUuid>& id)
     const QList<Shipment> active = m_store.active();
     if (active.size() == 1)
         return openPage(active.front());
-    const ShipmentAnswer answer{active.isEmpty() ? ShipmentAnswers::noShipments() : ShipmentAnswers::list(active), true};
+    const ShipmentAnswer answer{active.isEmpty() ? ShipmentAnswers::noShipments() : ShipmentAnswers::list(active),
+                                true};
     if (m_openIsland)
         m_openIsland(QString(ShipmentsModule::moduleID));
     return answer;

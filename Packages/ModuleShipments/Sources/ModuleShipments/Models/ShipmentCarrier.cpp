@@ -96,7 +96,8 @@ bool isBareHostName(QStringView host)
             return false;
         for (const QChar c : label) {
             const char16_t u = c.unicode();
-            const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-';
+            const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                            || u == u'-';
             if (!ok)
                 return false;
         }
@@ -116,14 +117,16 @@ std::optional<TrackingPage> trackingPage(ShipmentCarrier carrier, const QString&
     const QString site = host.toLower();
     switch (carrier) {
     case ShipmentCarrier::yurtici:
-        return page(site, QStringLiteral("/tr/online-servisler/gonderi-sorgula"), {{QStringLiteral("code"), trackingNumber}});
+        return page(site, QStringLiteral("/tr/online-servisler/gonderi-sorgula"),
+                    {{QStringLiteral("code"), trackingNumber}});
     case ShipmentCarrier::aras:
         return page(site, QStringLiteral("/mainpage.aspx"), {{QStringLiteral("code"), trackingNumber}});
     case ShipmentCarrier::mng: return page(site, QStringLiteral("/gonderitakip"), {});
     case ShipmentCarrier::ptt: return page(site, QStringLiteral("/"), {});
     case ShipmentCarrier::surat: return page(site, QStringLiteral("/KargoTakip/"), {});
     case ShipmentCarrier::trendyolExpress: return page(site, QStringLiteral("/"), {});
-    case ShipmentCarrier::hepsijet: return pageWithNumberInPath(site, QStringLiteral("/gonderi-takibi"), trackingNumber);
+    case ShipmentCarrier::hepsijet:
+        return pageWithNumberInPath(site, QStringLiteral("/gonderi-takibi"), trackingNumber);
     case ShipmentCarrier::kolayGelsin: return page(site, QStringLiteral("/tracking"), {});
     case ShipmentCarrier::ups:
         return page(site, QStringLiteral("/track"),

@@ -17,8 +17,8 @@ namespace ModuleShipments {
 enum class ShipmentCarrier { yurtici, aras, mng, ptt, surat, trendyolExpress, hepsijet, kolayGelsin, ups };
 
 inline constexpr std::array<ShipmentCarrier, 9> allShipmentCarriers{
-    ShipmentCarrier::yurtici, ShipmentCarrier::aras,     ShipmentCarrier::mng,
-    ShipmentCarrier::ptt,     ShipmentCarrier::surat,    ShipmentCarrier::trendyolExpress,
+    ShipmentCarrier::yurtici,  ShipmentCarrier::aras,        ShipmentCarrier::mng,
+    ShipmentCarrier::ptt,      ShipmentCarrier::surat,       ShipmentCarrier::trendyolExpress,
     ShipmentCarrier::hepsijet, ShipmentCarrier::kolayGelsin, ShipmentCarrier::ups,
 };
 

@@ -23,8 +23,10 @@ QString ShipmentStore::itemsKey() { return QStringLiteral("shipments.items"); }
 QString ShipmentStore::lastCarrierKey() { return QStringLiteral("shipments.lastCarrier"); }
 
 ShipmentStore::ShipmentStore(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_items(defaults, itemsKey(), logCategory),
-      m_lastCarrierSetting(defaults, lastCarrierKey(), logCategory, ShipmentCarrier::yurtici)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_items(defaults, itemsKey(), logCategory)
+    , m_lastCarrierSetting(defaults, lastCarrierKey(), logCategory, ShipmentCarrier::yurtici)
 {
     readShipments();
     m_lastCarrier = m_lastCarrierSetting.read();
@@ -42,7 +44,8 @@ void ShipmentStore::readShipments()
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        qCWarning(HubCore::HubLog::logger(logCategory)) << "The stored shipments are not a JSON array; starting with none";
+        qCWarning(HubCore::HubLog::logger(logCategory))
+            << "The stored shipments are not a JSON array; starting with none";
         m_items.markUnreadable();
         return;
     }

@@ -28,7 +28,8 @@ ShipmentTracker::Environment ShipmentTracker::Environment::live()
 }
 
 ShipmentTracker::ShipmentTracker(ShipmentStore& store, Environment environment)
-    : m_store(store), m_environment(std::move(environment))
+    : m_store(store)
+    , m_environment(std::move(environment))
 {
 }
 

@@ -101,8 +101,8 @@ ShipmentAddBar::ShipmentAddBar(ShipmentTracker& tracker, QWidget* parent) : QWid
     m_name = makeField(QStringLiteral("tag"), tr("Name"), tr("Name (optional)"), m_symbols, this, row);
     m_carrierMenu = new ShipmentCarrierMenu(tracker, this);
     row->addWidget(m_carrierMenu, 0, Qt::AlignVCenter);
-    m_add = new HubDesign::PillButton(HubDesign::PillButton::Kind::disabled, tr("Add"), std::nullopt, [this] { add(); },
-                                      this);
+    m_add = new HubDesign::PillButton(
+        HubDesign::PillButton::Kind::disabled, tr("Add"), std::nullopt, [this] { add(); }, this);
     row->addWidget(m_add, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
@@ -154,7 +154,8 @@ void ShipmentAddBar::syncAddButton()
 
 void ShipmentAddBar::applyColors()
 {
-    const QColor tertiary = HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this));
+    const QColor tertiary = HubDesign::HubColor::Notch::textTertiary(
+        HubDesign::IslandEnvironment::increasesContrast(this));
     for (QLabel* symbol : std::as_const(m_symbols)) {
         QPalette palette = symbol->palette();
         palette.setColor(QPalette::WindowText, tertiary);
@@ -163,7 +164,9 @@ void ShipmentAddBar::applyColors()
     m_carrierMenu->update();
 }
 
-ShipmentCarrierMenu::ShipmentCarrierMenu(ShipmentTracker& tracker, QWidget* parent) : QWidget(parent), m_tracker(tracker)
+ShipmentCarrierMenu::ShipmentCarrierMenu(ShipmentTracker& tracker, QWidget* parent)
+    : QWidget(parent)
+    , m_tracker(tracker)
 {
     setFont(HubDesign::HubFont::cardBody());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -116,7 +116,10 @@ void ShipmentCopyButton::paintEvent(QPaintEvent*)
 
 ShipmentRow::ShipmentRow(const Shipment& shipment, ShipmentTracker& tracker, TrackAction track,
                          HubCore::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_shipment(shipment), m_tracker(tracker), m_scheduler(scheduler)
+    : QWidget(parent)
+    , m_shipment(shipment)
+    , m_tracker(tracker)
+    , m_scheduler(scheduler)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -149,18 +152,17 @@ ShipmentRow::ShipmentRow(const Shipment& shipment, ShipmentTracker& tracker, Tra
     m_copy = new ShipmentCopyButton(row);
     connect(m_copy, &QAbstractButton::clicked, this, &ShipmentRow::copyNumber);
     row->addWidget(m_copy);
-    m_track = new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
-                                        QCoreApplication::translate("ShipmentRow", "Track"), std::nullopt,
-                                        [this, track = std::move(track)] {
-                                            if (track)
-                                                track(m_shipment);
-                                        },
-                                        row);
+    m_track = new HubDesign::PillButton(
+        HubDesign::PillButton::Kind::accent, QCoreApplication::translate("ShipmentRow", "Track"), std::nullopt,
+        [this, track = std::move(track)] {
+            if (track)
+                track(m_shipment);
+        },
+        row);
     row->addWidget(m_track);
-    m_delivered = new HubDesign::PillButton(HubDesign::PillButton::Kind::neutral,
-                                            QCoreApplication::translate("ShipmentRow", "Delivered"),
-                                            QStringLiteral("checkmark"),
-                                            [this] { m_tracker.store().setDelivered(true, m_shipment.id); }, row);
+    m_delivered = new HubDesign::PillButton(
+        HubDesign::PillButton::Kind::neutral, QCoreApplication::translate("ShipmentRow", "Delivered"),
+        QStringLiteral("checkmark"), [this] { m_tracker.store().setDelivered(true, m_shipment.id); }, row);
     row->addWidget(m_delivered);
 
     HubDesign::IslandEnvironment::follow(this, [this] { applyColors(); });
@@ -187,8 +189,11 @@ void ShipmentRow::applyColors()
 
 ShipmentExpandedView::ShipmentExpandedView(ShipmentTracker& tracker, TrackAction track, HubCore::Scheduler& scheduler,
                                            QWidget* parent)
-    : QWidget(parent), m_tracker(tracker), m_track(std::move(track)), m_scheduler(scheduler),
-      m_layout(new QVBoxLayout(this))
+    : QWidget(parent)
+    , m_tracker(tracker)
+    , m_track(std::move(track))
+    , m_scheduler(scheduler)
+    , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
@@ -246,8 +251,9 @@ void ShipmentExpandedView::rebuild()
     if (active.isEmpty() && !m_emptyState) {
         m_emptyState = new HubDesign::NotchEmptyState(
             QStringLiteral("shippingbox"), QCoreApplication::translate("ShipmentExpandedView", "No shipments yet"),
-            QCoreApplication::translate("ShipmentExpandedView",
-                                        "Add a tracking number above. One click then opens its status on the carrier's site."),
+            QCoreApplication::translate(
+                "ShipmentExpandedView",
+                "Add a tracking number above. One click then opens its status on the carrier's site."),
             this);
         m_layout->addWidget(m_emptyState);
     } else if (!active.isEmpty() && m_emptyState) {

@@ -41,7 +41,10 @@ void clearLayout(QLayout* layout)
 
 ShipmentSettingsView::ShipmentSettingsView(ShipmentTracker& tracker, std::function<void(const Shipment&)> track,
                                            QWidget* parent)
-    : QWidget(parent), m_tracker(tracker), m_track(std::move(track)), m_layout(new QVBoxLayout(this))
+    : QWidget(parent)
+    , m_tracker(tracker)
+    , m_track(std::move(track))
+    , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
 

@@ -71,7 +71,7 @@ int StatusBoard::clear(const std::optional<QString>& source, const std::optional
     // A key never matches a keyless row, whatever its title says.
     rows.removeIf([&](const StatusRow& row) {
         return (!cleanSource || sameText(*cleanSource, row.update.source))
-            && (!cleanKey || (row.update.key && sameText(*cleanKey, *row.update.key)));
+               && (!cleanKey || (row.update.key && sameText(*cleanKey, *row.update.key)));
     });
     setRows(std::move(rows));
     refresh();

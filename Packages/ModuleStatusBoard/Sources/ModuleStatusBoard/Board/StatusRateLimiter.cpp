@@ -13,8 +13,8 @@ StatusRateLimiter::Verdict StatusRateLimiter::admit(const QString& sender, doubl
     });
     if (std::ssize(m_accepted) >= overallLimit)
         return Verdict::tooManyOverall;
-    const auto fromSender =
-        std::ranges::count_if(m_accepted, [&](const Entry& entry) { return entry.sender == sender; });
+    const auto fromSender = std::ranges::count_if(m_accepted,
+                                                  [&](const Entry& entry) { return entry.sender == sender; });
     if (fromSender >= senderLimit)
         return Verdict::tooManyFromSender;
     m_accepted.push_back({sender, date});

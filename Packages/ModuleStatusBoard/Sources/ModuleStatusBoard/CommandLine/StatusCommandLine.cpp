@@ -61,22 +61,22 @@ char32_t nextScalar(std::string_view text, size_t& position)
 bool isDropped(char32_t scalar)
 {
     return scalar == 0x061C || scalar == 0x200B || scalar == 0x200E || scalar == 0x200F
-        || (scalar >= 0x202A && scalar <= 0x202E) || scalar == 0x2060 || (scalar >= 0x2066 && scalar <= 0x2069)
-        || scalar == 0xFEFF;
+           || (scalar >= 0x202A && scalar <= 0x202E) || scalar == 0x2060 || (scalar >= 0x2066 && scalar <= 0x2069)
+           || scalar == 0xFEFF;
 }
 
 // The blanks that are characters of their own and take a following mark into their character.
 bool isSpacingBlank(char32_t scalar)
 {
     return scalar == 0x0020 || scalar == 0x00A0 || scalar == 0x1680 || (scalar >= 0x2000 && scalar <= 0x200A)
-        || scalar == 0x202F || scalar == 0x205F || scalar == 0x3000;
+           || scalar == 0x202F || scalar == 0x205F || scalar == 0x3000;
 }
 
 // The Unicode White_Space property, and general category Cc.
 bool isBlankScalar(char32_t scalar)
 {
     return isDropped(scalar) || isSpacingBlank(scalar) || scalar <= 0x001F || (scalar >= 0x007F && scalar <= 0x009F)
-        || scalar == 0x2028 || scalar == 0x2029;
+           || scalar == 0x2028 || scalar == 0x2029;
 }
 
 // Marks that extend the character before them (the common combining blocks, joiners and
@@ -84,9 +84,9 @@ bool isBlankScalar(char32_t scalar)
 bool extendsCharacter(char32_t scalar)
 {
     return (scalar >= 0x0300 && scalar <= 0x036F) || (scalar >= 0x1AB0 && scalar <= 0x1AFF)
-        || (scalar >= 0x1DC0 && scalar <= 0x1DFF) || (scalar >= 0x20D0 && scalar <= 0x20FF)
-        || (scalar >= 0xFE00 && scalar <= 0xFE0F) || (scalar >= 0xFE20 && scalar <= 0xFE2F) || scalar == 0x200C
-        || scalar == 0x200D || (scalar >= 0xE0100 && scalar <= 0xE01EF);
+           || (scalar >= 0x1DC0 && scalar <= 0x1DFF) || (scalar >= 0x20D0 && scalar <= 0x20FF)
+           || (scalar >= 0xFE00 && scalar <= 0xFE0F) || (scalar >= 0xFE20 && scalar <= 0xFE2F) || scalar == 0x200C
+           || scalar == 0x200D || (scalar >= 0xE0100 && scalar <= 0xE01EF);
 }
 
 } // namespace
@@ -193,18 +193,17 @@ std::string usage(Catalogue::Language language)
     for (std::string_view state : stateNames)
         states += (states.empty() ? "" : "|") + std::string(state);
     return line(QT_TRANSLATE_NOOP("StatusCommandLine", "Shows a short status in Brimvale.")) + "\n\n"
-        + line(QT_TRANSLATE_NOOP("StatusCommandLine", "Usage:")) + "\n"
-        + "  Brimvale status --source <text> --state <" + states
-        + "> --title <text> [--detail <text>] [--key <text>]\n"
-        + "  Brimvale status --clear [--source <text>] [--key <text>]\n"
-        + "  Brimvale status --help\n\n"
-        + line(QT_TRANSLATE_NOOP(
-            "StatusCommandLine",
-            "Statuses with the same source and key replace each other; without a key, the same title does."))
-        + "\n"
-        + line(QT_TRANSLATE_NOOP("StatusCommandLine",
-                                 "Brimvale must be running, with “Accept statuses from automation and the "
-                                 "command line” turned on in its Status Board settings."));
+           + line(QT_TRANSLATE_NOOP("StatusCommandLine", "Usage:")) + "\n"
+           + "  Brimvale status --source <text> --state <" + states
+           + "> --title <text> [--detail <text>] [--key <text>]\n"
+           + "  Brimvale status --clear [--source <text>] [--key <text>]\n" + "  Brimvale status --help\n\n"
+           + line(QT_TRANSLATE_NOOP(
+               "StatusCommandLine",
+               "Statuses with the same source and key replace each other; without a key, the same title does."))
+           + "\n"
+           + line(QT_TRANSLATE_NOOP("StatusCommandLine",
+                                    "Brimvale must be running, with “Accept statuses from automation and the "
+                                    "command line” turned on in its Status Board settings."));
 }
 
 std::string validUtf8(std::string_view bytes)

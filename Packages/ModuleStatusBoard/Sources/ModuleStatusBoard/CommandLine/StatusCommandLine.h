@@ -22,8 +22,7 @@ namespace ModuleStatusBoard::StatusCommandLine {
 // The value flags, in the order they are listed.
 enum class Flag { source, state, title, detail, key };
 
-inline constexpr std::array<Flag, 5> allFlags{Flag::source, Flag::state, Flag::title, Flag::detail,
-                                              Flag::key};
+inline constexpr std::array<Flag, 5> allFlags{Flag::source, Flag::state, Flag::title, Flag::detail, Flag::key};
 
 // The wire names of the states, in the order the usage lists them.
 inline constexpr std::array<std::string_view, HubCore::EnumNames<StatusState>::table.size()> stateNames = [] {

@@ -257,7 +257,7 @@ Language systemLanguage(const EnvironmentReader& environment)
     // Only the first entry of LANGUAGE counts, as only the first language does in the application.
     if (const std::optional<std::string> languages = environment("LANGUAGE"))
         return namesTurkish(std::string_view(*languages).substr(0, languages->find(':'))) ? Language::turkish
-                                                                                            : Language::english;
+                                                                                          : Language::english;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const std::optional<std::string> value = environment(name))
             return namesTurkish(*value) ? Language::turkish : Language::english;
@@ -322,7 +322,8 @@ Language languageFor(const std::optional<std::vector<std::string>>& storedCodes,
 std::string settingsPath(const EnvironmentReader& environment)
 {
     std::string folder;
-    if (const std::optional<std::string> configHome = environment("XDG_CONFIG_HOME"); configHome && configHome->starts_with('/'))
+    if (const std::optional<std::string> configHome = environment("XDG_CONFIG_HOME");
+        configHome && configHome->starts_with('/'))
         folder = *configHome;
     else
         folder = environment("HOME").value_or(std::string()) + "/.config";

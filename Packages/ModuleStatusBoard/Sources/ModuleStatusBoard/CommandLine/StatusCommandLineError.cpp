@@ -26,11 +26,13 @@ std::string StatusCommandLineError::message(Catalogue::Language language) const
         return text(QT_TRANSLATE_NOOP("StatusCommandLine", "Unexpected argument: %1. Put text with spaces in quotes, "
                                                            "such as --title \"Tests passed\"."),
                     argument, language);
-    case Kind::missingValue: return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 needs a value."), argument, language);
+    case Kind::missingValue:
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 needs a value."), argument, language);
     case Kind::duplicateFlag:
         return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 is given more than once."), argument, language);
     case Kind::missingFlag: return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 is required."), argument, language);
-    case Kind::emptyValue: return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 cannot be empty."), argument, language);
+    case Kind::emptyValue:
+        return text(QT_TRANSLATE_NOOP("StatusCommandLine", "%1 cannot be empty."), argument, language);
     case Kind::invalidState:
         return text(QT_TRANSLATE_NOOP("StatusCommandLine",
                                       "Unknown state: %1. Use one of: running, waiting, done, failed, info."),

@@ -25,7 +25,8 @@ struct StatusCommandLineError {
     std::string argument;
 
     // The user text: the usage text for `helpRequested`.
-    std::string message(StatusCommandLineCatalogue::Language language = StatusCommandLineCatalogue::currentLanguage()) const;
+    std::string
+    message(StatusCommandLineCatalogue::Language language = StatusCommandLineCatalogue::currentLanguage()) const;
 
     friend bool operator==(const StatusCommandLineError&, const StatusCommandLineError&) = default;
 };

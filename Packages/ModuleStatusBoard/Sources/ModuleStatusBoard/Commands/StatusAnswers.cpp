@@ -19,9 +19,9 @@ QString clearedDetail() { return QCoreApplication::translate("StatusAnswers", "C
 
 CommandOutcome moduleOff()
 {
-    return {QCoreApplication::translate("StatusAnswers",
-                                        "Status Board is turned off. Turn it on in Brimvale's settings."),
-            boardTitle(), QCoreApplication::translate("StatusAnswers", "Turned off"), HubStatus::warning};
+    return {
+        QCoreApplication::translate("StatusAnswers", "Status Board is turned off. Turn it on in Brimvale's settings."),
+        boardTitle(), QCoreApplication::translate("StatusAnswers", "Turned off"), HubStatus::warning};
 }
 
 CommandOutcome notAccepting()
@@ -42,9 +42,9 @@ CommandOutcome invalid()
 CommandOutcome tooManyUpdates(const QString& senderKey)
 {
     // The sender key is shown as it is, never looked up for translation.
-    return {QCoreApplication::translate("StatusAnswers", "Too many updates from %1. Try again in a minute.")
-                .arg(senderKey),
-            senderKey, tooManyUpdatesDetail(), HubStatus::warning};
+    return {
+        QCoreApplication::translate("StatusAnswers", "Too many updates from %1. Try again in a minute.").arg(senderKey),
+        senderKey, tooManyUpdatesDetail(), HubStatus::warning};
 }
 
 CommandOutcome tooManyUpdatesOverall()
@@ -56,8 +56,8 @@ CommandOutcome tooManyUpdatesOverall()
 CommandOutcome shown(const StatusRow& row, StatusBoard::Change change)
 {
     const QString sentence = change == StatusBoard::Change::added
-        ? QCoreApplication::translate("StatusAnswers", "Shown in Brimvale: %1.")
-        : QCoreApplication::translate("StatusAnswers", "Updated in Brimvale: %1.");
+                                 ? QCoreApplication::translate("StatusAnswers", "Shown in Brimvale: %1.")
+                                 : QCoreApplication::translate("StatusAnswers", "Updated in Brimvale: %1.");
     return {sentence.arg(row.update.title), row.senderKey(), displayName(row.update.state)};
 }
 

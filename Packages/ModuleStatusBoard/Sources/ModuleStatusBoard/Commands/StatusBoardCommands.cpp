@@ -23,8 +23,14 @@ using HubCore::HubLog::privateValue;
 StatusBoardCommands::StatusBoardCommands(const HubCore::HubModule& module, StatusBoardSettings& settings,
                                          StatusBoard& board, StatusRateLimiter& limiter, PeekThrottle& throttle,
                                          NotchKit::ActivityPosting& poster, HubCore::Scheduler& scheduler)
-    : m_module(module), m_settings(settings), m_board(board), m_limiter(limiter), m_throttle(throttle),
-      m_poster(poster), m_scheduler(scheduler), m_logger(HubCore::HubLog::logger(QString(StatusBoardModule::moduleID)))
+    : m_module(module)
+    , m_settings(settings)
+    , m_board(board)
+    , m_limiter(limiter)
+    , m_throttle(throttle)
+    , m_poster(poster)
+    , m_scheduler(scheduler)
+    , m_logger(HubCore::HubLog::logger(QString(StatusBoardModule::moduleID)))
 {
 }
 
@@ -50,19 +56,19 @@ CommandOutcome StatusBoardCommands::receive(const StatusUpdate& update, StatusCh
     const QString sender = senderKey(channel, cleaned->source);
     switch (m_limiter.admit(sender, m_scheduler.clock().now())) {
     case StatusRateLimiter::Verdict::tooManyFromSender:
-        qCInfo(m_logger).noquote() << QStringLiteral("Dropped a status from %1: too many updates")
-                                          .arg(privateValue(sender));
+        qCInfo(m_logger).noquote()
+            << QStringLiteral("Dropped a status from %1: too many updates").arg(privateValue(sender));
         return StatusAnswers::tooManyUpdates(sender);
     case StatusRateLimiter::Verdict::tooManyOverall:
-        qCInfo(m_logger).noquote() << QStringLiteral("Dropped a status from %1: too many updates overall")
-                                          .arg(privateValue(sender));
+        qCInfo(m_logger).noquote()
+            << QStringLiteral("Dropped a status from %1: too many updates overall").arg(privateValue(sender));
         return StatusAnswers::tooManyUpdatesOverall();
     case StatusRateLimiter::Verdict::admitted: break;
     }
 
     const StatusBoard::Applied applied = m_board.apply(*cleaned, channel);
-    qCInfo(m_logger).noquote() << QStringLiteral("Status from %1: %2")
-                                      .arg(privateValue(sender), toString(cleaned->state));
+    qCInfo(m_logger).noquote()
+        << QStringLiteral("Status from %1: %2").arg(privateValue(sender), toString(cleaned->state));
     qCDebug(m_logger).noquote() << QStringLiteral("The board holds %1 of at most %2 statuses")
                                        .arg(m_board.rows().size())
                                        .arg(StatusBoard::maximumRows);
@@ -87,8 +93,8 @@ void StatusBoardCommands::peekIfWanted(const StatusRow& row)
     if (!m_throttle.allows(sender, m_scheduler.clock().now()))
         return;
     m_poster.post(StatusPeek::activity(row, m_module.id()));
-    qCInfo(m_logger).noquote() << QStringLiteral("Peek for %1: %2")
-                                      .arg(privateValue(sender), toString(row.update.state));
+    qCInfo(m_logger).noquote()
+        << QStringLiteral("Peek for %1: %2").arg(privateValue(sender), toString(row.update.state));
 }
 
 } // namespace ModuleStatusBoard

@@ -20,13 +20,15 @@ const QString logCategory = QStringLiteral("statusBoard");
 } // namespace
 
 StatusBoardSettings::StatusBoardSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_acceptsStatusesSetting(defaults, acceptsStatusesKey(), logCategory, false)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_acceptsStatusesSetting(defaults, acceptsStatusesKey(), logCategory, false)
 {
     m_acceptsStatuses = m_acceptsStatusesSetting.read();
     m_peekSettings.reserve(allStatusStates.size());
     for (StatusUpdate::State state : allStatusStates) {
-        HubCore::Setting<bool>& setting =
-            m_peekSettings.emplace_back(defaults, peekKey(state), logCategory, defaultPeekStates().contains(state));
+        HubCore::Setting<bool>& setting = m_peekSettings.emplace_back(defaults, peekKey(state), logCategory,
+                                                                      defaultPeekStates().contains(state));
         if (setting.read())
             m_peekStates.insert(state);
     }

@@ -12,8 +12,7 @@ namespace ModuleStatusBoard {
 // Where a status came from. Never on the wire: the receiving side sets it.
 enum class StatusChannel { shortcuts, commandLine };
 
-inline constexpr std::array<StatusChannel, 2> allStatusChannels{StatusChannel::shortcuts,
-                                                                 StatusChannel::commandLine};
+inline constexpr std::array<StatusChannel, 2> allStatusChannels{StatusChannel::shortcuts, StatusChannel::commandLine};
 
 // The stored name, from the table at the end.
 using HubCore::toString;

@@ -26,8 +26,7 @@ struct StatusCommand {
     std::variant<Show, Clear> value;
 
     static StatusCommand show(StatusUpdate update) { return {Show{std::move(update)}}; }
-    static StatusCommand clear(std::optional<QString> source = std::nullopt,
-                               std::optional<QString> key = std::nullopt)
+    static StatusCommand clear(std::optional<QString> source = std::nullopt, std::optional<QString> key = std::nullopt)
     {
         return {Clear{std::move(source), std::move(key)}};
     }

@@ -15,17 +15,16 @@ constexpr QChar ellipsis{0x2026};
 bool isDropped(char32_t scalar)
 {
     return scalar == 0x061C || scalar == 0x200B || scalar == 0x200E || scalar == 0x200F
-        || (scalar >= 0x202A && scalar <= 0x202E) || scalar == 0x2060
-        || (scalar >= 0x2066 && scalar <= 0x2069) || scalar == 0xFEFF;
+           || (scalar >= 0x202A && scalar <= 0x202E) || scalar == 0x2060 || (scalar >= 0x2066 && scalar <= 0x2069)
+           || scalar == 0xFEFF;
 }
 
 // The Unicode White_Space property.
 bool isWhiteSpace(char32_t scalar)
 {
-    return (scalar >= 0x0009 && scalar <= 0x000D) || scalar == 0x0020 || scalar == 0x0085
-        || scalar == 0x00A0 || scalar == 0x1680 || (scalar >= 0x2000 && scalar <= 0x200A)
-        || scalar == 0x2028 || scalar == 0x2029 || scalar == 0x202F || scalar == 0x205F
-        || scalar == 0x3000;
+    return (scalar >= 0x0009 && scalar <= 0x000D) || scalar == 0x0020 || scalar == 0x0085 || scalar == 0x00A0
+           || scalar == 0x1680 || (scalar >= 0x2000 && scalar <= 0x200A) || scalar == 0x2028 || scalar == 0x2029
+           || scalar == 0x202F || scalar == 0x205F || scalar == 0x3000;
 }
 
 // General category Cc.
@@ -34,8 +33,7 @@ bool isControl(char32_t scalar) { return scalar <= 0x001F || (scalar >= 0x007F &
 // Length in UTF-16 units of the scalar at `position`; a lone surrogate counts as one scalar.
 qsizetype scalarLength(QStringView text, qsizetype position)
 {
-    if (text[position].isHighSurrogate() && position + 1 < text.size()
-        && text[position + 1].isLowSurrogate())
+    if (text[position].isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
         return 2;
     return 1;
 }
@@ -158,10 +156,7 @@ QString cut(const QString& text, qsizetype limit)
 
 } // namespace
 
-QString cleanText(const QString& text, qsizetype limit)
-{
-    return cut(tame(flatten(prefix(text))), limit);
-}
+QString cleanText(const QString& text, qsizetype limit) { return cut(tame(flatten(prefix(text))), limit); }
 
 std::optional<QString> cleanOptional(const std::optional<QString>& text, qsizetype limit)
 {
@@ -179,8 +174,8 @@ std::optional<StatusUpdate> clean(const StatusUpdate& update)
     QString title = cleanText(update.title, titleLimit);
     if (source.isEmpty() || title.isEmpty())
         return std::nullopt;
-    return StatusUpdate{std::move(source), std::move(title), cleanOptional(update.detail, detailLimit),
-                        update.state, cleanOptional(update.key, keyLimit)};
+    return StatusUpdate{std::move(source), std::move(title), cleanOptional(update.detail, detailLimit), update.state,
+                        cleanOptional(update.key, keyLimit)};
 }
 
 } // namespace ModuleStatusBoard::StatusSanitizer

@@ -60,9 +60,8 @@ std::optional<StatusUpdate> StatusUpdate::fromUserInfo(const QVariantMap& userIn
 
 bool operator==(const StatusUpdate& lhs, const StatusUpdate& rhs)
 {
-    return lhs.state == rhs.state && canonicallyEqual(lhs.source, rhs.source)
-        && canonicallyEqual(lhs.title, rhs.title) && canonicallyEqual(lhs.detail, rhs.detail)
-        && canonicallyEqual(lhs.key, rhs.key);
+    return lhs.state == rhs.state && canonicallyEqual(lhs.source, rhs.source) && canonicallyEqual(lhs.title, rhs.title)
+           && canonicallyEqual(lhs.detail, rhs.detail) && canonicallyEqual(lhs.key, rhs.key);
 }
 
 QString displayName(StatusUpdate::State state)

@@ -34,8 +34,8 @@ struct StatusUpdate {
 };
 
 inline constexpr std::array<StatusUpdate::State, 5> allStatusStates{
-    StatusUpdate::State::running, StatusUpdate::State::waiting, StatusUpdate::State::done,
-    StatusUpdate::State::failed, StatusUpdate::State::info};
+    StatusUpdate::State::running, StatusUpdate::State::waiting, StatusUpdate::State::done, StatusUpdate::State::failed,
+    StatusUpdate::State::info};
 
 // The name on the wire and on the command line: "running", "waiting", …
 using HubCore::toString;

@@ -28,10 +28,7 @@ struct Entry {
     QString text;
 
     bool isRefused() const { return kind == Kind::refused; }
-    std::optional<QString> value() const
-    {
-        return kind == Kind::present ? std::optional<QString>(text) : std::nullopt;
-    }
+    std::optional<QString> value() const { return kind == Kind::present ? std::optional<QString>(text) : std::nullopt; }
 };
 
 Entry lookup(const QVariantMap& userInfo, QLatin1StringView key);

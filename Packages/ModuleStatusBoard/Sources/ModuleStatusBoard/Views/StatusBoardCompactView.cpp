@@ -20,11 +20,9 @@
 #include <QLabel>
 #include <QLocale>
 
-
 namespace ModuleStatusBoard {
 
 namespace {
-
 
 QLabel* symbolLabel(const QString& name, const QColor& color, QWidget* parent)
 {
@@ -45,15 +43,16 @@ StatusBoardCompactView::StatusBoardCompactView(StatusBoard& board, QWidget* pare
     , m_board(board)
     , m_failureDot(new HubDesign::StatusDot(HubDesign::HubStatus::critical, HubDesign::HubSize::statusDotCompact,
                                             /*breathing=*/false, this))
-    , m_waitingHand(symbolLabel(QStringLiteral("hand.raised.fill"), HubDesign::color(HubDesign::HubStatus::warning),
-                                this))
+    , m_waitingHand(
+          symbolLabel(QStringLiteral("hand.raised.fill"), HubDesign::color(HubDesign::HubStatus::warning), this))
     , m_runningGroup(new QWidget(this))
-    , m_runningSymbol(symbolLabel(QStringLiteral("circle.dotted"), HubDesign::HubColor::Notch::textPrimary(),
-                                  m_runningGroup))
+    , m_runningSymbol(
+          symbolLabel(QStringLiteral("circle.dotted"), HubDesign::HubColor::Notch::textPrimary(), m_runningGroup))
     , m_count(new HubDesign::RollingCountText(board.runningCount(), m_runningGroup))
 {
     // One element for assistive technologies: its label and the phrases, none of its glyphs.
-    HubDesign::presentAsOneElement(this, QAccessible::StaticText, {[this] { return accessibilityLabel(); }, [this] { return accessibilityValue(); }});
+    HubDesign::presentAsOneElement(this, QAccessible::StaticText,
+                                   {[this] { return accessibilityLabel(); }, [this] { return accessibilityValue(); }});
     setFont(HubDesign::HubFont::compactIndicator());
     m_count->setColor(HubDesign::HubColor::Notch::textPrimary());
 
@@ -111,6 +110,9 @@ QStringList StatusBoardCompactView::accessibilityPhrases() const
     return phrases;
 }
 
-QString StatusBoardCompactView::accessibilityValue() const { return locale().createSeparatedList(accessibilityPhrases()); }
+QString StatusBoardCompactView::accessibilityValue() const
+{
+    return locale().createSeparatedList(accessibilityPhrases());
+}
 
 } // namespace ModuleStatusBoard

@@ -9,7 +9,7 @@ class QLabel;
 namespace HubDesign {
 class RollingCountText;
 class StatusDot;
-}
+} // namespace HubDesign
 
 namespace ModuleStatusBoard {
 

@@ -113,23 +113,23 @@ void StatusBoardExpandedView::rebuild()
     QList<QWidget*> arrived;
     if (rows.isEmpty()) {
         m_emptyState = accepting ? new HubDesign::NotchEmptyState(
-                                       QStringLiteral("terminal"),
-                                       QCoreApplication::translate("StatusBoardExpandedView", "No statuses yet"),
-                                       QCoreApplication::translate(
-                                           "StatusBoardExpandedView",
-                                           "Send one with \u201C"
-                                           "Brimvale status\u201D from a terminal or a script, or with the Show Status "
-                                           "in Brimvale action."),
-                                       this)
+                           QStringLiteral("terminal"),
+                           QCoreApplication::translate("StatusBoardExpandedView", "No statuses yet"),
+                           QCoreApplication::translate(
+                               "StatusBoardExpandedView",
+                               "Send one with \u201C"
+                               "Brimvale status\u201D from a terminal or a script, or with the Show Status "
+                               "in Brimvale action."),
+                           this)
                                  : new HubDesign::NotchEmptyState(
-                                       QStringLiteral("terminal"),
-                                       QCoreApplication::translate("StatusBoardExpandedView", "Not accepting statuses"),
-                                       QCoreApplication::translate("StatusBoardExpandedView",
-                                                                   "Turn on \u201C"
-                                                                   "Accept statuses from automation and the command line"
-                                                                   "\u201D in Status Board "
-                                                                   "settings."),
-                                       this);
+                                     QStringLiteral("terminal"),
+                                     QCoreApplication::translate("StatusBoardExpandedView", "Not accepting statuses"),
+                                     QCoreApplication::translate("StatusBoardExpandedView",
+                                                                 "Turn on \u201C"
+                                                                 "Accept statuses from automation and the command line"
+                                                                 "\u201D in Status Board "
+                                                                 "settings."),
+                                     this);
         m_emptyStateAccepting = accepting;
         m_layout->addWidget(m_emptyState);
     } else {
@@ -137,12 +137,14 @@ void StatusBoardExpandedView::rebuild()
         auto* header = new QHBoxLayout(m_header);
         header->setContentsMargins(0, 0, 0, 0);
         header->setSpacing(0);
-        m_headerText = new HubDesign::OneLineText(QCoreApplication::translate("StatusBoardExpandedView", "Newest first"), m_header);
+        m_headerText = new HubDesign::OneLineText(
+            QCoreApplication::translate("StatusBoardExpandedView", "Newest first"), m_header);
         m_headerText->setFont(HubDesign::HubFont::caption());
         applyHeaderColor();
         // Clearing is the board's alone: limits, throttle and peeks stay as they are.
-        m_clearAll = new HubDesign::PillButton(HubDesign::PillButton::Kind::neutral, QCoreApplication::translate("StatusBoardExpandedView", "Clear All"),
-                                               QStringLiteral("xmark"), [this] { m_board.removeAll(); }, m_header);
+        m_clearAll = new HubDesign::PillButton(
+            HubDesign::PillButton::Kind::neutral, QCoreApplication::translate("StatusBoardExpandedView", "Clear All"),
+            QStringLiteral("xmark"), [this] { m_board.removeAll(); }, m_header);
         header->addWidget(m_headerText, 0, Qt::AlignVCenter);
         const int minimumGap = static_cast<int>(HubDesign::HubSpacing::s8);
         header->addSpacerItem(new QSpacerItem(minimumGap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));

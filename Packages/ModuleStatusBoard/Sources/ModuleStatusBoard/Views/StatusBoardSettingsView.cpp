@@ -122,8 +122,8 @@ void StatusBoardSettingsView::updateIcons()
         QCheckBox* box = it.value();
         const int size = box->fontMetrics().height();
         box->setIconSize({size, size});
-        box->setIcon(HubDesign::symbolIcon(StatusStateSymbol::symbolName(it.key()), iconColor(it.key(), box->palette()), size,
-                                devicePixelRatioF()));
+        box->setIcon(HubDesign::symbolIcon(StatusStateSymbol::symbolName(it.key()), iconColor(it.key(), box->palette()),
+                                           size, devicePixelRatioF()));
     }
 }
 

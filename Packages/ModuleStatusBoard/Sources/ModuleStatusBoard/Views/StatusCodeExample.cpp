@@ -1,6 +1,5 @@
 #include <ModuleStatusBoard/Views/StatusCodeExample.h>
 
-
 #include <HubDesign/Components/SymbolIcon.h>
 #include <HubDesign/Components/SystemTextStyle.h>
 #include <HubDesign/Tokens/HubSpacing.h>
@@ -76,7 +75,8 @@ void StatusCodeExample::updateIcon()
 {
     const int size = QFontInfo(HubDesign::SystemTextStyle::callout()).pixelSize();
     m_button->setIconSize({size, size});
-    m_button->setIcon(HubDesign::symbolIcon(buttonSymbol(), palette().color(QPalette::ButtonText), size, devicePixelRatioF()));
+    m_button->setIcon(
+        HubDesign::symbolIcon(buttonSymbol(), palette().color(QPalette::ButtonText), size, devicePixelRatioF()));
 }
 
 void StatusCodeExample::hideEvent(QHideEvent* event)

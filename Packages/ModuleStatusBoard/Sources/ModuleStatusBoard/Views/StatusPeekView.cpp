@@ -24,10 +24,13 @@ constexpr double symbolPixelSize = 14;
 } // namespace
 
 StatusPeekView::StatusPeekView(StatusUpdate update, QString sourceLabel, QWidget* parent, const TextWidth& textWidth)
-    : QWidget(parent), m_update(std::move(update)), m_sourceLabel(std::move(sourceLabel)),
-      m_layout(new HubDesign::PeekLayout(this)), m_symbol(new StatusStateSymbol(m_update.state, symbolPixelSize)),
-      m_title(HubDesign::PeekTextStyles::makeTitle(m_update.title)),
-      m_source(HubDesign::PeekTextStyles::makeLabel(m_sourceLabel))
+    : QWidget(parent)
+    , m_update(std::move(update))
+    , m_sourceLabel(std::move(sourceLabel))
+    , m_layout(new HubDesign::PeekLayout(this))
+    , m_symbol(new StatusStateSymbol(m_update.state, symbolPixelSize))
+    , m_title(HubDesign::PeekTextStyles::makeTitle(m_update.title))
+    , m_source(HubDesign::PeekTextStyles::makeLabel(m_sourceLabel))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -26,7 +26,6 @@ constexpr double symbolPixelSize = 14;
 constexpr qint64 minute = 60;
 constexpr qint64 hour = 3600;
 
-
 HubDesign::OneLineText* lineText(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* line = new HubDesign::OneLineText(text, parent);
@@ -39,7 +38,9 @@ HubDesign::OneLineText* lineText(const QString& text, const QFont& font, QWidget
 } // namespace
 
 StatusRowView::StatusRowView(StatusRow row, QWidget* parent)
-    : NotchRow(parent), m_row(std::move(row)), m_symbol(new StatusStateSymbol(m_row.update.state, symbolPixelSize))
+    : NotchRow(parent)
+    , m_row(std::move(row))
+    , m_symbol(new StatusStateSymbol(m_row.update.state, symbolPixelSize))
 {
     // One element for assistive technologies, read as one sentence.
     HubDesign::presentAsOneElement(this, QAccessible::ListItem, {[this] { return accessibilityText(); }, {}});
@@ -82,10 +83,7 @@ StatusRowView::StatusRowView(StatusRow row, QWidget* parent)
     HubDesign::IslandEnvironment::follow(this, [this] { applyColors(); });
 }
 
-bool StatusRowView::increasedContrast() const
-{
-    return HubDesign::IslandEnvironment::increasesContrast(this);
-}
+bool StatusRowView::increasedContrast() const { return HubDesign::IslandEnvironment::increasesContrast(this); }
 
 void StatusRowView::applyColors()
 {
@@ -98,10 +96,7 @@ void StatusRowView::applyColors()
         text->setColor(Notch::textTertiary(increased));
 }
 
-void StatusRowView::showAge(double seconds)
-{
-    m_age->setText(HubCore::DurationText::relative(seconds));
-}
+void StatusRowView::showAge(double seconds) { m_age->setText(HubCore::DurationText::relative(seconds)); }
 
 double StatusRowView::untilTextChanges(double seconds)
 {

@@ -40,8 +40,8 @@ QString jsonString(const QString& text)
 QString agentCommand(const QString& executable, const QString& state, const QString& detail)
 {
     return StatusSendExamples::shellQuoted(executable) + QStringLiteral(" status --source \"Claude Code\" --state ")
-        + state + QStringLiteral(" --title \"$(basename \"$CLAUDE_PROJECT_DIR\")\" --detail \"") + detail
-        + QStringLiteral("\" 2>/dev/null || true");
+           + state + QStringLiteral(" --title \"$(basename \"$CLAUDE_PROJECT_DIR\")\" --detail \"") + detail
+           + QStringLiteral("\" 2>/dev/null || true");
 }
 
 QLabel* wrappedLabel(const QString& text, QWidget* parent)
@@ -97,7 +97,7 @@ QString StatusSendExamples::shellQuoted(const QString& text)
 QString StatusSendExamples::terminalCommand(const QString& executable)
 {
     return shellQuoted(executable)
-        + QStringLiteral(" status --source \"Claude Code\" --state done --title \"Tests passed\"");
+           + QStringLiteral(" status --source \"Claude Code\" --state done --title \"Tests passed\"");
 }
 
 QString StatusSendExamples::stopCommand(const QString& executable)
@@ -131,8 +131,7 @@ QString StatusSendExamples::hookConfiguration(const QString& executable)
     };
     lines << hook(QStringLiteral("        "), stopCommand(executable));
     lines << QStringLiteral("      }") << QStringLiteral("    ],") << QStringLiteral("    \"Notification\": [")
-          << QStringLiteral("      {")
-          << QStringLiteral("        \"matcher\": \"permission_prompt|idle_prompt\",");
+          << QStringLiteral("      {") << QStringLiteral("        \"matcher\": \"permission_prompt|idle_prompt\",");
     lines << hook(QStringLiteral("        "), waitingCommand(executable));
     lines << QStringLiteral("      }") << QStringLiteral("    ]") << QStringLiteral("  }") << QStringLiteral("}");
     return lines.join(QLatin1Char('\n'));
@@ -146,7 +145,8 @@ StatusSendExamples::StatusSendExamples(HubCore::Scheduler& scheduler, const QStr
 {
     auto* section = new HubDesign::SettingsSection(
         QCoreApplication::translate("StatusSendExamples", "How to Send"),
-        QCoreApplication::translate("StatusSendExamples", "A status is plain text. Nothing in it is ever run or opened."),
+        QCoreApplication::translate("StatusSendExamples",
+                                    "A status is plain text. Nothing in it is ever run or opened."),
         this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +159,8 @@ StatusSendExamples::StatusSendExamples(HubCore::Scheduler& scheduler, const QStr
     auto* shortcuts = new QVBoxLayout(m_shortcuts);
     shortcuts->setContentsMargins(0, 0, 0, 0);
     shortcuts->setSpacing(static_cast<int>(HubDesign::HubSpacing::s4));
-    shortcuts->addWidget(wrappedLabel(QCoreApplication::translate("StatusSendExamples", "From automation"), m_shortcuts));
+    shortcuts->addWidget(
+        wrappedLabel(QCoreApplication::translate("StatusSendExamples", "From automation"), m_shortcuts));
     shortcuts->addWidget(secondaryLabel(
         QCoreApplication::translate("StatusSendExamples", "Add the \u201CShow Status in Brimvale\u201D action."),
         m_shortcuts));

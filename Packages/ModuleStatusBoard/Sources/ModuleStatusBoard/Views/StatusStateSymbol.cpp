@@ -14,7 +14,9 @@ namespace ModuleStatusBoard {
 using HubDesign::HubStatus;
 
 StatusStateSymbol::StatusStateSymbol(StatusUpdate::State state, double pixelSize, QWidget* parent)
-    : QWidget(parent), m_state(state), m_pixelSize(pixelSize)
+    : QWidget(parent)
+    , m_state(state)
+    , m_pixelSize(pixelSize)
 {
     setAccessibleName(displayName(state));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -45,10 +47,7 @@ QColor StatusStateSymbol::color(StatusUpdate::State state, bool increasedContras
     return HubDesign::HubColor::Notch::textSecondary(increasedContrast);
 }
 
-bool StatusStateSymbol::increasedContrast() const
-{
-    return HubDesign::IslandEnvironment::increasesContrast(this);
-}
+bool StatusStateSymbol::increasedContrast() const { return HubDesign::IslandEnvironment::increasesContrast(this); }
 
 QSize StatusStateSymbol::sizeHint() const
 {

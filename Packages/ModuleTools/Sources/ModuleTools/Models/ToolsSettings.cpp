@@ -12,9 +12,11 @@ constexpr std::int64_t defaultFocusMinutes = 25;
 } // namespace
 
 ToolsSettings::ToolsSettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_focusSound(defaults, focusSoundKey(), logCategory, true),
-      m_keepsDisplayOnSetting(defaults, keepsDisplayOnKey(), logCategory, true),
-      m_focusMinutesSetting(defaults, focusMinutesKey(), logCategory, defaultFocusMinutes)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_focusSound(defaults, focusSoundKey(), logCategory, true)
+    , m_keepsDisplayOnSetting(defaults, keepsDisplayOnKey(), logCategory, true)
+    , m_focusMinutesSetting(defaults, focusMinutesKey(), logCategory, defaultFocusMinutes)
 {
     m_playsSoundWhenFocusEnds = m_focusSound.read();
     m_keepsDisplayOn = m_keepsDisplayOnSetting.read();

@@ -18,7 +18,11 @@ namespace ModuleTools {
 
 FocusTimer::FocusTimer(ToolsSettings& settings, NotchKit::ActivityPosting& poster, HubCore::Scheduler& scheduler,
                        PlaySound playSound, QObject* parent)
-    : QObject(parent), m_settings(settings), m_poster(poster), m_scheduler(scheduler), m_playSound(std::move(playSound))
+    : QObject(parent)
+    , m_settings(settings)
+    , m_poster(poster)
+    , m_scheduler(scheduler)
+    , m_playSound(std::move(playSound))
 {
 }
 

@@ -18,7 +18,11 @@ namespace ModuleTools {
 
 KeepAwake::KeepAwake(SleepBlocking& blocker, ToolsSettings& settings, NotchKit::ActivityPosting& poster,
                      HubCore::Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_blocker(blocker), m_settings(settings), m_poster(poster), m_scheduler(scheduler)
+    : QObject(parent)
+    , m_blocker(blocker)
+    , m_settings(settings)
+    , m_poster(poster)
+    , m_scheduler(scheduler)
 {
 }
 
@@ -54,7 +58,8 @@ void KeepAwake::started(Length length, bool granted)
         return;
     }
     const double span = std::isfinite(*length) ? std::max(0.0, *length) : 0.0;
-    setEndsAt(m_scheduler.clock().wallNow().addMSecs(static_cast<qint64>(std::llround(std::min(span, 4.0e12) * 1000.0))));
+    setEndsAt(
+        m_scheduler.clock().wallNow().addMSecs(static_cast<qint64>(std::llround(std::min(span, 4.0e12) * 1000.0))));
     m_endTask = m_scheduler.after(span, [self = QPointer<KeepAwake>(this)] {
         if (self)
             self->finish();

@@ -25,7 +25,7 @@ const QLoggingCategory& log() { return HubCore::HubLog::logger(QStringLiteral("t
 bool isAbsent(const QDBusMessage& reply)
 {
     static const QStringList absentErrors{
-        MessageBus::serviceUnknownError, MessageBus::nameHasNoOwnerError,    MessageBus::unknownMethodError,
+        MessageBus::serviceUnknownError, MessageBus::nameHasNoOwnerError,   MessageBus::unknownMethodError,
         MessageBus::unknownObjectError,  MessageBus::unknownInterfaceError,
     };
     return reply.type() == QDBusMessage::ErrorMessage && absentErrors.contains(reply.errorName());
@@ -34,7 +34,7 @@ bool isAbsent(const QDBusMessage& reply)
 bool isUnanswered(const QDBusMessage& reply)
 {
     return reply.type() == QDBusMessage::ErrorMessage
-        && (reply.errorName() == MessageBus::noReplyError || reply.errorName() == MessageBus::timeoutError);
+           && (reply.errorName() == MessageBus::noReplyError || reply.errorName() == MessageBus::timeoutError);
 }
 
 } // namespace
@@ -85,7 +85,8 @@ LogindSleepBlocker::Environment LogindSleepBlocker::Environment::live()
 }
 
 LogindSleepBlocker::LogindSleepBlocker(Environment environment)
-    : m_environment(std::move(environment)), m_context(std::make_unique<QObject>())
+    : m_environment(std::move(environment))
+    , m_context(std::make_unique<QObject>())
 {
 }
 
@@ -163,8 +164,8 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
 
     const HubCore::DBusCallOptions options{.timeoutMs = timeoutMilliseconds(), .autoStart = false};
     const HubCore::Logind::Manager logind(system, m_environment.logindService);
-    const QDBusPendingCall inhibit = logind.inhibit(QStringLiteral("sleep:idle"), QStringLiteral("Brimvale"), lockName(),
-                                                    QStringLiteral("block"), options);
+    const QDBusPendingCall inhibit = logind.inhibit(QStringLiteral("sleep:idle"), QStringLiteral("Brimvale"),
+                                                    lockName(), QStringLiteral("block"), options);
     watch(inhibit, [attempt](const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage) {
             qCInfo(log).noquote() << "logind refused the inhibitor lock:" << reply.errorName();
@@ -190,8 +191,8 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
     namespace DesktopPortal = HubCore::DesktopPortal;
     const uint flags = DesktopPortal::inhibitSuspend | (attempt->keepsDisplayOn ? DesktopPortal::inhibitIdle : 0);
     const DesktopPortal::Inhibit portal(session, m_environment.portalService);
-    const QDBusPendingCall portalInhibit =
-        portal.inhibit(QString(), flags, QVariantMap{{QStringLiteral("reason"), lockName()}}, options);
+    const QDBusPendingCall portalInhibit = portal.inhibit(QString(), flags,
+                                                          QVariantMap{{QStringLiteral("reason"), lockName()}}, options);
     watch(portalInhibit, [this, attempt](const QDBusMessage& reply) {
         if (isAbsent(reply) || isUnanswered(reply)) {
             if (isUnanswered(reply))
@@ -201,7 +202,8 @@ void LogindSleepBlocker::ask(const std::shared_ptr<Attempt>& attempt)
             return;
         }
         if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("o")) {
-            qCInfo(log).noquote() << "The desktop portal refused to inhibit:" << reply.errorName() << reply.signature().left(32);
+            qCInfo(log).noquote() << "The desktop portal refused to inhibit:" << reply.errorName()
+                                  << reply.signature().left(32);
             attempt->portalRefused = true;
             return;
         }
@@ -228,7 +230,8 @@ void LogindSleepBlocker::askScreenSaver(const std::shared_ptr<Attempt>& attempt)
             if (attempt->abandoned)
                 attempt->hold.drop();
         } else if (!isAbsent(reply)) {
-            qCInfo(log).noquote() << "The screen saver refused to inhibit:" << reply.errorName() << reply.signature().left(32);
+            qCInfo(log).noquote() << "The screen saver refused to inhibit:" << reply.errorName()
+                                  << reply.signature().left(32);
         }
         --attempt->waiting;
         answered(attempt);
@@ -246,7 +249,7 @@ void LogindSleepBlocker::answered(const std::shared_ptr<Attempt>& attempt)
     if (m_attempt == attempt)
         m_attempt.reset();
     const bool granted = attempt->sleepHeld && !attempt->portalRefused
-        && (!attempt->keepsDisplayOn || attempt->displayHeld);
+                         && (!attempt->keepsDisplayOn || attempt->displayHeld);
     if (granted) {
         // Only now is the old hold given up, so there is no moment with nothing held.
         std::shared_ptr<Hold> old = std::move(m_hold);

@@ -22,7 +22,9 @@ ThemeSoundPlayer::Environment ThemeSoundPlayer::Environment::live()
 }
 
 ThemeSoundPlayer::ThemeSoundPlayer(HubCore::ProcessRunner& runner, Environment environment, QObject* parent)
-    : QObject(parent), m_runner(runner), m_environment(std::move(environment))
+    : QObject(parent)
+    , m_runner(runner)
+    , m_environment(std::move(environment))
 {
 }
 

@@ -88,9 +88,9 @@ void FocusCard::rebuild()
     auto* progress = row(m_progressArea, HubDesign::HubSpacing::s6);
     if (m_focus.isIdle()) {
         for (const std::int64_t minutes : FocusTimer::presets) {
-            auto* chip = new ToolChip(tr("%n min", nullptr, static_cast<int>(minutes)),
-                                      m_focus.settings().focusMinutes() == minutes,
-                                      [this, minutes] { m_focus.settings().setFocusMinutes(minutes); }, m_progressArea);
+            auto* chip = new ToolChip(
+                tr("%n min", nullptr, static_cast<int>(minutes)), m_focus.settings().focusMinutes() == minutes,
+                [this, minutes] { m_focus.settings().setFocusMinutes(minutes); }, m_progressArea);
             progress->addWidget(chip, 0, Qt::AlignVCenter);
             m_chips.append(chip);
         }
@@ -156,7 +156,8 @@ void FocusCard::scheduleTick(double left)
 void FocusCard::applyColors()
 {
     const bool running = std::holds_alternative<FocusTimer::Running>(m_focus.state());
-    const QColor secondary = HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
+    const QColor secondary = HubDesign::HubColor::Notch::textSecondary(
+        HubDesign::IslandEnvironment::increasesContrast(this));
     setTextColor(m_time, running ? HubDesign::HubColor::Notch::textPrimary() : secondary);
     if (m_bar)
         m_bar->setColor(running ? HubDesign::HubColor::Notch::textPrimary() : secondary);

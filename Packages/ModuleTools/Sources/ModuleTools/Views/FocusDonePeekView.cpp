@@ -16,7 +16,9 @@ namespace {
 }
 
 FocusDonePeekView::FocusDonePeekView(std::int64_t minutes, QWidget* parent)
-    : QWidget(parent), m_minutes(minutes), m_layout(new HubDesign::PeekLayout(this))
+    : QWidget(parent)
+    , m_minutes(minutes)
+    , m_layout(new HubDesign::PeekLayout(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -44,8 +44,9 @@ KeepAwakeCard::KeepAwakeCard(KeepAwake& keepAwake, HubCore::Scheduler& scheduler
     , m_title(new ToolCardTitle(tr("Keep Awake"), QStringLiteral("cup.and.saucer.fill"), this))
     , m_status(plainLabel(HubDesign::HubFont::cardBody(), nullptr))
     , m_time(plainLabel(HubDesign::HubFont::cardBody(), nullptr))
-    , m_turnOff(new HubDesign::PillButton(HubDesign::PillButton::Kind::destructive, tr("Turn Off"),
-                                          QStringLiteral("stop.fill"), [this] { m_keepAwake.stop(); }, this))
+    , m_turnOff(new HubDesign::PillButton(
+          HubDesign::PillButton::Kind::destructive, tr("Turn Off"), QStringLiteral("stop.fill"),
+          [this] { m_keepAwake.stop(); }, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(m_title);
@@ -62,7 +63,8 @@ KeepAwakeCard::KeepAwakeCard(KeepAwake& keepAwake, HubCore::Scheduler& scheduler
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(static_cast<int>(HubDesign::HubSpacing::s6));
     for (const KeepAwake::Length& length : KeepAwake::choices) {
-        auto* chip = new ToolChip(title(length), false, [this, length] { m_keepAwake.start(length); }, this);
+        auto* chip = new ToolChip(
+            title(length), false, [this, length] { m_keepAwake.start(length); }, this);
         chipRow->addWidget(chip, 0, Qt::AlignVCenter);
         m_chips.append(chip);
     }

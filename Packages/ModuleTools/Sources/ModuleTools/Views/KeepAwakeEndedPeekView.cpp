@@ -13,7 +13,8 @@
 namespace ModuleTools {
 
 KeepAwakeEndedPeekView::KeepAwakeEndedPeekView(QWidget* parent)
-    : QWidget(parent), m_layout(new HubDesign::PeekLayout(this))
+    : QWidget(parent)
+    , m_layout(new HubDesign::PeekLayout(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

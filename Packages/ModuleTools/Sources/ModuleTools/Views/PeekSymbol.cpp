@@ -13,7 +13,9 @@ constexpr double symbolPixelSize = 14;
 }
 
 PeekSymbol::PeekSymbol(QString name, QColor color, QWidget* parent)
-    : QWidget(parent), m_name(std::move(name)), m_color(std::move(color))
+    : QWidget(parent)
+    , m_name(std::move(name))
+    , m_color(std::move(color))
 {
     const int side = static_cast<int>(std::ceil(symbolPixelSize));
     setFixedSize(side, side);

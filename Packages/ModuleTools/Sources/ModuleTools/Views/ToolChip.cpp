@@ -29,7 +29,9 @@ QFont chipFont() { return HubDesign::HubFont::compactIndicator(); }
 } // namespace
 
 ToolChip::ToolChip(const QString& title, bool isSelected, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_selection(isSelected ? 1 : 0), m_driver(this)
+    : QAbstractButton(parent)
+    , m_selection(isSelected ? 1 : 0)
+    , m_driver(this)
 {
     setText(title);
     setCheckable(true);

@@ -20,7 +20,9 @@ QString format(double seconds)
     const qint64 minutes = (total % 3600) / 60;
     const qint64 rest = total % 60;
     const QLocale locale;
-    const auto twoDigits = [&locale](qint64 value) { return locale.toString(value).rightJustified(2, locale.zeroDigit().front()); };
+    const auto twoDigits = [&locale](qint64 value) {
+        return locale.toString(value).rightJustified(2, locale.zeroDigit().front());
+    };
     if (hours > 0)
         return QStringLiteral("%1:%2:%3").arg(locale.toString(hours), twoDigits(minutes), twoDigits(rest));
     return QStringLiteral("%1:%2").arg(locale.toString(minutes), twoDigits(rest));

@@ -86,8 +86,8 @@ void ToolsCompactView::sync()
         if (isVisible())
             m_tick = m_scheduler.after(ToolDurationText::untilNextChange(left), [this] { sync(); });
     } else if (paused) {
-        const QColor secondary =
-            HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
+        const QColor secondary = HubDesign::HubColor::Notch::textSecondary(
+            HubDesign::IslandEnvironment::increasesContrast(this));
         m_timerSymbol->setText(HubDesign::SystemSymbol::text(u"pause.fill"));
         m_timerText->setText(ToolDurationText::format(paused->remaining));
         setTextColor(m_timerSymbol, HubDesign::HubColor::Notch::textPrimary());

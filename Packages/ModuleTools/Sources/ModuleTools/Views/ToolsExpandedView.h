@@ -15,7 +15,8 @@ class KeepAwakeCard;
 class ToolsExpandedView : public QWidget {
     Q_OBJECT
 public:
-    ToolsExpandedView(KeepAwake& keepAwake, FocusTimer& focus, HubCore::Scheduler& scheduler, QWidget* parent = nullptr);
+    ToolsExpandedView(KeepAwake& keepAwake, FocusTimer& focus, HubCore::Scheduler& scheduler,
+                      QWidget* parent = nullptr);
 
     FocusCard* focusCard() const { return m_focusCard; }
     KeepAwakeCard* keepAwakeCard() const { return m_keepAwakeCard; }

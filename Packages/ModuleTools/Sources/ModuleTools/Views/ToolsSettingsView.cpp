@@ -22,11 +22,11 @@ ToolsSettingsView::ToolsSettingsView(ToolsSettings& settings, KeepAwake& keepAwa
     focus->addWidget(sound);
     layout->addWidget(focus);
 
-    auto* awake = new HubDesign::SettingsSection(
-        tr("Keep Awake"), tr("Closing the lid still puts the computer to sleep."), this);
+    auto* awake = new HubDesign::SettingsSection(tr("Keep Awake"),
+                                                 tr("Closing the lid still puts the computer to sleep."), this);
     auto* display = new HubDesign::SettingsSwitch(
-        tr("Keep the display on too"),
-        tr("When off, only the computer stays awake and the display can still go dark."), awake);
+        tr("Keep the display on too"), tr("When off, only the computer stays awake and the display can still go dark."),
+        awake);
     awake->addWidget(display);
     layout->addWidget(awake);
 

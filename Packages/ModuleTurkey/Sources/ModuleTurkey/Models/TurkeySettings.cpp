@@ -39,10 +39,12 @@ std::set<Prayer> TurkeySettings::defaultAnnouncedPrayers()
 }
 
 TurkeySettings::TurkeySettings(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_currencies(defaults, currenciesKey, logCategory),
-      m_islandRowItemSetting(defaults, islandRowItemKey, logCategory), m_province(defaults, provinceKey, logCategory, 34),
-      m_announcesPrayerTimesSetting(defaults, announcesPrayerTimesKey, logCategory, false),
-      m_announcedPrayersSetting(defaults, announcedPrayersKey, logCategory)
+    : QObject(parent)
+    , m_currencies(defaults, currenciesKey, logCategory)
+    , m_islandRowItemSetting(defaults, islandRowItemKey, logCategory)
+    , m_province(defaults, provinceKey, logCategory, 34)
+    , m_announcesPrayerTimesSetting(defaults, announcesPrayerTimesKey, logCategory, false)
+    , m_announcedPrayersSetting(defaults, announcedPrayersKey, logCategory)
 {
     if (const auto currencies = m_currencies.stored()) {
         for (const QString& code : *currencies) {

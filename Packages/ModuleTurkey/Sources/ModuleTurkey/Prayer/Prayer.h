@@ -16,7 +16,7 @@ namespace ModuleTurkey {
 // The six daily prayers in day order; stored by these names.
 enum class Prayer { imsak, gunes, ogle, ikindi, aksam, yatsi };
 
-inline constexpr std::array<Prayer, 6> allPrayers = {Prayer::imsak, Prayer::gunes, Prayer::ogle,
+inline constexpr std::array<Prayer, 6> allPrayers = {Prayer::imsak,  Prayer::gunes, Prayer::ogle,
                                                      Prayer::ikindi, Prayer::aksam, Prayer::yatsi};
 
 // The stored name, from the table at the end.

@@ -74,7 +74,8 @@ PrayerDay day(int year, int month, int dayOfMonth, const Province& province)
     result.year = year;
     result.month = month;
     result.day = dayOfMonth;
-    const auto minutes = minutesAfterMidnight(year, month, dayOfMonth, province.latitude, province.longitude, offsetHours);
+    const auto minutes = minutesAfterMidnight(year, month, dayOfMonth, province.latitude, province.longitude,
+                                              offsetHours);
     if (!minutes)
         return result;
     for (const auto& [prayer, value] : *minutes)

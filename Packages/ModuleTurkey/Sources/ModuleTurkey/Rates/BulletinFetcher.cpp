@@ -85,7 +85,8 @@ BulletinFetcher::Options BulletinFetcher::configured()
 }
 
 BulletinFetcher::BulletinFetcher(HubCore::HttpSession& session, Options options)
-    : m_session(session), m_options(std::move(options))
+    : m_session(session)
+    , m_options(std::move(options))
 {
 }
 
@@ -108,11 +109,13 @@ HubCore::ScheduledTask BulletinFetcher::fetchLatest(QObject* context, Completion
     request.timeLimit = timeLimit;
     request.extraAuthorities = m_options.extraAuthorities;
     HubCore::HttpFetchCall call = m_session.fetch(
-        std::move(request), [guard, state, completion = std::move(completion)](HubCore::HttpFetchResult fetched) mutable {
+        std::move(request),
+        [guard, state, completion = std::move(completion)](HubCore::HttpFetchResult fetched) mutable {
             if (!fetched) {
                 deliver(guard, state, std::move(completion),
-                        std::unexpected(fetched.error() == HubCore::HttpFetchError::tooLarge ? BulletinFetchError::unreadable
-                                                                                              : BulletinFetchError::unreachable));
+                        std::unexpected(fetched.error() == HubCore::HttpFetchError::tooLarge
+                                            ? BulletinFetchError::unreadable
+                                            : BulletinFetchError::unreachable));
                 return;
             }
             // The XML is read on the pool; the answer comes back on the main thread.

@@ -71,10 +71,7 @@ bool attributesWithinBound(QByteArrayView document)
     return true;
 }
 
-bool isField(QStringView name)
-{
-    return std::find(fieldNames.begin(), fieldNames.end(), name) != fieldNames.end();
-}
+bool isField(QStringView name) { return std::find(fieldNames.begin(), fieldNames.end(), name) != fieldNames.end(); }
 
 QString trimSpacesAndTabs(QStringView text)
 {
@@ -218,8 +215,7 @@ std::expected<Bulletin, BulletinParseError> parse(QByteArrayView document)
         const auto token = xml.readNext();
         switch (token) {
         case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
-            return std::unexpected(BulletinParseError::malformed);
+        case QXmlStreamReader::EntityReference: return std::unexpected(BulletinParseError::malformed);
         case QXmlStreamReader::StartElement: {
             const QStringView name = xml.name();
             const QXmlStreamAttributes attributes = xml.attributes();
@@ -262,8 +258,7 @@ std::expected<Bulletin, BulletinParseError> parse(QByteArrayView document)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (xml.hasError())

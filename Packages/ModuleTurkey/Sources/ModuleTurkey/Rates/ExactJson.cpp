@@ -233,10 +233,7 @@ std::optional<double> Value::number() const
     return result;
 }
 
-std::optional<Value> parse(QByteArrayView json, int maximumDepth)
-{
-    return Parser(json, maximumDepth).document();
-}
+std::optional<Value> parse(QByteArrayView json, int maximumDepth) { return Parser(json, maximumDepth).document(); }
 
 QByteArray quoted(const QString& text)
 {

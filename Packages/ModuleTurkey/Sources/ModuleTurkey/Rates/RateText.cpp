@@ -33,10 +33,11 @@ std::unique_ptr<icu::TimeZone> icuZone(const QByteArray& id, int fallbackOffsetS
 {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
     if (!zone || *zone == icu::TimeZone::getUnknown())
-        zone.reset(icu::TimeZone::createTimeZone(
-            icu::UnicodeString::fromUTF8(QByteArray("GMT" + QByteArray(fallbackOffsetSeconds < 0 ? "-" : "+")
-                                                     + QTime(0, 0).addSecs(std::abs(fallbackOffsetSeconds)).toString(QStringLiteral("HH:mm")).toLatin1())
-                                             .constData())));
+        zone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+            QByteArray(
+                "GMT" + QByteArray(fallbackOffsetSeconds < 0 ? "-" : "+")
+                + QTime(0, 0).addSecs(std::abs(fallbackOffsetSeconds)).toString(QStringLiteral("HH:mm")).toLatin1())
+                .constData())));
     return zone;
 }
 
@@ -108,8 +109,9 @@ QString updated(const QDateTime& fetchedAt, const QDateTime& now, const QLocale&
     if (fetchedAt.toLocalTime().date() == now.toLocalTime().date())
         return format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale(locale)), fetchedAt,
                       localZone(fetchedAt));
-    return format(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(locale)),
-                  fetchedAt, localZone(fetchedAt));
+    return format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(locale)),
+        fetchedAt, localZone(fetchedAt));
 }
 
 } // namespace ModuleTurkey::RateText

@@ -21,7 +21,11 @@ constexpr double farest = 1.0e11;
 
 RatesStore::RatesStore(BulletinFetching& fetcher, HubCore::UserDefaults& defaults, HubCore::Scheduler& scheduler,
                        HubCore::TimeNotices& notices, QObject* parent)
-    : QObject(parent), m_fetcher(fetcher), m_defaults(defaults), m_scheduler(scheduler), m_notices(notices)
+    : QObject(parent)
+    , m_fetcher(fetcher)
+    , m_defaults(defaults)
+    , m_scheduler(scheduler)
+    , m_notices(notices)
 {
     // A missing or undecodable cache is ignored; the next good fetch overwrites it.
     if (const auto data = defaults.dataValue(cacheKey)) {

@@ -13,7 +13,7 @@
 namespace HubCore {
 class TimeNotices;
 class UserDefaults;
-}
+} // namespace HubCore
 
 namespace ModuleTurkey {
 

@@ -62,7 +62,8 @@ QString PrayerCard::countdown(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-PrayerCard::PrayerCard(PrayerSchedule& schedule, TurkeySettings& settings, HubCore::Scheduler& scheduler, QWidget* parent)
+PrayerCard::PrayerCard(PrayerSchedule& schedule, TurkeySettings& settings, HubCore::Scheduler& scheduler,
+                       QWidget* parent)
     : HubDesign::NotchCard(parent)
     , m_schedule(schedule)
     , m_settings(settings)
@@ -133,7 +134,8 @@ void PrayerCard::rebuild()
     m_built = true;
     for (const auto& [prayer, time] : m_schedule.today().ordered()) {
         const bool isCurrent = m_schedule.current() == prayer;
-        const QColor color = isCurrent ? HubDesign::HubColor::Notch::textPrimary() : HubDesign::HubColor::Notch::textSecondary(contrast);
+        const QColor color = isCurrent ? HubDesign::HubColor::Notch::textPrimary()
+                                       : HubDesign::HubColor::Notch::textSecondary(contrast);
         const QFont font = isCurrent ? HubDesign::HubFont::cardTitle() : HubDesign::HubFont::cardBody();
         const int index = int(m_rowTexts.size());
         auto* row = new PrayerRow([this, index] { return highlightOpacity(index); }, m_rows);

@@ -12,7 +12,7 @@ class QVBoxLayout;
 namespace HubDesign {
 class AnimatedNumber;
 class OneLineText;
-}
+} // namespace HubDesign
 
 namespace ModuleTurkey {
 
@@ -26,7 +26,8 @@ class TurkeyCardTitle;
 class PrayerCard : public HubDesign::NotchCard {
     Q_OBJECT
 public:
-    PrayerCard(PrayerSchedule& schedule, TurkeySettings& settings, HubCore::Scheduler& scheduler, QWidget* parent = nullptr);
+    PrayerCard(PrayerSchedule& schedule, TurkeySettings& settings, HubCore::Scheduler& scheduler,
+               QWidget* parent = nullptr);
 
     QString titleText() const;
     QString countdownText() const;

@@ -22,11 +22,13 @@ namespace {
 }
 
 ProvinceList::ProvinceList(std::int64_t selectedPlate, QWidget* parent)
-    : QFrame(parent, Qt::Popup), m_selected(selectedPlate)
+    : QFrame(parent, Qt::Popup)
+    , m_selected(selectedPlate)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
-    setFixedSize(int(HubDesign::HubSize::turkeyProvincePickerWidth), int(HubDesign::HubSize::turkeyProvincePickerHeight));
+    setFixedSize(int(HubDesign::HubSize::turkeyProvincePickerWidth),
+                 int(HubDesign::HubSize::turkeyProvincePickerHeight));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -60,8 +62,10 @@ ProvinceList::ProvinceList(std::int64_t selectedPlate, QWidget* parent)
         if (!m_matches.isEmpty())
             pick(m_matches.front());
     });
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { pick(item->data(Qt::UserRole).toInt()); });
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(item->data(Qt::UserRole).toInt()); });
+    connect(m_list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { pick(item->data(Qt::UserRole).toInt()); });
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { pick(item->data(Qt::UserRole).toInt()); });
     refill();
     m_search->setFocus();
 }
@@ -74,11 +78,13 @@ void ProvinceList::refill()
             found.push_back(&province);
     }
     QCollator turkish(QLocale(QLocale::Turkish, QLocale::Turkey));
-    std::stable_sort(found.begin(), found.end(),
-                     [&turkish](const Province* a, const Province* b) { return turkish.compare(a->name, b->name) < 0; });
+    std::stable_sort(found.begin(), found.end(), [&turkish](const Province* a, const Province* b) {
+        return turkish.compare(a->name, b->name) < 0;
+    });
     m_list->clear();
     m_matches.clear();
-    const QIcon check = HubDesign::symbolIcon(u"checkmark", palette().color(QPalette::Highlight), 14, devicePixelRatioF());
+    const QIcon check = HubDesign::symbolIcon(u"checkmark", palette().color(QPalette::Highlight), 14,
+                                              devicePixelRatioF());
     for (const Province* province : found) {
         auto* item = new QListWidgetItem(province->name, m_list);
         item->setData(Qt::UserRole, province->plate);
@@ -101,7 +107,8 @@ ProvincePicker::ProvincePicker(std::int64_t plate, QWidget* parent) : QWidget(pa
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_button = new QPushButton(this);
-    m_button->setIcon(HubDesign::symbolIcon(u"chevron.up.chevron.down", palette().color(QPalette::ButtonText), 12, devicePixelRatioF()));
+    m_button->setIcon(HubDesign::symbolIcon(u"chevron.up.chevron.down", palette().color(QPalette::ButtonText), 12,
+                                            devicePixelRatioF()));
     m_button->setLayoutDirection(Qt::RightToLeft);
     layout->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { openList(); });

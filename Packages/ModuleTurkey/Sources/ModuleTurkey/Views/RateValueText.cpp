@@ -13,7 +13,10 @@
 namespace ModuleTurkey {
 
 RateValueText::RateValueText(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(text), m_previous(text), m_roll(new HubDesign::AnimationDriver(this))
+    : QWidget(parent)
+    , m_text(text)
+    , m_previous(text)
+    , m_roll(new HubDesign::AnimationDriver(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text);

@@ -56,7 +56,9 @@ QString RatesCard::nameText(const CurrencyRate& rate)
 }
 
 RatesCard::RatesCard(RatesStore& rates, TurkeySettings& settings, QWidget* parent)
-    : HubDesign::NotchCard(parent), m_rates(rates), m_settings(settings)
+    : HubDesign::NotchCard(parent)
+    , m_rates(rates)
+    , m_settings(settings)
 {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -144,7 +146,8 @@ void RatesCard::rebuild()
                 if (rate->forexSelling) {
                     const auto before = m_shownValues.find(rate->code);
                     const bool changed = before != m_shownValues.end() && before->second != *rate->forexSelling;
-                    auto* rolling = new RateValueText(changed ? before->second.toLocaleString(QLocale(), 4) : value, row);
+                    auto* rolling = new RateValueText(changed ? before->second.toLocaleString(QLocale(), 4) : value,
+                                                      row);
                     rolling->setFont(digits(HubDesign::HubFont::cardBody()));
                     rolling->setColor(white);
                     // The roll is decoration: with reduced motion the rate simply changes.

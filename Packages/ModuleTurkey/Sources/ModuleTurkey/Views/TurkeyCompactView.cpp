@@ -30,8 +30,12 @@ bool TurkeyCompactView::hasContent(const IslandRowItem& item, const RatesStore& 
     return false;
 }
 
-TurkeyCompactView::TurkeyCompactView(TurkeySettings& settings, RatesStore& rates, PrayerSchedule& schedule, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_rates(rates), m_schedule(schedule)
+TurkeyCompactView::TurkeyCompactView(TurkeySettings& settings, RatesStore& rates, PrayerSchedule& schedule,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_rates(rates)
+    , m_schedule(schedule)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +55,8 @@ void TurkeyCompactView::rebuild()
         delete item;
     }
     m_texts.clear();
-    const QColor secondary = HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this));
+    const QColor secondary = HubDesign::HubColor::Notch::textSecondary(
+        HubDesign::IslandEnvironment::increasesContrast(this));
     auto add = [&](const QString& text, const QColor& color) {
         auto* label = new HubDesign::OneLineText(text, this);
         label->setFont(HubDesign::HubFont::tab());

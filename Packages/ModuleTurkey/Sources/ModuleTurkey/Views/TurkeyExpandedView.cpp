@@ -10,7 +10,8 @@ namespace ModuleTurkey {
 
 TurkeyExpandedView::TurkeyExpandedView(RatesStore& rates, PrayerSchedule& schedule, TurkeySettings& settings,
                                        HubCore::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_rates(rates)
+    : QWidget(parent)
+    , m_rates(rates)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

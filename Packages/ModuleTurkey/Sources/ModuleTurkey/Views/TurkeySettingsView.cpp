@@ -32,14 +32,18 @@ const QStringList& TurkeySettingsView::fixedCodes()
     return codes;
 }
 
-TurkeySettingsView::TurkeySettingsView(TurkeySettings& settings, RatesStore& rates, PrayerSchedule& schedule, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_rates(rates), m_schedule(schedule)
+TurkeySettingsView::TurkeySettingsView(TurkeySettings& settings, RatesStore& rates, PrayerSchedule& schedule,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_rates(rates)
+    , m_schedule(schedule)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* currencies =
-        new HubDesign::SettingsSection(QCoreApplication::translate("TurkeySettingsView", "Exchange Rates"));
+    auto* currencies = new HubDesign::SettingsSection(
+        QCoreApplication::translate("TurkeySettingsView", "Exchange Rates"));
     m_currencyRows = new QWidget(currencies);
     new QVBoxLayout(m_currencyRows);
     m_currencyRows->layout()->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +68,8 @@ TurkeySettingsView::TurkeySettingsView(TurkeySettings& settings, RatesStore& rat
             "and Diyanet's minute adjustments) for the province center, in Türkiye time. They may differ from "
             "Diyanet's published times by up to 1 minute. No location is read and nothing is downloaded."));
     m_province = new ProvincePicker(settings.provincePlate());
-    prayers->addWidget(new HubDesign::SettingsRow(QCoreApplication::translate("ProvincePicker", "Province"), {}, m_province));
+    prayers->addWidget(
+        new HubDesign::SettingsRow(QCoreApplication::translate("ProvincePicker", "Province"), {}, m_province));
     connect(m_province, &ProvincePicker::picked, this, [this](int plate) {
         m_settings.setProvincePlate(plate);
         m_schedule.recompute();
@@ -152,14 +157,16 @@ void TurkeySettingsView::rebuildCurrencies()
         if (m_currencyToggles.contains(code))
             continue;
         auto* toggle = new QCheckBox;
-        auto* row = new HubDesign::SettingsRow(OutsideText::displayable(code, 8), currencyName(code), toggle, m_currencyRows);
+        auto* row = new HubDesign::SettingsRow(OutsideText::displayable(code, 8), currencyName(code), toggle,
+                                               m_currencyRows);
         row->titleLabel()->setFont(fixed);
         row->titleLabel()->setTextFormat(Qt::PlainText);
         if (row->descriptionLabel())
             row->descriptionLabel()->setTextFormat(Qt::PlainText);
         rows->addWidget(row);
         m_currencyToggles.insert(code, toggle);
-        connect(toggle, &QCheckBox::toggled, this, [this, code](bool on) { m_settings.setShown(on, code, offeredCodes()); });
+        connect(toggle, &QCheckBox::toggled, this,
+                [this, code](bool on) { m_settings.setShown(on, code, offeredCodes()); });
     }
 
     QString footer = QCoreApplication::translate(
@@ -168,9 +175,10 @@ void TurkeySettingsView::rebuildCurrencies()
                               "with rates more than an hour old. Nothing about you is sent.");
     if (m_rates.bulletin() && m_rates.fetchedAt()) {
         //: %1 is the bulletin's day, %2 when it was brought in.
-        footer += u'\n' + QCoreApplication::translate("TurkeySettingsView", "Bulletin of %1, updated %2.")
-                              .arg(RateText::day(m_rates.bulletin()->day),
-                                   RateText::updated(*m_rates.fetchedAt(), QDateTime::currentDateTime()));
+        footer += u'\n'
+                  + QCoreApplication::translate("TurkeySettingsView", "Bulletin of %1, updated %2.")
+                        .arg(RateText::day(m_rates.bulletin()->day),
+                             RateText::updated(*m_rates.fetchedAt(), QDateTime::currentDateTime()));
     }
     m_sections.front()->setFooter(footer);
     updateStates();

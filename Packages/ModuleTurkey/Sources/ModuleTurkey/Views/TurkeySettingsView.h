@@ -28,7 +28,8 @@ public:
     // The codes offered while no bulletin is cached.
     static const QStringList& fixedCodes();
 
-    TurkeySettingsView(TurkeySettings& settings, RatesStore& rates, PrayerSchedule& schedule, QWidget* parent = nullptr);
+    TurkeySettingsView(TurkeySettings& settings, RatesStore& rates, PrayerSchedule& schedule,
+                       QWidget* parent = nullptr);
 
     // The codes offered now: the bulletin's in its order, else the fixed list.
     QStringList offeredCodes() const;

@@ -188,7 +188,7 @@ struct Standing {
             return true;
         const auto near = [](double a, double b) { return std::fabs(a - b) <= WindowMatcher::tolerance; };
         return near(x, move.frame.x()) && near(y, move.frame.y()) && near(width, move.frame.width())
-            && near(height, move.frame.height());
+               && near(height, move.frame.height());
     }
 };
 
@@ -249,7 +249,8 @@ struct X11WindowAccess::State {
     bool ready()
     {
         if (!hasAtoms && !x.hasFailed()) {
-            const auto interned = HubCore::internAtomsBefore(x, atomNames, std::chrono::steady_clock::now() + replyTimeout);
+            const auto interned = HubCore::internAtomsBefore(x, atomNames,
+                                                             std::chrono::steady_clock::now() + replyTimeout);
             if (interned.size() == atomCount) {
                 std::copy(interned.begin(), interned.end(), atoms.begin());
                 hasAtoms = true;
@@ -338,7 +339,8 @@ std::vector<LiveWindow> X11WindowAccess::State::readWindows()
     const auto listCookie = askProperty(c, c.root(), atoms[clientList], XCB_ATOM_WINDOW, maximumClients);
     const auto desktopCookie = askProperty(c, c.root(), atoms[currentDesktop], XCB_ATOM_CARDINAL, 1);
     c.flush();
-    std::vector<xcb_window_t> clients = HubCore::clientWindows(replies.take<xcb_get_property_reply_t>(listCookie).get());
+    std::vector<xcb_window_t> clients = HubCore::clientWindows(
+        replies.take<xcb_get_property_reply_t>(listCookie).get());
     const auto current = cardinal(replies.take<xcb_get_property_reply_t>(desktopCookie).get());
     if (replies.late() || clients.empty())
         return {};
@@ -355,7 +357,8 @@ std::vector<LiveWindow> X11WindowAccess::State::readWindows()
     QList<QString> classes;
     QHash<QString, std::vector<xcb_window_t>> windowsOfClass;
     for (std::size_t i = 0; i < clients.size(); ++i) {
-        const auto windowClass = HubCore::windowClass(replies.take<xcb_get_property_reply_t>(identityCookies[i].first).get());
+        const auto windowClass = HubCore::windowClass(
+            replies.take<xcb_get_property_reply_t>(identityCookies[i].first).get());
         const auto pid = HubCore::windowPID(replies.take<xcb_get_property_reply_t>(identityCookies[i].second).get());
         if (!windowClass || pid == ownPID)
             continue;
@@ -529,21 +532,16 @@ int X11WindowAccess::State::move(const std::vector<LiveWindow>& windows, const Q
 }
 
 X11WindowAccess::X11WindowAccess(const QByteArray& displayName, HubCore::DesktopEntries desktopEntries)
-    : m_state(std::make_shared<State>(HubCore::X11Connection::open(displayName), std::move(desktopEntries), displayName))
+    : m_state(
+        std::make_shared<State>(HubCore::X11Connection::open(displayName), std::move(desktopEntries), displayName))
 {
     m_state->finish();
     m_pool.setMaxThreadCount(1);
 }
 
-X11WindowAccess::~X11WindowAccess()
-{
-    m_pool.waitForDone();
-}
+X11WindowAccess::~X11WindowAccess() { m_pool.waitForDone(); }
 
-bool X11WindowAccess::isAvailable() const
-{
-    return m_state->available;
-}
+bool X11WindowAccess::isAvailable() const { return m_state->available; }
 
 void X11WindowAccess::capture(QObject* context, std::function<void(QList<WindowRecord>)> done)
 {
@@ -591,8 +589,8 @@ bool X11WindowAccess::isStandardWindow(const WindowTraits& traits)
                         || (traits.type == WindowTraits::Type::absent && !traits.transientFor);
     const bool onCurrentDesktop = !traits.desktop || !traits.currentDesktop || *traits.desktop == allDesktops
                                   || *traits.desktop == *traits.currentDesktop;
-    return normal && !traits.skipTaskbar && !traits.hidden && !traits.fullscreen && onCurrentDesktop
-           && traits.width > 0 && traits.height > 0;
+    return normal && !traits.skipTaskbar && !traits.hidden && !traits.fullscreen && onCurrentDesktop && traits.width > 0
+           && traits.height > 0;
 }
 
 QString X11WindowAccess::title(const std::optional<QByteArray>& netWMName, const std::optional<QByteArray>& wmName,

@@ -86,7 +86,8 @@ void addWindowLayoutsActions(NotchKit::AutomationCataloguing& catalogue, const C
         .parameters = {AutomationParameter(QStringLiteral("name"),
                                            {"WindowLayoutActions", QT_TRANSLATE_NOOP("WindowLayoutActions", "Name")},
                                            AutomationParameterType::text)},
-        .summary = {"WindowLayoutActions", QT_TRANSLATE_NOOP("WindowLayoutActions", "Save the window layout as ${name}")},
+        .summary = {"WindowLayoutActions",
+                    QT_TRANSLATE_NOOP("WindowLayoutActions", "Save the window layout as ${name}")},
         .perform =
             [&runner, held](const QVariantMap& parameters, AutomationReply reply) {
                 std::optional<QString> name;

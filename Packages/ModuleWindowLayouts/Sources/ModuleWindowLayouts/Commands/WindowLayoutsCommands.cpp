@@ -24,9 +24,12 @@ LayoutChoice choice(const SavedLayout& layout)
 
 } // namespace
 
-WindowLayoutsCommands::WindowLayoutsCommands(LayoutManager& manager, QString moduleID, NotchKit::ActivityPosting& replies,
-                                             QObject* parent)
-    : QObject(parent), m_manager(manager), m_moduleID(std::move(moduleID)), m_replies(replies)
+WindowLayoutsCommands::WindowLayoutsCommands(LayoutManager& manager, QString moduleID,
+                                             NotchKit::ActivityPosting& replies, QObject* parent)
+    : QObject(parent)
+    , m_manager(manager)
+    , m_moduleID(std::move(moduleID))
+    , m_replies(replies)
 {
 }
 

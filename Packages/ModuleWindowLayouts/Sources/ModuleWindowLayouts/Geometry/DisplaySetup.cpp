@@ -20,14 +20,14 @@ DisplaySetup::DisplaySetup() : fingerprint(fingerprintOf({})) {}
 
 DisplaySetup::DisplaySetup(QList<DisplayInfo> sorted) : displays(std::move(sorted))
 {
-    std::ranges::stable_sort(displays, {}, [](const DisplayInfo& d) {
-        return std::tuple(d.x, d.y, d.vendor, d.model, d.serial);
-    });
+    std::ranges::stable_sort(displays, {},
+                             [](const DisplayInfo& d) { return std::tuple(d.x, d.y, d.vendor, d.model, d.serial); });
     fingerprint = fingerprintOf(displays);
 }
 
 DisplaySetup::DisplaySetup(QString storedFingerprint, QList<DisplayInfo> storedDisplays)
-    : fingerprint(std::move(storedFingerprint)), displays(std::move(storedDisplays))
+    : fingerprint(std::move(storedFingerprint))
+    , displays(std::move(storedDisplays))
 {
 }
 

@@ -29,9 +29,10 @@ QByteArray edidOf(const HubCore::X11Connection& x, xcb_randr_output_t output, xc
     if (edidAtom == XCB_ATOM_NONE)
         return {};
     // Only the base block is read; extension blocks carry nothing the numbers need.
-    const auto reply = HubCore::takeReply(
-        x, xcb_randr_get_output_property_reply,
-        xcb_randr_get_output_property(x.get(), output, edidAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, edidBlockSize / 4, 0, 0));
+    const auto reply = HubCore::takeReply(x, xcb_randr_get_output_property_reply,
+                                          xcb_randr_get_output_property(x.get(), output, edidAtom,
+                                                                        XCB_GET_PROPERTY_TYPE_ANY, 0, edidBlockSize / 4,
+                                                                        0, 0));
     if (!reply || reply->format != 8)
         return {};
     const int length = xcb_randr_get_output_property_data_length(reply.get());

@@ -14,8 +14,7 @@ void appendMove(const OpenWindow& window, const WindowRecord& record, QList<Wind
 {
     const QRectF& frame = window.frame;
     if (near(frame.x(), record.x) && near(frame.y(), record.y) && near(frame.width(), record.width)
-        && near(frame.height(), record.height) && window.maximized == record.maximized
-        && !window.shaded)
+        && near(frame.height(), record.height) && window.maximized == record.maximized && !window.shaded)
         return;
     into.append({.windowIndex = window.index,
                  .frame = QRectF(record.x, record.y, record.width, record.height),

@@ -34,10 +34,13 @@ bool isFinite(const WindowRecord& w)
 
 QJsonObject encodeWindow(const WindowRecord& window)
 {
-    QJsonObject object{{QStringLiteral("bundleID"), window.bundleID}, {QStringLiteral("appName"), window.appName},
-            {QStringLiteral("title"), window.title},       {QStringLiteral("x"), window.x},
-            {QStringLiteral("y"), window.y},               {QStringLiteral("width"), window.width},
-            {QStringLiteral("height"), window.height}};
+    QJsonObject object{{QStringLiteral("bundleID"), window.bundleID},
+                       {QStringLiteral("appName"), window.appName},
+                       {QStringLiteral("title"), window.title},
+                       {QStringLiteral("x"), window.x},
+                       {QStringLiteral("y"), window.y},
+                       {QStringLiteral("width"), window.width},
+                       {QStringLiteral("height"), window.height}};
     // Written only when set, so layouts saved before it read the same.
     if (window.maximized)
         object.insert(QStringLiteral("maximized"), true);
@@ -59,8 +62,8 @@ QJsonObject encodeLayout(const SavedLayout& layout)
 
 std::expected<QUuid, Error> uuid(const QJsonObject& object)
 {
-    static const QRegularExpression canonical(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    static const QRegularExpression canonical(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     const auto text = string(object, QStringLiteral("id"));
     if (!text)
         return std::unexpected(text.error());

@@ -67,8 +67,11 @@ LayoutManager::Environment LayoutManager::Environment::live(const NotchKit::AppS
 }
 
 LayoutManager::LayoutManager(LayoutStore& store, QString moduleID, Environment environment, QObject* parent)
-    : QObject(parent), m_store(store), m_moduleID(std::move(moduleID)), m_environment(std::move(environment)),
-      m_setup(m_environment.currentSetup())
+    : QObject(parent)
+    , m_store(store)
+    , m_moduleID(std::move(moduleID))
+    , m_environment(std::move(environment))
+    , m_setup(m_environment.currentSetup())
 {
     refreshTrust();
 }
@@ -93,8 +96,7 @@ void LayoutManager::start()
             followScreen(screen);
             displaysChanged();
         }));
-        m_screenConnections.append(
-            connect(app, &QGuiApplication::screenRemoved, this, [this] { displaysChanged(); }));
+        m_screenConnections.append(connect(app, &QGuiApplication::screenRemoved, this, [this] { displaysChanged(); }));
         m_screenConnections.append(
             connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { displaysChanged(); }));
         for (QScreen* screen : QGuiApplication::screens())
@@ -105,8 +107,7 @@ void LayoutManager::start()
 void LayoutManager::followScreen(QObject* screen)
 {
     if (auto* qscreen = qobject_cast<QScreen*>(screen))
-        m_screenConnections.append(
-            connect(qscreen, &QScreen::geometryChanged, this, [this] { displaysChanged(); }));
+        m_screenConnections.append(connect(qscreen, &QScreen::geometryChanged, this, [this] { displaysChanged(); }));
 }
 
 void LayoutManager::stop()
@@ -281,13 +282,12 @@ void LayoutManager::announceRestore(const SavedLayout& layout)
         if (manager)
             manager->undoRestore();
     };
-    NotchKit::NotchActivity activity(
-        QUuid::createUuid(), m_moduleID, NotchKit::NotchActivity::Priority::normal,
-        NotchKit::NotchActivity::Lifetime::fixed(peekLifetime), NotchKit::NotchActivity::Style::standard, title,
-        layout.name, std::nullopt, false, false, {},
-        [title, name = layout.name, undo](QWidget* parent) -> QWidget* {
-            return new LayoutPeekContent(title, name, undo, parent);
-        });
+    NotchKit::NotchActivity activity(QUuid::createUuid(), m_moduleID, NotchKit::NotchActivity::Priority::normal,
+                                     NotchKit::NotchActivity::Lifetime::fixed(peekLifetime),
+                                     NotchKit::NotchActivity::Style::standard, title, layout.name, std::nullopt, false,
+                                     false, {}, [title, name = layout.name, undo](QWidget* parent) -> QWidget* {
+                                         return new LayoutPeekContent(title, name, undo, parent);
+                                     });
     m_peekID = activity.id();
     m_environment.activityCenter->post(activity);
 }
@@ -351,8 +351,7 @@ void LayoutManager::updateLayout(const QUuid& id, Done done)
             if (windows.isEmpty()) {
                 setLastOutcome(Outcome::nothingToSave());
             } else if (current) {
-                m_store.update(id, windows,
-                               m_environment.now ? m_environment.now() : QDateTime::currentDateTimeUtc());
+                m_store.update(id, windows, m_environment.now ? m_environment.now() : QDateTime::currentDateTimeUtc());
                 setLastOutcome(Outcome::saved(current->name, static_cast<int>(windows.size())));
             }
             setBusy(false);

@@ -18,8 +18,10 @@ QString LayoutStore::layoutsKey() { return QStringLiteral("windowLayouts.layouts
 QString LayoutStore::restoresAutomaticallyKey() { return QStringLiteral("windowLayouts.restoresAutomatically"); }
 
 LayoutStore::LayoutStore(HubCore::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_layoutsSetting(defaults, layoutsKey(), logCategory),
-      m_restoresAutomaticallySetting(defaults, restoresAutomaticallyKey(), logCategory, true)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_layoutsSetting(defaults, layoutsKey(), logCategory)
+    , m_restoresAutomaticallySetting(defaults, restoresAutomaticallyKey(), logCategory, true)
 {
     readLayouts();
     m_restoresAutomatically = m_restoresAutomaticallySetting.read();

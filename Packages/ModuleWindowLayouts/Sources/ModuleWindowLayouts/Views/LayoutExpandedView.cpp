@@ -33,7 +33,9 @@ void setColor(QLabel* label, const QColor& color)
 } // namespace
 
 LayoutExpandedView::LayoutExpandedView(LayoutManager& manager, std::function<void()> requestAccess, QWidget* parent)
-    : QWidget(parent), m_manager(manager), m_requestAccess(std::move(requestAccess))
+    : QWidget(parent)
+    , m_manager(manager)
+    , m_requestAccess(std::move(requestAccess))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +125,8 @@ double LayoutExpandedView::outcomeOpacity() const { return m_outcome->isHidden()
 
 void LayoutExpandedView::applyColors()
 {
-    setColor(m_outcome, HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
+    setColor(m_outcome,
+             HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
 }
 
 void LayoutExpandedView::refresh()

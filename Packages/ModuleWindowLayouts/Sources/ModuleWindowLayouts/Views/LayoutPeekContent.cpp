@@ -17,12 +17,15 @@ namespace ModuleWindowLayouts {
 
 LayoutPeekContent::LayoutPeekContent(const QString& title, const QString& layoutName, std::function<void()> undo,
                                      QWidget* parent)
-    : QWidget(parent), m_layout(new HubDesign::PeekLayout(this)),
-      // The peek's symbol keeps the standard grey, whatever the contrast.
-      m_symbol(new LayoutSymbol(QStringLiteral("rectangle.split.2x1"), symbolSize,
-                                HubDesign::HubColor::Notch::textSecondary(false))),
-      m_title(HubDesign::PeekTextStyles::makeTitle(title)), m_name(HubDesign::PeekTextStyles::makeLabel(layoutName)),
-      m_undo(new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
+    : QWidget(parent)
+    , m_layout(new HubDesign::PeekLayout(this))
+    ,
+    // The peek's symbol keeps the standard grey, whatever the contrast.
+    m_symbol(new LayoutSymbol(QStringLiteral("rectangle.split.2x1"), symbolSize,
+                              HubDesign::HubColor::Notch::textSecondary(false)))
+    , m_title(HubDesign::PeekTextStyles::makeTitle(title))
+    , m_name(HubDesign::PeekTextStyles::makeLabel(layoutName))
+    , m_undo(new HubDesign::PillButton(HubDesign::PillButton::Kind::accent,
                                        QCoreApplication::translate("LayoutPeekContent", "Undo"), std::nullopt,
                                        std::move(undo)))
 {

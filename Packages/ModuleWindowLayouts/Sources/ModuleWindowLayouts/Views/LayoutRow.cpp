@@ -55,7 +55,9 @@ QString LayoutRow::detail(const SavedLayout& layout, bool restoresAutomatically)
 }
 
 LayoutRow::LayoutRow(const SavedLayout& layout, LayoutManager& manager, QWidget* parent)
-    : NotchRow(parent), m_layout(layout), m_manager(manager)
+    : NotchRow(parent)
+    , m_layout(layout)
+    , m_manager(manager)
 {
     auto* tile = new Tile;
     auto* tileLayout = new QHBoxLayout(tile);

@@ -37,7 +37,9 @@ QString LayoutSettingsRow::savedAtText(const QDateTime& savedAt, const QLocale& 
 }
 
 LayoutSettingsRow::LayoutSettingsRow(const SavedLayout& layout, LayoutManager& manager, QWidget* parent)
-    : QWidget(parent), m_layout(layout), m_manager(manager)
+    : QWidget(parent)
+    , m_layout(layout)
+    , m_manager(manager)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -47,8 +49,7 @@ LayoutSettingsRow::LayoutSettingsRow(const SavedLayout& layout, LayoutManager& m
     first->setSpacing(static_cast<int>(HubDesign::HubSpacing::s8));
     m_name = new QLineEdit(layout.name, this);
     m_name->setAccessibleName(tr("Name"));
-    connect(m_name, &QLineEdit::returnPressed, this,
-            [this] { m_manager.store().rename(m_layout.id, m_name->text()); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { m_manager.store().rename(m_layout.id, m_name->text()); });
     first->addWidget(m_name, 1);
     m_update = new QPushButton(tr("Update"), this);
     m_update->setToolTip(tr("Replace with where the windows are now"));
@@ -56,8 +57,8 @@ LayoutSettingsRow::LayoutSettingsRow(const SavedLayout& layout, LayoutManager& m
     first->addWidget(m_update);
     m_delete = new QToolButton(this);
     m_delete->setAutoRaise(true);
-    m_delete->setIcon(HubDesign::symbolIcon(u"trash", palette().color(QPalette::WindowText), trashIconSize,
-                                            devicePixelRatioF()));
+    m_delete->setIcon(
+        HubDesign::symbolIcon(u"trash", palette().color(QPalette::WindowText), trashIconSize, devicePixelRatioF()));
     connect(m_delete, &QToolButton::clicked, this, [this] { confirmDelete(); });
     first->addWidget(m_delete);
     column->addLayout(first);

@@ -10,7 +10,10 @@
 namespace ModuleWindowLayouts {
 
 LayoutSymbol::LayoutSymbol(const QString& systemImage, double pixelSize, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_systemImage(systemImage), m_pixelSize(pixelSize), m_color(color)
+    : QWidget(parent)
+    , m_systemImage(systemImage)
+    , m_pixelSize(pixelSize)
+    , m_color(color)
 {
     HubDesign::hideFromAccessibility(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

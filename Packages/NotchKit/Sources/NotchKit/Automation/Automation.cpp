@@ -8,10 +8,7 @@
 
 namespace NotchKit {
 
-QString AutomationText::text() const
-{
-    return source ? QCoreApplication::translate(context, source) : QString();
-}
+QString AutomationText::text() const { return source ? QCoreApplication::translate(context, source) : QString(); }
 
 QString toString(AutomationParameterType type)
 {
@@ -46,8 +43,11 @@ void AutomationReply::withdraw() const
 
 CommandReply AutomationReply::forOutcome() const
 {
-    return CommandReply([reply = *this](const HubCore::CommandOutcome& outcome) { reply({outcome.sentence, {}}); },
-                        [reply = *this] { return reply.isWaiting(); });
+    return CommandReply(
+        [reply = *this](const HubCore::CommandOutcome& outcome) {
+            reply({outcome.sentence, {}});
+        },
+        [reply = *this] { return reply.isWaiting(); });
 }
 
 const AutomationOptionList::Case* AutomationOptionList::find(const QString& rawValue) const

@@ -25,8 +25,9 @@ public:
     using IsWaiting = std::function<bool()>;
 
     template <class F>
-        requires std::invocable<F&, const HubCore::CommandOutcome&>
-    CommandReply(F send, IsWaiting isWaiting = {}) : m_send(std::move(send)), m_isWaiting(std::move(isWaiting))
+    requires std::invocable<F&, const HubCore::CommandOutcome&> CommandReply(F send, IsWaiting isWaiting = {})
+        : m_send(std::move(send))
+        , m_isWaiting(std::move(isWaiting))
     {
     }
 
@@ -55,7 +56,9 @@ QString toString(AutomationParameterType type);
 //     AutomationParameter(name, title, type).required().withDefault(value)
 struct AutomationParameter {
     AutomationParameter(QString parameterName, AutomationText parameterTitle, AutomationParameterType parameterType)
-        : name(std::move(parameterName)), title(parameterTitle), type(parameterType)
+        : name(std::move(parameterName))
+        , title(parameterTitle)
+        , type(parameterType)
     {
     }
 

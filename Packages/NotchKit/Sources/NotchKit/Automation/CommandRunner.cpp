@@ -36,9 +36,8 @@ void CommandRunner::run(HubCore::HubModule& module, Command command, CommandRepl
 
 HubCore::CommandOutcome CommandRunner::notAvailable()
 {
-    return {QCoreApplication::translate("CommandRunner", "This action is not available."),
-            QStringLiteral("Brimvale"), QCoreApplication::translate("CommandRunner", "Not available"),
-            HubCore::HubStatus::warning};
+    return {QCoreApplication::translate("CommandRunner", "This action is not available."), QStringLiteral("Brimvale"),
+            QCoreApplication::translate("CommandRunner", "Not available"), HubCore::HubStatus::warning};
 }
 
 HubCore::CommandOutcome CommandRunner::turnedOff(const QString& moduleName)

@@ -27,7 +27,8 @@ public:
 
     // Both must outlive the runner; replies to a turned-off module are posted to `activityCenter`.
     CommandRunner(HubCore::ModuleRegistry& registry, ActivityCenter* activityCenter)
-        : m_registry(registry), m_activityCenter(activityCenter)
+        : m_registry(registry)
+        , m_activityCenter(activityCenter)
     {
     }
 

@@ -33,9 +33,7 @@ std::vector<bool> curvedRows(const QPainterPath& path, const QRect& box)
     for (int index = 0; index < path.elementCount(); ++index) {
         const QPainterPath::Element element = path.elementAt(index);
         switch (element.type) {
-        case QPainterPath::MoveToElement:
-            mark(element.y, element.y);
-            break;
+        case QPainterPath::MoveToElement: mark(element.y, element.y); break;
         case QPainterPath::LineToElement:
             if (element.x != last.x())
                 mark(std::min(last.y(), element.y), std::max(last.y(), element.y));
@@ -53,8 +51,7 @@ std::vector<bool> curvedRows(const QPainterPath& path, const QRect& box)
             index += 2;
             break;
         }
-        case QPainterPath::CurveToDataElement:
-            break;
+        case QPainterPath::CurveToDataElement: break;
         }
         const QPainterPath::Element end = path.elementAt(std::min(index, path.elementCount() - 1));
         last = QPointF(end.x, end.y);
@@ -124,13 +121,14 @@ QRegion islandShapeRegion(const QPainterPath& shape, double ratio)
             }
             // A row like the one above it makes that band taller.
             const bool same = previousBottom == y && band.size() == previous.size()
-                && std::equal(band.begin(), band.end(), previous.begin(), [](const QRect& a, const QRect& b) {
-                       return a.left() == b.left() && a.width() == b.width();
-                   });
+                              && std::equal(band.begin(), band.end(), previous.begin(),
+                                            [](const QRect& a, const QRect& b) {
+                                                return a.left() == b.left() && a.width() == b.width();
+                                            });
             if (same && !band.empty()) {
                 for (std::size_t piece = 0; piece < band.size(); ++piece)
-                    runs[runs.size() - band.size() + piece].setHeight(
-                        runs[runs.size() - band.size() + piece].height() + height);
+                    runs[runs.size() - band.size() + piece].setHeight(runs[runs.size() - band.size() + piece].height()
+                                                                      + height);
             } else {
                 runs.insert(runs.end(), band.begin(), band.end());
                 previous = band;

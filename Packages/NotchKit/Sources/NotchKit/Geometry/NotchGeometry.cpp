@@ -10,7 +10,9 @@ namespace NotchKit {
 namespace HubIsland = HubDesign::HubIsland;
 
 NotchGeometry::NotchGeometry(QRectF frame, QSizeF size, bool notch)
-    : screenFrame(frame), notchSize(size), hasNotch(notch)
+    : screenFrame(frame)
+    , notchSize(size)
+    , hasNotch(notch)
 {
 }
 

@@ -34,9 +34,10 @@ NotchMetrics outline(const NotchGeometry& geometry, QSizeF size, double notchBot
 NotchMetrics compact(const NotchGeometry& geometry, const NotchMetrics::ContentInputs& content)
 {
     const QSizeF notch = geometry.notchSize;
-    const double byCount =
-        HubIsland::compactSideWidth + HubIsland::compactIndicatorStep * std::max(0, content.compactIndicatorsPerSide - 1);
-    const double byContent = content.compactSideContentWidth + HubIsland::compactInset + HubIsland::compactCameraSpacing;
+    const double byCount = HubIsland::compactSideWidth
+                           + HubIsland::compactIndicatorStep * std::max(0, content.compactIndicatorsPerSide - 1);
+    const double byContent = content.compactSideContentWidth + HubIsland::compactInset
+                             + HubIsland::compactCameraSpacing;
     const QSizeF size(notch.width() + 2 * std::max(byCount, byContent), notch.height());
     return outline(geometry, size, HubIsland::compactRadius);
 }
@@ -50,9 +51,9 @@ NotchMetrics peek(const NotchGeometry& geometry, const NotchMetrics::ContentInpu
     const double height = preview ? HubIsland::peekPreviewHeight : HubIsland::peekHeight;
     const double radius = preview ? HubIsland::peekPreviewRadius : HubIsland::peekRadius;
 
-    double width = geometry.hasNotch
-        ? notch.width() + 2 * (side + peekHorizontalPadding + peekCameraSpacing)
-        : std::max(HubIsland::peekMinimumPillWidth, 2 * side + 2 * peekHorizontalPadding + peekPillSideSpacing);
+    double width = geometry.hasNotch ? notch.width() + 2 * (side + peekHorizontalPadding + peekCameraSpacing)
+                                     : std::max(HubIsland::peekMinimumPillWidth,
+                                                2 * side + 2 * peekHorizontalPadding + peekPillSideSpacing);
     width = std::min(width, HubIsland::expandedWidth);
     if (!geometry.hasNotch)
         return outline(geometry, QSizeF(width, height), radius);
@@ -63,7 +64,7 @@ NotchMetrics showcase(const NotchGeometry& geometry)
 {
     const double width = std::min(geometry.screenFrame.width() - screenWidthMargin, HubIsland::peekShowcaseWidth);
     const double height = NotchMetrics::showcaseTopPadding(geometry) + HubIsland::peekShowcaseContentHeight
-        + HubIsland::peekShowcaseBottomPadding;
+                          + HubIsland::peekShowcaseBottomPadding;
     return NotchMetrics(QSizeF(width, height), geometry.hasNotch ? 0 : HubIsland::expandedRadius,
                         HubIsland::expandedRadius);
 }
@@ -73,9 +74,9 @@ NotchMetrics expanded(const NotchGeometry& geometry, const NotchMetrics::Content
     const double width = std::min(geometry.screenFrame.width() - screenWidthMargin, HubIsland::expandedWidth);
     const double contentHeight = content.expandedContentHeight.value_or(HubIsland::expandedPlaceholderContentHeight);
     // Taller content scrolls inside the page.
-    const double height = std::min(HubIsland::expandedMaximumHeight,
-                                   NotchMetrics::expandedStripHeight(geometry) + HubIsland::expandedTopSpacing
-                                       + contentHeight + HubIsland::expandedBottomPadding);
+    const double height = std::min(HubIsland::expandedMaximumHeight, NotchMetrics::expandedStripHeight(geometry)
+                                                                         + HubIsland::expandedTopSpacing + contentHeight
+                                                                         + HubIsland::expandedBottomPadding);
     return NotchMetrics(QSizeF(width, height), geometry.hasNotch ? 0 : HubIsland::expandedRadius,
                         HubIsland::expandedRadius);
 }
@@ -85,7 +86,8 @@ NotchMetrics measure(const NotchState& state, const NotchGeometry& geometry, con
     switch (state.kind()) {
     case NotchState::Kind::idle: return outline(geometry, geometry.notchSize, HubIsland::idleRadius);
     case NotchState::Kind::compact: return compact(geometry, content);
-    case NotchState::Kind::peek: return content.peekStyle == Style::showcase ? showcase(geometry) : peek(geometry, content);
+    case NotchState::Kind::peek:
+        return content.peekStyle == Style::showcase ? showcase(geometry) : peek(geometry, content);
     case NotchState::Kind::expanded: return expanded(geometry, content);
     }
     Q_UNREACHABLE();

@@ -3,8 +3,10 @@
 namespace NotchKit {
 
 ActivityCenter::ActivityCenter(HubCore::Scheduler& scheduler, double mergeWindow, QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_mergeWindow(mergeWindow),
-      m_referenceInstant(scheduler.clock().now())
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_mergeWindow(mergeWindow)
+    , m_referenceInstant(scheduler.clock().now())
 {
 }
 
@@ -16,10 +18,10 @@ void ActivityCenter::post(const NotchActivity& activity)
         return;
 
     const bool forIsland = activity.isRequested() || activity.isFeedback() || !m_allowsNotchDelivery
-        || m_allowsNotchDelivery(activity.moduleID());
+                           || m_allowsNotchDelivery(activity.moduleID());
     const bool notifies = activity.priority() == NotchActivity::Priority::critical
-        ? !(forIsland && activity.isFeedback())
-        : !forIsland;
+                              ? !(forIsland && activity.isFeedback())
+                              : !forIsland;
 
     if (notifies && m_systemNotifier) {
         // Delivered on a later turn: posting never waits for the system.
@@ -137,9 +139,6 @@ void ActivityCenter::deliverPending()
         delivery.notifier->deliver(delivery.title, delivery.message, delivery.identifier);
 }
 
-double ActivityCenter::secondsSinceReference() const
-{
-    return m_scheduler.clock().now() - m_referenceInstant;
-}
+double ActivityCenter::secondsSinceReference() const { return m_scheduler.clock().now() - m_referenceInstant; }
 
 } // namespace NotchKit

@@ -17,7 +17,7 @@ namespace {
 bool meansNoServer(const QDBusError& error)
 {
     return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::Disconnected
-        || error.name() == HubCore::MessageBus::nameHasNoOwnerError;
+           || error.name() == HubCore::MessageBus::nameHasNoOwnerError;
 }
 
 void logFailure(const QDBusError& error)
@@ -31,12 +31,12 @@ void logFailure(const QDBusError& error)
 DBusSystemNotifier::DBusSystemNotifier(QObject* parent) : DBusSystemNotifier(QDBusConnection::sessionBus(), parent) {}
 
 DBusSystemNotifier::DBusSystemNotifier(const QDBusConnection& connection, QObject* parent)
-    : QObject(parent), m_connection(connection)
+    : QObject(parent)
+    , m_connection(connection)
 {
 }
 
-void DBusSystemNotifier::deliver(const QString& title, const std::optional<QString>& message,
-                                 const QString& identifier)
+void DBusSystemNotifier::deliver(const QString& title, const std::optional<QString>& message, const QString& identifier)
 {
     if (!m_slots.contains(identifier)) {
         m_slots.insert(identifier, Slot{});
@@ -57,7 +57,8 @@ void DBusSystemNotifier::start(const QString& identifier, const Request& request
     m_slots[identifier].busy = true;
     if (!m_connection.isConnected()) {
         // No bus at all gives no pending call to watch; end on a later turn like any other skip.
-        QMetaObject::invokeMethod(this, [this, identifier] { finish(identifier); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, identifier] { finish(identifier); }, Qt::QueuedConnection);
         return;
     }
     const QDBusPendingCall call = HubCore::Notifications::Server(m_connection)

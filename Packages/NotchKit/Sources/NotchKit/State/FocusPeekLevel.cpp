@@ -8,14 +8,10 @@ bool allows(FocusPeekLevel level, const NotchActivity& activity)
         return true;
     using Priority = NotchActivity::Priority;
     switch (level) {
-    case FocusPeekLevel::all:
-        return true;
-    case FocusPeekLevel::important:
-        return activity.priority() >= Priority::high;
-    case FocusPeekLevel::criticalOnly:
-        return activity.priority() == Priority::critical;
-    case FocusPeekLevel::none:
-        return false;
+    case FocusPeekLevel::all: return true;
+    case FocusPeekLevel::important: return activity.priority() >= Priority::high;
+    case FocusPeekLevel::criticalOnly: return activity.priority() == Priority::critical;
+    case FocusPeekLevel::none: return false;
     }
     return true;
 }

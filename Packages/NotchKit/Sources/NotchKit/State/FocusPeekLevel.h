@@ -16,8 +16,8 @@ namespace NotchKit {
 // Stored by its case name.
 enum class FocusPeekLevel { all, important, criticalOnly, none };
 
-inline constexpr std::array<FocusPeekLevel, 4> allFocusPeekLevels{
-    FocusPeekLevel::all, FocusPeekLevel::important, FocusPeekLevel::criticalOnly, FocusPeekLevel::none};
+inline constexpr std::array<FocusPeekLevel, 4> allFocusPeekLevels{FocusPeekLevel::all, FocusPeekLevel::important,
+                                                                  FocusPeekLevel::criticalOnly, FocusPeekLevel::none};
 
 // The stored name, from the table at the end.
 using HubCore::toString;

@@ -3,7 +3,9 @@
 namespace NotchKit {
 
 HeldActivity::HeldActivity(ActivityPosting& center, double delay, HubCore::Scheduler& scheduler)
-    : m_center(center), m_delay(delay), m_scheduler(scheduler)
+    : m_center(center)
+    , m_delay(delay)
+    , m_scheduler(scheduler)
 {
 }
 

@@ -7,12 +7,9 @@ namespace NotchKit {
 double duration(IslandHoverDelay delay)
 {
     switch (delay) {
-    case IslandHoverDelay::quick:
-        return HubDesign::HubTiming::hoverOpenDelay;
-    case IslandHoverDelay::relaxed:
-        return HubDesign::HubTiming::hoverOpenDelayRelaxed;
-    case IslandHoverDelay::slow:
-        return HubDesign::HubTiming::hoverOpenDelaySlow;
+    case IslandHoverDelay::quick: return HubDesign::HubTiming::hoverOpenDelay;
+    case IslandHoverDelay::relaxed: return HubDesign::HubTiming::hoverOpenDelayRelaxed;
+    case IslandHoverDelay::slow: return HubDesign::HubTiming::hoverOpenDelaySlow;
     }
     return HubDesign::HubTiming::hoverOpenDelay;
 }

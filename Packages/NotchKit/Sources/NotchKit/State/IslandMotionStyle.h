@@ -16,8 +16,8 @@ namespace NotchKit {
 // Stored by its case name.
 enum class IslandMotionStyle { lively, calm };
 
-inline constexpr std::array<IslandMotionStyle, 2> allIslandMotionStyles{
-    IslandMotionStyle::lively, IslandMotionStyle::calm};
+inline constexpr std::array<IslandMotionStyle, 2> allIslandMotionStyles{IslandMotionStyle::lively,
+                                                                        IslandMotionStyle::calm};
 
 // The stored name, from the table at the end.
 using HubCore::toString;

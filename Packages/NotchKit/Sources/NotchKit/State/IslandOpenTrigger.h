@@ -14,8 +14,8 @@ namespace NotchKit {
 // Stored by its case name.
 enum class IslandOpenTrigger { hover, click };
 
-inline constexpr std::array<IslandOpenTrigger, 2> allIslandOpenTriggers{
-    IslandOpenTrigger::hover, IslandOpenTrigger::click};
+inline constexpr std::array<IslandOpenTrigger, 2> allIslandOpenTriggers{IslandOpenTrigger::hover,
+                                                                        IslandOpenTrigger::click};
 
 // The stored name, from the table at the end.
 using HubCore::toString;

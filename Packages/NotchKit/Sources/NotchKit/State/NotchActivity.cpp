@@ -18,9 +18,8 @@ std::optional<double> durationOf(const NotchActivity::Lifetime& lifetime, NotchA
 } // namespace
 
 NotchActivity::NotchActivity(QUuid id, QString moduleID, Priority priority, Lifetime lifetime, Style style,
-                             QString title, std::optional<QString> message,
-                             std::optional<HubDesign::HubStatus> status, bool isRequested, bool isFeedback,
-                             Action action, ContentFactory content)
+                             QString title, std::optional<QString> message, std::optional<HubDesign::HubStatus> status,
+                             bool isRequested, bool isFeedback, Action action, ContentFactory content)
     : d(std::make_shared<const Data>(Data{id, std::move(moduleID), priority, durationOf(lifetime, priority), style,
                                           std::move(title), std::move(message), status, isRequested, isFeedback,
                                           std::move(action), std::move(content)}))
@@ -31,12 +30,9 @@ std::optional<double> NotchActivity::automaticDuration(Priority priority)
 {
     switch (priority) {
     case Priority::low:
-    case Priority::normal:
-        return HubDesign::HubTiming::peekDurationNormal;
-    case Priority::high:
-        return HubDesign::HubTiming::peekDurationHigh;
-    case Priority::critical:
-        break;
+    case Priority::normal: return HubDesign::HubTiming::peekDurationNormal;
+    case Priority::high: return HubDesign::HubTiming::peekDurationHigh;
+    case Priority::critical: break;
     }
     return std::nullopt;
 }
@@ -47,15 +43,9 @@ void NotchActivity::runAction() const
         d->action();
 }
 
-QWidget* NotchActivity::makeContent(QWidget* parent) const
-{
-    return d->content ? d->content(parent) : nullptr;
-}
+QWidget* NotchActivity::makeContent(QWidget* parent) const { return d->content ? d->content(parent) : nullptr; }
 
-QString NotchActivity::identifierText() const
-{
-    return d->id.toString(QUuid::WithoutBraces).toUpper();
-}
+QString NotchActivity::identifierText() const { return d->id.toString(QUuid::WithoutBraces).toUpper(); }
 
 std::optional<NotchActivity::Priority> priorityFromRawValue(int rawValue)
 {

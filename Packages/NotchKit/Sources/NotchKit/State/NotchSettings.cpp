@@ -32,26 +32,29 @@ const QString mutedModules = QStringLiteral("notch.mutedModules");
 } // namespace
 
 NotchSettings::Stored::Stored(UserDefaults* defaults)
-    : displayMode(defaults, Key::displayMode, logCategory, NotchDisplayMode::notchOnly),
-      notificationOnly(defaults, Key::notificationOnly, logCategory, false),
-      hidesInFullscreen(defaults, Key::hidesInFullscreen, logCategory, true),
-      announcesNetworkChanges(defaults, Key::announcesNetworkChanges, logCategory, true),
-      checksInternet(defaults, Key::checksInternet, logCategory, false),
-      announcesDownloads(defaults, Key::announcesDownloads, logCategory, false),
-      announcesDeviceUsage(defaults, Key::announcesDeviceUsage, logCategory, false),
-      stripLayout(defaults, Key::stripLayout, logCategory), stripOptions(defaults, Key::stripOptions, logCategory),
-      announcesPowerChanges(defaults, Key::announcesPowerChanges, logCategory, true),
-      openTrigger(defaults, Key::openTrigger, logCategory, IslandOpenTrigger::hover),
-      hoverDelay(defaults, Key::hoverDelay, logCategory, IslandHoverDelay::quick),
-      motionStyle(defaults, Key::motionStyle, logCategory, IslandMotionStyle::lively),
-      focusPeekLevel(defaults, Key::focusPeekLevel, logCategory, FocusPeekLevel::all),
-      focusHidesIndicators(defaults, Key::focusHidesIndicators, logCategory, false),
-      mutedModules(defaults, Key::mutedModules, logCategory)
+    : displayMode(defaults, Key::displayMode, logCategory, NotchDisplayMode::notchOnly)
+    , notificationOnly(defaults, Key::notificationOnly, logCategory, false)
+    , hidesInFullscreen(defaults, Key::hidesInFullscreen, logCategory, true)
+    , announcesNetworkChanges(defaults, Key::announcesNetworkChanges, logCategory, true)
+    , checksInternet(defaults, Key::checksInternet, logCategory, false)
+    , announcesDownloads(defaults, Key::announcesDownloads, logCategory, false)
+    , announcesDeviceUsage(defaults, Key::announcesDeviceUsage, logCategory, false)
+    , stripLayout(defaults, Key::stripLayout, logCategory)
+    , stripOptions(defaults, Key::stripOptions, logCategory)
+    , announcesPowerChanges(defaults, Key::announcesPowerChanges, logCategory, true)
+    , openTrigger(defaults, Key::openTrigger, logCategory, IslandOpenTrigger::hover)
+    , hoverDelay(defaults, Key::hoverDelay, logCategory, IslandHoverDelay::quick)
+    , motionStyle(defaults, Key::motionStyle, logCategory, IslandMotionStyle::lively)
+    , focusPeekLevel(defaults, Key::focusPeekLevel, logCategory, FocusPeekLevel::all)
+    , focusHidesIndicators(defaults, Key::focusHidesIndicators, logCategory, false)
+    , mutedModules(defaults, Key::mutedModules, logCategory)
 {
 }
 
 NotchSettings::NotchSettings(UserDefaults* defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_stored(defaults)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_stored(defaults)
 {
     if (m_defaults)
         load();
@@ -157,10 +160,7 @@ void NotchSettings::setHoverDelay(IslandHoverDelay delay) { store(m_stored.hover
 
 void NotchSettings::setMotionStyle(IslandMotionStyle style) { store(m_stored.motionStyle, m_motionStyle, style); }
 
-void NotchSettings::setFocusPeekLevel(FocusPeekLevel level)
-{
-    store(m_stored.focusPeekLevel, m_focusPeekLevel, level);
-}
+void NotchSettings::setFocusPeekLevel(FocusPeekLevel level) { store(m_stored.focusPeekLevel, m_focusPeekLevel, level); }
 
 void NotchSettings::setFocusHidesIndicators(bool on)
 {

@@ -30,7 +30,9 @@ public:
 
 private:
     NotchState(Kind kind, const QUuid& activityID, const QString& tab)
-        : m_kind(kind), m_activityID(activityID), m_tab(tab)
+        : m_kind(kind)
+        , m_activityID(activityID)
+        , m_tab(tab)
     {
     }
 

@@ -61,11 +61,20 @@ public:
             Context context;
             friend bool operator==(const ContextChanged&, const ContextChanged&) = default;
         };
-        enum class Signal { hoverOpenDelayElapsed, hoverCloseDelayElapsed, islandClicked, dismissRequested, toggleRequested };
+        enum class Signal {
+            hoverOpenDelayElapsed,
+            hoverCloseDelayElapsed,
+            islandClicked,
+            dismissRequested,
+            toggleRequested
+        };
         using Payload = std::variant<HoverChanged, OpenRequested, TabSelected, ContextChanged, Signal>;
 
         static Event hoverChanged(bool isHovering) { return Event(HoverChanged{isHovering}); }
-        static Event openRequested(std::optional<QString> tab = std::nullopt) { return Event(OpenRequested{std::move(tab)}); }
+        static Event openRequested(std::optional<QString> tab = std::nullopt)
+        {
+            return Event(OpenRequested{std::move(tab)});
+        }
         static Event tabSelected(QString tab) { return Event(TabSelected{std::move(tab)}); }
         static Event contextChanged(Context context) { return Event(ContextChanged{std::move(context)}); }
         static Event hoverOpenDelayElapsed() { return Event(Signal::hoverOpenDelayElapsed); }
@@ -96,7 +105,10 @@ public:
             resumeActivityTimer,
         };
 
-        static Effect performActivityAction(const QUuid& activityID) { return Effect(Kind::performActivityAction, activityID); }
+        static Effect performActivityAction(const QUuid& activityID)
+        {
+            return Effect(Kind::performActivityAction, activityID);
+        }
         static Effect startHoverOpenTimer() { return Effect(Kind::startHoverOpenTimer); }
         static Effect cancelHoverOpenTimer() { return Effect(Kind::cancelHoverOpenTimer); }
         static Effect startHoverCloseTimer() { return Effect(Kind::startHoverCloseTimer); }

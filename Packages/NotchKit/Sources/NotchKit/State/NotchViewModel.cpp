@@ -149,8 +149,7 @@ std::optional<QRectF> NotchViewModel::hitRect() const
         const double band = m_geometry.hasNotch ? notchTopBand : pillTopBand;
         return island.united(QRectF(island.left(), island.top() - band, island.width(), band));
     }
-    case NotchState::Kind::peek:
-        break;
+    case NotchState::Kind::peek: break;
     }
     return island;
 }
@@ -315,28 +314,16 @@ void NotchViewModel::refreshCompactIndicators()
 void NotchViewModel::run(const NotchStateMachine::Effect& effect)
 {
     switch (effect.kind()) {
-    case Effect::Kind::startHoverOpenTimer:
-        startHoverOpenTimer();
-        break;
-    case Effect::Kind::cancelHoverOpenTimer:
-        m_hoverOpenTask.reset();
-        break;
+    case Effect::Kind::startHoverOpenTimer: startHoverOpenTimer(); break;
+    case Effect::Kind::cancelHoverOpenTimer: m_hoverOpenTask.reset(); break;
     case Effect::Kind::startHoverCloseTimer:
         m_hoverCloseTask = m_environment.scheduler->after(HubDesign::HubTiming::hoverCloseDelay,
                                                           [this] { send(Event::hoverCloseDelayElapsed()); });
         break;
-    case Effect::Kind::cancelHoverCloseTimer:
-        m_hoverCloseTask.reset();
-        break;
-    case Effect::Kind::pauseActivityTimer:
-        m_activityCenter.pauseCurrent();
-        break;
-    case Effect::Kind::resumeActivityTimer:
-        m_activityCenter.resumeCurrent();
-        break;
-    case Effect::Kind::performActivityAction:
-        m_activityCenter.performAction(effect.activityID());
-        break;
+    case Effect::Kind::cancelHoverCloseTimer: m_hoverCloseTask.reset(); break;
+    case Effect::Kind::pauseActivityTimer: m_activityCenter.pauseCurrent(); break;
+    case Effect::Kind::resumeActivityTimer: m_activityCenter.resumeCurrent(); break;
+    case Effect::Kind::performActivityAction: m_activityCenter.performAction(effect.activityID()); break;
     }
 }
 

@@ -22,8 +22,7 @@ std::optional<std::int64_t> integerValue(const QVariant& value)
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::LongLong:
-    case QMetaType::SChar:
-        return value.toLongLong();
+    case QMetaType::SChar: return value.toLongLong();
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
@@ -34,18 +33,17 @@ std::optional<std::int64_t> integerValue(const QVariant& value)
             return std::nullopt;
         return static_cast<std::int64_t>(unsignedValue);
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
 } // namespace
 
 BatteryState::BatteryState(double charge, bool charging, bool pluggedIn, bool lowPowerMode)
-    : level(std::isnan(charge) ? 0.0 : std::clamp(charge, 0.0, 1.0)),
-      isCharging(charging),
-      isPluggedIn(pluggedIn),
-      isLowPowerMode(lowPowerMode)
+    : level(std::isnan(charge) ? 0.0 : std::clamp(charge, 0.0, 1.0))
+    , isCharging(charging)
+    , isPluggedIn(pluggedIn)
+    , isLowPowerMode(lowPowerMode)
 {
 }
 
@@ -64,7 +62,8 @@ std::optional<BatteryState> BatteryState::fromPowerSource(const QVariantMap& pow
     const QVariant charging = powerSource.value(QStringLiteral("Is Charging"));
     const bool isCharging = charging.metaType().id() == QMetaType::Bool && charging.toBool();
     const QVariant state = powerSource.value(QStringLiteral("Power Source State"));
-    const bool isPluggedIn = state.metaType().id() == QMetaType::QString && state.toString() == QStringLiteral("AC Power");
+    const bool isPluggedIn = state.metaType().id() == QMetaType::QString
+                             && state.toString() == QStringLiteral("AC Power");
     const double level = static_cast<double>(*current) / static_cast<double>(*maximum);
     return BatteryState(level, isCharging, isPluggedIn, isLowPowerMode);
 }

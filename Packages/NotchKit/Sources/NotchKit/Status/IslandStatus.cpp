@@ -32,9 +32,10 @@ struct IslandStatus::Loop {
     bool cancelled = false;
 };
 
-IslandStatus::IslandStatus(std::unique_ptr<SystemStatusReading> reader, HubCore::Scheduler& scheduler,
-                           QObject* parent)
-    : QObject(parent), m_reader(std::move(reader)), m_scheduler(scheduler)
+IslandStatus::IslandStatus(std::unique_ptr<SystemStatusReading> reader, HubCore::Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_reader(std::move(reader))
+    , m_scheduler(scheduler)
 {
 }
 

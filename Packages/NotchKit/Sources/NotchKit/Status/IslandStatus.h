@@ -24,8 +24,7 @@ class IslandStatus final : public QObject {
 public:
     // `scheduler` times the sampling and its clock the network readings; it must outlive the
     // model and every handle of run().
-    IslandStatus(std::unique_ptr<SystemStatusReading> reader, HubCore::Scheduler& scheduler,
-                 QObject* parent = nullptr);
+    IslandStatus(std::unique_ptr<SystemStatusReading> reader, HubCore::Scheduler& scheduler, QObject* parent = nullptr);
     ~IslandStatus() override;
 
     // A model over the running machine.

@@ -59,8 +59,7 @@ double caretX(Side side, const QList<IslandStripItem>& shownItems, const Frames&
     return caretAt(ordered, position, emptyCaretX);
 }
 
-qsizetype listIndex(qsizetype shownIndex, const QList<IslandStripItem>& shownItems,
-                    const QList<IslandStripItem>& list)
+qsizetype listIndex(qsizetype shownIndex, const QList<IslandStripItem>& shownItems, const QList<IslandStripItem>& list)
 {
     if (!shownItems.isEmpty() && shownIndex < shownItems.size()) {
         if (const qsizetype index = list.indexOf(shownItems.at(std::max<qsizetype>(shownIndex, 0))); index >= 0)

@@ -40,8 +40,7 @@ double caretX(IslandStripLayout::Side side, const QList<IslandStripItem>& shownI
 // The index in the side's full list for an insertion at `shownIndex` among the shown items:
 // directly before that shown item, or at the end directly after the last shown item (ahead of
 // any hidden items that follow it).
-qsizetype listIndex(qsizetype shownIndex, const QList<IslandStripItem>& shownItems,
-                    const QList<IslandStripItem>& list);
+qsizetype listIndex(qsizetype shownIndex, const QList<IslandStripItem>& shownItems, const QList<IslandStripItem>& list);
 
 // How many shown items stand before the item in the full list; the number of shown items when
 // the list lacks it.

@@ -23,7 +23,7 @@ QJsonArray itemsToJson(const QList<IslandStripItem>& items)
 }
 
 std::expected<QList<IslandStripItem>, IslandStripDecodingError> itemsFromJson(const QJsonObject& record,
-                                                                             const QString& key)
+                                                                              const QString& key)
 {
     if (!record.contains(key))
         return std::unexpected(IslandStripDecodingError::keyNotFound);

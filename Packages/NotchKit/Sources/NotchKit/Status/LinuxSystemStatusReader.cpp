@@ -98,16 +98,10 @@ QList<QByteArray> completeLines(QByteArray bytes)
     return lines;
 }
 
-QList<QByteArray> fields(const QByteArray& line)
-{
-    return line.simplified().split(' ');
-}
+QList<QByteArray> fields(const QByteArray& line) { return line.simplified().split(' '); }
 
 // Cutting to 32 bits after a wrapping 64-bit sum gives the same ticks as an exact sum would.
-std::uint32_t cut(std::uint64_t value)
-{
-    return static_cast<std::uint32_t>(value);
-}
+std::uint32_t cut(std::uint64_t value) { return static_cast<std::uint32_t>(value); }
 
 std::optional<std::int64_t> toSigned(std::uint64_t value)
 {
@@ -123,7 +117,8 @@ QStringList entriesByName(const QString& folder)
 
 } // namespace
 
-LinuxSystemStatusReader::LinuxSystemStatusReader() : LinuxSystemStatusReader(QStringLiteral("/"), QDBusConnection::systemBus())
+LinuxSystemStatusReader::LinuxSystemStatusReader()
+    : LinuxSystemStatusReader(QStringLiteral("/"), QDBusConnection::systemBus())
 {
 }
 
@@ -134,10 +129,11 @@ LinuxSystemStatusReader::LinuxSystemStatusReader(QString rootFolder, std::option
         return;
     namespace PowerProfiles = HubCore::PowerProfiles;
     m_activeProfile = std::make_unique<HubCore::DBusPropertyWatch>(
-        *bus, PowerProfiles::service, PowerProfiles::path, PowerProfiles::interfaceName, QStringLiteral("ActiveProfile"),
-        QMetaType::fromType<QString>());
-    QObject::connect(m_activeProfile.get(), &HubCore::DBusPropertyWatch::valueChanged, m_activeProfile.get(),
-                     [this](const QVariant& profile) { m_lowPowerMode = profile.toString() == QStringLiteral("power-saver"); });
+        *bus, PowerProfiles::service, PowerProfiles::path, PowerProfiles::interfaceName,
+        QStringLiteral("ActiveProfile"), QMetaType::fromType<QString>());
+    QObject::connect(
+        m_activeProfile.get(), &HubCore::DBusPropertyWatch::valueChanged, m_activeProfile.get(),
+        [this](const QVariant& profile) { m_lowPowerMode = profile.toString() == QStringLiteral("power-saver"); });
     QObject::connect(m_activeProfile.get(), &HubCore::DBusPropertyWatch::serviceLost, m_activeProfile.get(),
                      [this] { m_lowPowerMode = false; });
     m_activeProfile->start();
@@ -145,10 +141,7 @@ LinuxSystemStatusReader::LinuxSystemStatusReader(QString rootFolder, std::option
 
 LinuxSystemStatusReader::~LinuxSystemStatusReader() = default;
 
-QString LinuxSystemStatusReader::path(const QString& relative) const
-{
-    return QDir(m_root).filePath(relative);
-}
+QString LinuxSystemStatusReader::path(const QString& relative) const { return QDir(m_root).filePath(relative); }
 
 std::optional<ProcessorTicks> LinuxSystemStatusReader::processorTicks()
 {
@@ -252,7 +245,9 @@ std::optional<BatteryState> LinuxSystemStatusReader::battery()
     for (const QString& name : names) {
         if (kind(name) != SupplyKind::systemBattery)
             continue;
-        const auto count = [&](const char* file) { return readCountAttribute(supplies + u'/' + name + u'/' + QLatin1String(file)); };
+        const auto count = [&](const char* file) {
+            return readCountAttribute(supplies + u'/' + name + u'/' + QLatin1String(file));
+        };
         std::optional<std::uint64_t> current = count("energy_now");
         std::optional<std::uint64_t> full = count("energy_full");
         if (!current || !full) {
@@ -313,15 +308,17 @@ std::optional<QHash<QString, InterfaceCounters>> LinuxSystemStatusReader::networ
         if (!*physical)
             continue;
         const std::optional<QByteArray> flagsText = readAttribute(folder + QStringLiteral("/flags"));
-        const std::optional<std::uint64_t> flags =
-            flagsText && flagsText->startsWith("0x") ? parseCount(QByteArrayView(*flagsText).sliced(2), 16) : std::nullopt;
+        const std::optional<std::uint64_t> flags = flagsText && flagsText->startsWith("0x")
+                                                       ? parseCount(QByteArrayView(*flagsText).sliced(2), 16)
+                                                       : std::nullopt;
         if (flags && (*flags & IFF_LOOPBACK))
             continue;
         const bool isUp = flags ? (*flags & IFF_UP) != 0
                                 : readAttribute(folder + QStringLiteral("/operstate")) == QByteArray("up");
         if (!isUp)
             continue;
-        const std::optional<std::uint64_t> received = readCountAttribute(folder + QStringLiteral("/statistics/rx_bytes"));
+        const std::optional<std::uint64_t> received = readCountAttribute(folder
+                                                                         + QStringLiteral("/statistics/rx_bytes"));
         const std::optional<std::uint64_t> sent = readCountAttribute(folder + QStringLiteral("/statistics/tx_bytes"));
         // An interface that went while it was read, or whose counters make no sense, is left out.
         if (!received || !sent)

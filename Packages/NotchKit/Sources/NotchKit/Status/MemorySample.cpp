@@ -10,8 +10,8 @@ std::optional<double> MemorySample::usedFraction() const
         return std::nullopt;
     const std::uint64_t applicationPages = internalPages > purgeablePages ? internalPages - purgeablePages : 0;
     const std::uint64_t pages = applicationPages + wiredPages + compressedPages;
-    const double fraction =
-        static_cast<double>(pages) * static_cast<double>(pageSize) / static_cast<double>(physicalMemory);
+    const double fraction = static_cast<double>(pages) * static_cast<double>(pageSize)
+                            / static_cast<double>(physicalMemory);
     return std::clamp(fraction, 0.0, 1.0);
 }
 

@@ -10,7 +10,9 @@
 namespace NotchKit {
 
 DeviceUsageAnnouncer::DeviceUsageAnnouncer(ActivityPosting& poster, HubCore::Scheduler& scheduler, double settle)
-    : m_poster(poster), m_scheduler(scheduler), m_settle(settle)
+    : m_poster(poster)
+    , m_scheduler(scheduler)
+    , m_settle(settle)
 {
 }
 

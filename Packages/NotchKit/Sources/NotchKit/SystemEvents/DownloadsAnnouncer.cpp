@@ -38,7 +38,7 @@ void revealItems(const QDBusConnection& bus, const QStringList& paths, std::func
         // A name read from undecodable bytes no longer names the file on disk.
         const QString name = info.fileName();
         const bool intact = !name.contains(QChar::ReplacementCharacter)
-            && QFile::decodeName(QFile::encodeName(name)) == name && info.exists();
+                            && QFile::decodeName(QFile::encodeName(name)) == name && info.exists();
         if (!intact)
             continue;
         shown.append(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded));

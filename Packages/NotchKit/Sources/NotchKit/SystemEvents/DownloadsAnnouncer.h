@@ -24,8 +24,7 @@ class NotchSettings;
 
 // Shows the item at `path` selected in the file manager on `bus`; opens its folder through
 // `openFolder` when the name cannot be handed over intact or no file manager answers.
-void revealItem(const QDBusConnection& bus, const QString& path,
-                std::function<void(const QUrl&)> openFolder = {});
+void revealItem(const QDBusConnection& bus, const QString& path, std::function<void(const QUrl&)> openFolder = {});
 // Shows the items at `paths` selected together, in one request. Items that are gone (or whose
 // name cannot be handed over intact) are left out; when none is left, or no file manager
 // answers, opens one folder: that of the last item shown, else that of the last item.
@@ -45,10 +44,9 @@ public:
     using Reveal = std::function<void(const QString& path)>;
 
     // Everything given must outlive it. Without `reveal` the session bus's file manager is asked.
-    DownloadsAnnouncer(ActivityPosting& poster, NotchSettings& settings, FolderListing& folder,
-                       FolderWatching& watcher, QString folderPath, HubCore::Scheduler& scheduler,
-                       SystemEventTiming timing = SystemEventTiming(), Reveal reveal = {},
-                       QObject* parent = nullptr);
+    DownloadsAnnouncer(ActivityPosting& poster, NotchSettings& settings, FolderListing& folder, FolderWatching& watcher,
+                       QString folderPath, HubCore::Scheduler& scheduler,
+                       SystemEventTiming timing = SystemEventTiming(), Reveal reveal = {}, QObject* parent = nullptr);
     ~DownloadsAnnouncer() override;
 
     // Both do nothing when already in that state.

@@ -27,8 +27,7 @@ QString userDownloads()
 
 } // namespace
 
-DownloadsFolder::DownloadsFolder(std::optional<QString> location)
-    : m_location(location ? *location : userDownloads())
+DownloadsFolder::DownloadsFolder(std::optional<QString> location) : m_location(location ? *location : userDownloads())
 {
 }
 

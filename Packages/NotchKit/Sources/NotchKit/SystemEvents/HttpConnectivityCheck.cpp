@@ -24,7 +24,9 @@ void deliver(const QPointer<QObject>& context, std::function<void(bool)> done, b
 class ConnectivityProbe final : public QObject {
 public:
     ConnectivityProbe(QObject& holder, QObject* context, std::function<void(bool)> done)
-        : QObject(&holder), m_context(context), m_done(std::move(done))
+        : QObject(&holder)
+        , m_context(context)
+        , m_done(std::move(done))
     {
         // Nobody is left to answer: stop the transfer at once.
         connect(context, &QObject::destroyed, this, [this] {
@@ -41,10 +43,11 @@ public:
         request.timeLimit = HttpConnectivityCheck::timeLimit;
         // A redirect is the portal's answer, not the page.
         request.redirects = HubCore::HttpRedirects::none;
-        m_call = session.fetch(std::move(request), [self = QPointer<ConnectivityProbe>(this)](HubCore::HttpFetchResult fetched) {
-            if (self)
-                self->answer(fetched && QString::fromUtf8(fetched->body).contains(QLatin1String("Success")));
-        });
+        m_call = session.fetch(
+            std::move(request), [self = QPointer<ConnectivityProbe>(this)](HubCore::HttpFetchResult fetched) {
+                if (self)
+                    self->answer(fetched && QString::fromUtf8(fetched->body).contains(QLatin1String("Success")));
+            });
     }
 
     void answer(bool reachable)
@@ -99,7 +102,9 @@ std::optional<QUrl> HttpConnectivityCheck::pageURL(const QUrl& origin)
 }
 
 HttpConnectivityCheck::HttpConnectivityCheck(HubCore::HttpSession& session, QUrl origin)
-    : m_session(session), m_origin(std::move(origin)), m_probes(std::make_unique<QObject>())
+    : m_session(session)
+    , m_origin(std::move(origin))
+    , m_probes(std::make_unique<QObject>())
 {
 }
 

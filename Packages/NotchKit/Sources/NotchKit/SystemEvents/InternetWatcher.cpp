@@ -3,7 +3,9 @@
 namespace NotchKit {
 
 InternetWatcher::InternetWatcher(InternetChecking& checker, HubCore::Scheduler& scheduler, SystemEventTiming timing)
-    : m_checker(checker), m_scheduler(scheduler), m_timing(timing)
+    : m_checker(checker)
+    , m_scheduler(scheduler)
+    , m_timing(timing)
 {
 }
 

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QSocketNotifier>
 
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -135,14 +134,14 @@ private:
         m_outputs.clear();
         const HubCore::PulseLibrary& pulse = HubCore::libpulse();
         pa_context* context = m_connection.context();
-        pa_operation* sources
-            = pulse.pa_context_get_source_info_list(context, &PulseSourceOutputWatch::sourceListed, this);
+        pa_operation* sources = pulse.pa_context_get_source_info_list(context, &PulseSourceOutputWatch::sourceListed,
+                                                                      this);
         if (sources)
             m_connection.track(*this, sources);
         else
             --m_pendingLists;
-        pa_operation* outputs
-            = pulse.pa_context_get_source_output_info_list(context, &PulseSourceOutputWatch::outputListed, this);
+        pa_operation* outputs = pulse.pa_context_get_source_output_info_list(
+            context, &PulseSourceOutputWatch::outputListed, this);
         if (outputs)
             m_connection.track(*this, outputs);
         else
@@ -172,8 +171,8 @@ private:
             output.corked = info->corked != 0;
             output.name = QString::fromUtf8(boundedProperty(info->proplist, PA_PROP_APPLICATION_NAME, nameByteLimit));
             bool isNumber = false;
-            const qlonglong pid
-                = boundedProperty(info->proplist, PA_PROP_APPLICATION_PROCESS_ID, numberByteLimit).toLongLong(&isNumber);
+            const qlonglong pid =
+                boundedProperty(info->proplist, PA_PROP_APPLICATION_PROCESS_ID, numberByteLimit).toLongLong(&isNumber);
             output.isOwn = isNumber && pid == static_cast<qlonglong>(::getpid());
             self->m_outputs.push_back(std::move(output));
             return;
@@ -248,9 +247,8 @@ LinuxDeviceUsageSource::LinuxDeviceUsageSource(HubCore::Scheduler& scheduler)
 LinuxDeviceUsageSource::LinuxDeviceUsageSource(HubCore::Scheduler& scheduler, Options options)
     : m_scheduler(scheduler)
     , m_options(std::move(options))
-    , m_ownSoundConnection(m_options.soundConnection
-                               ? nullptr
-                               : std::make_unique<HubCore::SoundServerConnection>(m_options.soundServer))
+    , m_ownSoundConnection(
+          m_options.soundConnection ? nullptr : std::make_unique<HubCore::SoundServerConnection>(m_options.soundServer))
     , m_soundConnection(m_options.soundConnection ? m_options.soundConnection : m_ownSoundConnection.get())
 {
 }
@@ -425,8 +423,8 @@ void LinuxDeviceUsageSource::connectSoundServer()
     // A watch that lost its server is freed here, outside its own callbacks.
     m_retiredMicrophone.reset();
     m_microphone = std::make_unique<PulseSourceOutputWatch>(
-        *m_soundConnection, [this] { scheduleRefresh(false); },
-        [this] { m_nextReconnectDelay = firstReconnectDelay; }, [this] { onSoundServerLost(); });
+        *m_soundConnection, [this] { scheduleRefresh(false); }, [this] { m_nextReconnectDelay = firstReconnectDelay; },
+        [this] { onSoundServerLost(); });
 }
 
 void LinuxDeviceUsageSource::onSoundServerLost()

@@ -13,7 +13,9 @@
 namespace NotchKit {
 
 LinuxNetworkPathSource::LinuxNetworkPathSource(QDBusConnection systemBus, QString sysfsNetRoot, QObject* parent)
-    : QObject(parent), m_bus(std::move(systemBus)), m_sysfsNetRoot(std::move(sysfsNetRoot))
+    : QObject(parent)
+    , m_bus(std::move(systemBus))
+    , m_sysfsNetRoot(std::move(sysfsNetRoot))
 {
 }
 
@@ -46,8 +48,8 @@ void LinuxNetworkPathSource::start(Handler handler)
                             if (generation != m_generation)
                                 return;
                             const QDBusPendingReply<QStringList> names = *listed;
-                            const bool activatable =
-                                names.isValid() && names.value().contains(HubCore::NetworkManager::service);
+                            const bool activatable = names.isValid()
+                                                     && names.value().contains(HubCore::NetworkManager::service);
                             run(activatable ? Choice::networkManager : Choice::netlink);
                         });
             });

@@ -26,10 +26,7 @@ Q_LOGGING_CATEGORY(log, "com.tessmerrow.brimvale.network")
 constexpr qsizetype receiveBufferSize = 64 * 1024;
 constexpr qsizetype maxUeventBytes = 4096;
 
-constexpr qsizetype align4(qsizetype length)
-{
-    return (length + 3) & ~qsizetype(3);
-}
+constexpr qsizetype align4(qsizetype length) { return (length + 3) & ~qsizetype(3); }
 
 template <typename T>
 std::optional<T> readAt(QByteArrayView bytes, qsizetype offset)
@@ -136,14 +133,10 @@ QByteArray readBounded(const QString& path, qsizetype limit)
 int rank(NetworkState::Link link)
 {
     switch (link) {
-    case NetworkState::Link::ethernet:
-        return 0;
-    case NetworkState::Link::wifi:
-        return 1;
-    case NetworkState::Link::cellular:
-        return 2;
-    case NetworkState::Link::other:
-        break;
+    case NetworkState::Link::ethernet: return 0;
+    case NetworkState::Link::wifi: return 1;
+    case NetworkState::Link::cellular: return 2;
+    case NetworkState::Link::other: break;
     }
     return 3;
 }
@@ -176,17 +169,15 @@ NetlinkMessages NetlinkPathSource::parse(QByteArrayView buffer, std::optional<qu
             return result;
         }
         const qsizetype headerLength = align4(sizeof(nlmsghdr));
-        const QByteArrayView payload =
-            buffer.sliced(qMin(offset + headerLength, buffer.size()), qMax<qsizetype>(0, header->nlmsg_len - headerLength));
+        const QByteArrayView payload = buffer.sliced(qMin(offset + headerLength, buffer.size()),
+                                                     qMax<qsizetype>(0, header->nlmsg_len - headerLength));
         offset += align4(header->nlmsg_len);
         if (sequence && header->nlmsg_seq != *sequence)
             continue;
         if (header->nlmsg_flags & NLM_F_DUMP_INTR)
             result.isInterrupted = true;
         switch (header->nlmsg_type) {
-        case NLMSG_DONE:
-            result.isDone = true;
-            return result;
+        case NLMSG_DONE: result.isDone = true; return result;
         case NLMSG_ERROR: {
             const auto error = readAt<int>(payload, 0);
             // Zero is an acknowledgement.
@@ -210,8 +201,7 @@ NetlinkMessages NetlinkPathSource::parse(QByteArrayView buffer, std::optional<qu
                 return result;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return result;
@@ -252,14 +242,12 @@ NetworkState NetlinkPathSource::pathState(const std::vector<NetlinkMessages::Lin
 }
 
 NetlinkPathSource::NetlinkPathSource(QString sysfsNetRoot, QObject* parent)
-    : QObject(parent), m_sysfsNetRoot(std::move(sysfsNetRoot))
+    : QObject(parent)
+    , m_sysfsNetRoot(std::move(sysfsNetRoot))
 {
 }
 
-NetlinkPathSource::~NetlinkPathSource()
-{
-    stop();
-}
+NetlinkPathSource::~NetlinkPathSource() { stop(); }
 
 void NetlinkPathSource::start(Handler handler)
 {
@@ -339,8 +327,8 @@ bool NetlinkPathSource::sendDumpRequest(quint16 type)
     request.body.rtm_family = AF_UNSPEC;
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    const ssize_t sent =
-        ::sendto(m_dumpSocket, &request, sizeof(request), 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof(kernel));
+    const ssize_t sent = ::sendto(m_dumpSocket, &request, sizeof(request), 0,
+                                  reinterpret_cast<const sockaddr*>(&kernel), sizeof(kernel));
     return sent == ssize_t(sizeof(request));
 }
 

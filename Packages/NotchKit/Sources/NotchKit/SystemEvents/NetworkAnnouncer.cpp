@@ -21,7 +21,9 @@ std::optional<QString> linkName(std::optional<NetworkState::Link> link)
 } // namespace
 
 NetworkAnnouncer::NetworkAnnouncer(ActivityPosting& poster, HubCore::Scheduler& scheduler, double lossGrace)
-    : m_poster(poster), m_scheduler(scheduler), m_lossGrace(lossGrace)
+    : m_poster(poster)
+    , m_scheduler(scheduler)
+    , m_lossGrace(lossGrace)
 {
 }
 

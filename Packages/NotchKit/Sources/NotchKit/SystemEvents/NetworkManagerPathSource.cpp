@@ -83,15 +83,13 @@ NetworkState NetworkManagerPathSource::pathState(quint32 managerState, const QSt
 }
 
 NetworkManagerPathSource::NetworkManagerPathSource(QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus))
+    : QObject(parent)
+    , m_bus(std::move(bus))
 {
     qDBusRegisterMetaType<QList<QDBusObjectPath>>();
 }
 
-NetworkManagerPathSource::~NetworkManagerPathSource()
-{
-    stop();
-}
+NetworkManagerPathSource::~NetworkManagerPathSource() { stop(); }
 
 void NetworkManagerPathSource::start(Handler handler)
 {
@@ -100,8 +98,8 @@ void NetworkManagerPathSource::start(Handler handler)
     if (!m_bus.isConnected())
         return;
     connectSignals(true);
-    m_ownerWatcher =
-        new QDBusServiceWatcher(NetworkManager::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    m_ownerWatcher = new QDBusServiceWatcher(NetworkManager::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange,
+                                             this);
     connect(m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 // What the old daemon said is forgotten; its last state stands until the new one answers.
@@ -139,8 +137,7 @@ void NetworkManagerPathSource::connectSignals(bool connect)
         if (connect)
             object.connectSignal(QStringLiteral("PropertiesChanged"), this, SLOT(onPropertiesChanged(QDBusMessage)));
         else
-            object.disconnectSignal(QStringLiteral("PropertiesChanged"), this,
-                                    SLOT(onPropertiesChanged(QDBusMessage)));
+            object.disconnectSignal(QStringLiteral("PropertiesChanged"), this, SLOT(onPropertiesChanged(QDBusMessage)));
     };
     hook(QString(), HubCore::MessageBus::propertiesInterface);
     hook(managerPath, managerInterface);

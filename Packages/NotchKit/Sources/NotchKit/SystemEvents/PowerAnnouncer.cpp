@@ -60,9 +60,6 @@ NotchActivity PowerAnnouncer::activity(const BatteryState& state)
                          [announcer](QWidget* parent) -> QWidget* { return new PowerPeekView(announcer, parent); });
 }
 
-void PowerAnnouncer::announce(const BatteryState& state)
-{
-    m_poster.post(activity(state));
-}
+void PowerAnnouncer::announce(const BatteryState& state) { m_poster.post(activity(state)); }
 
 } // namespace NotchKit

@@ -142,10 +142,11 @@ void SystemEvents::applySettings()
     const bool power = m_isRunning && m_settings.announcesPowerChanges();
     if (power && !m_isWatchingPower) {
         m_isWatchingPower = true;
-        m_powerSource->start([context = QPointer<QObject>(m_context.get()), this](const std::optional<BatteryState>& state) {
-            if (context)
-                m_power->update(state);
-        });
+        m_powerSource->start(
+            [context = QPointer<QObject>(m_context.get()), this](const std::optional<BatteryState>& state) {
+                if (context)
+                    m_power->update(state);
+            });
     } else if (!power && m_isWatchingPower) {
         m_isWatchingPower = false;
         m_powerSource->stop();

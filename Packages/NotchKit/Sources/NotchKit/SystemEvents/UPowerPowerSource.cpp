@@ -35,10 +35,10 @@ struct Followed {
 } // namespace
 
 std::optional<BatteryState> UPowerPowerSource::batteryState(const DisplayDevice& device, bool onBattery,
-                                                           bool lowPowerMode)
+                                                            bool lowPowerMode)
 {
-    if (device.type != batteryType || !device.isPresent || !std::isfinite(device.percentage) ||
-        device.percentage < 0 || device.percentage > 100)
+    if (device.type != batteryType || !device.isPresent || !std::isfinite(device.percentage) || device.percentage < 0
+        || device.percentage > 100)
         return std::nullopt;
     const bool charging = device.state == chargingState;
     return BatteryState(device.percentage / 100, charging, charging || !onBattery, lowPowerMode);
@@ -46,7 +46,10 @@ std::optional<BatteryState> UPowerPowerSource::batteryState(const DisplayDevice&
 
 UPowerPowerSource::UPowerPowerSource(std::unique_ptr<SystemStatusReading> reader, QDBusConnection bus,
                                      HubCore::Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_reader(std::move(reader)), m_bus(std::move(bus)), m_scheduler(scheduler)
+    : QObject(parent)
+    , m_reader(std::move(reader))
+    , m_bus(std::move(bus))
+    , m_scheduler(scheduler)
 {
 }
 
@@ -58,8 +61,8 @@ void UPowerPowerSource::start(Handler handler)
     m_handler = std::move(handler);
     m_context = std::make_unique<QObject>();
     followBus();
-    const bool upowerRuns = m_bus.isConnected() && m_bus.interface() &&
-                            m_bus.interface()->isServiceRegistered(UPower::service).value();
+    const bool upowerRuns = m_bus.isConnected() && m_bus.interface()
+                            && m_bus.interface()->isServiceRegistered(UPower::service).value();
     if (upowerRuns)
         readNow();
     else
@@ -85,7 +88,8 @@ void UPowerPowerSource::followBus()
     if (!m_bus.isConnected())
         return;
     const Followed followed[] = {
-        {UPower::service, UPower::path, UPower::interfaceName, QStringLiteral("OnBattery"), QMetaType::fromType<bool>()},
+        {UPower::service, UPower::path, UPower::interfaceName, QStringLiteral("OnBattery"),
+         QMetaType::fromType<bool>()},
         {UPower::service, UPower::displayDevicePath, UPower::deviceInterface, QStringLiteral("Type"),
          QMetaType::fromType<uint>()},
         {UPower::service, UPower::displayDevicePath, UPower::deviceInterface, QStringLiteral("State"),
@@ -110,8 +114,8 @@ void UPowerPowerSource::followBus()
         watch->start();
     }
 
-    auto* owner =
-        new QDBusServiceWatcher(UPower::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, m_context.get());
+    auto* owner = new QDBusServiceWatcher(UPower::service, m_bus, QDBusServiceWatcher::WatchForOwnerChange,
+                                          m_context.get());
     connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, m_context.get(),
             [this](const QString&, const QString&, const QString& newOwner) {
                 if (newOwner.isEmpty()) {
@@ -127,8 +131,8 @@ void UPowerPowerSource::readNow()
 {
     const auto readAll = [this](const QString& service, const QString& path, const QString& interfaceName) {
         const HubCore::MessageBus::Properties object(m_bus, service, path);
-        const QDBusMessage reply =
-            object.getAllBlocking(interfaceName, {.timeoutMs = startReadMilliseconds, .autoStart = true});
+        const QDBusMessage reply = object.getAllBlocking(interfaceName,
+                                                         {.timeoutMs = startReadMilliseconds, .autoStart = true});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return;
         const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
@@ -164,7 +168,11 @@ void UPowerPowerSource::forget(const QString& property)
     if (property == QStringLiteral("ActiveProfile"))
         m_heard.lowPowerMode = false;
     else
-        m_heard = Heard{.onBattery = {}, .type = {}, .state = {}, .percentage = {}, .isPresent = {},
+        m_heard = Heard{.onBattery = {},
+                        .type = {},
+                        .state = {},
+                        .percentage = {},
+                        .isPresent = {},
                         .lowPowerMode = m_heard.lowPowerMode};
 }
 

@@ -53,8 +53,8 @@ void BatteryGlyph::setLevel(double level)
         return;
     m_fromLevel = shownLevel();
     m_level = level;
-    m_levelAnimation->play(HubDesign::HubMotion::resolved(HubDesign::HubMotion::value,
-                                                          HubDesign::IslandEnvironment::reducesMotion(this)));
+    m_levelAnimation->play(
+        HubDesign::HubMotion::resolved(HubDesign::HubMotion::value, HubDesign::IslandEnvironment::reducesMotion(this)));
     update();
 }
 
@@ -102,7 +102,8 @@ void BatteryGlyph::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const double top = (height() - HubSize::batteryHeight) / 2;
     painter.translate(0, top);
-    const QColor outline = HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this));
+    const QColor outline = HubDesign::HubColor::Notch::textTertiary(
+        HubDesign::IslandEnvironment::increasesContrast(this));
 
     // Stroked inside the body's edge, so the outline keeps the body's outer size.
     const double halfStroke = HubSize::batteryStroke / 2;
@@ -116,8 +117,9 @@ void BatteryGlyph::paintEvent(QPaintEvent*)
     painter.setBrush(shownFill());
     painter.drawRoundedRect(chargeRect(), HubRadius::batteryFill, HubRadius::batteryFill);
 
-    const QRectF cap(HubSize::batteryWidth + HubSize::batteryCapGap, (HubSize::batteryHeight - HubSize::batteryCapHeight) / 2,
-                     HubSize::batteryCapWidth, HubSize::batteryCapHeight);
+    const QRectF cap(HubSize::batteryWidth + HubSize::batteryCapGap,
+                     (HubSize::batteryHeight - HubSize::batteryCapHeight) / 2, HubSize::batteryCapWidth,
+                     HubSize::batteryCapHeight);
     const double capRadius = std::min(HubRadius::batteryCap, HubSize::batteryCapWidth / 2);
     painter.setBrush(outline);
     painter.drawRoundedRect(cap, capRadius, capRadius);

@@ -30,12 +30,12 @@ CompactView::CompactView(NotchViewModel& model, QWidget* parent) : QWidget(paren
     row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(0);
     row->addWidget(HubDesign::SideRow::makeFramedSide(this, Qt::AlignLeading, indicatorSpacing, QSizePolicy::Ignored,
-                                                             m_leadingSide, m_leadingItems),
+                                                      m_leadingSide, m_leadingItems),
                    1);
     m_spacer = new QWidget(this);
     row->addWidget(m_spacer, 0);
     row->addWidget(HubDesign::SideRow::makeFramedSide(this, Qt::AlignTrailing, indicatorSpacing, QSizePolicy::Ignored,
-                                                             m_trailingSide, m_trailingItems),
+                                                      m_trailingSide, m_trailingItems),
                    1);
 
     HubDesign::readSize(m_leadingSide, [this](QSizeF size) {

@@ -47,8 +47,11 @@ private:
 } // namespace
 
 DeviceUsagePeekView::DeviceUsagePeekView(Device device, bool isOn, QStringList apps, QWidget* parent)
-    : QWidget(parent), m_device(device), m_isOn(isOn), m_apps(std::move(apps)),
-      m_layout(new HubDesign::PeekLayout(this))
+    : QWidget(parent)
+    , m_device(device)
+    , m_isOn(isOn)
+    , m_apps(std::move(apps))
+    , m_layout(new HubDesign::PeekLayout(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -39,7 +39,9 @@ QWidget* makeFrame(QWidget* parent)
 } // namespace
 
 ExpandedTopStrip::ExpandedTopStrip(NotchViewModel& model, HubCore::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_model(model), m_scheduler(scheduler)
+    : QWidget(parent)
+    , m_model(model)
+    , m_scheduler(scheduler)
 {
     auto* row = new QHBoxLayout(this);
     const int inset = static_cast<int>(HubDesign::HubIsland::expandedHorizontalPadding);
@@ -258,8 +260,7 @@ void ExpandedTopStrip::fit(Side which)
         return total;
     };
     Metrics::Candidate chosen;
-    for (const Metrics::Candidate& candidate :
-         Metrics::candidates(int(side.entries.size()), int(side.forms.size()))) {
+    for (const Metrics::Candidate& candidate : Metrics::candidates(int(side.entries.size()), int(side.forms.size()))) {
         if (rowWidth(candidate) <= available) {
             chosen = candidate;
             break;

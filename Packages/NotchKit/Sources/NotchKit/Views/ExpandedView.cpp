@@ -34,7 +34,10 @@ int points(double value) { return static_cast<int>(std::ceil(value)); }
 } // namespace
 
 ExpandedView::ExpandedView(NotchViewModel& model, QSizeF islandSize, HubCore::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_model(model), m_scheduler(scheduler), m_islandSize(islandSize)
+    : QWidget(parent)
+    , m_model(model)
+    , m_scheduler(scheduler)
+    , m_islandSize(islandSize)
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, points(HubIsland::expandedBottomPadding));
@@ -68,9 +71,8 @@ ExpandedView::ExpandedView(NotchViewModel& model, QSizeF islandSize, HubCore::Sc
 
     connect(&model, &NotchViewModel::modulesChanged, this, &ExpandedView::rebuildModules);
     connect(&model, &NotchViewModel::stateChanged, this, &ExpandedView::stateChanged);
-    connect(&model, &NotchViewModel::geometryChanged, this, [this] {
-        m_topStrip->setFixedHeight(points(NotchMetrics::expandedStripHeight(m_model.geometry())));
-    });
+    connect(&model, &NotchViewModel::geometryChanged, this,
+            [this] { m_topStrip->setFixedHeight(points(NotchMetrics::expandedStripHeight(m_model.geometry()))); });
     connect(&model.activityCenter(), &ActivityCenter::currentChanged, this, &ExpandedView::currentActivityChanged);
 
     m_shownTab = tab();
@@ -205,7 +207,8 @@ void ExpandedView::syncRow(const std::optional<HubDesign::HubAnimation>& animati
     if (!wanted)
         return;
     const QUuid id = current->id();
-    m_row = new InlineActivityRow(*current, [this, id] { m_model.activityCenter().dismiss(id); }, m_column);
+    m_row = new InlineActivityRow(
+        *current, [this, id] { m_model.activityCenter().dismiss(id); }, m_column);
     m_columnLayout->insertWidget(0, m_row);
     m_row->show();
     if (animation)

@@ -14,7 +14,10 @@
 namespace NotchKit {
 
 FileDropTarget::FileDropTarget(NotchViewModel& model, QWidget* island, Contains contains)
-    : QObject(island), m_model(model), m_island(island), m_contains(std::move(contains))
+    : QObject(island)
+    , m_model(model)
+    , m_island(island)
+    , m_contains(std::move(contains))
 {
     island->installEventFilter(this);
     connect(&model, &NotchViewModel::modulesChanged, this, &FileDropTarget::applyReceiver);
@@ -114,9 +117,7 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    case QEvent::DragLeave:
-        setTargeted(false);
-        return true;
+    case QEvent::DragLeave: setTargeted(false); return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         setTargeted(false);
@@ -128,8 +129,7 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -41,7 +41,10 @@ public:
         update();
     }
 
-    QSize sizeHint() const override { return {points(dismissSymbolSize + HubSpacing::s4), points(dismissSymbolSize + HubSpacing::s4)}; }
+    QSize sizeHint() const override
+    {
+        return {points(dismissSymbolSize + HubSpacing::s4), points(dismissSymbolSize + HubSpacing::s4)};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -58,7 +61,8 @@ private:
 } // namespace
 
 InlineActivityRow::InlineActivityRow(const NotchActivity& activity, std::function<void()> onDismiss, QWidget* parent)
-    : QWidget(parent), m_activity(activity)
+    : QWidget(parent)
+    , m_activity(activity)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(points(HubSpacing::s12), points(HubSpacing::s6), points(HubSpacing::s12),

@@ -104,7 +104,8 @@ QColor IslandBatteryLabel::fillColor(const BatteryState& battery)
 int IslandBatteryLabel::idealWidth(const BatteryState& battery, bool showsPercentage, const QLocale& locale)
 {
     const int bolt = battery.isCharging ? IslandLabelParts::symbolWidth(boltSymbol) : -1;
-    const int percentage = showsPercentage ? IslandLabelParts::textWidth(HubDesign::percentText(battery.level, locale)) : -1;
+    const int percentage = showsPercentage ? IslandLabelParts::textWidth(HubDesign::percentText(battery.level, locale))
+                                           : -1;
     const int glyph = BatteryGlyph::glyphSize().width();
     // Parts left out take no room and no spacing.
     if (bolt >= 0 && percentage >= 0)
@@ -125,7 +126,9 @@ void IslandBatteryLabel::changeEvent(QEvent* event)
 
 void IslandBatteryLabel::fadeBolt(bool in)
 {
-    const double shown = m_bolt->isHidden() ? 0.0 : m_boltFrom + (m_boltTo - m_boltFrom) * std::clamp(m_boltFade->progress(), 0.0, 1.0);
+    const double shown = m_bolt->isHidden()
+                             ? 0.0
+                             : m_boltFrom + (m_boltTo - m_boltFrom) * std::clamp(m_boltFade->progress(), 0.0, 1.0);
     m_boltFrom = shown;
     m_boltTo = in ? 1.0 : 0.0;
     if (in) {
@@ -148,7 +151,8 @@ void IslandBatteryLabel::refresh()
 void IslandBatteryLabel::applyColors()
 {
     m_bolt->setColor(HubDesign::color(HubDesign::HubStatus::ok));
-    m_percentage->setColor(HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
+    m_percentage->setColor(
+        HubDesign::HubColor::Notch::textSecondary(HubDesign::IslandEnvironment::increasesContrast(this)));
 }
 
 } // namespace NotchKit

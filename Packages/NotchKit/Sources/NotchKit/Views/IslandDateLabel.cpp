@@ -8,7 +8,8 @@
 namespace NotchKit {
 
 IslandDateLabel::IslandDateLabel(bool showsWeekday, HubCore::Scheduler& scheduler, QWidget* parent)
-    : ClockText(scheduler, parent), m_showsWeekday(showsWeekday)
+    : ClockText(scheduler, parent)
+    , m_showsWeekday(showsWeekday)
 {
     HubDesign::IslandEnvironment::follow(this, [this] { update(); });
     refresh();

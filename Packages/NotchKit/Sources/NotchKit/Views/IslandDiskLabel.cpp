@@ -62,7 +62,8 @@ QColor IslandDiskLabel::textColor(std::int64_t freeBytes)
 
 int IslandDiskLabel::idealWidth(std::int64_t freeBytes, const QLocale& locale)
 {
-    return IslandLabelParts::rowWidth({IslandLabelParts::symbolWidth(symbol), IslandLabelParts::textWidth(text(freeBytes, locale))});
+    return IslandLabelParts::rowWidth(
+        {IslandLabelParts::symbolWidth(symbol), IslandLabelParts::textWidth(text(freeBytes, locale))});
 }
 
 void IslandDiskLabel::changeEvent(QEvent* event)

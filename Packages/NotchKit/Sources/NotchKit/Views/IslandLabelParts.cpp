@@ -60,7 +60,8 @@ int textWidth(const QString& text, double minimumWidth)
 
 int symbolWidth(const QString& systemImage)
 {
-    return static_cast<int>(std::ceil(QFontMetricsF(symbolFont()).horizontalAdvance(HubDesign::SystemSymbol::text(systemImage))));
+    return static_cast<int>(
+        std::ceil(QFontMetricsF(symbolFont()).horizontalAdvance(HubDesign::SystemSymbol::text(systemImage))));
 }
 
 int rowWidth(std::initializer_list<int> partWidths)
@@ -73,7 +74,8 @@ int rowWidth(std::initializer_list<int> partWidths)
 
 int rowHeight()
 {
-    return static_cast<int>(std::ceil(std::max(QFontMetricsF(textFont()).height(), QFontMetricsF(symbolFont()).height())));
+    return static_cast<int>(
+        std::ceil(std::max(QFontMetricsF(textFont()).height(), QFontMetricsF(symbolFont()).height())));
 }
 
 QHBoxLayout* makeRow(QWidget* label)

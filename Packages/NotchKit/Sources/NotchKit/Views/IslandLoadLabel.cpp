@@ -55,8 +55,16 @@ IslandLoadLabel::IslandLoadLabel(const QString& systemImage, const QString& titl
         .running = [count] { return count && count->isRolling(); },
         .changesBetween = [count](double from, double until,
                                   double) { return count ? count->changesBetween(from, until) : std::vector<double>(); },
-        .paintAt = [count](QPainter& painter, double moment) { if (count) count->paintAt(painter, moment); },
-        .setShownAhead = [count](bool ahead) { if (count) count->setDrawnAhead(ahead); },
+        .paintAt =
+            [count](QPainter& painter, double moment) {
+                if (count)
+                    count->paintAt(painter, moment);
+            },
+        .setShownAhead =
+            [count](bool ahead) {
+                if (count)
+                    count->setDrawnAhead(ahead);
+            },
     });
     QHBoxLayout* row = IslandLabelParts::makeRow(this);
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
@@ -92,7 +100,8 @@ QColor IslandLoadLabel::textColor() const { return textColor(m_value); }
 
 QColor IslandLoadLabel::textColor(double value)
 {
-    return value >= warningLoad ? HubDesign::textColor(HubDesign::HubStatus::warning) : HubDesign::HubColor::Notch::textPrimary();
+    return value >= warningLoad ? HubDesign::textColor(HubDesign::HubStatus::warning)
+                                : HubDesign::HubColor::Notch::textPrimary();
 }
 
 int IslandLoadLabel::wholePercent(double value)
@@ -106,9 +115,10 @@ int IslandLoadLabel::wholePercent(double value)
 int IslandLoadLabel::idealWidth(const QString& systemImage, double value, const QLocale& locale)
 {
     const double count = HubDesign::RollingCountText::textWidth(percentOf(wholePercent(value), locale),
-                                                                 IslandLabelParts::textFont(), locale);
-    return IslandLabelParts::rowWidth({IslandLabelParts::symbolWidth(systemImage),
-                                       static_cast<int>(std::ceil(std::max(count, HubDesign::HubSize::islandStatusValueWidth)))});
+                                                                IslandLabelParts::textFont(), locale);
+    return IslandLabelParts::rowWidth(
+        {IslandLabelParts::symbolWidth(systemImage),
+         static_cast<int>(std::ceil(std::max(count, HubDesign::HubSize::islandStatusValueWidth)))});
 }
 
 void IslandLoadLabel::changeEvent(QEvent* event)

@@ -81,8 +81,9 @@ QString IslandNetworkLabel::speed(double bytesPerSecond, const QLocale& locale)
 
 int IslandNetworkLabel::idealWidth(const NetworkRates& rates, const QLocale& locale)
 {
-    return IslandLabelParts::rowWidth({IslandLabelParts::symbolWidth(downSymbol), speedWidth(speed(rates.download, locale)),
-                                       IslandLabelParts::symbolWidth(upSymbol), speedWidth(speed(rates.upload, locale))});
+    return IslandLabelParts::rowWidth(
+        {IslandLabelParts::symbolWidth(downSymbol), speedWidth(speed(rates.download, locale)),
+         IslandLabelParts::symbolWidth(upSymbol), speedWidth(speed(rates.upload, locale))});
 }
 
 void IslandNetworkLabel::changeEvent(QEvent* event)
@@ -102,7 +103,8 @@ void IslandNetworkLabel::refresh()
 
 void IslandNetworkLabel::applyColors()
 {
-    const QColor symbols = HubDesign::HubColor::Notch::textTertiary(HubDesign::IslandEnvironment::increasesContrast(this));
+    const QColor symbols = HubDesign::HubColor::Notch::textTertiary(
+        HubDesign::IslandEnvironment::increasesContrast(this));
     m_downSymbol->setColor(symbols);
     m_upSymbol->setColor(symbols);
     m_down->setColor(HubDesign::HubColor::Notch::textPrimary());

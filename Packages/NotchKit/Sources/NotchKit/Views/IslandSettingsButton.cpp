@@ -34,7 +34,9 @@ QColor mix(const QColor& from, const QColor& to, double fraction)
 } // namespace
 
 IslandSettingsButton::IslandSettingsButton(NotchViewModel& model, QWidget* parent)
-    : QAbstractButton(parent), m_model(model), m_driver(new HubDesign::AnimationDriver(this))
+    : QAbstractButton(parent)
+    , m_model(model)
+    , m_driver(new HubDesign::AnimationDriver(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -50,10 +52,7 @@ IslandSettingsButton::IslandSettingsButton(NotchViewModel& model, QWidget* paren
     HubDesign::IslandEnvironment::follow(this, [this] { update(); });
 }
 
-bool IslandSettingsButton::increasedContrast() const
-{
-    return HubDesign::IslandEnvironment::increasesContrast(this);
-}
+bool IslandSettingsButton::increasedContrast() const { return HubDesign::IslandEnvironment::increasesContrast(this); }
 
 QColor IslandSettingsButton::foreground() const
 {

@@ -72,7 +72,8 @@ IslandStripItemView::IslandStripItemView(IslandStripItem item, const IslandStatu
 
 IslandStripItemView::~IslandStripItemView() = default;
 
-bool IslandStripItemView::hasContent(const IslandStripItem& item, const IslandStatus& status, const QWidget* moduleIndicator)
+bool IslandStripItemView::hasContent(const IslandStripItem& item, const IslandStatus& status,
+                                     const QWidget* moduleIndicator)
 {
     switch (item.kind()) {
     case IslandStripItem::Kind::processor: return status.processorLoad().has_value();
@@ -119,9 +120,11 @@ double IslandStripItemView::idealWidth(const IslandStripOptions& form) const
     case IslandStripItem::Kind::battery:
         return IslandBatteryLabel::idealWidth(*m_status.battery(), form.showsBatteryPercentage, locale);
     case IslandStripItem::Kind::date:
-        return IslandDateLabel::idealWidth(m_scheduler.clock().wallNow().toLocalTime().date(), form.showsWeekday, locale);
+        return IslandDateLabel::idealWidth(m_scheduler.clock().wallNow().toLocalTime().date(), form.showsWeekday,
+                                           locale);
     case IslandStripItem::Kind::time:
-        return IslandTimeLabel::idealWidth(m_scheduler.clock().wallNow().toLocalTime().time(), form.showsSeconds, locale);
+        return IslandTimeLabel::idealWidth(m_scheduler.clock().wallNow().toLocalTime().time(), form.showsSeconds,
+                                           locale);
     case IslandStripItem::Kind::module: return m_indicator->sizeHint().width();
     }
     Q_UNREACHABLE();

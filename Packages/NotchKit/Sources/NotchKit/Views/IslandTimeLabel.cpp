@@ -8,7 +8,8 @@
 namespace NotchKit {
 
 IslandTimeLabel::IslandTimeLabel(bool showsSeconds, HubCore::Scheduler& scheduler, QWidget* parent)
-    : ClockText(scheduler, parent), m_showsSeconds(showsSeconds)
+    : ClockText(scheduler, parent)
+    , m_showsSeconds(showsSeconds)
 {
     refresh();
 }

@@ -53,7 +53,13 @@ protected:
         painter.fillRect(event->rect(), HubDesign::HubColor::Notch::background());
         // A cross-fade began over the area: the part goes back to fade with its views.
         if (m_owner && !m_owner->canLift())
-            QMetaObject::invokeMethod(m_owner, [owner = m_owner] { if (owner) owner->refresh(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_owner,
+                [owner = m_owner] {
+                    if (owner)
+                        owner->refresh();
+                },
+                Qt::QueuedConnection);
     }
 
 private:
@@ -374,7 +380,8 @@ void LiveArea::paintFrame(const std::function<void(QPainter&)>& paint)
         m_painter = std::make_unique<QPainter>(&m_frame);
     m_painter->save();
     m_painter->setCompositionMode(QPainter::CompositionMode_Source);
-    m_painter->fillRect(QRectF(QPointF(0, 0), m_frame.deviceIndependentSize()), HubDesign::HubColor::Notch::background());
+    m_painter->fillRect(QRectF(QPointF(0, 0), m_frame.deviceIndependentSize()),
+                        HubDesign::HubColor::Notch::background());
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     paint(*m_painter);
     m_painter->restore();
@@ -397,7 +404,10 @@ QSize LiveArea::sizeHint() const
     return m_content ? m_content->sizeHint().expandedTo(m_content->minimumSize()) : QWidget::sizeHint();
 }
 
-QSize LiveArea::minimumSizeHint() const { return m_content ? m_content->minimumSizeHint() : QWidget::minimumSizeHint(); }
+QSize LiveArea::minimumSizeHint() const
+{
+    return m_content ? m_content->minimumSizeHint() : QWidget::minimumSizeHint();
+}
 
 bool LiveArea::event(QEvent* event)
 {
@@ -410,17 +420,10 @@ bool LiveArea::event(QEvent* event)
         break;
     case QEvent::Show:
     case QEvent::Hide:
-    case QEvent::Move:
-        refresh();
-        break;
-    case QEvent::ParentChange:
-        follow();
-        break;
-    case QEvent::LayoutRequest:
-        updateGeometry();
-        break;
-    default:
-        break;
+    case QEvent::Move: refresh(); break;
+    case QEvent::ParentChange: follow(); break;
+    case QEvent::LayoutRequest: updateGeometry(); break;
+    default: break;
     }
     return handled;
 }
@@ -431,14 +434,9 @@ bool LiveArea::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::Hide:
-        refresh();
-        break;
-    case QEvent::ParentChange:
-        follow();
-        break;
-    default:
-        break;
+    case QEvent::Hide: refresh(); break;
+    case QEvent::ParentChange: follow(); break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

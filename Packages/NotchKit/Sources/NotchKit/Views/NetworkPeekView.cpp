@@ -32,7 +32,10 @@ constexpr double bounceStartScale = 0.7;
 class SymbolView final : public QWidget {
 public:
     SymbolView(QString name, QColor color, std::function<double()> scale, QWidget* parent)
-        : QWidget(parent), m_name(std::move(name)), m_color(std::move(color)), m_scale(std::move(scale))
+        : QWidget(parent)
+        , m_name(std::move(name))
+        , m_color(std::move(color))
+        , m_scale(std::move(scale))
     {
         const int side = static_cast<int>(std::ceil(symbolPixelSize));
         setFixedSize(side, side);
@@ -52,10 +55,7 @@ private:
     std::function<double()> m_scale;
 };
 
-bool isLost(const NetworkPeekView::Event& event)
-{
-    return std::holds_alternative<NetworkPeekView::Lost>(event);
-}
+bool isLost(const NetworkPeekView::Event& event) { return std::holds_alternative<NetworkPeekView::Lost>(event); }
 
 std::optional<Link> linkOf(const NetworkPeekView::Event& event)
 {
@@ -70,14 +70,17 @@ Loss lossOf(const NetworkPeekView::Event& event)
 } // namespace
 
 NetworkPeekView::NetworkPeekView(Event event, QWidget* parent)
-    : QWidget(parent), m_event(event), m_bounce(new HubDesign::AnimatedNumber(1, this)),
-      m_layout(new HubDesign::PeekLayout(this))
+    : QWidget(parent)
+    , m_event(event)
+    , m_bounce(new HubDesign::AnimatedNumber(1, this))
+    , m_layout(new HubDesign::PeekLayout(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_layout);
 
-    m_symbol = new SymbolView(symbolName(m_event), symbolColor(), [this] { return m_bounce->value(); }, this);
+    m_symbol = new SymbolView(
+        symbolName(m_event), symbolColor(), [this] { return m_bounce->value(); }, this);
     connect(m_bounce, &HubDesign::AnimatedNumber::changed, m_symbol, qOverload<>(&QWidget::update));
     m_title = HubDesign::PeekTextStyles::makeTitle(title(isLost(m_event), lossOf(m_event)));
     m_layout->addLeading(m_symbol);
@@ -131,10 +134,7 @@ QString NetworkPeekView::outageText(double seconds)
                                               HubCore::DurationText::Unit::seconds);
 }
 
-bool NetworkPeekView::isBouncing() const
-{
-    return m_bounce->isAnimating();
-}
+bool NetworkPeekView::isBouncing() const { return m_bounce->isAnimating(); }
 
 QColor NetworkPeekView::symbolColor() const
 {

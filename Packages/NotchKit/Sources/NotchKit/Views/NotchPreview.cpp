@@ -93,7 +93,8 @@ void NotchPreview::makeModel(QSizeF canvas)
         m_ownSettings = std::make_unique<NotchSettings>(nullptr);
         settings = m_ownSettings.get();
     }
-    m_fullscreen = std::make_unique<FullscreenMonitor>(std::make_unique<NoFullscreenSource>(), *m_environment.scheduler);
+    m_fullscreen = std::make_unique<FullscreenMonitor>(std::make_unique<NoFullscreenSource>(),
+                                                       *m_environment.scheduler);
     m_model = std::make_unique<NotchViewModel>(geometry(canvas, m_hasNotch, m_notchSize), 0, m_registry, *m_center,
                                                *settings, *m_fullscreen, m_environment);
     m_model->startObserving();

@@ -97,7 +97,7 @@ public:
         const double unit = std::max(1.0, std::round(ratio));
         const double xs[] = {0, columnAt, columnAt + unit, double(picture.width())};
         const double ys[] = {0, rowAt, rowAt + unit, double(picture.height())};
-        const auto split = [](const double (&from)[4], double start, double length, double (&to)[4]) {
+        const auto split = [](const double(&from)[4], double start, double length, double(&to)[4]) {
             const double ends = from[1] + (from[3] - from[2]);
             const double shrink = length < ends ? std::max(0.0, length) / ends : 1.0;
             to[0] = start;
@@ -110,7 +110,7 @@ public:
         split(xs, target.left(), target.width(), xt);
         split(ys, target.top(), target.height(), yt);
         // Where a point of the picture lands.
-        const auto place = [](const double (&from)[4], const double (&to)[4], double value) {
+        const auto place = [](const double(&from)[4], const double(&to)[4], double value) {
             for (int piece = 0; piece < 3; ++piece) {
                 if (value <= from[piece + 1] || piece == 2) {
                     const double span = from[piece + 1] - from[piece];
@@ -149,7 +149,8 @@ public:
                 for (int row = 0; row < 3; ++row) {
                     const QRectF to(QPointF(xt[column], yt[row]) / ratio, QPointF(xt[column + 1], yt[row + 1]) / ratio);
                     const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
-                    if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0 && to.intersects(QRectF(band)))
+                    if (to.width() > 0 && to.height() > 0 && from.width() > 0 && from.height() > 0
+                        && to.intersects(QRectF(band)))
                         painter.drawImage(to, tinted, from);
                 }
             }
@@ -209,7 +210,8 @@ private:
         // island's own fraction of width and height, so every piece lands on whole pixels
         // unscaled but for the one middle column and row.
         const auto fraction = [](double value) { return value - std::floor(value); };
-        const double width = longRow ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width()) : island.width();
+        const double width = longRow ? std::ceil(2 * maxRadius + stretchable) + fraction(island.width())
+                                     : island.width();
         const double height = longColumn ? std::ceil(exact.top + exact.bottom + stretchable) + fraction(island.height())
                                          : island.height();
         return Key{width, height, exact.top, exact.bottom, fraction(island.left()), fraction(island.top()), ratio};
@@ -260,7 +262,8 @@ private:
         const QSize canvas(static_cast<int>(std::ceil(shape.right() + margin)),
                            static_cast<int>(std::ceil(shape.bottom() + margin + offset)));
         QGraphicsScene scene(QRectF(QPointF(0, 0), canvas));
-        auto* item = scene.addPath(NotchRootView::shape(shape, corners.top, corners.bottom), Qt::NoPen, QBrush(Qt::black));
+        auto* item = scene.addPath(NotchRootView::shape(shape, corners.top, corners.bottom), Qt::NoPen,
+                                   QBrush(Qt::black));
         auto* effect = new QGraphicsDropShadowEffect;
         effect->setBlurRadius(blur);
         effect->setOffset(0, offset);
@@ -500,7 +503,8 @@ NotchRootView::NotchRootView(NotchViewModel& model, HubCore::Scheduler& schedule
     m_shapeView = new IslandShapeView(this);
     auto* host = new IslandHost(this, model);
     m_host = host;
-    m_dropTarget = new FileDropTarget(model, host, [host](const QPointF& position) { return host->contains(position); });
+    m_dropTarget = new FileDropTarget(model, host,
+                                      [host](const QPointF& position) { return host->contains(position); });
 
     connect(m_driver, &HubDesign::AnimationDriver::progressed, this, [this](double progress) {
         m_look.size = QSizeF(std::max(0.0, lerp(m_from.size.width(), m_to.size.width(), progress)),
@@ -597,14 +601,14 @@ QRectF NotchRootView::islandRect() const
     return QRectF(QPointF(x, m_model.geometry().topOffset()), m_look.size);
 }
 
-int NotchRootView::shadowPicturesMade() const { return static_cast<IslandShapeView*>(m_shapeView)->shadowPicturesMade(); }
+int NotchRootView::shadowPicturesMade() const
+{
+    return static_cast<IslandShapeView*>(m_shapeView)->shadowPicturesMade();
+}
 
 int NotchRootView::shadowTintsMade() const { return static_cast<IslandShapeView*>(m_shapeView)->shadowTintsMade(); }
 
-QPainterPath NotchRootView::islandShape() const
-{
-    return shape(islandRect(), m_look.topRadius, m_look.bottomRadius);
-}
+QPainterPath NotchRootView::islandShape() const { return shape(islandRect(), m_look.topRadius, m_look.bottomRadius); }
 
 NotchRootView::Corners NotchRootView::corners(const QSizeF& size, double topRadius, double bottomRadius)
 {
@@ -720,14 +724,9 @@ void NotchRootView::updateContent()
         ViewTransition::content(leaving, ViewTransition::Direction::removal, reduces);
     }
     switch (key.kind) {
-    case NotchState::Kind::idle:
-        return;
-    case NotchState::Kind::compact:
-        m_content = new CompactView(m_model, m_host);
-        break;
-    case NotchState::Kind::peek:
-        m_content = new PeekView(*peek, m_model, m_host);
-        break;
+    case NotchState::Kind::idle: return;
+    case NotchState::Kind::compact: m_content = new CompactView(m_model, m_host); break;
+    case NotchState::Kind::peek: m_content = new PeekView(*peek, m_model, m_host); break;
     case NotchState::Kind::expanded: {
         m_content = new ExpandedView(m_model, m_model.metrics().size, m_scheduler, m_host);
         break;
@@ -775,8 +774,8 @@ void NotchRootView::applyEnvironment()
 
 void NotchRootView::applyAccent()
 {
-    HubDesign::AccentTint::apply(
-        this, m_appDefaults ? m_appDefaults->stringValue(HubDesign::hubAccentStorageKey) : std::nullopt);
+    HubDesign::AccentTint::apply(this, m_appDefaults ? m_appDefaults->stringValue(HubDesign::hubAccentStorageKey)
+                                                     : std::nullopt);
 }
 
 } // namespace NotchKit

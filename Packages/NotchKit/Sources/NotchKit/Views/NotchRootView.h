@@ -32,8 +32,8 @@ class NotchViewModel;
 // The one view of an island's panel: the black island hanging from the top centre at the size
 // the model's metrics give, with the content of its state inside, a shadow below it while it
 // shows anything, clicks and dropped files for the model, and the environment every island view
-// reads. It tracks no hover of its own. Delays inside the island run on `scheduler`. The accent comes from `appDefaults`, the application's own store (not the
-// island settings' store); without one the island is tinted blue.
+// reads. It tracks no hover of its own. Delays inside the island run on `scheduler`. The accent comes from
+// `appDefaults`, the application's own store (not the island settings' store); without one the island is tinted blue.
 class NotchRootView final : public QWidget {
     Q_OBJECT
 public:

@@ -17,7 +17,10 @@ using HubDesign::PeekLayout;
 using HubDesign::PeekSideWidthKey;
 
 PeekView::PeekView(const NotchActivity& activity, NotchViewModel& model, QWidget* parent)
-    : QWidget(parent), m_activity(activity), m_model(model), m_layout(new QVBoxLayout(this))
+    : QWidget(parent)
+    , m_activity(activity)
+    , m_model(model)
+    , m_layout(new QVBoxLayout(this))
 {
     m_layout->setSpacing(0);
     m_content = activity.makeContent(this);

@@ -162,8 +162,8 @@ void PowerPeekView::follow(bool animated)
         return;
     }
     // The whole content moves on one curve, the same with reduced motion.
-    const HubDesign::HubAnimation curve =
-        HubDesign::HubMotion::resolved(HubDesign::HubMotion::control, HubDesign::IslandEnvironment::reducesMotion(this));
+    const HubDesign::HubAnimation curve = HubDesign::HubMotion::resolved(
+        HubDesign::HubMotion::control, HubDesign::IslandEnvironment::reducesMotion(this));
     m_transition->play(curve);
     if (m_glyph->levelAnimation()->state() == QAbstractAnimation::Running)
         m_glyph->levelAnimation()->play(curve);

@@ -33,8 +33,7 @@ ViewTransition* ViewTransition::fade(QWidget* view, Direction direction, const H
     return new ViewTransition(view, direction, animation, false);
 }
 
-ViewTransition::ViewTransition(QWidget* view, Direction direction, const HubDesign::HubAnimation& animation,
-                               bool moves)
+ViewTransition::ViewTransition(QWidget* view, Direction direction, const HubDesign::HubAnimation& animation, bool moves)
     : QGraphicsEffect(view)
     , m_view(view)
     , m_direction(direction)
@@ -69,10 +68,7 @@ ViewTransition::~ViewTransition()
 
 double ViewTransition::opacity() const { return std::clamp(m_presence, 0.0, 1.0); }
 
-double ViewTransition::scale() const
-{
-    return m_moves ? insertionScale + (1.0 - insertionScale) * m_presence : 1.0;
-}
+double ViewTransition::scale() const { return m_moves ? insertionScale + (1.0 - insertionScale) * m_presence : 1.0; }
 
 double ViewTransition::yOffset() const { return m_moves ? insertionOffset * (1.0 - m_presence) : 0.0; }
 
@@ -145,16 +141,13 @@ bool ViewTransition::eventFilter(QObject* watched, QEvent* event)
     case QEvent::LocaleChange:
     case QEvent::LayoutDirectionChange:
     case QEvent::EnabledChange:
-    case QEvent::ContentsRectChange:
-        contentChanged();
-        break;
+    case QEvent::ContentsRectChange: contentChanged(); break;
     case QEvent::Move:
         // The view's own place is the painter's business; a child's is the picture's.
         if (watched != m_view)
             contentChanged();
         break;
-    default:
-        break;
+    default: break;
     }
     return QGraphicsEffect::eventFilter(watched, event);
 }

@@ -72,7 +72,10 @@ std::unique_ptr<X11LiveWindow> X11LiveWindow::create(QWidget* host)
 
 X11LiveWindow::X11LiveWindow(xcb_connection_t* connection, xcb_window_t host, std::uint8_t depth,
                              std::uint8_t presentOpcode)
-    : m_connection(connection), m_host(host), m_depth(depth), m_presentOpcode(presentOpcode)
+    : m_connection(connection)
+    , m_host(host)
+    , m_depth(depth)
+    , m_presentOpcode(presentOpcode)
 {
     makeWindow();
     m_gc = xcb_generate_id(m_connection);
@@ -89,8 +92,8 @@ void X11LiveWindow::makeWindow()
                       static_cast<std::int16_t>(place.y()), static_cast<std::uint16_t>(place.width()),
                       static_cast<std::uint16_t>(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, m_window, 0,
-                         0, 0, nullptr);
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, m_window, 0, 0,
+                         0, nullptr);
     if (m_pixmap != XCB_NONE) {
         const std::uint32_t background = m_pixmap;
         xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXMAP, &background);
@@ -171,9 +174,8 @@ void X11LiveWindow::upload(xcb_drawable_t target, const QImage& image)
                           rowBytes * static_cast<std::uint32_t>(rows), image.constScanLine(top));
         } else {
             for (int row = top; row < top + rows; ++row)
-                xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, m_gc,
-                              static_cast<std::uint16_t>(width), 1, 0, static_cast<std::int16_t>(row), 0, m_depth,
-                              rowBytes, image.constScanLine(row));
+                xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, m_gc, static_cast<std::uint16_t>(width),
+                              1, 0, static_cast<std::int16_t>(row), 0, m_depth, rowBytes, image.constScanLine(row));
         }
     }
 }
@@ -229,7 +231,8 @@ bool X11LiveWindow::nativeEventFilter(const QByteArray& eventType, void* message
     }
     const std::uint64_t span = complete->msc - m_firstRefresh;
     const double interval = static_cast<double>(complete->ust - m_firstMoment) / static_cast<double>(span);
-    const bool comparable = std::llabs(static_cast<long long>(complete->ust) - static_cast<long long>(steadyMicroseconds()))
+    const bool comparable = std::llabs(static_cast<long long>(complete->ust)
+                                       - static_cast<long long>(steadyMicroseconds()))
                             < 5'000'000;
     m_refresh = complete->msc;
     m_moment = complete->ust;

@@ -25,12 +25,9 @@ std::optional<bool> preference(const QVariant& value)
     if (value.metaType() != QMetaType::fromType<uint>())
         return std::nullopt;
     switch (value.toUInt()) {
-    case 0:
-        return false;
-    case 1:
-        return true;
-    default:
-        return std::nullopt;
+    case 0: return false;
+    case 1: return true;
+    default: return std::nullopt;
     }
 }
 
@@ -88,8 +85,8 @@ void DesktopAppearance::bind(HubDesign::IslandEnvironment& environment)
 
 void DesktopAppearance::read(Setting& setting)
 {
-    const QDBusPendingCall call =
-        HubCore::DesktopPortal::Settings(m_bus).read(QString::fromLatin1(setting.group), QString::fromLatin1(setting.key));
+    const QDBusPendingCall call = HubCore::DesktopPortal::Settings(m_bus).read(QString::fromLatin1(setting.group),
+                                                                               QString::fromLatin1(setting.key));
     ++m_pendingReads;
     auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, &setting](QDBusPendingCallWatcher* w) {

@@ -31,7 +31,7 @@ bool matchesDisplay(const QRectF& frame, const Display& display)
         return false;
     const double below = frame.top() - screen.top();
     return display.cameraInset->lowerBound - edgeTolerance <= below
-        && below <= display.cameraInset->upperBound + edgeTolerance;
+           && below <= display.cameraInset->upperBound + edgeTolerance;
 }
 
 } // namespace

@@ -6,7 +6,9 @@ namespace NotchKit {
 
 FullscreenMonitor::FullscreenMonitor(std::unique_ptr<FullscreenSource> source, HubCore::Scheduler& scheduler,
                                      QObject* parent)
-    : QObject(parent), m_source(std::move(source)), m_scheduler(scheduler)
+    : QObject(parent)
+    , m_source(std::move(source))
+    , m_scheduler(scheduler)
 {
 }
 

@@ -53,11 +53,11 @@ bool isClick(QEvent* event)
 
 MouseRegionTracker::MouseRegionTracker(NotchPanel* panel, HitRect hitRect, std::function<void(bool)> onHoverChanged,
                                        std::function<void()> onDismissRequested, PointerEventSource& pointer)
-    : m_panel(panel),
-      m_hitRect(std::move(hitRect)),
-      m_onHoverChanged(std::move(onHoverChanged)),
-      m_onDismissRequested(std::move(onDismissRequested)),
-      m_pointer(&pointer)
+    : m_panel(panel)
+    , m_hitRect(std::move(hitRect))
+    , m_onHoverChanged(std::move(onHoverChanged))
+    , m_onDismissRequested(std::move(onDismissRequested))
+    , m_pointer(&pointer)
 {
 }
 

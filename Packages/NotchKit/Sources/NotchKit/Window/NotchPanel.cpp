@@ -161,16 +161,13 @@ bool NotchPanel::event(QEvent* event)
         updateSeesWholeInputArea();
         applyMarginCover();
         break;
-    case QEvent::ZOrderChange:
-        applyMarginCover(true);
-        break;
+    case QEvent::ZOrderChange: applyMarginCover(true); break;
     case QEvent::Move:
     case QEvent::Resize:
         applyInputShape();
         applyMarginCover(true);
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(event);
 }
@@ -210,8 +207,7 @@ void NotchPanel::updateSeesWholeInputArea()
 {
     // Cut to the island, the window neither takes input nor hears crossings outside its shape;
     // the cover over the rest hears them there.
-    const bool sees = hasShape(x11Connection()) && isVisible()
-        && (isCompositing() || X11CrossingWindow::isAvailable());
+    const bool sees = hasShape(x11Connection()) && isVisible() && (isCompositing() || X11CrossingWindow::isAvailable());
     if (sees == m_seesWholeInputArea)
         return;
     m_seesWholeInputArea = sees;

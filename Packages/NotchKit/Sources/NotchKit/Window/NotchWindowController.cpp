@@ -67,14 +67,15 @@ NotchWindowController::Environment::systemEvents(const HubCore::UserPresence& pr
                                                  HubCore::HttpSession& http, HubCore::SleepWakeSource* sleepWake,
                                                  HubCore::SoundServerConnection* soundServer)
 {
-    return [presence = &presence, scheduler = &scheduler, http = &http, sleepWake, soundServer](ActivityPosting& poster,
-                                                                                              NotchSettings& settings) {
+    return [presence = &presence, scheduler = &scheduler, http = &http, sleepWake,
+            soundServer](ActivityPosting& poster, NotchSettings& settings) {
         LinuxDeviceUsageSource::Options deviceUsage;
         deviceUsage.soundConnection = soundServer;
         return std::make_unique<SystemEvents>(
             poster, settings, *scheduler, sleepWake, presence,
             std::make_unique<LinuxNetworkPathSource>(QDBusConnection::systemBus()),
-            std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>(), QDBusConnection::systemBus(), *scheduler),
+            std::make_unique<UPowerPowerSource>(std::make_unique<LinuxSystemStatusReader>(),
+                                                QDBusConnection::systemBus(), *scheduler),
             std::make_unique<HttpConnectivityCheck>(*http, HttpConnectivityCheck::storedOrigin(settings.defaults())),
             DownloadsFolder(), nullptr, nullptr,
             std::make_unique<LinuxDeviceUsageSource>(*scheduler, std::move(deviceUsage)), SystemEventTiming());
@@ -88,8 +89,8 @@ NotchWindowController::NotchWindowController(HubCore::ModuleRegistry& registry, 
     , m_activityCenter(activityCenter)
     , m_settings(settings)
     , m_environment(std::move(environment))
-    , m_fullscreen(std::make_unique<FullscreenMonitor>(std::move(m_environment.fullscreenSource),
-                                                       *m_environment.scheduler))
+    , m_fullscreen(
+          std::make_unique<FullscreenMonitor>(std::move(m_environment.fullscreenSource), *m_environment.scheduler))
     , m_systemEvents(m_environment.makeSystemEvents(activityCenter, settings))
 {
 }
@@ -180,8 +181,8 @@ void NotchWindowController::rebuildSessions()
         if (!screen.id || !screen.description || !isTarget(*screen.id) || session(*screen.id))
             continue;
         const NotchGeometry geometry(*screen.description, forcePill);
-        const auto existing =
-            std::ranges::find_if(kept, [&screen](const SessionEntry& entry) { return entry.first == *screen.id; });
+        const auto existing = std::ranges::find_if(
+            kept, [&screen](const SessionEntry& entry) { return entry.first == *screen.id; });
         if (existing != kept.end()) {
             Session& moved = *existing->second;
             moved.model->updateGeometry(geometry);
@@ -208,7 +209,8 @@ std::unique_ptr<NotchWindowController::Session> NotchWindowController::makeSessi
         root->follow(*m_environment.appearance);
     NotchPanel* panel = session->panel.get();
     // The root view fills the panel, so its outline is already in the panel's coordinates.
-    connect(root, &NotchRootView::islandShapeChanged, panel, [panel, root] { panel->setIslandShape(root->islandShape()); });
+    connect(root, &NotchRootView::islandShapeChanged, panel,
+            [panel, root] { panel->setIslandShape(root->islandShape()); });
     panel->setContentView(root);
     panel->setIslandShape(root->islandShape());
     panel->setFrame(geometry.panelFrame());
@@ -289,8 +291,8 @@ NotchPanel* NotchWindowController::panel(DisplayID displayID) const
 
 NotchWindowController::Session* NotchWindowController::session(DisplayID displayID) const
 {
-    const auto found =
-        std::ranges::find_if(m_sessions, [displayID](const SessionEntry& entry) { return entry.first == displayID; });
+    const auto found = std::ranges::find_if(
+        m_sessions, [displayID](const SessionEntry& entry) { return entry.first == displayID; });
     return found != m_sessions.end() ? found->second.get() : nullptr;
 }
 

@@ -22,8 +22,7 @@ std::vector<DisplayID> ScreenCandidate::targets(NotchDisplayMode mode, const std
                 result.push_back(candidate.id);
         }
         return result.empty() ? fallback : result;
-    case NotchDisplayMode::mainScreen:
-        return fallback;
+    case NotchDisplayMode::mainScreen: return fallback;
     case NotchDisplayMode::allScreens:
         for (const ScreenCandidate& candidate : candidates)
             result.push_back(candidate.id);

@@ -13,8 +13,8 @@
 
 namespace NotchKit {
 
-using HubCore::X11Connection;
 using HubCore::takeReply;
+using HubCore::X11Connection;
 
 namespace {
 
@@ -59,10 +59,7 @@ X11CrossingWindow::~X11CrossingWindow()
     }
 }
 
-bool X11CrossingWindow::isAvailable()
-{
-    return X11Connection::application().extension(xcb_shape_id) != nullptr;
-}
+bool X11CrossingWindow::isAvailable() { return X11Connection::application().extension(xcb_shape_id) != nullptr; }
 
 void X11CrossingWindow::cover(quint32 below, const QRegion& area, bool restack)
 {
@@ -126,8 +123,8 @@ void X11CrossingWindow::place(const HubCore::X11Connection& x, quint32 below)
                                          xcb_translate_coordinates(c, below, tree->root, 0, 0))
                              : nullptr;
     if (geometry && origin) {
-        const quint32 values[] = {quint32(origin->dst_x), quint32(origin->dst_y), geometry->width, geometry->height,
-                                  tree->topLevel, XCB_STACK_MODE_ABOVE};
+        const quint32 values[] = {quint32(origin->dst_x), quint32(origin->dst_y), geometry->width,
+                                  geometry->height,       tree->topLevel,         XCB_STACK_MODE_ABOVE};
         // The frame may be gone or not yet a sibling; such a refusal needs no report.
         const xcb_void_cookie_t cookie = xcb_configure_window_checked(
             c, m_window,

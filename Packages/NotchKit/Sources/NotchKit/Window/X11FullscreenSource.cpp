@@ -14,7 +14,8 @@
 namespace NotchKit {
 
 X11FullscreenSource::X11FullscreenSource(HubCore::X11EventConnection& events, ScreenDescriber describe)
-    : m_describe(std::move(describe)), m_windows(events)
+    : m_describe(std::move(describe))
+    , m_windows(events)
 {
     if (!m_describe)
         m_describe = [](QScreen* screen) { return std::make_unique<QtScreenDescription>(screen); };

@@ -17,8 +17,8 @@
 
 namespace NotchKit {
 
-using HubCore::X11Connection;
 using HubCore::takeReply;
+using HubCore::X11Connection;
 
 namespace {
 
@@ -125,7 +125,8 @@ struct X11WindowList::Connection {
 };
 
 X11WindowList::X11WindowList(HubCore::X11EventConnection& events, QObject* parent)
-    : QObject(parent), m_x(std::make_unique<Connection>())
+    : QObject(parent)
+    , m_x(std::make_unique<Connection>())
 {
     m_x->events = &events;
     if (!events.isConnected()) {
@@ -187,9 +188,9 @@ std::vector<FullscreenDetector::Window> X11WindowList::windows(qint32 excludedPI
         });
     }
 
-    const std::set<xcb_atom_t> excludedTypes{a[typeDesktop],  a[typeDock],         a[typeMenu],  a[typeDropdownMenu],
-                                             a[typePopupMenu], a[typeTooltip],     a[typeNotification],
-                                             a[typeCombo],     a[typeDnd],         a[typeSplash]};
+    const std::set<xcb_atom_t> excludedTypes{a[typeDesktop],   a[typeDock],    a[typeMenu],         a[typeDropdownMenu],
+                                             a[typePopupMenu], a[typeTooltip], a[typeNotification], a[typeCombo],
+                                             a[typeDnd],       a[typeSplash]};
     const std::set<xcb_atom_t> applicationTypes{a[typeNormal], a[typeDialog], a[typeUtility], a[typeToolbar]};
 
     std::vector<FullscreenDetector::Window> result;
@@ -268,7 +269,7 @@ void X11WindowList::setWatching(bool on)
             const Connection& a = *m_x;
             if (notify.window == a.x().root()) {
                 m_x->relevant = m_x->relevant || notify.atom == a[activeWindow] || notify.atom == a[currentDesktop]
-                    || notify.atom == a[clientListStacking];
+                                || notify.atom == a[clientListStacking];
             } else {
                 m_x->relevant = m_x->relevant || notify.atom == a[wmState];
             }

@@ -11,7 +11,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-
 namespace NotchKit {
 
 using HubCore::takeReply;
@@ -65,7 +64,8 @@ private:
     bool m_isMove;
 };
 
-XInputPointerEventSource::XInputPointerEventSource(HubCore::X11EventConnection& events, QObject* parent) : QObject(parent)
+XInputPointerEventSource::XInputPointerEventSource(HubCore::X11EventConnection& events, QObject* parent)
+    : QObject(parent)
 {
     // The pointer's place is read from Qt, so the events must come from the desktop Qt shows.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -79,7 +79,8 @@ XInputPointerEventSource::XInputPointerEventSource(HubCore::X11EventConnection& 
         // the server from sending them twice during grabs.
         const auto version = takeReply(x, xcb_input_xi_query_version_reply, xcb_input_xi_query_version(x.get(), 2, 2));
         m_x->hasInput2 = version
-            && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
+                         && (version->major_version > 2
+                             || (version->major_version == 2 && version->minor_version >= 2));
     }
     if (!m_x->usable()) {
         qCWarning(log) << "No XInput 2.2 on the X display: the island follows the pointer only over its own window";
@@ -161,7 +162,8 @@ void XInputPointerEventSource::updateSelection()
         return;
     const quint32 selected = m_x->selectedMask;
     const PointerMonitorRules::Selection wanted = m_rules.select(
-        {(selected & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) != 0, (selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) != 0,
+        {(selected & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) != 0,
+         (selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) != 0,
          (selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE) != 0},
         [this]() -> quint32 {
             const HubCore::X11Connection& x = m_x->x();

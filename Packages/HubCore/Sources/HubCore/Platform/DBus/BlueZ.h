@@ -31,8 +31,8 @@ struct SignalSlots {
 class Signals {
 public:
     explicit Signals(QDBusConnection bus)
-        : m_objects(bus, QString(BlueZ::service), QString(), QString(MessageBus::objectManagerInterface)),
-          m_properties(std::move(bus), QString(BlueZ::service), QString())
+        : m_objects(bus, QString(BlueZ::service), QString(), QString(MessageBus::objectManagerInterface))
+        , m_properties(std::move(bus), QString(BlueZ::service), QString())
     {
     }
     void connectAll(QObject* receiver, const SignalSlots& handlers) const

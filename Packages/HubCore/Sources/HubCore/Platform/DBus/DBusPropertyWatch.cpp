@@ -11,13 +11,13 @@ namespace HubCore {
 
 DBusPropertyWatch::DBusPropertyWatch(QDBusConnection bus, QString service, QString path, QString interfaceName,
                                      QString property, QMetaType type, QObject* parent)
-    : QObject(parent),
-      m_bus(std::move(bus)),
-      m_service(std::move(service)),
-      m_path(std::move(path)),
-      m_interface(std::move(interfaceName)),
-      m_property(std::move(property)),
-      m_type(type)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_service(std::move(service))
+    , m_path(std::move(path))
+    , m_interface(std::move(interfaceName))
+    , m_property(std::move(property))
+    , m_type(type)
 {
 }
 
@@ -42,10 +42,7 @@ void DBusPropertyWatch::start()
     read();
 }
 
-void DBusPropertyWatch::discardPendingRead()
-{
-    m_readOvertaken = true;
-}
+void DBusPropertyWatch::discardPendingRead() { m_readOvertaken = true; }
 
 void DBusPropertyWatch::read()
 {

@@ -5,8 +5,10 @@
 namespace HubCore {
 
 DBusProxy::DBusProxy(QDBusConnection bus, QString service, QString path, QString interfaceName)
-    : m_bus(std::move(bus)), m_service(std::move(service)), m_path(std::move(path)),
-      m_interface(std::move(interfaceName))
+    : m_bus(std::move(bus))
+    , m_service(std::move(service))
+    , m_path(std::move(path))
+    , m_interface(std::move(interfaceName))
 {
 }
 

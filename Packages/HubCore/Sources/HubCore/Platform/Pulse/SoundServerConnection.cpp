@@ -139,7 +139,7 @@ void SoundServerConnection::connect()
     m_connecting = true;
     const bool started = m_library->pa_context_connect(m_context, m_server.isEmpty() ? nullptr : m_server.constData(),
                                                        PA_CONTEXT_NOAUTOSPAWN, nullptr)
-        >= 0;
+                         >= 0;
     m_connecting = false;
     if (!started)
         announceLost();
@@ -153,8 +153,8 @@ void SoundServerConnection::subscribe()
     for (const auto& [client, attached] : m_clients)
         mask |= attached.mask;
     m_library->pa_context_set_subscribe_callback(m_context, &SoundServerConnection::eventArrived, this);
-    if (pa_operation* operation
-        = m_library->pa_context_subscribe(m_context, static_cast<pa_subscription_mask_t>(mask), nullptr, nullptr))
+    if (pa_operation* operation = m_library->pa_context_subscribe(m_context, static_cast<pa_subscription_mask_t>(mask),
+                                                                  nullptr, nullptr))
         m_library->pa_operation_unref(operation);
 }
 
@@ -199,8 +199,7 @@ void SoundServerConnection::stateChanged(pa_context* context, void* data)
         if (!self->m_connecting)
             self->announceLost();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -81,7 +81,7 @@ private:
     QByteArray m_server;
     const PulseLibrary* m_library = nullptr;
     pa_threaded_mainloop* m_loop = nullptr;
-    pa_context* m_context = nullptr; // loop thread, or under Lock
+    pa_context* m_context = nullptr;       // loop thread, or under Lock
     std::map<Client*, Attached> m_clients; // under Lock
     bool m_connecting = false;
 };

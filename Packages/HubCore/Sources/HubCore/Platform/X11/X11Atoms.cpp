@@ -19,7 +19,8 @@ std::vector<xcb_atom_t> internAtoms(const X11Connection& connection, std::span<c
     cookies.reserve(names.size());
     // Every request goes out before the first reply is read.
     for (const std::string_view name : names)
-        cookies.push_back(xcb_intern_atom(connection.get(), onlyIfExists ? 1 : 0, static_cast<uint16_t>(name.size()), name.data()));
+        cookies.push_back(
+            xcb_intern_atom(connection.get(), onlyIfExists ? 1 : 0, static_cast<uint16_t>(name.size()), name.data()));
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         if (const auto reply = takeReply(connection, xcb_intern_atom_reply, cookies[i]))
             atoms[i] = reply->atom;

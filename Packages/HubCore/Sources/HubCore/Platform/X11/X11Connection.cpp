@@ -9,7 +9,8 @@
 namespace HubCore {
 
 X11Connection::X11Connection(xcb_connection_t* connection, bool owned, int screenNumber)
-    : m_connection(connection, X11Disconnect{owned}), m_screenNumber(screenNumber)
+    : m_connection(connection, X11Disconnect{owned})
+    , m_screenNumber(screenNumber)
 {
     if (hasFailed())
         return;
@@ -24,7 +25,8 @@ X11Connection::X11Connection(xcb_connection_t* connection, bool owned, int scree
 X11Connection X11Connection::open(const QByteArray& displayName)
 {
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(),
+                                               &screenNumber);
     X11Connection result(connection, true, screenNumber);
     if (result.m_root == XCB_WINDOW_NONE)
         return X11Connection();

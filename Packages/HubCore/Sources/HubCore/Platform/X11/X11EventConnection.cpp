@@ -26,7 +26,8 @@ bool matches(const X11EventConnection::Filter& filter, const xcb_generic_event_t
 } // namespace
 
 X11EventConnection::X11EventConnection(const QByteArray& displayName, QObject* parent)
-    : QObject(parent), m_connection(X11Connection::open(displayName))
+    : QObject(parent)
+    , m_connection(X11Connection::open(displayName))
 {
     if (m_connection.hasFailed())
         return;
@@ -51,20 +52,20 @@ std::unique_ptr<X11EventConnection::Subscription> X11EventConnection::listen(Lis
     return std::make_unique<Subscription>(this, id);
 }
 
-void X11EventConnection::readEvents()
-{
-    read(nullptr);
-}
+void X11EventConnection::readEvents() { read(nullptr); }
 
 void X11EventConnection::readQueuedEventsSoon()
 {
     if (m_readQueued)
         return;
     m_readQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_readQueued = false;
-        readQueuedEvents();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_readQueued = false;
+            readQueuedEvents();
+        },
+        Qt::QueuedConnection);
 }
 
 void X11EventConnection::readQueuedEvents()

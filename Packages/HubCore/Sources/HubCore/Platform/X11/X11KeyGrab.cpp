@@ -70,8 +70,9 @@ std::vector<xcb_keycode_t> X11KeyGrab::keycodesOf(xcb_keysym_t keysym) const
     const xcb_setup_t* setup = xcb_get_setup(m_connection.get());
     const int first = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto mapping = takeReply(m_connection, xcb_get_keyboard_mapping_reply,
-                             xcb_get_keyboard_mapping(m_connection.get(), setup->min_keycode, static_cast<std::uint8_t>(count)));
+    auto mapping = takeReply(
+        m_connection, xcb_get_keyboard_mapping_reply,
+        xcb_get_keyboard_mapping(m_connection.get(), setup->min_keycode, static_cast<std::uint8_t>(count)));
     std::vector<xcb_keycode_t> codes;
     if (!mapping || mapping->keysyms_per_keycode == 0)
         return codes;

@@ -39,8 +39,8 @@ public:
 
     enum class Error { noDisplay, noKey, refused };
 
-    static constexpr std::uint16_t consideredModifiers
-        = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+    static constexpr std::uint16_t consideredModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
+                                                         | XCB_MOD_MASK_4;
 
     // The connection is borrowed: it must outlive the grab.
     explicit X11KeyGrab(const X11Connection& connection);

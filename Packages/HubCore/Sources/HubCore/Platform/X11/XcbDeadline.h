@@ -28,7 +28,8 @@ template <typename T, typename Cookie>
 XcbReply<T> takeReplyBefore(const X11Connection& connection, Cookie cookie, XcbDeadline deadline, bool& answered,
                             XcbError* error = nullptr)
 {
-    return XcbReply<T>(static_cast<T*>(takeRawReplyBefore(connection, cookie.sequence, deadline, answered, error).release()));
+    return XcbReply<T>(
+        static_cast<T*>(takeRawReplyBefore(connection, cookie.sequence, deadline, answered, error).release()));
 }
 
 // Atoms in one round trip, in the order of `names`; empty when the server did not answer in time.
