@@ -14,7 +14,7 @@
         <translation>Hata bildirimi için sürümler, bilgisayar modeli, ekranlar, açık modüller ve verilen izinler. Adlar, yollar, sunucular ya da dosyalar yer almaz.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+15"/>
         <location line="+66"/>
         <source>About</source>
         <translation>Hakkında</translation>
@@ -65,22 +65,22 @@
 <context>
     <name>AccentColorPicker</name>
     <message>
-        <location filename="../App/Settings/AccentColorPicker.cpp" line="+28"/>
+        <location filename="../App/Settings/AccentColorPicker.cpp" line="+27"/>
         <source>Blue</source>
         <translation>Mavi</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Indigo</source>
         <translation>Çivit</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Green</source>
         <translation>Yeşil</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Orange</source>
         <translation>Turuncu</translation>
     </message>
@@ -88,7 +88,7 @@
 <context>
     <name>AddShipmentIntent</name>
     <message>
-        <location filename="../App/Intents/ShipmentActions.cpp" line="+102"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Commands/ShipmentsActions.cpp" line="+121"/>
         <source>Add Shipment</source>
         <translation>Kargo Ekle</translation>
     </message>
@@ -116,7 +116,7 @@
 <context>
     <name>AppLanguage</name>
     <message>
-        <location filename="../App/Settings/AppLanguage.cpp" line="+34"/>
+        <location filename="../App/Settings/AppLanguage.cpp" line="+30"/>
         <source>Same as the system</source>
         <translation>Sistemle aynı</translation>
     </message>
@@ -139,7 +139,7 @@
         <translation>Sunucu Durumu</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Stop a port in </source>
         <translation>Bir portu durdur, </translation>
     </message>
@@ -149,7 +149,7 @@
         <translation>Portu Durdur</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Show listening ports in </source>
         <translation>Dinleyen portları göster, </translation>
     </message>
@@ -159,7 +159,7 @@
         <translation>Dinleyen Portları Göster</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Restore my window layout in </source>
         <translation>Pencere düzenimi geri getir, </translation>
     </message>
@@ -169,7 +169,7 @@
         <translation>Pencere Düzenini Geri Getir</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Save my window layout in </source>
         <translation>Pencere düzenimi kaydet, </translation>
     </message>
@@ -179,7 +179,7 @@
         <translation>Pencere Düzenini Kaydet</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Mute an app in </source>
         <translation>Bir uygulamanın sesini kapat, </translation>
     </message>
@@ -189,7 +189,7 @@
         <translation>Uygulamanın Sesini Kapat veya Aç</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Latest screenshot in </source>
         <translation>Son ekran görüntüsünü göster, </translation>
     </message>
@@ -199,7 +199,7 @@
         <translation>Son Ekran Görüntüsü</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Search screenshots in </source>
         <translation>Ekran görüntülerinde ara, </translation>
     </message>
@@ -209,7 +209,7 @@
         <translation>Ekran Görüntülerinde Ara</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Where is my shipment in </source>
         <translation>Kargom nerede, </translation>
     </message>
@@ -224,7 +224,7 @@
         <translation>Kargom Nerede</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Open </source>
         <translation>Adayı aç, </translation>
     </message>
@@ -237,7 +237,7 @@
 <context>
     <name>AudioAppEntity</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+95"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+92"/>
         <source>App</source>
         <translation>Uygulama</translation>
     </message>
@@ -266,12 +266,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+56"/>
+        <location line="+58"/>
         <source>Could not change</source>
         <translation>Değiştirilemedi</translation>
     </message>
     <message>
-        <location line="-76"/>
+        <location line="-78"/>
         <source>Applied once Brimvale hears the app</source>
         <translation>Brimvale uygulamayı duyunca uygulanır</translation>
     </message>
@@ -286,12 +286,12 @@
         <translation>Sessiz</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>%1 is back at %2.</source>
         <translation>%1 yeniden %2 düzeyinde.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>%1 is now at %2.</source>
         <translation>%1 artık %2 düzeyinde.</translation>
     </message>
@@ -332,12 +332,12 @@
         <translation>Bağlı mikrofon yok.</translation>
     </message>
     <message>
-        <location line="-57"/>
+        <location line="-59"/>
         <source>Microphone</source>
         <translation>Mikrofon</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+65"/>
         <source>%1 cannot be muted.</source>
         <translation>%1 sessize alınamıyor.</translation>
     </message>
@@ -396,33 +396,33 @@
 <context>
     <name>BatteryPart</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Models/BatteryLevels.cpp" line="+38"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Models/BatteryLevels.cpp" line="+13"/>
         <source>L</source>
         <translation>Sol</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>R</source>
         <translation>Sağ</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+15"/>
+        <location line="+1"/>
+        <location line="+11"/>
         <source>Case</source>
         <translation>Kutu</translation>
     </message>
     <message>
-        <location line="-4"/>
+        <location line="-2"/>
         <source>Left</source>
         <translation>Sol</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Right</source>
         <translation>Sağ</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
         <location line="+2"/>
         <source>Battery</source>
         <translation>Pil</translation>
@@ -444,7 +444,7 @@
 <context>
     <name>Brimvale::UpdateChecker</name>
     <message>
-        <location filename="../App/Updates/UpdateChecker.cpp" line="+238"/>
+        <location filename="../App/Updates/UpdateChecker.cpp" line="+234"/>
         <source>New version available</source>
         <translation>Yeni sürüm var</translation>
     </message>
@@ -468,7 +468,7 @@
 <context>
     <name>CalendarModule</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/CalendarModule.cpp" line="+68"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/CalendarModule.cpp" line="+66"/>
         <source>Calendar</source>
         <translation>Takvim</translation>
     </message>
@@ -481,7 +481,7 @@
 <context>
     <name>CarrierOption</name>
     <message>
-        <location filename="../App/Intents/ShipmentActions.cpp" line="-93"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Commands/ShipmentsActions.cpp" line="-104"/>
         <source>Carrier</source>
         <translation>Kargo Firması</translation>
     </message>
@@ -489,7 +489,7 @@
 <context>
     <name>ClearStatusIntent</name>
     <message>
-        <location filename="../App/Intents/StatusActions.cpp" line="+102"/>
+        <location filename="../App/Intents/StatusActions.cpp" line="+105"/>
         <source>Clear Status in Brimvale</source>
         <translation>Brimvale&apos;de Durumu Temizle</translation>
     </message>
@@ -512,7 +512,7 @@
 <context>
     <name>CommandRunner</name>
     <message>
-        <location filename="../App/Intents/CommandSupport.cpp" line="+9"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Automation/CommandRunner.cpp" line="+39"/>
         <source>This action is not available.</source>
         <translation>Bu eylem kullanılamıyor.</translation>
     </message>
@@ -522,7 +522,7 @@
         <translation>Kullanılamıyor</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>%1 is turned off. Turn it on in Brimvale settings.</source>
         <translation>%1 kapalı. Brimvale ayarlarından açın.</translation>
     </message>
@@ -535,7 +535,7 @@
 <context>
     <name>DeviceConnectedPeekView</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceConnectedPeekView.cpp" line="+47"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceConnectedPeekView.cpp" line="+50"/>
         <source>Connected</source>
         <translation>Bağlandı</translation>
     </message>
@@ -543,7 +543,7 @@
 <context>
     <name>DeviceDisconnectedPeekView</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceDisconnectedPeekView.cpp" line="+19"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceDisconnectedPeekView.cpp" line="+21"/>
         <source>Disconnected</source>
         <translation>Bağlantı kesildi</translation>
     </message>
@@ -551,47 +551,47 @@
 <context>
     <name>DeviceKind</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Models/DeviceKind.cpp" line="+47"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Models/DeviceKind.cpp" line="+12"/>
         <source>AirPods</source>
         <translation>AirPods</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>AirPods Pro</source>
         <translation>AirPods Pro</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>AirPods Max</source>
         <translation>AirPods Max</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Headphones</source>
         <translation>Kulaklık</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Keyboard</source>
         <translation>Klavye</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Mouse</source>
         <translation>Fare</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Trackpad</source>
         <translation>İzleme dörtgeni</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Game controller</source>
         <translation>Oyun kumandası</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <location line="+2"/>
         <source>Bluetooth device</source>
         <translation>Bluetooth cihazı</translation>
@@ -600,7 +600,7 @@
 <context>
     <name>DevicePeeks</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Monitoring/DevicePeeks.cpp" line="+34"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Monitoring/DevicePeeks.cpp" line="+36"/>
         <source>%1 connected</source>
         <translation>%1 bağlandı</translation>
     </message>
@@ -618,7 +618,7 @@
 <context>
     <name>DeviceRow</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceRow.cpp" line="+92"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DeviceRow.cpp" line="+95"/>
         <source>No battery level</source>
         <translation>Pil düzeyi yok</translation>
     </message>
@@ -626,7 +626,7 @@
 <context>
     <name>DevicesCompactView</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesCompactView.cpp" line="+81"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesCompactView.cpp" line="+82"/>
         <source>Low battery, %1</source>
         <translation>Pil zayıf, %1</translation>
     </message>
@@ -634,12 +634,12 @@
 <context>
     <name>DevicesExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesExpandedView.cpp" line="+63"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesExpandedView.cpp" line="+66"/>
         <source>Could not read Bluetooth devices</source>
         <translation>Bluetooth cihazları okunamadı</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No Bluetooth device connected</source>
         <translation>Bağlı Bluetooth cihazı yok</translation>
     </message>
@@ -649,7 +649,7 @@
         <translation>Kulaklıklar, klavyeler ve fareler bağlandıklarında burada görünür.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Loading</source>
         <translation>Yükleniyor</translation>
     </message>
@@ -657,7 +657,7 @@
 <context>
     <name>DevicesModule</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/DevicesModule.cpp" line="+90"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/DevicesModule.cpp" line="+68"/>
         <source>Devices</source>
         <translation>Cihazlar</translation>
     </message>
@@ -743,7 +743,7 @@
 <context>
     <name>GeneralSettingsPage</name>
     <message>
-        <location filename="../App/Settings/GeneralSettingsPage.cpp" line="+22"/>
+        <location filename="../App/Settings/GeneralSettingsPage.cpp" line="+23"/>
         <source>General</source>
         <translation>Genel</translation>
     </message>
@@ -758,12 +758,12 @@
         <translation>Gizliyken ayarları adadaki dişli simgesinden açın ya da Brimvale&apos;yi yeniden başlatın.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>Appearance</source>
         <translation>Görünüm</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Accent color</source>
         <translation>Vurgu rengi</translation>
     </message>
@@ -788,7 +788,7 @@
         <translation>Göster…</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Welcome window</source>
         <translation>Karşılama penceresi</translation>
     </message>
@@ -854,7 +854,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+4"/>
+        <location line="+3"/>
         <source>%Lns</source>
         <comment>narrow seconds</comment>
         <translation>
@@ -870,7 +870,7 @@
         </translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>%1 %2</source>
         <comment>two narrow units, largest first</comment>
         <translation>%1 %2</translation>
@@ -882,7 +882,7 @@
         <translation>%1 %2</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>just now</source>
         <translation>az önce</translation>
     </message>
@@ -896,7 +896,7 @@
 <context>
     <name>HubDesign::ModulePlaceholderView</name>
     <message>
-        <location filename="../Packages/HubDesign/Sources/HubDesign/Components/ModulePlaceholderView.cpp" line="+25"/>
+        <location filename="../Packages/HubDesign/Sources/HubDesign/Components/ModulePlaceholderView.cpp" line="+28"/>
         <source>This module arrives in a later version.</source>
         <translation>Bu modül sonraki bir sürümde gelecek.</translation>
     </message>
@@ -1025,7 +1025,7 @@
 <context>
     <name>IslandStripEditor</name>
     <message>
-        <location filename="../App/Settings/IslandStripEditor.cpp" line="+38"/>
+        <location filename="../App/Settings/IslandStripEditor.cpp" line="+40"/>
         <source>Click to customize the top row.</source>
         <translation>Üst satırı özelleştirmek için tıklayın.</translation>
     </message>
@@ -1078,7 +1078,7 @@
 <context>
     <name>LatestScreenshotIntent</name>
     <message>
-        <location filename="../App/Intents/ScreenshotActions.cpp" line="+19"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsActions.cpp" line="+28"/>
         <source>Latest Screenshot</source>
         <translation>Son Ekran Görüntüsü</translation>
     </message>
@@ -1115,12 +1115,12 @@
         <translation>Kaydedilecek pencere yok</translation>
     </message>
     <message>
-        <location line="+235"/>
+        <location line="+236"/>
         <source>Layout restored</source>
         <translation>Düzen geri getirildi</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+126"/>
         <source>Layout %1</source>
         <translation>Düzen %1</translation>
     </message>
@@ -1128,7 +1128,7 @@
 <context>
     <name>LayoutPeekContent</name>
     <message>
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutPeekContent.cpp" line="+26"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutPeekContent.cpp" line="+29"/>
         <source>Undo</source>
         <translation>Geri Al</translation>
     </message>
@@ -1141,7 +1141,7 @@
         <translation>Otomatik</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+33"/>
         <source>Restore</source>
         <translation>Geri Getir</translation>
     </message>
@@ -1149,7 +1149,7 @@
 <context>
     <name>ListeningPortsIntent</name>
     <message>
-        <location filename="../App/Intents/PortActions.cpp" line="+157"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Commands/PortManagerActions.cpp" line="+186"/>
         <source>Show Listening Ports</source>
         <translation>Dinleyen Portları Göster</translation>
     </message>
@@ -1157,7 +1157,7 @@
 <context>
     <name>LiveServerChecker</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Checks/LiveServerChecker.cpp" line="+37"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Checks/LiveServerChecker.cpp" line="+41"/>
         <source>No ssh client is set up.</source>
         <translation>Kurulu bir ssh istemcisi yok.</translation>
     </message>
@@ -1165,7 +1165,7 @@
 <context>
     <name>MenuBarContent</name>
     <message>
-        <location filename="../App/MenuBar/MenuBarContent.cpp" line="+30"/>
+        <location filename="../App/MenuBar/MenuBarContent.cpp" line="+33"/>
         <source>Modules</source>
         <translation>Modüller</translation>
     </message>
@@ -1183,12 +1183,12 @@
 <context>
     <name>MixerCompactView</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerCompactView.cpp" line="+42"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerCompactView.cpp" line="+49"/>
         <source>Microphone muted</source>
         <translation>Mikrofon sessiz</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Apps playing audio</source>
         <translation>Ses çalan uygulamalar</translation>
     </message>
@@ -1196,13 +1196,13 @@
 <context>
     <name>MixerDevicesCard</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerDevicesCard.cpp" line="+144"/>
-        <location line="+131"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/MixerDevicesCard.cpp" line="+190"/>
+        <location line="+218"/>
         <source>Mute</source>
         <translation>Sesi Kapat</translation>
     </message>
     <message>
-        <location line="-28"/>
+        <location line="-29"/>
         <source>Output</source>
         <translation>Çıkış</translation>
     </message>
@@ -1232,7 +1232,7 @@
         <translation>Sessize alınamıyor</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Unmute</source>
         <translation>Sesi Aç</translation>
     </message>
@@ -1255,7 +1255,7 @@
         <translation>Ayarları Aç</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+26"/>
         <source>No app is playing audio</source>
         <translation>Ses çalan uygulama yok</translation>
     </message>
@@ -1265,12 +1265,12 @@
         <translation>Bir şey çalın; burada görünür.</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+96"/>
         <source>Cannot be controlled</source>
         <translation>Denetlenemiyor</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Muted</source>
         <translation>Sessiz</translation>
     </message>
@@ -1288,7 +1288,7 @@
         <translation>Sessiz</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
         <source>Levels</source>
         <translation>Düzeyler</translation>
     </message>
@@ -1401,7 +1401,7 @@
 <context>
     <name>ModuleCalendar::CalendarExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarExpandedView.cpp" line="+128"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarExpandedView.cpp" line="+124"/>
         <source>Calendar access is turned off</source>
         <translation>Takvim erişimi kapalı</translation>
     </message>
@@ -1594,7 +1594,7 @@
 <context>
     <name>ModuleCalendar::CalendarText</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarText.cpp" line="+23"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/CalendarText.cpp" line="+24"/>
         <source>No title</source>
         <translation>Başlıksız</translation>
     </message>
@@ -1630,7 +1630,7 @@
         <translation>%1 sa kaldı</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+37"/>
         <source>%1 – %2</source>
         <translation>%1 – %2</translation>
     </message>
@@ -1653,7 +1653,7 @@
 <context>
     <name>ModuleCalendar::RemindersCard</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/RemindersCard.cpp" line="+45"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/RemindersCard.cpp" line="+47"/>
         <source>Reminders</source>
         <translation>Anımsatıcılar</translation>
     </message>
@@ -1668,12 +1668,12 @@
         <translation>Anımsatıcı erişimi kapalı.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Choose Calendar Folder…</source>
         <translation>Takvim Klasörünü Seç…</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Allow Access…</source>
         <translation>Erişime İzin Ver…</translation>
     </message>
@@ -1681,7 +1681,7 @@
 <context>
     <name>ModuleDevices::DevicesSettingsView</name>
     <message>
-        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesSettingsView.cpp" line="+38"/>
+        <location filename="../Packages/ModuleDevices/Sources/ModuleDevices/Views/DevicesSettingsView.cpp" line="+41"/>
         <source>Show in the Island</source>
         <translation>Adada Göster</translation>
     </message>
@@ -1696,12 +1696,12 @@
         <translation>Pil düzeyiyle birlikte.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>When a device disconnects</source>
         <translation>Bir cihazın bağlantısı kesildiğinde</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>When a battery runs low</source>
         <translation>Bir pil zayıfladığında</translation>
     </message>
@@ -1734,7 +1734,7 @@
 <context>
     <name>ModuleOption</name>
     <message>
-        <location filename="../App/Intents/OpenIslandAction.cpp" line="+21"/>
+        <location filename="../App/Intents/OpenIslandAction.cpp" line="+20"/>
         <source>Module</source>
         <translation>Modül</translation>
     </message>
@@ -1807,7 +1807,7 @@
 <context>
     <name>ModulePortManager::PortSettingsView</name>
     <message>
-        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortSettingsView.cpp" line="+51"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortSettingsView.cpp" line="+37"/>
         <source>Notify When a Port Starts Listening</source>
         <translation>Bir Port Dinlemeye Başlayınca Bildir</translation>
     </message>
@@ -1856,7 +1856,7 @@
 <context>
     <name>ModulePrompter::PrompterSettingsView</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterSettingsView.cpp" line="+144"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterSettingsView.cpp" line="+146"/>
         <source>Scripts</source>
         <translation>Metinler</translation>
     </message>
@@ -1887,7 +1887,7 @@
         <translation>Ad</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Text</source>
         <translation>Metin</translation>
     </message>
@@ -1919,7 +1919,7 @@
     </message>
     <message>
         <location line="+6"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Text Size</source>
         <translation>Metin Boyutu</translation>
     </message>
@@ -1927,7 +1927,7 @@
 <context>
     <name>ModuleScreenshots::ScreenshotExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotExpandedView.cpp" line="+196"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotExpandedView.cpp" line="+262"/>
         <source>Search text in screenshots</source>
         <translation>Ekran görüntülerindeki metinde ara</translation>
     </message>
@@ -1980,12 +1980,12 @@
 <context>
     <name>ModuleScreenshots::ScreenshotRow</name>
     <message>
-        <location line="-184"/>
+        <location line="-193"/>
         <source>Open</source>
         <translation>Aç</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+54"/>
         <location line="+1"/>
         <source>Show in File Manager</source>
         <translation>Dosya Yöneticisinde Göster</translation>
@@ -2009,7 +2009,7 @@
         <translation>Temizle</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+10"/>
         <source>Runs on this computer. Without it, the name comes from the first line of text.</source>
         <translation>Bu bilgisayarda çalışır. Model olmadan ad, metnin ilk satırından alınır.</translation>
     </message>
@@ -2029,17 +2029,17 @@
         <translation>Cihaz üzerindeki dil modeli kapalı. Adlar bunun yerine metnin ilk satırından alınır.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>The model is still being prepared. Names come from the first line of text until it is ready.</source>
         <translation>Model hâlâ hazırlanıyor. Hazır olana kadar adlar metnin ilk satırından alınır.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Screenshots</source>
         <translation>Ekran Görüntüleri</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Screenshots and their text never leave this computer.</source>
         <translation>Ekran görüntüleri ve metinleri hiçbir zaman bu bilgisayardan dışarı çıkmaz.</translation>
     </message>
@@ -2064,7 +2064,7 @@
         <translation>Brimvale bu klasörü okuyamıyor. Var olduğunu ve okunabildiğini denetleyin ya da başka bir klasör seçin.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Show new screenshots in the notch</source>
         <translation>Yeni ekran görüntülerini çentikte göster</translation>
     </message>
@@ -2079,7 +2079,7 @@
         <translation>Adlar</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Rename new screenshots after their content</source>
         <translation>Yeni ekran görüntülerini içeriklerine göre yeniden adlandır</translation>
     </message>
@@ -2099,7 +2099,7 @@
         <translation>Ara</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Existing screenshots are only read, never renamed.</source>
         <translation>Mevcut ekran görüntüleri yalnızca okunur, hiçbir zaman yeniden adlandırılmaz.</translation>
     </message>
@@ -2124,7 +2124,7 @@
         <translation>Durdur</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+77"/>
         <source>Reading text… %1 of %2</source>
         <translation>Metin okunuyor… %1 / %2</translation>
     </message>
@@ -2132,12 +2132,12 @@
 <context>
     <name>ModuleScreenshots::ScreenshotSortingSection</name>
     <message>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotSortingSection.cpp" line="+45"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Views/ScreenshotSortingSection.cpp" line="+49"/>
         <source>Folders</source>
         <translation>Klasörler</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Sort new screenshots into folders</source>
         <translation>Yeni ekran görüntülerini klasörlere ayır</translation>
     </message>
@@ -2147,7 +2147,7 @@
         <translation>Klasörü, sözcükleri ekran görüntüsünde geçen ilk kural belirler.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Add Rule</source>
         <translation>Kural Ekle</translation>
     </message>
@@ -2168,7 +2168,7 @@
         <translation>Sözcükler</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Remove rule</source>
         <translation>Kuralı kaldır</translation>
     </message>
@@ -2176,22 +2176,22 @@
 <context>
     <name>ModuleScreenshots::ScreenshotsModule</name>
     <message>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsModuleCommands.cpp" line="+54"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsAnswers.cpp" line="+27"/>
         <source>The screenshot index is not available right now.</source>
         <translation>Ekran görüntüsü dizini şu anda kullanılamıyor.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+2"/>
         <source>Screenshots</source>
         <translation>Ekran Görüntüleri</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Not available</source>
         <translation>Kullanılamıyor</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+15"/>
         <source>The latest screenshot is “%1”, from %2.</source>
         <translation>Son ekran görüntüsü “%1”; %2 tarihinde alındı.</translation>
     </message>
@@ -2199,7 +2199,7 @@
 <context>
     <name>ModuleServerMonitor::ServerEditorView</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerEditorView.cpp" line="+76"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerEditorView.cpp" line="+80"/>
         <source>Add Server</source>
         <translation>Sunucu Ekle</translation>
     </message>
@@ -2209,7 +2209,7 @@
         <translation>Sunucuyu Düzenle</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Connection</source>
         <translation>Bağlantı</translation>
     </message>
@@ -2274,7 +2274,7 @@
         <translation>Her URL her denetimde istenir ve belirtilen durum koduyla yanıt vermelidir.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Add URL</source>
         <translation>URL Ekle</translation>
     </message>
@@ -2315,7 +2315,7 @@
         <translation>Kayıt bitişi</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>This URL holds a password. It is stored as typed and sent with every check.</source>
         <translation>Bu URL bir parola içeriyor. Yazıldığı gibi saklanır ve her denetimde gönderilir.</translation>
     </message>
@@ -2338,7 +2338,7 @@
 <context>
     <name>ModuleServerMonitor::ServerSettingsView</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerSettingsView.cpp" line="+100"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerSettingsView.cpp" line="+104"/>
         <source>Servers</source>
         <translation>Sunucular</translation>
     </message>
@@ -2348,12 +2348,12 @@
         <translation>Brimvale, ssh-agent aracılığıyla kendi SSH anahtarlarınızla giriş yapar ve hiçbir zaman parola saklamaz.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Add Server…</source>
         <translation>Sunucu Ekle…</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Brimvale is kept from servers on your local network. Allow Brimvale to reach the local network in your desktop&apos;s privacy settings.</source>
         <translation>Brimvale yerel ağınızdaki sunuculara erişemiyor. Masaüstünüzün gizlilik ayarlarından Brimvale&apos;nin yerel ağa erişmesine izin verin.</translation>
     </message>
@@ -2393,7 +2393,7 @@
         <translation>Bir sunucu yeniden çevrim içi olunca bana haber ver</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+43"/>
         <source>1 second</source>
         <translation>1 saniye</translation>
     </message>
@@ -2428,7 +2428,7 @@
         <translation>Düzenle</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>Remove %1</source>
         <translation>Kaldır: %1</translation>
     </message>
@@ -2482,24 +2482,24 @@
 <context>
     <name>ModuleShelf::ShelfExpandedView</name>
     <message numerus="yes">
-        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfExpandedView.cpp" line="+90"/>
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfExpandedView.cpp" line="+94"/>
         <source>%n files</source>
         <translation>
             <numerusform>%n dosya</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+46"/>
         <source>Send to Device</source>
         <translation>Cihaza Gönder</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-24"/>
         <source>Show in File Manager</source>
         <translation>Dosya Yöneticisinde Göster</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Clear</source>
         <translation>Temizle</translation>
     </message>
@@ -2527,7 +2527,7 @@
         <translation>Rafta kaç dosya olduğunu çentiğin yanında göster</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Clear the Shelf</source>
         <translation>Rafı Temizle</translation>
     </message>
@@ -2535,7 +2535,7 @@
 <context>
     <name>ModuleShelf::ShelfTile</name>
     <message>
-        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfTile.cpp" line="+80"/>
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/Views/ShelfTile.cpp" line="+113"/>
         <source>Open</source>
         <translation>Aç</translation>
     </message>
@@ -2545,12 +2545,12 @@
         <translation>Dosya Yöneticisinde Göster</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+15"/>
         <source>Send to Device</source>
         <translation>Cihaza Gönder</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-9"/>
         <source>Remove from Shelf</source>
         <translation>Raftan Kaldır</translation>
     </message>
@@ -2573,12 +2573,12 @@
         <translation>Ad (isteğe bağlı)</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Add</source>
         <translation>Ekle</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Enter the tracking number your carrier sent you.</source>
         <translation>Kargo firmanızın gönderdiği takip numarasını girin.</translation>
     </message>
@@ -2586,7 +2586,7 @@
 <context>
     <name>ModuleShipments::ShipmentSettingsView</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentSettingsView.cpp" line="+48"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentSettingsView.cpp" line="+51"/>
         <source>Add a Shipment</source>
         <translation>Kargo Ekle</translation>
     </message>
@@ -2678,14 +2678,14 @@
         <translation>Odak</translation>
     </message>
     <message numerus="yes">
-        <location line="+46"/>
+        <location line="+47"/>
         <source>%n min</source>
         <translation>
             <numerusform>%n dk</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+21"/>
         <source>Pause</source>
         <translation>Duraklat</translation>
     </message>
@@ -2709,7 +2709,7 @@
 <context>
     <name>ModuleTools::FocusDonePeekView</name>
     <message>
-        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/FocusDonePeekView.cpp" line="+37"/>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/FocusDonePeekView.cpp" line="+39"/>
         <source>Focus time is up</source>
         <translation>Odak süresi doldu</translation>
     </message>
@@ -2728,12 +2728,12 @@
         <translation>Uyanık Tut</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Turn Off</source>
         <translation>Kapat</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Until off</source>
         <translation>Süresiz</translation>
     </message>
@@ -2775,7 +2775,7 @@
 <context>
     <name>ModuleTools::KeepAwakeEndedPeekView</name>
     <message>
-        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/KeepAwakeEndedPeekView.cpp" line="+31"/>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/Views/KeepAwakeEndedPeekView.cpp" line="+32"/>
         <source>The computer can sleep again</source>
         <translation>Bilgisayar yeniden uyuyabilir</translation>
     </message>
@@ -2801,12 +2801,12 @@
         <translation>Süre dolunca ses çal</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Keep Awake</source>
         <translation>Uyanık Tut</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Closing the lid still puts the computer to sleep.</source>
         <translation>Kapağı kapatmak bilgisayarı yine de uyutur.</translation>
     </message>
@@ -2816,7 +2816,7 @@
         <translation>Ekranı da açık tut</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>When off, only the computer stays awake and the display can still go dark.</source>
         <translation>Kapalıyken yalnızca bilgisayar uyanık kalır; ekran yine de kararabilir.</translation>
     </message>
@@ -2824,7 +2824,7 @@
 <context>
     <name>ModuleWindowLayouts::LayoutExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutExpandedView.cpp" line="+47"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutExpandedView.cpp" line="+49"/>
         <source>Accessibility access is needed</source>
         <translation>Erişilebilirlik erişimi gerekiyor</translation>
     </message>
@@ -2849,7 +2849,7 @@
         <translation>Düzeni Kaydet</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+85"/>
         <source>No layout for these displays yet</source>
         <translation>Bu ekranlar için henüz düzen yok</translation>
     </message>
@@ -2862,12 +2862,12 @@
 <context>
     <name>ModuleWindowLayouts::LayoutSettingsRow</name>
     <message>
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutSettingsRow.cpp" line="+50"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Views/LayoutSettingsRow.cpp" line="+51"/>
         <source>Name</source>
         <translation>Ad</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Update</source>
         <translation>Güncelle</translation>
     </message>
@@ -2943,7 +2943,7 @@
 <context>
     <name>NotchKit::BatteryState</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/Status/BatteryState.cpp" line="+86"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Status/BatteryState.cpp" line="+85"/>
         <source>Charging</source>
         <translation>Şarj oluyor</translation>
     </message>
@@ -2961,7 +2961,7 @@
 <context>
     <name>NotchKit::DeviceUsagePeekView</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/DeviceUsagePeekView.cpp" line="+67"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/DeviceUsagePeekView.cpp" line="+70"/>
         <source>Camera</source>
         <translation>Kamera</translation>
     </message>
@@ -2990,7 +2990,7 @@
 <context>
     <name>NotchKit::DownloadPeekView</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/DownloadPeekView.cpp" line="+149"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/DownloadPeekView.cpp" line="+144"/>
         <source>Downloaded</source>
         <translation>İndirildi</translation>
     </message>
@@ -2998,7 +2998,7 @@
 <context>
     <name>NotchKit::DownloadsAnnouncer</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/SystemEvents/DownloadsAnnouncer.cpp" line="+146"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/SystemEvents/DownloadsAnnouncer.cpp" line="+159"/>
         <source>Downloaded</source>
         <translation>İndirildi</translation>
     </message>
@@ -3006,7 +3006,7 @@
 <context>
     <name>NotchKit::ExpandedView</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/ExpandedView.cpp" line="+102"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/ExpandedView.cpp" line="+104"/>
         <source>No modules are on</source>
         <translation>Açık modül yok</translation>
     </message>
@@ -3019,7 +3019,7 @@
 <context>
     <name>NotchKit::InlineActivityRow</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/InlineActivityRow.cpp" line="+88"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/InlineActivityRow.cpp" line="+92"/>
         <source>Dismiss</source>
         <translation>Kapat</translation>
     </message>
@@ -3054,7 +3054,7 @@
 <context>
     <name>NotchKit::IslandSettingsButton</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/IslandSettingsButton.cpp" line="+42"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/IslandSettingsButton.cpp" line="+44"/>
         <location line="+1"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
@@ -3101,7 +3101,7 @@
 <context>
     <name>NotchKit::NetworkPeekView</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/NetworkPeekView.cpp" line="+88"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/Views/NetworkPeekView.cpp" line="+91"/>
         <source>Down for %1</source>
         <translation>%1 süredir kesik</translation>
     </message>
@@ -3129,22 +3129,22 @@
 <context>
     <name>NotchKit::NetworkState</name>
     <message>
-        <location filename="../Packages/NotchKit/Sources/NotchKit/SystemEvents/NetworkState.cpp" line="+11"/>
+        <location filename="../Packages/NotchKit/Sources/NotchKit/SystemEvents/NetworkState.cpp" line="+10"/>
         <source>Wi-Fi</source>
         <translation>Wi-Fi</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Ethernet</source>
         <translation>Ethernet</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Cellular</source>
         <translation>Hücresel</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Network</source>
         <translation>Ağ</translation>
     </message>
@@ -3152,7 +3152,7 @@
 <context>
     <name>NotchSettingsPage</name>
     <message>
-        <location filename="../App/Settings/NotchSettingsPage.cpp" line="+30"/>
+        <location filename="../App/Settings/NotchSettingsPage.cpp" line="+31"/>
         <source>Screen with a notch</source>
         <translation>Çentikli ekran</translation>
     </message>
@@ -3172,7 +3172,7 @@
         <translation>Çentik</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>On a screen without a notch, a small pill appears at the top center instead.</source>
         <translation>Çentiksiz bir ekranda bunun yerine üst ortada küçük bir hap görünür.</translation>
     </message>
@@ -3192,7 +3192,7 @@
         <translation>Yalnızca kısa bildirimler gösterir. Ekranın üst kısmında başka bir uygulamayla birlikte kullanmak için.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Hide over full screen apps</source>
         <translation>Tam ekran uygulamaların üzerinde gizle</translation>
     </message>
@@ -3280,29 +3280,29 @@
 <context>
     <name>NowPlayingCard</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/NowPlayingCard.cpp" line="+178"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/NowPlayingCard.cpp" line="+186"/>
         <source>Previous Track</source>
         <translation>Önceki Parça</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+93"/>
+        <location line="+95"/>
         <source>Play</source>
         <translation>Oynat</translation>
     </message>
     <message>
-        <location line="-92"/>
+        <location line="-94"/>
         <source>Next Track</source>
         <translation>Sonraki Parça</translation>
     </message>
     <message>
         <location line="+39"/>
-        <location line="+178"/>
+        <location line="+182"/>
         <source>Open Settings</source>
         <translation>Ayarları Aç</translation>
     </message>
     <message>
-        <location line="-126"/>
+        <location line="-128"/>
         <source>Pause</source>
         <translation>Duraklat</translation>
     </message>
@@ -3312,17 +3312,17 @@
         <translation>Düğmeleri kullanmak için masaüstünüzün ayarlarında Brimvale&apos;nin %1 uygulamasını denetlemesine izin verin.</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>%1 is playing</source>
         <translation>%1 çalıyor</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Allow Brimvale to control %1 in your desktop&apos;s settings.</source>
         <translation>Masaüstünüzün ayarlarında Brimvale&apos;nin %1 uygulamasını denetlemesine izin verin.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Your desktop asks once to let Brimvale show the track and control %1.</source>
         <translation>Masaüstünüz, Brimvale&apos;nin parçayı göstermesine ve %1 uygulamasını denetlemesine izin vermek için bir kez sorar.</translation>
     </message>
@@ -3373,7 +3373,7 @@
 <context>
     <name>OnboardingModel</name>
     <message>
-        <location filename="../App/Onboarding/OnboardingModel.cpp" line="+155"/>
+        <location filename="../App/Onboarding/OnboardingModel.cpp" line="+152"/>
         <source>Hello</source>
         <translation>Merhaba</translation>
     </message>
@@ -3386,7 +3386,7 @@
 <context>
     <name>OnboardingModulesStep</name>
     <message>
-        <location filename="../App/Onboarding/OnboardingModulesStep.cpp" line="+39"/>
+        <location filename="../App/Onboarding/OnboardingModulesStep.cpp" line="+37"/>
         <source>Choose Your Modules</source>
         <translation>Modüllerinizi Seçin</translation>
     </message>
@@ -3404,7 +3404,7 @@
 <context>
     <name>OnboardingPermissionsStep</name>
     <message>
-        <location filename="../App/Onboarding/OnboardingPermissionsStep.cpp" line="+43"/>
+        <location filename="../App/Onboarding/OnboardingPermissionsStep.cpp" line="+40"/>
         <source>Permissions</source>
         <translation>İzinler</translation>
     </message>
@@ -3427,7 +3427,7 @@
 <context>
     <name>OnboardingReadyStep</name>
     <message>
-        <location filename="../App/Onboarding/OnboardingReadyStep.cpp" line="+46"/>
+        <location filename="../App/Onboarding/OnboardingReadyStep.cpp" line="+43"/>
         <source>You&apos;re All Set</source>
         <translation>Her Şey Hazır</translation>
     </message>
@@ -3450,7 +3450,7 @@
         <translation>Geri</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+44"/>
         <source>Done</source>
         <translation>Bitti</translation>
     </message>
@@ -3463,7 +3463,7 @@
 <context>
     <name>OnboardingWelcomeStep</name>
     <message>
-        <location filename="../App/Onboarding/OnboardingWelcomeStep.cpp" line="+73"/>
+        <location filename="../App/Onboarding/OnboardingWelcomeStep.cpp" line="+71"/>
         <source>Welcome to Brimvale</source>
         <translation>Brimvale&apos;ye Hoş Geldiniz</translation>
     </message>
@@ -3524,7 +3524,7 @@
 <context>
     <name>PausePrompterIntent</name>
     <message>
-        <location filename="../App/Intents/PrompterActions.cpp" line="+57"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Commands/PrompterActions.cpp" line="+68"/>
         <source>Pause Prompter</source>
         <translation>Prompter&apos;ı Duraklat</translation>
     </message>
@@ -3542,7 +3542,7 @@
         <translation>Pencere Düzenleri bunu pencerelerinizin nerede olduğunu okumak ve onları geri taşımak için kullanır.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Window contents and what you type are never read.</source>
         <translation>Pencere içerikleri ve yazdıklarınız hiçbir zaman okunmaz.</translation>
     </message>
@@ -3552,7 +3552,7 @@
         <translation>Linux sormaz; pencereleriniz ilk okunduğunda kullanılır.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>System Audio</source>
         <translation>Sistem Sesi</translation>
     </message>
@@ -3582,12 +3582,12 @@
         <translation>Sunucu İzleyici, bir sunucu çöktüğünde sistem bildirimi gönderir.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>No marketing and no reminders. Only the alerts you asked for.</source>
         <translation>Pazarlama yok, hatırlatma yok. Yalnızca istediğiniz uyarılar.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Linux does not ask; it is used when the first alert is sent.</source>
         <translation>Linux sormaz; ilk uyarı gönderildiğinde kullanılır.</translation>
     </message>
@@ -3602,7 +3602,7 @@
         <translation>Ekran Görüntüleri, içlerindeki metni bulmak için seçtiğiniz klasördeki yeni ekran görüntülerini okur.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>No other folder is touched, and nothing is uploaded.</source>
         <translation>Başka hiçbir klasöre dokunulmaz ve hiçbir şey yüklenmez.</translation>
     </message>
@@ -3622,7 +3622,7 @@
         <translation>Takvim, sıradaki etkinliğinizi ve toplantı bağlantısını adada gösterir.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Events are only read on this computer. Nothing is changed or sent anywhere.</source>
         <translation>Etkinlikler yalnızca bu bilgisayarda okunur. Hiçbir şey değiştirilmez ya da bir yere gönderilmez.</translation>
     </message>
@@ -3635,7 +3635,7 @@
 <context>
     <name>PortEntity</name>
     <message>
-        <location filename="../App/Intents/PortActions.cpp" line="-34"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Commands/PortManagerActions.cpp" line="-38"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
@@ -3643,7 +3643,7 @@
 <context>
     <name>PortExpandedView</name>
     <message>
-        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortExpandedView.cpp" line="+134"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortExpandedView.cpp" line="+136"/>
         <source>Could not read the port list</source>
         <translation>Port listesi okunamadı</translation>
     </message>
@@ -3661,12 +3661,12 @@
 <context>
     <name>PortManagerModule</name>
     <message>
-        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/PortManagerModule.cpp" line="+54"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/PortManagerModule.cpp" line="+43"/>
         <source>Port Manager</source>
         <translation>Port Yöneticisi</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Shows listening ports and stops their processes in one click.</source>
         <translation>Dinleyen portları gösterir ve süreçlerini tek tıkla durdurur.</translation>
     </message>
@@ -3674,12 +3674,12 @@
 <context>
     <name>PortMonitor</name>
     <message>
-        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Monitoring/PortMonitor.cpp" line="+336"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Monitoring/PortMonitor.cpp" line="+362"/>
         <source>%1 started</source>
         <translation>%1 başladı</translation>
     </message>
     <message>
-        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/NewPortPeekView.cpp" line="+19"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/NewPortPeekView.cpp" line="+20"/>
         <source>started</source>
         <translation>başladı</translation>
     </message>
@@ -3687,7 +3687,7 @@
 <context>
     <name>PortRow</name>
     <message>
-        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortRow.cpp" line="+65"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Views/PortRow.cpp" line="+68"/>
         <source>This computer only</source>
         <translation>Yalnızca bu bilgisayar</translation>
     </message>
@@ -3697,7 +3697,7 @@
         <translation>Ağa açık</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+49"/>
         <source>Locked</source>
         <translation>Kilitli</translation>
     </message>
@@ -3745,18 +3745,18 @@
         <translation>Dinleyen port yok.</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <location line="+10"/>
+        <location line="+1"/>
+        <location line="+12"/>
         <source>Ports</source>
         <translation>Portlar</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>None listening</source>
         <translation>Dinleyen yok</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>One port is listening: %1.</source>
         <translation>Bir port dinliyor: %1.</translation>
     </message>
@@ -3771,7 +3771,7 @@
         <translation>Ve %1 port daha.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>%1 listening</source>
         <translation>%1 dinliyor</translation>
     </message>
@@ -3781,7 +3781,7 @@
         <translation>%1 portunda dinleyen yok.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Not in use</source>
         <translation>Kullanımda değil</translation>
     </message>
@@ -3791,37 +3791,37 @@
         <translation>%1 portu, durdurulamayan bir sistem süreci olan %2 sürecine ait.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Protected</source>
         <translation>Korumalı</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>%1 did not quit. Open the island to force it to stop.</source>
         <translation>%1 kapanmadı. Zorla durdurmak için adayı açın.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Still running</source>
         <translation>Hâlâ çalışıyor</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Could not stop %1 on port %2.</source>
         <translation>%2 portundaki %1 durdurulamadı.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Could not stop</source>
         <translation>Durdurulamadı</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Stopped %1 on port %2.</source>
         <translation>%2 portundaki %1 durduruldu.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Stopped</source>
         <translation>Durduruldu</translation>
     </message>
@@ -3829,7 +3829,7 @@
 <context>
     <name>Prayer</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Prayer/Prayer.cpp" line="+32"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Prayer/Prayer.cpp" line="+10"/>
         <source>Fajr</source>
         <translation>İmsak</translation>
     </message>
@@ -3862,13 +3862,13 @@
 <context>
     <name>PrayerCard</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/PrayerCard.cpp" line="+114"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/PrayerCard.cpp" line="+115"/>
         <source>%1 in</source>
         <extracomment>%1 is the name of the next prayer; the countdown follows.</extracomment>
         <translation>%1 vaktine</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Selected</source>
         <translation>Seçili</translation>
     </message>
@@ -3876,7 +3876,7 @@
 <context>
     <name>ProcessOwnerResolver</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Monitoring/ProcessOwnerResolver.cpp" line="+228"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Monitoring/ProcessOwnerResolver.cpp" line="+227"/>
         <source>Web browsers and web views</source>
         <translation>Web tarayıcıları ve web görünümleri</translation>
     </message>
@@ -3889,7 +3889,7 @@
         <translation>Prompter</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Scrolling “%1” under the camera. Click the island to pause.</source>
         <translation>“%1” kameranın altında kayıyor. Duraklatmak için adaya tıklayın.</translation>
     </message>
@@ -3979,7 +3979,7 @@
         <translation>Bulunamadı</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>“%1” is empty. Write something in Brimvale settings first.</source>
         <translation>“%1” boş. Önce Brimvale ayarlarında bir şeyler yazın.</translation>
     </message>
@@ -3992,7 +3992,7 @@
 <context>
     <name>PrompterCompactView</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterCompactView.cpp" line="+118"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterCompactView.cpp" line="+119"/>
         <source>Prompter</source>
         <translation>Prompter</translation>
     </message>
@@ -4000,7 +4000,7 @@
 <context>
     <name>PrompterDisplayCard</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterDisplayCard.cpp" line="+26"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterDisplayCard.cpp" line="+28"/>
         <source>Display</source>
         <translation>Görünüm</translation>
     </message>
@@ -4015,7 +4015,7 @@
         <translation>Metin Boyutu</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Click the island to pause or resume.</source>
         <translation>Duraklatmak ya da sürdürmek için adaya tıklayın.</translation>
     </message>
@@ -4023,7 +4023,7 @@
 <context>
     <name>PrompterExpandedView</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterExpandedView.cpp" line="+23"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterExpandedView.cpp" line="+25"/>
         <source>No scripts yet</source>
         <translation>Henüz metin yok</translation>
     </message>
@@ -4036,7 +4036,7 @@
 <context>
     <name>PrompterModule</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/PrompterModule.cpp" line="+61"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/PrompterModule.cpp" line="+51"/>
         <source>Prompter</source>
         <translation>Prompter</translation>
     </message>
@@ -4049,7 +4049,7 @@
 <context>
     <name>PrompterPlayer</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Playback/PrompterPlayer.cpp" line="+194"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Playback/PrompterPlayer.cpp" line="+198"/>
         <source>Prompter</source>
         <translation>Prompter</translation>
     </message>
@@ -4111,7 +4111,7 @@
     <name>PrompterScriptCard</name>
     <message>
         <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterScriptCard.cpp" line="+82"/>
-        <location line="+39"/>
+        <location line="+41"/>
         <source>Script</source>
         <translation>Metin</translation>
     </message>
@@ -4155,7 +4155,7 @@
 <context>
     <name>PrompterScriptStore</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Models/PrompterScriptStore.cpp" line="+268"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Models/PrompterScriptStore.cpp" line="+262"/>
         <source>Script %1</source>
         <translation>Metin %1</translation>
     </message>
@@ -4163,7 +4163,7 @@
 <context>
     <name>PrompterSettingsView</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterSettingsView.cpp" line="-145"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Views/PrompterSettingsView.cpp" line="-151"/>
         <source>Remove “%1”</source>
         <translation>“%1” metnini kaldır</translation>
     </message>
@@ -4176,7 +4176,7 @@
         <translation>Duraklatıldı</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+15"/>
         <source>Slower</source>
         <translation>Daha yavaş</translation>
     </message>
@@ -4194,7 +4194,7 @@
 <context>
     <name>PrompterTextSize</name>
     <message>
-        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Models/PrompterScript.cpp" line="+35"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Models/PrompterScript.cpp" line="+17"/>
         <source>Small</source>
         <translation>Küçük</translation>
     </message>
@@ -4212,12 +4212,12 @@
 <context>
     <name>ProvincePicker</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="+66"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="+72"/>
         <source>Province</source>
         <translation>İl</translation>
     </message>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/ProvincePicker.cpp" line="+35"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/ProvincePicker.cpp" line="+37"/>
         <source>Name or plate code</source>
         <translation>Ad ya da plaka kodu</translation>
     </message>
@@ -4235,7 +4235,7 @@
 <context>
     <name>RateText</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Rates/RateText.cpp" line="+65"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Rates/RateText.cpp" line="+66"/>
         <source>en</source>
         <comment>the language code of this translation</comment>
         <translation>tr</translation>
@@ -4250,7 +4250,7 @@
         <translation>%1 (%2 birim için)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Exchange Rates</source>
         <translation>Döviz Kurları</translation>
     </message>
@@ -4260,7 +4260,7 @@
         <translation>Para birimlerini ayarlardan seçin.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Not published</source>
         <translation>Yayımlanmadı</translation>
     </message>
@@ -4288,7 +4288,7 @@
 <context>
     <name>ReminderRow</name>
     <message>
-        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/ReminderRow.cpp" line="+32"/>
+        <location filename="../Packages/ModuleCalendar/Sources/ModuleCalendar/Views/ReminderRow.cpp" line="+35"/>
         <source>Overdue</source>
         <translation>Süresi geçti</translation>
     </message>
@@ -4296,7 +4296,7 @@
 <context>
     <name>SSHClient</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Checks/SSHClient.cpp" line="+115"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Checks/SSHClient.cpp" line="+126"/>
         <source>ssh printed more than can be read; the output was cut off.</source>
         <translation>ssh okunabilecekten fazla çıktı verdi; çıktı kesildi.</translation>
     </message>
@@ -4304,7 +4304,7 @@
 <context>
     <name>SavedLayout</name>
     <message numerus="yes">
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Models/SavedLayout.cpp" line="+19"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Models/SavedLayout.cpp" line="+21"/>
         <source>%n apps</source>
         <translation>
             <numerusform>%n uygulama</numerusform>
@@ -4321,7 +4321,7 @@
 <context>
     <name>ScreenshotAssistant</name>
     <message>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Pipeline/ScreenshotAssistant.cpp" line="+361"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Pipeline/ScreenshotAssistant.cpp" line="+378"/>
         <source>Renamed</source>
         <translation>Yeniden adlandırıldı</translation>
     </message>
@@ -4342,24 +4342,24 @@
 <context>
     <name>ScreenshotsModule</name>
     <message>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsModuleCommands.cpp" line="-53"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsAnswers.cpp" line="-9"/>
         <source>No screenshots have been indexed yet.</source>
         <translation>Henüz hiçbir ekran görüntüsü dizine eklenmedi.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+19"/>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+39"/>
+        <location line="+27"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+58"/>
         <source>Screenshots</source>
         <translation>Ekran Görüntüleri</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-26"/>
         <source>None yet</source>
         <translation>Henüz yok</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+14"/>
         <source>%1 found</source>
         <translation>%1 bulundu</translation>
     </message>
@@ -4374,7 +4374,7 @@
         <translation>Bir ekran görüntüsünde “%1” geçiyor.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>%1 screenshots mention “%2”.</source>
         <translation>%1 ekran görüntüsünde “%2” geçiyor.</translation>
     </message>
@@ -4384,7 +4384,7 @@
         <translation>En az %1 ekran görüntüsünde “%2” geçiyor.</translation>
     </message>
     <message>
-        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+4"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/ScreenshotsModule.cpp" line="+5"/>
         <source>Names your screenshots with on-device OCR and makes them searchable.</source>
         <translation>Ekran görüntülerinizi cihazdaki metin tanıma ile adlandırır ve aranabilir kılar.</translation>
     </message>
@@ -4392,17 +4392,17 @@
 <context>
     <name>SearchScreenshotsIntent</name>
     <message>
-        <location filename="../App/Intents/ScreenshotActions.cpp" line="+27"/>
+        <location filename="../Packages/ModuleScreenshots/Sources/ModuleScreenshots/Commands/ScreenshotsActions.cpp" line="+30"/>
         <source>Search Screenshots</source>
         <translation>Ekran Görüntülerinde Ara</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Text</source>
         <translation>Metin</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Search screenshots for ${text}</source>
         <translation>Ekran görüntülerinde ${text} ara</translation>
     </message>
@@ -4410,7 +4410,7 @@
 <context>
     <name>ServerAlertAnnouncer</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Monitoring/ServerAlertAnnouncer.cpp" line="+116"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Monitoring/ServerAlertAnnouncer.cpp" line="+119"/>
         <source>Back online</source>
         <translation>Yeniden çevrim içi</translation>
     </message>
@@ -4418,7 +4418,7 @@
 <context>
     <name>ServerCard</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerCard.cpp" line="+187"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerCard.cpp" line="+193"/>
         <source>up %1</source>
         <translation>%1 süredir açık</translation>
     </message>
@@ -4438,7 +4438,7 @@
         <translation>Disk</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+49"/>
         <source>Check now</source>
         <translation>Şimdi denetle</translation>
     </message>
@@ -4448,7 +4448,7 @@
         <translation>Denetleniyor…</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Checked %1 ago</source>
         <translation>%1 önce denetlendi</translation>
     </message>
@@ -4456,7 +4456,7 @@
 <context>
     <name>ServerCompactView</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerCompactView.cpp" line="+64"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerCompactView.cpp" line="+63"/>
         <source>All good</source>
         <translation>Her şey yolunda</translation>
     </message>
@@ -4471,7 +4471,7 @@
         <translation>İlgi gerekiyor</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Servers</source>
         <translation>Sunucular</translation>
     </message>
@@ -4479,7 +4479,7 @@
 <context>
     <name>ServerExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerExpandedView.cpp" line="+43"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Views/ServerExpandedView.cpp" line="+46"/>
         <source>No servers yet</source>
         <translation>Henüz sunucu yok</translation>
     </message>
@@ -4568,12 +4568,12 @@
 <context>
     <name>ServerMonitorModule</name>
     <message>
-        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/ServerMonitorModule.cpp" line="+95"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/ServerMonitorModule.cpp" line="+127"/>
         <source>Server Monitor</source>
         <translation>Sunucu İzleyici</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Watches your servers&apos; CPU, memory, disk, SSL and domain expiry.</source>
         <translation>Sunucularınızın işlemcisini, belleğini, diskini, SSL&apos;ini ve alan adı süresini izler.</translation>
     </message>
@@ -4581,7 +4581,7 @@
 <context>
     <name>ServerStatusIntent</name>
     <message>
-        <location filename="../App/Intents/ServerStatusIntent.cpp" line="+17"/>
+        <location filename="../Packages/ModuleServerMonitor/Sources/ModuleServerMonitor/Commands/ServerMonitorActions.cpp" line="+18"/>
         <source>Server Status</source>
         <translation>Sunucu Durumu</translation>
     </message>
@@ -4594,42 +4594,42 @@
         <translation>Henüz sunucu eklenmedi. Brimvale ayarlarından bir tane ekleyin.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+2"/>
         <source>Servers</source>
         <translation>Sunucular</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>None added</source>
         <translation>Eklenen yok</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>%1 servers</source>
         <translation>%1 sunucu</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+13"/>
         <source>Needs attention</source>
         <translation>İlgi gerekiyor</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Another server also needs attention.</source>
         <translation>Başka bir sunucu da ilgi bekliyor.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>%1 other servers also need attention.</source>
         <translation>%1 sunucu daha ilgi bekliyor.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>The servers are still being checked. The island will show any problem.</source>
         <translation>Sunucular hâlâ denetleniyor. Bir sorun olursa ada gösterecek.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Checking…</source>
         <translation>Denetleniyor…</translation>
     </message>
@@ -4639,7 +4639,7 @@
         <translation>%1 sorunsuz.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Fine</source>
         <translation>Sorunsuz</translation>
     </message>
@@ -4649,7 +4649,7 @@
         <translation>%1 sunucunun tümü sorunsuz.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>All fine</source>
         <translation>Tümü sorunsuz</translation>
     </message>
@@ -4657,7 +4657,7 @@
 <context>
     <name>SetAppVolumeIntent</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+77"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+80"/>
         <source>Set App Volume</source>
         <translation>Uygulamanın Ses Düzeyini Ayarla</translation>
     </message>
@@ -4680,7 +4680,7 @@
 <context>
     <name>SetSoundOutputIntent</name>
     <message>
-        <location line="-52"/>
+        <location line="-55"/>
         <source>Set Sound Output</source>
         <translation>Ses Çıkışını Ayarla</translation>
     </message>
@@ -4698,7 +4698,7 @@
 <context>
     <name>SettingsView</name>
     <message>
-        <location filename="../App/Settings/SettingsView.cpp" line="+123"/>
+        <location filename="../App/Settings/SettingsView.cpp" line="+127"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
@@ -4726,12 +4726,12 @@
 <context>
     <name>SettingsWindow</name>
     <message>
-        <location filename="../App/Settings/SettingsWindow.cpp" line="+16"/>
+        <location filename="../App/Settings/SettingsWindow.cpp" line="+26"/>
         <source>Brimvale Settings</source>
         <translation>Brimvale Ayarları</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Changes are not being saved</source>
         <translation>Değişiklikler kaydedilmiyor</translation>
     </message>
@@ -4744,7 +4744,7 @@
 <context>
     <name>ShelfModule</name>
     <message>
-        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/ShelfModule.cpp" line="+47"/>
+        <location filename="../Packages/ModuleShelf/Sources/ModuleShelf/ShelfModule.cpp" line="+38"/>
         <source>Shelf</source>
         <translation>Raf</translation>
     </message>
@@ -4757,7 +4757,7 @@
 <context>
     <name>ShipmentAddBar</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+63"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentAddBar.cpp" line="+66"/>
         <source>Carrier</source>
         <translation>Kargo Firması</translation>
     </message>
@@ -4770,22 +4770,22 @@
         <translation>Kargolar</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Opened %1 tracking for %2.</source>
         <translation>%2 için %1 takip sayfası açıldı.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Opened</source>
         <translation>Açıldı</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Opened %1 tracking for %2. The tracking number is copied; paste it on the page.</source>
         <translation>%2 için %1 takip sayfası açıldı. Takip numarası kopyalandı; sayfaya yapıştırın.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Number copied</source>
         <translation>Numara kopyalandı</translation>
     </message>
@@ -4795,7 +4795,7 @@
         <translation>%1 için takip sayfası açılamadı.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+2"/>
         <source>Could not open</source>
         <translation>Açılamadı</translation>
     </message>
@@ -4805,7 +4805,7 @@
         <translation>Henüz takip ettiğiniz kargo yok. Adadan bir tane ekleyin.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+2"/>
         <source>None yet</source>
         <translation>Henüz yok</translation>
     </message>
@@ -4815,7 +4815,7 @@
         <translation>Bu kargo artık kayıtlı değil.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Not found</source>
         <translation>Bulunamadı</translation>
     </message>
@@ -4827,7 +4827,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+3"/>
+        <location line="+6"/>
         <source>%n on the way</source>
         <translation>
             <numerusform>%n kargo yolda</numerusform>
@@ -4839,7 +4839,7 @@
         <translation>%1 (%2) kargolarınıza eklendi.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Added</source>
         <translation>Eklendi</translation>
     </message>
@@ -4849,7 +4849,7 @@
         <translation>%1 zaten kargolarınızda.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Already added</source>
         <translation>Zaten ekli</translation>
     </message>
@@ -4859,7 +4859,7 @@
         <translation>Bu bir takip numarasına benzemiyor.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Not added</source>
         <translation>Eklenmedi</translation>
     </message>
@@ -4869,7 +4869,7 @@
         <translation>%1 teslim edildi olarak işaretlendi.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Delivered</source>
         <translation>Teslim edildi</translation>
     </message>
@@ -4877,7 +4877,7 @@
 <context>
     <name>ShipmentEntity</name>
     <message>
-        <location filename="../App/Intents/ShipmentActions.cpp" line="+34"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Commands/ShipmentsActions.cpp" line="+36"/>
         <source>Shipment</source>
         <translation>Kargo</translation>
     </message>
@@ -4885,7 +4885,7 @@
 <context>
     <name>ShipmentExpandedView</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentExpandedView.cpp" line="+248"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Views/ShipmentExpandedView.cpp" line="+253"/>
         <source>No shipments yet</source>
         <translation>Henüz kargo yok</translation>
     </message>
@@ -4898,12 +4898,12 @@
 <context>
     <name>ShipmentRow</name>
     <message>
-        <location line="-164"/>
+        <location line="-169"/>
         <source>Copy tracking number</source>
         <translation>Takip numarasını kopyala</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>Track</source>
         <translation>Takip Et</translation>
     </message>
@@ -4916,7 +4916,7 @@
 <context>
     <name>ShipmentsModule</name>
     <message>
-        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/ShipmentsModule.cpp" line="+53"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/ShipmentsModule.cpp" line="+51"/>
         <source>Shipments</source>
         <translation>Kargolar</translation>
     </message>
@@ -4929,7 +4929,7 @@
 <context>
     <name>ShowStatusIntent</name>
     <message>
-        <location filename="../App/Intents/StatusActions.cpp" line="-48"/>
+        <location filename="../App/Intents/StatusActions.cpp" line="-49"/>
         <source>Show Status in Brimvale</source>
         <translation>Brimvale&apos;de Durum Göster</translation>
     </message>
@@ -4959,12 +4959,12 @@
         <translation>Anahtar</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Statuses with the same key replace each other.</source>
         <translation>Aynı anahtarlı durumlar birbirinin yerini alır.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Show ${state} “${statusTitle}” from ${source}</source>
         <translation>${source} kaynağından ${state} “${statusTitle}” göster</translation>
     </message>
@@ -4972,17 +4972,17 @@
 <context>
     <name>StartPrompterIntent</name>
     <message>
-        <location filename="../App/Intents/PrompterActions.cpp" line="-16"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Commands/PrompterActions.cpp" line="-18"/>
         <source>Start Prompter</source>
         <translation>Prompter&apos;ı Başlat</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Script</source>
         <translation>Metin</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Start the prompter with ${script}</source>
         <translation>Prompter&apos;ı ${script} ile başlat</translation>
     </message>
@@ -5005,12 +5005,12 @@
         <translation>Temizlendi</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Status Board is turned off. Turn it on in Brimvale&apos;s settings.</source>
         <translation>Durum Panosu kapalı. Brimvale ayarlarından açın.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Turned off</source>
         <translation>Kapalı</translation>
     </message>
@@ -5035,12 +5035,12 @@
         <translation>Gösterilmedi</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Too many updates from %1. Try again in a minute.</source>
         <translation>%1 kaynağından çok fazla güncelleme geldi. Bir dakika sonra yeniden deneyin.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>Too many updates. Try again in a minute.</source>
         <translation>Çok fazla güncelleme. Bir dakika sonra yeniden deneyin.</translation>
     </message>
@@ -5078,7 +5078,7 @@
 <context>
     <name>StatusBoardBridge</name>
     <message>
-        <location filename="../App/StatusBoard/StatusBoardBridge.cpp" line="+40"/>
+        <location filename="../App/StatusBoard/StatusBoardBridge.cpp" line="+46"/>
         <source>This action is not available.</source>
         <translation>Bu eylem kullanılamıyor.</translation>
     </message>
@@ -5091,7 +5091,7 @@
 <context>
     <name>StatusBoardCompactView</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusBoardCompactView.cpp" line="+99"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusBoardCompactView.cpp" line="+98"/>
         <source>Status Board</source>
         <translation>Durum Panosu</translation>
     </message>
@@ -5134,12 +5134,12 @@
         <translation>Durum Panosu ayarlarında “Otomasyondan ve komut satırından gelen durumları kabul et” seçeneğini açın.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Newest first</source>
         <translation>En yeni önce</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Clear All</source>
         <translation>Tümünü Temizle</translation>
     </message>
@@ -5147,7 +5147,7 @@
 <context>
     <name>StatusBoardModule</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/StatusBoardModule.cpp" line="+46"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/StatusBoardModule.cpp" line="+40"/>
         <source>Status Board</source>
         <translation>Durum Panosu</translation>
     </message>
@@ -5188,7 +5188,7 @@
 <context>
     <name>StatusChannel</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Models/StatusChannel.cpp" line="+28"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Models/StatusChannel.cpp" line="+10"/>
         <source>Automation</source>
         <translation>Otomasyon</translation>
     </message>
@@ -5201,7 +5201,7 @@
 <context>
     <name>StatusCodeExample</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusCodeExample.cpp" line="+36"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusCodeExample.cpp" line="+35"/>
         <source>Copy</source>
         <translation>Kopyala</translation>
     </message>
@@ -5209,7 +5209,7 @@
 <context>
     <name>StatusCommandLine</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/CommandLine/StatusCommandLine.cpp" line="216"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/CommandLine/StatusCommandLine.cpp" line="+195"/>
         <source>Shows a short status in Brimvale.</source>
         <translation>Brimvale&apos;de kısa bir durum gösterir.</translation>
     </message>
@@ -5219,7 +5219,7 @@
         <translation>Kullanım:</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Statuses with the same source and key replace each other; without a key, the same title does.</source>
         <translation>Kaynağı ve anahtarı aynı olan durumlar birbirinin yerini alır; anahtar yoksa başlığı aynı olanlar alır.</translation>
     </message>
@@ -5229,7 +5229,7 @@
         <translation>Brimvale çalışıyor olmalı ve Durum Panosu ayarlarında “Otomasyondan ve komut satırından gelen durumları kabul et” açık olmalıdır.</translation>
     </message>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/CommandLine/StatusCommandLineError.cpp" line="23"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/CommandLine/StatusCommandLineError.cpp" line="+23"/>
         <source>Unknown option: %1. Run with --help to see the options.</source>
         <translation>Bilinmeyen seçenek: %1. Seçenekleri görmek için --help ile çalıştırın.</translation>
     </message>
@@ -5239,7 +5239,7 @@
         <translation>Beklenmeyen bağımsız değişken: %1. Boşluk içeren metni tırnak içine alın, örneğin --title &quot;Testler geçti&quot;.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>%1 needs a value.</source>
         <translation>%1 bir değer gerektirir.</translation>
     </message>
@@ -5254,7 +5254,7 @@
         <translation>%1 gereklidir.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>%1 cannot be empty.</source>
         <translation>%1 boş olamaz.</translation>
     </message>
@@ -5277,7 +5277,7 @@
 <context>
     <name>StatusCommandLineMode</name>
     <message>
-        <location filename="../App/StatusBoard/StatusCommandLineMode.cpp" line="84"/>
+        <location filename="../App/StatusBoard/StatusCommandLineMode.cpp" line="+82"/>
         <source>Brimvale is not running. Open it, then try again.</source>
         <translation>Brimvale çalışmıyor. Açın, sonra yeniden deneyin.</translation>
     </message>
@@ -5285,7 +5285,7 @@
 <context>
     <name>StatusSendExamples</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusSendExamples.cpp" line="+148"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Views/StatusSendExamples.cpp" line="+147"/>
         <source>How to Send</source>
         <translation>Nasıl Gönderilir</translation>
     </message>
@@ -5295,12 +5295,12 @@
         <translation>Durum düz metindir. İçindeki hiçbir şey çalıştırılmaz ya da açılmaz.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>From a terminal or a script</source>
         <translation>Uçbirimden ya da bir betikten</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>From automation</source>
         <translation>Otomasyondan</translation>
     </message>
@@ -5323,7 +5323,7 @@
 <context>
     <name>StatusStateOption</name>
     <message>
-        <location filename="../App/Intents/StatusActions.cpp" line="-46"/>
+        <location filename="../App/Intents/StatusActions.cpp" line="-47"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
@@ -5356,7 +5356,7 @@
 <context>
     <name>StatusUpdate</name>
     <message>
-        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Models/StatusUpdate.cpp" line="+92"/>
+        <location filename="../Packages/ModuleStatusBoard/Sources/ModuleStatusBoard/Models/StatusUpdate.cpp" line="+70"/>
         <source>Running</source>
         <translation>Çalışıyor</translation>
     </message>
@@ -5384,12 +5384,12 @@
 <context>
     <name>StopPortIntent</name>
     <message>
-        <location filename="../App/Intents/PortActions.cpp" line="+13"/>
+        <location filename="../Packages/ModulePortManager/Sources/ModulePortManager/Commands/PortManagerActions.cpp" line="+14"/>
         <source>Stop Port</source>
         <translation>Portu Durdur</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
@@ -5402,7 +5402,7 @@
 <context>
     <name>StopPrompterIntent</name>
     <message>
-        <location filename="../App/Intents/PrompterActions.cpp" line="+19"/>
+        <location filename="../Packages/ModulePrompter/Sources/ModulePrompter/Commands/PrompterActions.cpp" line="+20"/>
         <source>Stop Prompter</source>
         <translation>Prompter&apos;ı Durdur</translation>
     </message>
@@ -5410,7 +5410,7 @@
 <context>
     <name>StripEditorGallery</name>
     <message>
-        <location filename="../App/Settings/StripEditor/StripEditorGallery.cpp" line="+99"/>
+        <location filename="../App/Settings/StripEditor/StripEditorGallery.cpp" line="+100"/>
         <source>Default set</source>
         <translation>Varsayılan öğeler</translation>
     </message>
@@ -5421,7 +5421,7 @@
         <translation>Varsayılan Düzeni Geri Getir</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>In the top row. Click to select it there.</source>
         <translation>Üst satırda. Orada seçmek için tıklayın.</translation>
     </message>
@@ -5441,7 +5441,7 @@
         <translation>Üst satırda değil</translation>
     </message>
     <message>
-        <location line="+142"/>
+        <location line="+144"/>
         <source>Add to the Left Side</source>
         <translation>Sol Tarafa Ekle</translation>
     </message>
@@ -5456,12 +5456,12 @@
         <translation>Üst Satırdan Kaldır</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Drag onto the top row to go back to the default layout.</source>
         <translation>Varsayılan düzene dönmek için üst satıra sürükleyin.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+75"/>
         <source>Drag your favorite items into the top row…</source>
         <translation>Sevdiğiniz öğeleri üst satıra sürükleyin…</translation>
     </message>
@@ -5489,7 +5489,7 @@
 <context>
     <name>StripEditorItem</name>
     <message>
-        <location filename="../App/Settings/StripEditor/StripEditorItem.cpp" line="+100"/>
+        <location filename="../App/Settings/StripEditor/StripEditorItem.cpp" line="+99"/>
         <source>%1: the module is off, so nothing shows.</source>
         <translation>%1: modül kapalı, bu yüzden hiçbir şey görünmez.</translation>
     </message>
@@ -5499,7 +5499,7 @@
         <translation>%1: sığmıyor, bu yüzden ada onu gizler.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>%1: nothing to show right now. It appears in its place when there is.</source>
         <translation>%1: şu anda gösterecek bir şey yok. Olduğunda yerinde görünür.</translation>
     </message>
@@ -5519,8 +5519,8 @@
         <translation>Yalnızca gösterecek bir şey olduğunda görünür</translation>
     </message>
     <message>
-        <location line="+117"/>
-        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="+47"/>
+        <location line="+116"/>
+        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="+45"/>
         <source>Move Left</source>
         <translation>Sola Taşı</translation>
     </message>
@@ -5531,7 +5531,7 @@
         <translation>Sağa Taşı</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Move to the Other Side</source>
         <translation>Öbür Tarafa Taşı</translation>
     </message>
@@ -5555,7 +5555,7 @@
         <translation>Ayarlar düğmesi her zaman en sağda kalır.</translation>
     </message>
     <message>
-        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="-35"/>
+        <location filename="../App/Settings/StripEditor/StripItemAccessibility.cpp" line="-33"/>
         <source>Top row</source>
         <translation>Üst satır</translation>
     </message>
@@ -5581,12 +5581,12 @@
 <context>
     <name>StripEditorStage</name>
     <message>
-        <location filename="../App/Settings/StripEditor/StripEditorStage.cpp" line="+122"/>
+        <location filename="../App/Settings/StripEditor/StripEditorStage.cpp" line="+123"/>
         <source>Delete</source>
         <translation>Sil</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+194"/>
         <source>Move the selected item with the arrow keys, or remove it with Delete.</source>
         <translation>Seçili öğeyi ok tuşlarıyla taşıyın ya da Delete ile kaldırın.</translation>
     </message>
@@ -5596,7 +5596,7 @@
         <translation>Sırayı değiştirmek için sürükleyin ya da kameranın üzerinden öbür tarafa taşıyın. Bir öğeyi ok tuşlarıyla taşımak ya da Delete ile kaldırmak için seçin.</translation>
     </message>
     <message numerus="yes">
-        <location line="+9"/>
+        <location line="+10"/>
         <source>%n item doesn&apos;t fit, so the island hides it. Items nearest the camera go first.</source>
         <translation>
             <numerusform>%n öğe sığmıyor, bu yüzden ada onu gizliyor. Önce kameraya en yakın öğeler gizlenir.</numerusform>
@@ -5627,7 +5627,7 @@
 <context>
     <name>ToggleAppMuteIntent</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+19"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Commands/AudioMixerActions.cpp" line="+21"/>
         <source>Mute or Unmute App</source>
         <translation>Uygulamanın Sesini Kapat veya Aç</translation>
     </message>
@@ -5645,7 +5645,7 @@
 <context>
     <name>ToggleMicrophoneIntent</name>
     <message>
-        <location line="-16"/>
+        <location line="-17"/>
         <source>Mute or Unmute Microphone</source>
         <translation>Mikrofonu Sessize Al veya Aç</translation>
     </message>
@@ -5653,7 +5653,7 @@
 <context>
     <name>ToolsModule</name>
     <message>
-        <location filename="../Packages/ModuleTools/Sources/ModuleTools/ToolsModule.cpp" line="+49"/>
+        <location filename="../Packages/ModuleTools/Sources/ModuleTools/ToolsModule.cpp" line="+51"/>
         <source>Tools</source>
         <translation>Araçlar</translation>
     </message>
@@ -5666,7 +5666,7 @@
 <context>
     <name>TurkeyModule</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/TurkeyModule.cpp" line="+47"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/TurkeyModule.cpp" line="+59"/>
         <source>Türkiye</source>
         <translation>Türkiye</translation>
     </message>
@@ -5679,7 +5679,7 @@
 <context>
     <name>TurkeySettingsView</name>
     <message>
-        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="-25"/>
+        <location filename="../Packages/ModuleTurkey/Sources/ModuleTurkey/Views/TurkeySettingsView.cpp" line="-26"/>
         <source>Exchange Rates</source>
         <translation>Döviz Kurları</translation>
     </message>
@@ -5704,7 +5704,7 @@
         <translation>Bu bilgisayarda, Diyanet&apos;in yöntemiyle (imsak 18°, yatsı 17°, ikindi bir gölge boyu ve Diyanet&apos;in dakika düzeltmeleri) il merkezi için Türkiye saatiyle hesaplanır. Diyanet&apos;in yayımladığı vakitlerden en çok 1 dakika farklı olabilir. Konum okunmaz ve hiçbir şey indirilmez.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Notices</source>
         <translation>Bildirimler</translation>
     </message>
@@ -5719,12 +5719,12 @@
         <translation>Seçilen her vakit geldiğinde kısa bir bildirim.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+91"/>
         <source>Selling rates from the Central Bank of the Republic of Türkiye (TCMB), published on weekdays around 15:30. They are brought in shortly after, and when the island opens with rates more than an hour old. Nothing about you is sent.</source>
         <translation>Türkiye Cumhuriyet Merkez Bankası&apos;nın (TCMB) hafta içi 15.30 dolaylarında yayımladığı satış kurları. Kısa süre sonra ve kurlar bir saatten eskiyken ada açıldığında alınır. Sizinle ilgili hiçbir şey gönderilmez.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Bulletin of %1, updated %2.</source>
         <extracomment>%1 is the bulletin&apos;s day, %2 when it was brought in.</extracomment>
         <translation>%1 bülteni, %2 güncellendi.</translation>
@@ -5807,8 +5807,8 @@
 <context>
     <name>VolumeFeedback</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/VolumePeekView.cpp" line="+121"/>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Volume/VolumeFeedback.cpp" line="+98"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/VolumePeekView.cpp" line="+124"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Volume/VolumeFeedback.cpp" line="+102"/>
         <source>Volume</source>
         <translation>Ses Düzeyi</translation>
     </message>
@@ -5822,12 +5822,12 @@
 <context>
     <name>VolumeKeyStatusRow</name>
     <message>
-        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/VolumeKeyStatusRow.cpp" line="+21"/>
+        <location filename="../Packages/ModuleAudioMixer/Sources/ModuleAudioMixer/Views/VolumeKeyStatusRow.cpp" line="+22"/>
         <source>Allow Access…</source>
         <translation>Erişime İzin Ver…</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>The X11 display is needed</source>
         <translation>X11 ekranı gerekiyor</translation>
     </message>
@@ -5837,7 +5837,7 @@
         <translation>Ekrana ulaşılana kadar masaüstü kendi göstergesini gösterir. Ulaşılabildiğinde bu ayar kendiliğinden açılır.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>The volume keys could not be taken over</source>
         <translation>Ses tuşları devralınamadı</translation>
     </message>
@@ -5850,7 +5850,7 @@
 <context>
     <name>WhereIsMyShipmentIntent</name>
     <message>
-        <location filename="../App/Intents/ShipmentActions.cpp" line="+80"/>
+        <location filename="../Packages/ModuleShipments/Sources/ModuleShipments/Commands/ShipmentsActions.cpp" line="+87"/>
         <source>Where Is My Shipment</source>
         <translation>Kargom Nerede</translation>
     </message>
@@ -5868,12 +5868,12 @@
 <context>
     <name>WindowLayoutActions</name>
     <message>
-        <location filename="../App/Intents/WindowLayoutActions.cpp" line="+36"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Commands/WindowLayoutsActions.cpp" line="+54"/>
         <source>Window Layout</source>
         <translation>Pencere Düzeni</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
         <source>Save Window Layout</source>
         <translation>Pencere Düzenini Kaydet</translation>
     </message>
@@ -5883,12 +5883,12 @@
         <translation>Ad</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Save the window layout as ${name}</source>
         <translation>Pencere düzenini ${name} adıyla kaydet</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Restore Window Layout</source>
         <translation>Pencere Düzenini Geri Getir</translation>
     </message>
@@ -5906,28 +5906,28 @@
 <context>
     <name>WindowLayoutsModule</name>
     <message>
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Commands/WindowLayoutsModuleCommands.cpp" line="+21"/>
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/WindowLayoutsModule.cpp" line="+63"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/Commands/WindowLayoutsAnswers.cpp" line="+13"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/WindowLayoutsModule.cpp" line="+52"/>
         <source>Window Layouts</source>
         <translation>Pencere Düzenleri</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>Window Layouts needs the Accessibility permission. Allow it in Brimvale settings.</source>
         <translation>Pencere Düzenleri&apos;nin Erişilebilirlik iznine ihtiyacı var. Brimvale ayarlarından izin verin.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Permission needed</source>
         <translation>İzin gerekiyor</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Window Layouts is busy with another layout. Try again in a moment.</source>
         <translation>Pencere Düzenleri başka bir düzenle meşgul. Biraz sonra yeniden deneyin.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+2"/>
         <source>Busy</source>
         <translation>Meşgul</translation>
     </message>
@@ -5937,47 +5937,47 @@
         <translation>Pencere Düzenleri şu anda pencerelere erişemiyor.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>No window access</source>
         <translation>Pencere erişimi yok</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>That layout no longer exists.</source>
         <translation>Bu düzen artık yok.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Not found</source>
         <translation>Bulunamadı</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+5"/>
         <source>No layout is saved for these displays yet.</source>
         <translation>Bu ekranlar için henüz kayıtlı düzen yok.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>None saved</source>
         <translation>Kayıtlı yok</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+6"/>
         <source>“%1” was saved for a different set of displays.</source>
         <translation>“%1” başka bir ekran düzeni için kaydedilmişti.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Other displays</source>
         <translation>Başka ekranlar</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+6"/>
         <source>“%1” is already in place, or its windows are not open.</source>
         <translation>“%1” zaten yerinde ya da pencereleri açık değil.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Nothing to move</source>
         <translation>Taşınacak bir şey yok</translation>
     </message>
@@ -5987,30 +5987,30 @@
         <translation>Bir pencere “%1” düzenine taşındı.</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <location line="+7"/>
+        <location line="+1"/>
+        <location line="+4"/>
         <source>Restored</source>
         <translation>Geri getirildi</translation>
     </message>
     <message numerus="yes">
-        <location line="-3"/>
+        <location line="-2"/>
         <source>Moved %n windows into “%1”.</source>
         <translation>
             <numerusform>%n pencere “%1” düzenine taşındı.</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+7"/>
         <source>There are no windows to save.</source>
         <translation>Kaydedilecek pencere yok.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Nothing to save</source>
         <translation>Kaydedilecek bir şey yok</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Saved “%1” with one window.</source>
         <translation>“%1” tek pencereyle kaydedildi.</translation>
     </message>
@@ -6027,7 +6027,7 @@
         <translation>Kaydedildi</translation>
     </message>
     <message>
-        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/WindowLayoutsModule.cpp" line="+4"/>
+        <location filename="../Packages/ModuleWindowLayouts/Sources/ModuleWindowLayouts/WindowLayoutsModule.cpp" line="+5"/>
         <source>Saves and restores window positions for each display setup.</source>
         <translation>Her ekran düzeni için pencere konumlarını kaydeder ve geri getirir.</translation>
     </message>
