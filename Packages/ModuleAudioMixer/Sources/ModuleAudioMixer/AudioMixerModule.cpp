@@ -102,9 +102,11 @@ void AudioMixerModule::addParts()
         {});
 }
 
-// The keys and the peek go before the parts they use.
+// The keys and the peek go before the parts they use; a running mixer tells its stop as it goes,
+// when the devices the indicator asks about are gone already.
 AudioMixerModule::~AudioMixerModule()
 {
+    stopFollowingCompactIndicator();
     m_volumeKeys.reset();
     m_volumeFeedback.reset();
 }

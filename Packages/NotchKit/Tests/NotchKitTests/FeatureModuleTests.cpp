@@ -48,6 +48,7 @@ public:
 
     // As a module's constructor would.
     void followCount() { followCompactIndicator(this, &ThreePartModule::countChanged); }
+    void stopFollowing() { stopFollowingCompactIndicator(); }
 
     void finishPending()
     {
@@ -135,6 +136,11 @@ TEST(FeatureModule, tellsEachRealChangeOfItsCompactIndicatorOnce)
     for (const int count : {0, 2, 3, 3, 0, 0, 1})
         module.setCount(count);
     EXPECT_EQ(changes, 3) << "on at 2, off at 0, on at 1";
+
+    // As a module's destructor does before its parts go.
+    module.stopFollowing();
+    module.setCount(0);
+    EXPECT_EQ(changes, 3);
 }
 
 } // namespace

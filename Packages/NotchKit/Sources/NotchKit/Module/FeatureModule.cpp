@@ -72,6 +72,13 @@ void FeatureModule::stopFrom(std::size_t index, Done done)
     });
 }
 
+void FeatureModule::stopFollowingCompactIndicator()
+{
+    for (const QMetaObject::Connection& connection : m_following)
+        disconnect(connection);
+    m_following.clear();
+}
+
 void FeatureModule::recheckCompactIndicator()
 {
     const bool shows = showsCompactIndicator();

@@ -54,10 +54,13 @@ protected:
     void followCompactIndicator(const Sender* sender, Signal signal)
     {
         m_showsCompactIndicator = showsCompactIndicator();
-        connect(sender, signal, this, [this] { recheckCompactIndicator(); });
+        m_following.push_back(connect(sender, signal, this, [this] { recheckCompactIndicator(); }));
     }
     // The same check, for a change the module learns of itself.
     void recheckCompactIndicator();
+    // Ends the following. A module whose parts still tell changes as they go calls it first
+    // thing in its destructor: by then the parts it asks may be gone already.
+    void stopFollowingCompactIndicator();
 
 private:
     struct Part {
@@ -68,6 +71,7 @@ private:
     void stopFrom(std::size_t index, Done done);
 
     std::vector<Part> m_parts;
+    std::vector<QMetaObject::Connection> m_following;
     bool m_isRunning = false;
     bool m_showsCompactIndicator = false;
 };
