@@ -51,6 +51,8 @@ TurkeyModule::TurkeyModule(Environment environment, QObject* parent)
 
 TurkeyModule::~TurkeyModule()
 {
+    // A store still refreshing tells its end as it goes, when the schedule is gone already.
+    stopFollowingCompactIndicator();
     // The schedule and the store disconnect from the notices before these go.
     m_schedule.reset();
     m_rates.reset();

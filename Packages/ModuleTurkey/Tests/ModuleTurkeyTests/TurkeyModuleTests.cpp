@@ -96,6 +96,24 @@ TEST(TurkeyModule, stopEndsAFetchInFlight)
     module.stop([] {});
 }
 
+// As at a quit whose stop ran out of time: the store tells its refresh's end as it goes.
+TEST(TurkeyModule, goesWhileAFetchIsInFlight)
+{
+    TestSupport::TestServices test;
+    TestSupport::RoutedHttpServer server;
+    server.route("/kurlar/today.xml", TestSupport::HttpRoute::stall());
+    auto module = std::make_unique<TurkeyModule>(ModuleTurkeyTests::turkeyEnvironment(
+        test.services(), server.url(), std::make_unique<TestSupport::FakeTimeNotices>()));
+    module->start([] {});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests().size() == 1; }));
+    ASSERT_TRUE(module->rates().isRefreshing());
+    int indicatorChanges = 0;
+    QObject::connect(module.get(), &HubCore::HubModule::compactIndicatorChanged, module.get(),
+                     [&] { ++indicatorChanges; });
+    module.reset();
+    EXPECT_EQ(indicatorChanges, 0);
+}
+
 TEST(TurkeyModule, theApplicationsConstructorBuildsItsOwnNotices)
 {
     TestSupport::TestServices test;
