@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QXmlStreamReader>
 
 Q_DECLARE_METATYPE(NotchKit::AutomationEntity)
 
@@ -60,17 +61,26 @@ const QString document = QStringLiteral(
                              "  </interface>\n")
                          + introspection + QStringLiteral("</node>\n");
 
-// The in-arguments each method takes.
+// The in-arguments each method takes, as the interface beside this file writes them down.
 const QHash<QString, QString>& signatures()
 {
-    static const QHash<QString, QString> known{
-        {QStringLiteral("Describe"), QString()},
-        {QStringLiteral("Perform"), QStringLiteral("sa{sv}")},
-        {QStringLiteral("Suggested"), QStringLiteral("s")},
-        {QStringLiteral("Resolve"), QStringLiteral("sas")},
-        {QStringLiteral("Match"), QStringLiteral("ss")},
-        {QStringLiteral("ApplyFocusFilter"), QStringLiteral("a{sv}")},
-    };
+    static const QHash<QString, QString> known = [] {
+        QHash<QString, QString> read;
+        QXmlStreamReader xml(introspection);
+        QString method;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1StringView("method")) {
+                method = xml.attributes().value(QLatin1StringView("name")).toString();
+                read[method];
+            } else if (xml.name() == QLatin1StringView("arg")
+                       && xml.attributes().value(QLatin1StringView("direction")) == QLatin1StringView("in")) {
+                read[method] += xml.attributes().value(QLatin1StringView("type")).toString();
+            }
+        }
+        return read;
+    }();
     return known;
 }
 

@@ -1,5 +1,6 @@
-#include <TestSupport/RunningApplication.h>
+#include <TestSupport/AutomationCall.h>
 #include <TestSupport/LoopbackHttpServer.h>
+#include <TestSupport/RunningApplication.h>
 #include <TestSupport/PrivateBus.h>
 
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,30 +18,12 @@ using TestSupport::RunningApplication;
 
 const QString serviceName = QStringLiteral("com.tessmerrow.brimvale");
 
-struct Answer {
-    int exitCode = -1;
-    QString output;
-    QString error;
-};
+using Answer = TestSupport::GdbusAnswer;
 
 // `gdbus call` on the automation object, as a script would run an action.
 Answer perform(const QString& busAddress, const QStringList& arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", serviceName, "--object-path",
-                                                       "/com/tessmerrow/brimvale/Automation", "--method",
-                                                       "com.tessmerrow.brimvale.Automation.Perform"}
-                                               + arguments);
-    Answer answer;
-    if (process.waitForFinished(RunningApplication::timeoutMilliseconds)
-        && process.exitStatus() == QProcess::NormalExit)
-        answer.exitCode = process.exitCode();
-    answer.output = QString::fromUtf8(process.readAllStandardOutput());
-    answer.error = QString::fromUtf8(process.readAllStandardError());
-    return answer;
+    return TestSupport::gdbus(busAddress, QStringLiteral("Perform"), arguments);
 }
 
 // The application with a home of its own, whose Desktop is the screenshot folder it watches.

@@ -159,25 +159,6 @@ bool lacksLevels(const BluetoothDevice& device)
     return device.battery.readings().empty();
 }
 
-std::optional<BlueZObjects> managedObjects(const QDBusMessage& reply)
-{
-    if (reply.signature() != QLatin1StringView("a{oa{sa{sv}}}") || reply.arguments().size() != 1)
-        return std::nullopt;
-    const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
-    BlueZObjects objects;
-    argument.beginMap();
-    while (!argument.atEnd()) {
-        QDBusObjectPath path;
-        QMap<QString, QVariantMap> interfaces;
-        argument.beginMapEntry();
-        argument >> path >> interfaces;
-        argument.endMapEntry();
-        objects.insert(path.path(), interfaces);
-    }
-    argument.endMap();
-    return objects;
-}
-
 } // namespace
 
 BlueZDeviceReader::BlueZDeviceReader(QDBusConnection bus, int timeoutMs) : m_bus(std::move(bus)), m_timeoutMs(timeoutMs)
@@ -207,7 +188,7 @@ DeviceReadResult BlueZDeviceReader::readNow(QDBusConnection bus, int timeoutMs, 
         return std::unexpected(failure(reply.errorName() + QStringLiteral(": ") + reply.errorMessage()));
     if (reply.type() != QDBusMessage::ReplyMessage)
         return std::unexpected(failure(QStringLiteral("no answer from BlueZ")));
-    const std::optional<BlueZObjects> objects = managedObjects(reply);
+    const std::optional<BlueZObjects> objects = BlueZDeviceReader::managedObjects(reply);
     if (!objects)
         return std::unexpected(failure(QStringLiteral("BlueZ answered with %1").arg(reply.signature())));
 
@@ -251,6 +232,25 @@ QByteArray BlueZDeviceReader::report(const BlueZObjects& objects)
     QJsonObject top;
     top.insert(QStringLiteral("SPBluetoothDataType"), QJsonArray{controller});
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
+}
+
+std::optional<BlueZObjects> BlueZDeviceReader::managedObjects(const QDBusMessage& reply)
+{
+    if (reply.signature() != QLatin1StringView("a{oa{sa{sv}}}") || reply.arguments().size() != 1)
+        return std::nullopt;
+    const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
+    BlueZObjects objects;
+    argument.beginMap();
+    while (!argument.atEnd()) {
+        QDBusObjectPath path;
+        QMap<QString, QVariantMap> interfaces;
+        argument.beginMapEntry();
+        argument >> path >> interfaces;
+        argument.endMapEntry();
+        objects.insert(path.path(), interfaces);
+    }
+    argument.endMap();
+    return objects;
 }
 
 } // namespace ModuleDevices

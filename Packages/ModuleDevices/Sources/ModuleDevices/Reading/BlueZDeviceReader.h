@@ -8,6 +8,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
+class QDBusMessage;
+
 namespace ModuleDevices {
 
 // Each object's interfaces and their properties, by object path, as BlueZ's object manager
@@ -31,6 +35,8 @@ public:
     static DeviceReadResult readNow(QDBusConnection bus, int timeoutMs, const DeviceReadCancel* cancel = nullptr);
     // The Bluetooth report of BlueZ's objects: every Device1 that is paired or connected.
     static QByteArray report(const BlueZObjects& objects);
+    // The objects of an answer to the object manager's GetManagedObjects; none for another answer.
+    static std::optional<BlueZObjects> managedObjects(const QDBusMessage& reply);
 
 private:
     QDBusConnection m_bus;

@@ -1,5 +1,7 @@
 #include <ModuleDevices/Watching/BlueZDeviceWatcher.h>
 
+#include <ModuleDevices/Reading/BlueZDeviceReader.h>
+
 #include <HubCore/Platform/DBus/BlueZ.h>
 #include <HubCore/Presence/SleepWakeSource.h>
 
@@ -95,22 +97,15 @@ void BlueZDeviceWatcher::fetchAll(bool silent)
                 if (generation != m_generation || !m_watching)
                     return;
                 const QDBusMessage reply = finished->reply();
-                if (reply.type() != QDBusMessage::ReplyMessage
-                    || reply.signature() != QLatin1StringView("a{oa{sa{sv}}}"))
+                if (reply.type() != QDBusMessage::ReplyMessage)
+                    return;
+                const std::optional<BlueZObjects> objects = BlueZDeviceReader::managedObjects(reply);
+                if (!objects)
                     return;
                 QSet<QString> connected;
-                const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
-                argument.beginMap();
-                while (!argument.atEnd()) {
-                    QDBusObjectPath path;
-                    QMap<QString, QVariantMap> interfaces;
-                    argument.beginMapEntry();
-                    argument >> path >> interfaces;
-                    argument.endMapEntry();
-                    if (connectedIn(interfaces.value(deviceInterface)))
-                        connected.insert(path.path());
-                }
-                argument.endMap();
+                for (auto object = objects->cbegin(); object != objects->cend(); ++object)
+                    if (connectedIn(object.value().value(deviceInterface)))
+                        connected.insert(object.key());
                 update(std::move(connected), silent);
             });
 }
