@@ -1,5 +1,7 @@
 #include <App/Intents/AutomationCatalogue.h>
 
+#include <HubCore/Platform/DBus/MessageBus.h>
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -161,8 +163,8 @@ AutomationCatalogue::check(const std::vector<AutomationParameter>& parameters, c
             return std::unexpected(
                 error(AutomationErrors::unknownParameter, QStringLiteral("No parameter \"%1\"").arg(shown(name))));
         if (checked.contains(name))
-            return std::unexpected(
-                error(AutomationErrors::invalidArgs, QStringLiteral("Parameter \"%1\" is given twice").arg(name)));
+            return std::unexpected(error(HubCore::MessageBus::invalidArgsError,
+                                         QStringLiteral("Parameter \"%1\" is given twice").arg(name)));
 
         const QMetaType type = value.metaType();
         const auto wrongType = [&] {

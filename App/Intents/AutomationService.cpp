@@ -109,7 +109,10 @@ std::optional<AutomationCatalogue::Given> readDictionary(const QVariant& argumen
     return given;
 }
 
-AutomationError invalidArguments(const QString& message) { return {QString(AutomationErrors::invalidArgs), message}; }
+AutomationError invalidArguments(const QString& message)
+{
+    return {QString(HubCore::MessageBus::invalidArgsError), message};
+}
 
 AutomationError notSaved()
 {

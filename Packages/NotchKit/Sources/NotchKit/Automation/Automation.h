@@ -241,7 +241,6 @@ inline constexpr QLatin1StringView noFocusFilter{"com.tessmerrow.brimvale.Automa
 inline constexpr QLatin1StringView notReady{"com.tessmerrow.brimvale.Automation.Error.NotReady"};
 inline constexpr QLatin1StringView busy{"com.tessmerrow.brimvale.Automation.Error.Busy"};
 inline constexpr QLatin1StringView notSaved{"com.tessmerrow.brimvale.Automation.Error.NotSaved"};
-inline constexpr QLatin1StringView invalidArgs{"org.freedesktop.DBus.Error.InvalidArgs"};
 } // namespace AutomationErrors
 
 } // namespace NotchKit
